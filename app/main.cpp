@@ -1,0 +1,3 @@
+#include "app/oxapp.h"
+
+wxIMPLEMENT_APP(oxApp);

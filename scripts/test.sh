@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the headless ones directly, the GUI
+# ones under Xvfb, then the headless ones again built with the address and undefined-behaviour
+# sanitizers. Exits non-zero when anything fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh || exit 1
+
+jobs=$(nproc)
+status=0
+step() { echo "== $*"; }
+
+step "build"
+bash scripts/build.sh build || exit 1
+step "headless tests"
+(cd build && ctest -LE gui -j"$jobs" --output-on-failure) || status=1
+step "GUI tests under Xvfb"
+(cd build && xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+    ctest -L gui -j"$jobs" --output-on-failure) || status=1
+
+step "sanitizer build"
+if bash scripts/build.sh build-asan -DOHEX_SANITIZE=ON -DOHEX_GUI=OFF -DOHEX_BENCH=OFF; then
+    step "headless tests under the sanitizers"
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest -j"$jobs" --output-on-failure) || status=1
+else
+    status=1
+fi
+
+[ $status -eq 0 ] && echo "All tests passed." || echo "Some tests FAILED."
+exit $status

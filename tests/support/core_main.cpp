@@ -1,0 +1,15 @@
+// Main of the headless test programs: wxBase initialised, no display.
+#include <clocale>
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_CTYPE, "");
+    ::testing::InitGoogleTest(&argc, argv);
+    wxInitializer initializer;
+    if (!initializer.IsOk())
+        return 2;
+    return RUN_ALL_TESTS();
+}

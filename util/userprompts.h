@@ -1,0 +1,47 @@
+// The questions and notices that the document model and the utilities put to the user.
+// The model never opens a window itself: it calls the installed UserPrompts. The GUI installs
+// the real one at start-up; tests install a scripted one that answers and records.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <wx/string.h>
+
+// One running progress display over a 64-bit range.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    // Reports the position reached; with `withRate` the text also shows the transfer rate.
+    // Returns true to go on, false when the user asked to stop.
+    virtual bool UpdateProgress(uint64_t position, bool withRate = false,
+                                const wxString& extra = wxString()) = 0;
+};
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+
+    // A message box with an OK button.
+    virtual void ShowMessage(const wxString& text, const wxString& caption) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool AskYesNo(const wxString& question, const wxString& caption) = 0;
+    // The "Save File" chooser. Returns false when the user cancelled; otherwise `path`
+    // holds the chosen file.
+    virtual bool AskSaveFileName(const wxString& title, const wxString& defaultPath,
+                                 wxString& path) = 0;
+    // Shows the properties of a file (its name, kind, size, times, mode).
+    virtual void ShowFileProperties(const wxString& path) = 0;
+    // Starts a modal progress display over [0, maximum]; it ends when the sink is destroyed.
+    // `intervalMs` is the least time between two changes of its text.
+    virtual std::unique_ptr<ProgressSink> StartProgress(uint64_t maximum, const wxString& message,
+                                                        const wxString& title,
+                                                        unsigned intervalMs = 1000) = 0;
+};
+
+// The installed prompts. Until something is installed, a console stand-in answers: it prints
+// messages to standard error, says No, cancels file choices and never stops a progress.
+UserPrompts& Prompts();
+// Installs `prompts` (not owned; nullptr restores the console stand-in) and returns the
+// previous one.
+UserPrompts* InstallPrompts(UserPrompts* prompts);
