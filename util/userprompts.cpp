@@ -38,6 +38,11 @@ UserPrompts* g_prompts = &g_consolePrompts;
 
 } // namespace
 
+bool AskAbort()
+{
+    return Prompts().AskYesNo("Are you sure you want to abort?", "O. Hex");
+}
+
 UserPrompts& Prompts()
 {
     return *g_prompts;

@@ -39,6 +39,10 @@ public:
                                                         unsigned intervalMs = 1000) = 0;
 };
 
+// The question of a long operation whose progress display reported a stop:
+// "Are you sure you want to abort?" captioned "O. Hex". True to abort, false to go on.
+bool AskAbort();
+
 // The installed prompts. Until something is installed, a console stand-in answers: it prints
 // messages to standard error, says No, cancels file choices and never stops a progress.
 UserPrompts& Prompts();

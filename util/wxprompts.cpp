@@ -1,0 +1,138 @@
+#include "util/wxprompts.h"
+
+#include <wx/app.h>
+#include <wx/datetime.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "platform/errors.h"
+#include "platform/filestatus.h"
+#include "util/numformat.h"
+#include "util/progressdialog.h"
+
+namespace {
+
+wxWindow* DialogParent()
+{
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+class DialogProgress : public ProgressSink {
+public:
+    DialogProgress(uint64_t maximum, const wxString& message, const wxString& title,
+                   unsigned intervalMs)
+        : m_dialog(std::make_unique<oxProgressDialog>(maximum, DialogParent(), message, title,
+                                                      intervalMs))
+    {
+    }
+    bool UpdateProgress(uint64_t position, bool withRate, const wxString& extra) override
+    {
+        return m_dialog->UpdateProgress(position, withRate, extra);
+    }
+
+private:
+    // Deleted at once, not at idle time, so that the windows it disabled work again.
+    std::unique_ptr<oxProgressDialog> m_dialog;
+};
+
+wxString TimeText(int64_t seconds)
+{
+    return wxDateTime(time_t(seconds)).Format("%Y-%m-%d %H:%M:%S");
+}
+
+wxString ModeText(uint32_t mode)
+{
+    wxString letters;
+    const char* rwx = "rwxrwxrwx";
+    for (int bit = 0; bit < 9; ++bit)
+        letters += (mode & (0400u >> bit)) ? rwx[bit] : '-';
+    return wxString::Format("%04o (%s)", mode, letters);
+}
+
+wxString IdText(const std::string& name, uint32_t id)
+{
+    return name.empty() ? wxString::Format("%u", id)
+                        : wxString::Format("%s (%u)", wxString::FromUTF8(name), id);
+}
+
+} // namespace
+
+bool AskYesNo(const wxString& question, const wxString& caption, wxWindow* parent)
+{
+    wxMessageDialog dialog(parent, question, caption, wxYES_NO | wxICON_QUESTION);
+    return dialog.ShowModal() == wxID_YES;
+}
+
+void WxPrompts::ShowMessage(const wxString& text, const wxString& caption)
+{
+    wxMessageDialog dialog(DialogParent(), text, caption, wxOK);
+    dialog.ShowModal();
+}
+
+bool WxPrompts::AskYesNo(const wxString& question, const wxString& caption)
+{
+    return ::AskYesNo(question, caption, DialogParent());
+}
+
+bool WxPrompts::AskSaveFileName(const wxString& title, const wxString& defaultPath,
+                                wxString& path)
+{
+    wxFileName name(defaultPath);
+    wxFileDialog dialog(DialogParent(), title, name.GetPath(), name.GetFullName(),
+                        wxFileSelectorDefaultWildcardStr, wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    return true;
+}
+
+void WxPrompts::ShowFileProperties(const wxString& path)
+{
+    FileStatus status;
+    int errorCode = 0;
+    if (!ReadFileStatus(path, status, errorCode)) {
+        ShowMessage(wxString::Format("Couldn't read the properties of \"%s\".\n%s", path,
+                                     wxString::FromUTF8(SystemErrorText(errorCode))),
+                    "Message");
+        return;
+    }
+    const std::pair<wxString, wxString> rows[] = {
+        {"Name", path},
+        {"Kind", DescribeFileKind(status.kind)},
+        {"Size", FormatDecimalGrouped(status.size) + " bytes"},
+        {"Modified", TimeText(status.modified)},
+        {"Accessed", TimeText(status.accessed)},
+        {"Changed", TimeText(status.changed)},
+        {"Mode", ModeText(status.mode)},
+        {"Owner", IdText(status.ownerName, status.ownerId) + ", group " +
+                      IdText(status.groupName, status.groupId)},
+    };
+
+    wxDialog dialog(DialogParent(), wxID_ANY, "Properties of " + wxFileName(path).GetFullName());
+    auto* grid = new wxFlexGridSizer(2, wxSize(12, 4));
+    for (const auto& row : rows) {
+        grid->Add(new wxStaticText(&dialog, wxID_ANY, row.first + ":"));
+        grid->Add(new wxStaticText(&dialog, wxID_ANY, row.second));
+    }
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(grid, 1, wxALL | wxEXPAND, 12);
+    column->Add(dialog.CreateButtonSizer(wxOK), 0, wxALL | wxEXPAND, 8);
+    dialog.SetSizerAndFit(column);
+    dialog.ShowModal();
+}
+
+std::unique_ptr<ProgressSink> WxPrompts::StartProgress(uint64_t maximum, const wxString& message,
+                                                       const wxString& title, unsigned intervalMs)
+{
+    return std::make_unique<DialogProgress>(maximum, message, title, intervalMs);
+}
+
+void InstallWxPrompts()
+{
+    static WxPrompts prompts;
+    InstallPrompts(&prompts);
+}
