@@ -43,23 +43,20 @@ void WriteDigits(uint64_t value, Char* buffer, unsigned base, int count)
 // floating-point conversions always use "." whatever locale the program has set.
 class CNumericLocale {
 public:
-    CNumericLocale()
-        : m_cLocale(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0))),
-          m_previous(m_cLocale ? uselocale(m_cLocale) : static_cast<locale_t>(0))
-    {
-    }
-    ~CNumericLocale()
-    {
-        if (m_cLocale) {
-            uselocale(m_previous);
-            freelocale(m_cLocale);
-        }
-    }
+    CNumericLocale() : m_previous(uselocale(CLocale())) {}
+    ~CNumericLocale() { uselocale(m_previous); }
     CNumericLocale(const CNumericLocale&) = delete;
     CNumericLocale& operator=(const CNumericLocale&) = delete;
 
 private:
-    locale_t m_cLocale;
+    // Made once and kept for the life of the process. If it cannot be made, uselocale(0)
+    // leaves the thread's locale as it is.
+    static locale_t CLocale()
+    {
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        return cLocale;
+    }
+
     locale_t m_previous;
 };
 
