@@ -1,0 +1,87 @@
+// The reference-counted byte source behind every document, addressed by unsigned 64-bit
+// offsets, and the list of the documents opened over it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "platform/fileio.h"
+
+class HexDoc;
+
+class DataSource {
+public:
+    DataSource(const DataSource&) = delete;
+    DataSource& operator=(const DataSource&) = delete;
+
+    virtual std::vector<HexDoc*> GetDocs() const;
+    // Creates a document over [start, start + size) of this source and files it after every
+    // document whose start is equal or smaller. The caller sets its protection value.
+    virtual HexDoc* AddDoc(uint64_t start, uint64_t size, const wxString& title);
+    // Reads or writes exactly `size` bytes; anything less is a failure.
+    virtual bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) = 0;
+    virtual bool Write(uint64_t offset, uint32_t size, const uint8_t* data);
+    // Makes what was written durable; false when that could not be confirmed.
+    virtual bool Flush();
+    virtual bool SetSize(uint64_t size);
+    // The base shows "Nothing to show here."
+    virtual void ShowProperties();
+    virtual wxString GetFileName() const;
+    virtual bool IsWritable() const;
+    virtual bool IsFile() const;
+    virtual bool IsProcessMemory() const;
+    // A pointer to [offset, offset + size) when the source holds its bytes in memory.
+    virtual const uint8_t* GetBasePointer(uint64_t offset, uint64_t size);
+    virtual bool ToggleReadOnly();
+    // The source's whole length, when it has one that can be asked for.
+    virtual bool GetLength(uint64_t& length) const;
+    // The file or device that the source reads, for same-file checks before output.
+    virtual bool GetFileIdentity(FileIdentity& identity) const;
+
+    int AddRef();
+    // Deletes the source when the last reference goes.
+    int Release();
+    int GetRefCount() const { return m_nRefs; }
+
+    bool IsOpen() const { return m_bOpened; }
+    const wxString& GetTitle() const { return m_title; }
+    bool HasWriteAccess() const { return m_bWriteAccess; }
+    bool IsResizable() const { return m_bResizable; }
+    int GetSectorSize() const { return m_nSectorSize; }
+    int GetCacheAlignment() const { return m_nCacheAlignment; }
+
+    // The first document, in list order, whose range holds `offset`.
+    HexDoc* FindDoc(uint64_t offset) const;
+
+    // The identity slot of a segment blob's table of sources: a process-local id that is
+    // never reused, so a blob naming a source that has gone fails to parse.
+    uint32_t GetSerializedSize() const { return 4; }
+    void Serialize(uint8_t* slot) const;
+    uint32_t GetSourceId() const { return m_id; }
+
+protected:
+    DataSource();
+    // Only Release deletes a source.
+    virtual ~DataSource();
+
+    int m_nSectorSize = 1;
+    int m_nCacheAlignment = 4096;
+    bool m_bWriteAccess = false;
+    bool m_bResizable = false;
+    bool m_bOpened = false;
+    int m_nRefs = 1;
+    wxString m_title;
+    std::vector<HexDoc*> m_docs;
+
+private:
+    friend class HexDoc; // a document leaves the list when it is deleted
+    void ForgetDoc(HexDoc* doc);
+
+    uint32_t m_id;
+};
+
+// Helpers of the disk source.
+uint32_t ReadBigEndian32(const uint8_t* bytes);
+inline uint32_t RoundDown32(uint32_t a, uint32_t b) { return a - a % b; }

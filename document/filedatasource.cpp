@@ -1,0 +1,165 @@
+#include "document/filedatasource.h"
+
+#include <cerrno>
+
+#include <wx/filename.h>
+
+#include "document/hexdoc.h"
+#include "util/sysutil.h"
+#include "util/userprompts.h"
+
+namespace {
+
+void ShowNotRegular(const wxString& path, FileKind kind)
+{
+    Prompts().ShowMessage(wxString::Format("Couldn't open \"%s\".\nIt is %s, not a regular file.",
+                                           path, DescribeFileKind(kind)),
+                          "Message");
+}
+
+} // namespace
+
+FileDataSource::FileDataSource() = default;
+
+FileDataSource::FileDataSource(const wxString& path, bool readOnly)
+{
+    // Linux has no share modes, so the share-write setting has nothing to change here.
+    m_bWriteAccess = !readOnly;
+    SetPath(path);
+    int error = 0;
+    FileKind kind = FileKind::Regular;
+    if (m_bWriteAccess) {
+        m_fd = OpenRegularFile(path, true, error, kind);
+        if (m_fd < 0 && kind != FileKind::Regular) {
+            ShowNotRegular(path, kind);
+            return;
+        }
+        if (m_fd < 0)
+            m_bWriteAccess = false; // silently read-only, as a file in use would be
+    }
+    if (!m_bWriteAccess) {
+        m_fd = OpenRegularFile(path, false, error, kind);
+        if (m_fd < 0) {
+            if (kind != FileKind::Regular)
+                ShowNotRegular(path, kind);
+            else
+                Prompts().ShowMessage(
+                    wxString::Format("Couldn't open \"%s\".\nCode %d.", path, error), "Message");
+            return;
+        }
+    }
+    m_bResizable = m_bWriteAccess;
+    if (!GetFileLength(m_fd, m_nLengthAtOpen)) {
+        Prompts().ShowMessage(wxString::Format("GetFileSize() failed.  Code %d", errno),
+                              "Message");
+        return;
+    }
+    AddDoc(0, m_nLengthAtOpen, "File: " + path)->SetProtection(4);
+    m_bOpened = true;
+}
+
+FileDataSource::~FileDataSource()
+{
+    CloseFile(m_fd);
+}
+
+void FileDataSource::SetPath(const wxString& path)
+{
+    wxFileName name(path);
+    m_title = name.GetFullName();
+    // Absolute, so a later change of the working folder cannot change what it names.
+    name.MakeAbsolute();
+    m_path = name.GetFullPath();
+}
+
+bool FileDataSource::Read(uint64_t offset, uint32_t size, uint8_t* buffer)
+{
+    return m_fd >= 0 && ReadAt(m_fd, offset, buffer, size);
+}
+
+bool FileDataSource::Write(uint64_t offset, uint32_t size, const uint8_t* data)
+{
+    if (m_fd < 0 || !m_bWriteAccess || m_bReplaced) {
+        errno = EBADF;
+        return false;
+    }
+    return WriteAt(m_fd, offset, data, size);
+}
+
+bool FileDataSource::Flush()
+{
+    return m_fd >= 0 && SyncFile(m_fd);
+}
+
+bool FileDataSource::SetSize(uint64_t size)
+{
+    uint64_t length = 0;
+    if (m_fd < 0 || !GetFileLength(m_fd, length))
+        return false;
+    if (length == size)
+        return true;
+    if (!m_bWriteAccess || m_bReplaced)
+        return false;
+    return SetFileLength(m_fd, size);
+}
+
+void FileDataSource::ShowProperties()
+{
+    Prompts().ShowFileProperties(m_path);
+}
+
+bool FileDataSource::IsWritable() const
+{
+    return m_bWriteAccess && !m_bReplaced;
+}
+
+bool FileDataSource::GetLength(uint64_t& length) const
+{
+    return m_fd >= 0 && GetFileLength(m_fd, length);
+}
+
+bool FileDataSource::GetFileIdentity(FileIdentity& identity) const
+{
+    if (m_fd < 0)
+        return false;
+    identity = IdentifyFile(m_fd);
+    return identity.kind != FileKind::Missing;
+}
+
+void FileDataSource::AdoptFile(int fd)
+{
+    CloseFile(m_fd);
+    m_fd = fd;
+    m_bReplaced = false;
+}
+
+ProcessFileDataSource::ProcessFileDataSource(int pid, int fd)
+{
+    int error = 0;
+    bool processMissing = false;
+    m_fd = DuplicateForeignDescriptor(pid, fd, error, processMissing);
+    if (m_fd < 0) {
+        Prompts().ShowMessage(
+            wxString::Format(processMissing ? "OpenProcess() failed.  Code %d"
+                                            : "DuplicateHandle() failed.  Code %d",
+                             error),
+            "Message");
+        return;
+    }
+    wxString path = GetFileNameFromHandle(m_fd);
+    FileIdentity identity = IdentifyFile(m_fd);
+    if (identity.kind != FileKind::Regular) {
+        // A pipe or socket would be drained, not read; devices belong to the disk source.
+        ShowNotRegular(path.empty() ? wxString::Format("/proc/%d/fd/%d", pid, fd) : path,
+                       identity.kind);
+        return;
+    }
+    if (!GetFileLength(m_fd, m_nLengthAtOpen)) {
+        Prompts().ShowMessage(wxString::Format("GetFileSize() failed.  Code %d", errno),
+                              "Message");
+        return;
+    }
+    SetPath(path);
+    AddDoc(0, m_nLengthAtOpen, m_title)->SetProtection(2);
+    m_bOpened = true;
+}

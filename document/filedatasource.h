@@ -1,0 +1,51 @@
+// Sources over a file: one opened by path, and one over a descriptor that another process
+// holds open.
+#pragma once
+
+#include "document/datasource.h"
+
+class FileDataSource : public DataSource {
+public:
+    FileDataSource(const wxString& path, bool readOnly);
+
+    bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) override;
+    bool Write(uint64_t offset, uint32_t size, const uint8_t* data) override;
+    bool Flush() override;
+    bool SetSize(uint64_t size) override;
+    void ShowProperties() override;
+    wxString GetFileName() const override { return m_path; }
+    bool IsWritable() const override;
+    bool IsFile() const override { return true; }
+    bool GetLength(uint64_t& length) const override;
+    bool GetFileIdentity(FileIdentity& identity) const override;
+
+    // Another save renamed a new file over this one's path: the descriptor still reads the
+    // old, now nameless file, so nothing may be written into it any more.
+    void MarkReplaced() { m_bReplaced = true; }
+    bool IsReplaced() const { return m_bReplaced; }
+    // Reads from `fd` (the new file now at this path) from here on; the old descriptor closes.
+    void AdoptFile(int fd);
+
+protected:
+    // For the foreign-descriptor source: no file yet, nothing opened.
+    FileDataSource();
+    ~FileDataSource() override;
+
+    // Sets the title and the full path from `path`.
+    void SetPath(const wxString& path);
+
+    wxString m_path;
+    int m_fd = -1;
+    uint64_t m_nLengthAtOpen = 0;
+    bool m_bReplaced = false;
+};
+
+class ProcessFileDataSource : public FileDataSource {
+public:
+    // Reads the file that process `pid` holds open on descriptor `fd`, without ever moving
+    // that process's file position.
+    ProcessFileDataSource(int pid, int fd);
+
+private:
+    ~ProcessFileDataSource() override = default;
+};

@@ -1,0 +1,107 @@
+// One document: a contiguous range of a data source seen through a doubly linked list of
+// segments. Edits split, shorten, link and join segments; the bytes typed or inserted go to
+// the document's append-only modification buffer. The source itself is never copied.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "document/selection.h"
+
+class DataSource;
+class DocView;
+class ModifyBuffer;
+class Segment;
+
+class HexDoc {
+public:
+    // The largest document size: the largest signed 64-bit value.
+    static constexpr uint64_t kMaxSize = 0x7FFFFFFFFFFFFFFFull;
+
+    // Made by DataSource::AddDoc; takes a reference to the source.
+    HexDoc(DataSource* source, uint64_t startInSource, uint64_t size, int32_t protection);
+    ~HexDoc();
+    HexDoc(const HexDoc&) = delete;
+    HexDoc& operator=(const HexDoc&) = delete;
+
+    uint64_t GetSize() const { return m_nSize; }
+    bool IsWritable() const { return m_bWritable; }
+    bool IsReadOnly() const { return !m_bWritable; }
+    bool IsResizable() const { return m_bResizable; }
+    void SetWritable(bool writable) { m_bWritable = writable; }
+    void SetResizable(bool resizable) { m_bResizable = resizable; }
+    uint32_t GetChangeCount() const { return m_nChangeCount; }
+    const wxString& GetTitle() const { return m_title; }
+    void SetTitle(const wxString& title) { m_title = title; }
+    int32_t GetProtection() const { return m_nProtection; }
+    void SetProtection(int32_t protection) { m_nProtection = protection; }
+    uint64_t GetStartInSource() const { return m_nStartInSource; }
+    DataSource* GetSource() const { return m_pSource; }
+    ModifyBuffer* GetModifyBuffer() const { return m_pModifyBuffer; }
+    // The view that shows the document; none while no view does.
+    void SetView(DocView* view) { m_pView = view; }
+    DocView* GetView() const { return m_pView; }
+
+    // Makes the segment holding `offset` current and returns it with its document start;
+    // none at or past the end.
+    Segment* GetSegmentAt(uint64_t offset, uint64_t& segmentStart);
+    // The list for walking: the head sentinel's successor is the first segment, the tail
+    // sentinel ends the list.
+    const Segment* GetHead() const { return m_head; }
+    const Segment* GetTail() const { return m_tail; }
+    const Segment* GetCurrentSegment() const { return m_current; }
+    uint64_t GetCurrentStart() const { return m_nCurrentStart; }
+
+    // ---- Editing ----
+    // Whether `oldLength` bytes at `offset` may be replaced by `newLength` bytes.
+    bool CanReplace(uint64_t offset, uint64_t oldLength, uint64_t newLength) const;
+    // Replaces `oldLength` bytes at `offset` by `count` copies of `data`, as one step.
+    bool ReplaceAt(uint64_t offset, uint64_t oldLength, const uint8_t* data, uint32_t dataLength,
+                   uint64_t count = 1);
+    bool DeleteRange(uint64_t offset, uint64_t length);
+    bool PutByte(uint64_t offset, uint8_t value);
+
+    // ---- List operations (no undo step, no notification) ----
+    bool InsertPattern(uint64_t offset, const uint8_t* data, uint32_t dataLength, uint64_t count);
+    bool RemoveAt(uint64_t offset, uint64_t length);
+    // Takes ownership of `segment`, also when it fails.
+    bool InsertSegment(uint64_t offset, Segment* segment);
+    bool MergeCurrent();
+    bool MoveToSegment(uint64_t offset);
+
+    // The ranges the view reports as edited, sorted, with every overlapping or touching pair
+    // merged. Offsets are not moved by later edits.
+    void AddChangedRange(const ByteRange& range);
+    const std::vector<ByteRange>& GetChangedRanges() const { return m_changedRanges; }
+
+private:
+    friend class DataSource;
+
+    // Links `g` as current at `gStart` and joins it with each neighbour that it continues or
+    // that continues it.
+    void JoinAround(Segment* g, uint64_t gStart);
+    // After a list change that could not be completed: nothing cached or recorded may
+    // describe the old list any more.
+    void RecoverFromFailedEdit(uint64_t sizeBefore);
+    void AdjustCache(uint64_t offset, uint64_t removedLength, uint64_t insertedLength);
+    void Notify(uint64_t offset, uint64_t oldLength, uint64_t newLength);
+    void DeleteSegments();
+
+    uint64_t m_nSize;
+    wxString m_title;
+    Segment* m_current;
+    uint64_t m_nCurrentStart = 0;
+    Segment* m_head;
+    Segment* m_tail;
+    ModifyBuffer* m_pModifyBuffer;
+    bool m_bWritable = false;
+    bool m_bResizable = false;
+    DataSource* m_pSource;
+    int32_t m_nProtection;
+    uint64_t m_nStartInSource;
+    std::vector<ByteRange> m_changedRanges;
+    DocView* m_pView = nullptr;
+    uint32_t m_nChangeCount = 0;
+};

@@ -1,0 +1,49 @@
+// One piece of a document: a run of bytes of a source, or a short pattern of a source
+// repeated to fill the piece.
+#pragma once
+
+#include <cstdint>
+
+class DataSource;
+
+class Segment {
+public:
+    // length = storedLength x count; count above 1 repeats the stored bytes. The caller
+    // makes sure the product fits. Holds a reference to `source` (none for a sentinel).
+    Segment(uint64_t storedLength, uint64_t sourceOffset, DataSource* source, uint64_t count);
+    // Unlinks the segment and releases its source.
+    ~Segment();
+    Segment(const Segment&) = delete;
+    Segment& operator=(const Segment&) = delete;
+
+    // Cuts the segment to `at` bytes and returns a new, unlinked segment for what follows
+    // [at, at + gap); none (and no change) when at + gap passes the length.
+    Segment* Split(uint64_t at, uint64_t gap);
+    void SetLength(uint64_t length);
+    bool RemoveFront(uint64_t n);
+    void ExtendEnd(uint64_t n);
+    void ExtendFront(uint64_t n);
+
+    // Reads `length` bytes from `offset` within the segment, keeping a pattern's phase.
+    bool Read(uint64_t offset, uint32_t length, uint8_t* buffer) const;
+    const uint8_t* GetBasePointer(uint64_t offset, uint64_t length) const;
+
+    // A plain piece of the same source that begins where this one ends.
+    bool IsContinuedBy(const Segment& next) const;
+    bool IsSentinel() const { return m_pSource == nullptr; }
+    uint64_t GetSourceEnd() const { return m_nSourceOffset + m_nStoredLength; }
+
+    // Links `s` between this segment and its successor.
+    void LinkAfter(Segment* s);
+    void Unlink();
+
+    // The 29-byte head that segment blobs copy: source offset, length, stored length, repeat,
+    // source.
+    uint64_t m_nSourceOffset;
+    uint64_t m_nLength;
+    uint64_t m_nStoredLength;
+    bool m_bRepeat;
+    DataSource* m_pSource;
+    Segment* m_pNext = nullptr;
+    Segment* m_pPrev = nullptr;
+};

@@ -1,0 +1,333 @@
+#include "platform/fileio.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <wx/filename.h>
+
+namespace {
+
+FileOpenHook g_openHook;
+
+FileKind KindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Directory;
+    if (S_ISFIFO(mode))
+        return FileKind::Fifo;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    if (S_ISCHR(mode))
+        return FileKind::CharDevice;
+    if (S_ISBLK(mode))
+        return FileKind::BlockDevice;
+    return FileKind::Other;
+}
+
+FileIdentity IdentityOfStat(const struct stat& st)
+{
+    FileIdentity id;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.kind = KindOfMode(st.st_mode);
+    return id;
+}
+
+// Each transfer is at most this long, so the byte counts always fit the system calls.
+constexpr uint64_t kMaxTransfer = 0x40000000;
+
+} // namespace
+
+wxString DescribeFileKind(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Missing: return "a missing file";
+    case FileKind::Regular: return "a regular file";
+    case FileKind::Directory: return "a folder";
+    case FileKind::Fifo: return "a named pipe (FIFO)";
+    case FileKind::Socket: return "a socket";
+    case FileKind::CharDevice: return "a character device";
+    case FileKind::BlockDevice: return "a block device";
+    case FileKind::Other: break;
+    }
+    return "a special file";
+}
+
+void SetFileOpenHook(FileOpenHook hook)
+{
+    g_openHook = std::move(hook);
+}
+
+int OpenRegularFile(const wxString& path, bool readWrite, int& error, FileKind& kind)
+{
+    kind = FileKind::Regular;
+    if (g_openHook) {
+        if (int injected = g_openHook(path, readWrite)) {
+            error = injected;
+            return -1;
+        }
+    }
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+    int flags = (readWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = open(path.fn_str(), flags);
+    if (fd < 0) {
+        error = errno;
+        // Sockets cannot be opened at all; say what the path is rather than only why.
+        struct stat st;
+        if (stat(path.fn_str(), &st) == 0)
+            kind = KindOfMode(st.st_mode);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        error = errno;
+        close(fd);
+        return -1;
+    }
+    kind = KindOfMode(st.st_mode);
+    if (kind != FileKind::Regular) {
+        error = kind == FileKind::Directory ? EISDIR : ENXIO;
+        close(fd);
+        return -1;
+    }
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0)
+        fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+void CloseFile(int fd)
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+namespace {
+
+// pread or pwrite of all `size` bytes; a transfer that stops early is a failure.
+template <class Byte, class Call>
+bool TransferAt(Byte* p, uint64_t offset, uint64_t size, Call call)
+{
+    while (size > 0) {
+        if (offset > static_cast<uint64_t>(LLONG_MAX)) {
+            errno = EINVAL;
+            return false;
+        }
+        size_t chunk = static_cast<size_t>(size < kMaxTransfer ? size : kMaxTransfer);
+        ssize_t n = call(p, chunk, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO; // the file ended before the range did
+            return false;
+        }
+        p += n;
+        offset += static_cast<uint64_t>(n);
+        size -= static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadAt(int fd, uint64_t offset, void* buffer, uint64_t size)
+{
+    return TransferAt(static_cast<uint8_t*>(buffer), offset, size,
+                      [fd](uint8_t* p, size_t n, off_t at) { return pread(fd, p, n, at); });
+}
+
+bool WriteAt(int fd, uint64_t offset, const void* data, uint64_t size)
+{
+    return TransferAt(static_cast<const uint8_t*>(data), offset, size,
+                      [fd](const uint8_t* p, size_t n, off_t at) { return pwrite(fd, p, n, at); });
+}
+
+bool WriteAll(int fd, const void* data, uint64_t size)
+{
+    auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        size_t chunk = static_cast<size_t>(size < kMaxTransfer ? size : kMaxTransfer);
+        ssize_t n = write(fd, p, chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+bool GetFileLength(int fd, uint64_t& length)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    length = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool SetFileLength(int fd, uint64_t length)
+{
+    if (length > static_cast<uint64_t>(LLONG_MAX)) {
+        errno = EFBIG;
+        return false;
+    }
+    while (ftruncate(fd, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool SyncFile(int fd)
+{
+    while (fsync(fd) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+FileIdentity IdentifyFile(int fd)
+{
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0)
+        return FileIdentity();
+    return IdentityOfStat(st);
+}
+
+FileIdentity IdentifyPath(const wxString& path)
+{
+    struct stat st;
+    if (stat(path.fn_str(), &st) != 0)
+        return FileIdentity();
+    return IdentityOfStat(st);
+}
+
+int DuplicateForeignDescriptor(int pid, int fd, int& error, bool& processMissing)
+{
+    processMissing = false;
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        int dup = static_cast<int>(syscall(SYS_pidfd_getfd, pidfd, fd, 0));
+        int dupError = errno;
+        close(pidfd);
+        if (dup >= 0)
+            return dup;
+        if (dupError == EBADF) {
+            error = dupError;
+            return -1;
+        }
+    } else if (errno == ESRCH) {
+        error = ESRCH;
+        processMissing = true;
+        return -1;
+    }
+    // The fallback opens the same file again: its own file position, read-only.
+    wxString procDir = wxString::Format("/proc/%d", pid);
+    if (access(procDir.fn_str(), F_OK) != 0) {
+        error = errno;
+        processMissing = true;
+        return -1;
+    }
+    wxString link = wxString::Format("/proc/%d/fd/%d", pid, fd);
+    int opened = open(link.fn_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (opened < 0) {
+        error = errno;
+        return -1;
+    }
+    return opened;
+}
+
+int CreateOutputFile(const wxString& path, int& error)
+{
+    int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        error = errno;
+    return fd;
+}
+
+ReplacementFile::ReplacementFile(const wxString& target) : m_target(target) {}
+
+ReplacementFile::~ReplacementFile()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    if (!m_committed && !m_tempPath.empty())
+        unlink(m_tempPath.fn_str());
+}
+
+int ReplacementFile::Create(int& error)
+{
+    struct stat st;
+    if (stat(m_target.fn_str(), &st) != 0) {
+        error = errno;
+        return -1;
+    }
+    wxFileName name(m_target);
+    wxString pattern = name.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) + "." +
+                       name.GetFullName() + ".XXXXXX";
+    wxCharBuffer buffer = pattern.fn_str();
+    int fd = mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    m_tempPath = wxString(buffer.data(), wxConvFile);
+    // The owner can be given away only by root; elsewhere the file stays ours.
+    if (geteuid() == 0)
+        (void)fchown(fd, st.st_uid, st.st_gid);
+    if (fchmod(fd, st.st_mode & 07777) != 0) {
+        error = errno;
+        close(fd);
+        return -1;
+    }
+    m_fd = fd;
+    return fd;
+}
+
+bool ReplacementFile::Commit(int& error)
+{
+    if (m_fd < 0 || !SyncFile(m_fd)) {
+        error = m_fd < 0 ? EBADF : errno;
+        return false;
+    }
+    if (rename(m_tempPath.fn_str(), m_target.fn_str()) != 0) {
+        error = errno;
+        return false;
+    }
+    m_committed = true;
+    wxFileName name(m_target);
+    wxString folder = name.GetPath(wxPATH_GET_VOLUME);
+    if (folder.empty())
+        folder = ".";
+    int dirfd = open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd >= 0) {
+        fsync(dirfd);
+        close(dirfd);
+    }
+    return true;
+}
+
+int ReplacementFile::TakeDescriptor()
+{
+    int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}

@@ -1,0 +1,89 @@
+// Plain file I/O for the data sources and for saving: descriptors opened without blocking on
+// special files, positional reads and writes that never report a short transfer as success,
+// file identities for same-file checks, and the safe replacement of a file through a
+// temporary file in its folder.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <wx/string.h>
+
+enum class FileKind { Missing, Regular, Directory, Fifo, Socket, CharDevice, BlockDevice, Other };
+
+// Device and inode of a file, and its kind.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    FileKind kind = FileKind::Missing;
+
+    bool SameFile(const FileIdentity& other) const
+    {
+        return kind != FileKind::Missing && other.kind != FileKind::Missing &&
+               device == other.device && inode == other.inode;
+    }
+};
+
+// "a folder", "a named pipe (FIFO)", ... for messages.
+wxString DescribeFileKind(FileKind kind);
+
+// Opens an existing regular file for reading, or for reading and writing. Special files never
+// block the caller: they are opened without waiting and then refused. Returns the descriptor,
+// or -1 with `error` set to the errno value and `kind` to what the path turned out to be
+// (Regular when the open itself failed on a regular file or the path is missing).
+int OpenRegularFile(const wxString& path, bool readWrite, int& error, FileKind& kind);
+
+// Tests make opens fail: the hook sees each path and access and returns an errno value to
+// inject, or 0 to let the open go ahead. Pass an empty function to remove it.
+using FileOpenHook = std::function<int(const wxString& path, bool readWrite)>;
+void SetFileOpenHook(FileOpenHook hook);
+
+void CloseFile(int fd);
+
+// Reads or writes exactly `size` bytes at `offset`; a short transfer is a failure. Both retry
+// on EINTR. On failure they return false with errno set (EIO for an unexpected end of file).
+bool ReadAt(int fd, uint64_t offset, void* buffer, uint64_t size);
+bool WriteAt(int fd, uint64_t offset, const void* data, uint64_t size);
+// Writes all `size` bytes at the descriptor's position (pipes, devices, new files).
+bool WriteAll(int fd, const void* data, uint64_t size);
+
+bool GetFileLength(int fd, uint64_t& length);
+bool SetFileLength(int fd, uint64_t length);
+bool SyncFile(int fd);
+
+// The identity of an open descriptor or of a path (kind Missing when it does not exist or
+// cannot be examined; symbolic links are followed).
+FileIdentity IdentifyFile(int fd);
+FileIdentity IdentifyPath(const wxString& path);
+
+// Duplicates descriptor `fd` of process `pid` into this process (through a pidfd, else through
+// /proc/PID/fd/N opened read-only). Returns -1 with `error` set; `processMissing` tells whether
+// the process itself could not be reached.
+int DuplicateForeignDescriptor(int pid, int fd, int& error, bool& processMissing);
+
+// Creates a new, empty file (replacing an existing one) for writing. Returns -1 with `error`.
+int CreateOutputFile(const wxString& path, int& error);
+
+// A file written beside `target` that takes the target's place only when committed.
+class ReplacementFile {
+public:
+    explicit ReplacementFile(const wxString& target);
+    ~ReplacementFile(); // removes the temporary file unless committed
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // Creates the temporary file with the target's mode (and owner, when permitted). Returns
+    // the descriptor or -1 with `error`.
+    int Create(int& error);
+    // Syncs the temporary file, renames it over the target and syncs the folder.
+    bool Commit(int& error);
+    int GetDescriptor() const { return m_fd; }
+    // Hands the descriptor (open for reading and writing) to the caller, who closes it.
+    int TakeDescriptor();
+
+private:
+    wxString m_target;
+    wxString m_tempPath;
+    int m_fd = -1;
+    bool m_committed = false;
+};

@@ -1,0 +1,125 @@
+// A fixed-seed random edit sequence applied both to a document and to a plain vector; after
+// every step the two must hold the same bytes and the segment list must be sound.
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "document/hexdoc.h"
+#include "document/modifybuffer.h"
+#include "document/segment.h"
+#include "support/doc_fixtures.h"
+
+namespace {
+
+class Model {
+public:
+    explicit Model(size_t size, uint32_t seed) : m_rng(seed)
+    {
+        std::vector<uint8_t> bytes(size);
+        for (auto& b : bytes)
+            b = static_cast<uint8_t>(m_rng());
+        m_expected = bytes;
+        m_source = MemorySource::Create(bytes);
+        m_doc = m_source->Doc();
+        m_doc->SetView(&m_view);
+    }
+    ~Model()
+    {
+        delete m_doc;
+        EXPECT_EQ(m_source->GetRefCount(), 1) << "references left on the source";
+        m_source->Release();
+    }
+
+    uint64_t Pick(uint64_t limit) { return limit == 0 ? 0 : m_rng() % (limit + 1); }
+
+    std::vector<uint8_t> RandomBytes(size_t n)
+    {
+        std::vector<uint8_t> b(n);
+        for (auto& x : b)
+            x = static_cast<uint8_t>(m_rng() % 4 == 0 ? 0 : m_rng());
+        return b;
+    }
+
+    void Step()
+    {
+        uint64_t size = m_expected.size();
+        uint64_t offset = Pick(size);
+        uint64_t maxOld = size - offset;
+        switch (m_rng() % 6) {
+        case 0: { // replace
+            uint64_t old = Pick(std::min<uint64_t>(maxOld, 40));
+            Replace(offset, old, RandomBytes(Pick(40)), 1);
+            break;
+        }
+        case 1: // insert
+            Replace(offset, 0, RandomBytes(1 + Pick(20)), 1);
+            break;
+        case 2: // delete
+            Replace(offset, Pick(std::min<uint64_t>(maxOld, 60)), {}, 0);
+            break;
+        case 3: { // overwrite-mode delete: a zero fill of the same length
+            uint64_t n = Pick(std::min<uint64_t>(maxOld, 60));
+            Replace(offset, n, {0}, n);
+            break;
+        }
+        case 4: { // a typed run: consecutive one-byte overwrites or inserts
+            bool insert = m_rng() % 2;
+            for (int i = 0; i < 8; ++i) {
+                uint64_t at = offset + i;
+                if (at > m_expected.size() || (!insert && at == m_expected.size()))
+                    break;
+                Replace(at, insert ? 0 : 1, RandomBytes(1), 1);
+            }
+            break;
+        }
+        case 5: { // a pattern of several bytes repeated
+            uint64_t old = Pick(std::min<uint64_t>(maxOld, 10));
+            Replace(offset, old, RandomBytes(2 + Pick(3)), 1 + Pick(4));
+            break;
+        }
+        }
+    }
+
+    void Replace(uint64_t offset, uint64_t old, const std::vector<uint8_t>& data, uint64_t count)
+    {
+        ASSERT_TRUE(m_doc->ReplaceAt(offset, old, data.data(), uint32_t(data.size()), count));
+        std::vector<uint8_t> inserted;
+        for (uint64_t i = 0; i < count; ++i)
+            inserted.insert(inserted.end(), data.begin(), data.end());
+        m_expected.erase(m_expected.begin() + offset, m_expected.begin() + offset + old);
+        m_expected.insert(m_expected.begin() + offset, inserted.begin(), inserted.end());
+    }
+
+    void Check()
+    {
+        ASSERT_EQ(CheckSegmentList(*m_doc), "");
+        ASSERT_EQ(m_doc->GetSize(), m_expected.size());
+        ASSERT_EQ(ReadAllSegments(*m_doc), m_expected);
+        // Every reference on the modification buffer belongs to the document or a segment.
+        int segmentsOnBuffer = 0;
+        for (const Segment* s = m_doc->GetHead()->m_pNext; s != m_doc->GetTail(); s = s->m_pNext)
+            segmentsOnBuffer += s->m_pSource == m_doc->GetModifyBuffer();
+        ASSERT_EQ(m_doc->GetModifyBuffer()->GetRefCount(), 1 + segmentsOnBuffer);
+    }
+
+    std::mt19937 m_rng;
+    std::vector<uint8_t> m_expected;
+    MemorySource* m_source;
+    HexDoc* m_doc;
+    RecordingView m_view;
+};
+
+TEST(HexDocModel, RandomEditsMatchAPlainVector)
+{
+    Model model(3000, 20261215);
+    for (int step = 0; step < 4000; ++step) {
+        SCOPED_TRACE(step);
+        model.Step();
+        model.Check();
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(model.m_view.changes.size(), model.m_doc->GetChangeCount());
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include "support/doc_fixtures.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "document/hexdoc.h"
+#include "document/segment.h"
+
+MemorySource* MemorySource::Create(std::vector<uint8_t> data, bool writable, bool resizable)
+{
+    return new MemorySource(std::move(data), writable, resizable);
+}
+
+MemorySource::MemorySource(std::vector<uint8_t> data, bool writable, bool resizable)
+    : bytes(std::move(data))
+{
+    m_bWriteAccess = writable;
+    m_bResizable = resizable;
+    m_bOpened = true;
+    m_title = "memory";
+    AddDoc(0, bytes.size(), "Memory")->SetProtection(4);
+}
+
+bool MemorySource::Read(uint64_t offset, uint32_t size, uint8_t* buffer)
+{
+    ++readCalls;
+    bytesRead += size;
+    if (failReads || offset > bytes.size() || size > bytes.size() - offset)
+        return false;
+    std::memcpy(buffer, bytes.data() + offset, size);
+    return true;
+}
+
+bool MemorySource::Write(uint64_t offset, uint32_t size, const uint8_t* data)
+{
+    writes.push_back({offset, size});
+    if (!m_bWriteAccess)
+        return false;
+    if (failWritesAfter >= 0 && bytesWritten + size > uint64_t(failWritesAfter)) {
+        errno = EIO;
+        return false;
+    }
+    if (offset + size > bytes.size()) {
+        if (!m_bResizable && offset + size > bytes.size())
+            return false;
+        bytes.resize(offset + size);
+    }
+    std::memcpy(bytes.data() + offset, data, size);
+    bytesWritten += size;
+    return true;
+}
+
+bool MemorySource::SetSize(uint64_t size)
+{
+    if (size == bytes.size())
+        return true;
+    if (!m_bResizable)
+        return false;
+    bytes.resize(size);
+    return true;
+}
+
+bool MemorySource::GetLength(uint64_t& length) const
+{
+    length = bytes.size();
+    return true;
+}
+
+std::string CheckSegmentList(const HexDoc& doc)
+{
+    const Segment* head = doc.GetHead();
+    const Segment* tail = doc.GetTail();
+    if (head->m_pPrev || tail->m_pNext || head->m_nLength || tail->m_nLength || head->m_pSource ||
+        tail->m_pSource)
+        return "sentinels damaged";
+    uint64_t sum = 0;
+    bool currentFound = false;
+    for (const Segment* s = head; s != tail; s = s->m_pNext) {
+        const Segment* next = s->m_pNext;
+        if (!next || next->m_pPrev != s)
+            return "broken links";
+        if (s == doc.GetCurrentSegment()) {
+            currentFound = true;
+            if (sum != doc.GetCurrentStart())
+                return "current start disagrees with the current segment";
+        }
+        if (s == head)
+            continue;
+        if (s->m_nLength == 0)
+            return "empty segment";
+        if (!s->m_pSource)
+            return "segment without a source";
+        if (!s->m_bRepeat && s->m_nStoredLength != s->m_nLength)
+            return "plain segment with a stored length that differs";
+        if (s->m_bRepeat && s->m_nStoredLength != 1)
+            return "repeating segment with a long pattern";
+        if (s->IsContinuedBy(*next))
+            return "joinable neighbours";
+        sum += s->m_nLength;
+    }
+    if (doc.GetCurrentSegment() == tail) {
+        currentFound = true;
+        if (sum != doc.GetCurrentStart())
+            return "current start at the tail is not the size";
+    }
+    if (!currentFound)
+        return "current segment not in the list";
+    if (sum != doc.GetSize())
+        return "lengths do not add up to the size";
+    return std::string();
+}
+
+std::vector<uint8_t> ReadAllSegments(const HexDoc& doc)
+{
+    std::vector<uint8_t> out;
+    for (const Segment* s = doc.GetHead()->m_pNext; s != doc.GetTail(); s = s->m_pNext) {
+        std::vector<uint8_t> piece(s->m_nLength);
+        EXPECT_TRUE(s->Read(0, static_cast<uint32_t>(piece.size()), piece.data()));
+        out.insert(out.end(), piece.begin(), piece.end());
+    }
+    return out;
+}
+
+TempFolder::TempFolder()
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "doc";
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    m_path = testing::TempDir() + "ohexdoc-" + std::to_string(getpid()) + "-" + name;
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

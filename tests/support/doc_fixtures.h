@@ -1,0 +1,96 @@
+// Test doubles for the document model: an in-memory source that counts and records what it
+// is asked, a view that records the document's calls, and a check of a document's list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/datasource.h"
+#include "document/docview.h"
+
+class HexDoc;
+
+// A source over a byte vector. It counts the bytes read, records each write, and can be made
+// to refuse reads, writes or resizing.
+class MemorySource : public DataSource {
+public:
+    struct WriteCall {
+        uint64_t offset;
+        uint32_t size;
+    };
+
+    // Made with write access and resizable unless told otherwise; adds one document over the
+    // whole buffer.
+    static MemorySource* Create(std::vector<uint8_t> bytes, bool writable = true,
+                                bool resizable = true);
+
+    bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) override;
+    bool Write(uint64_t offset, uint32_t size, const uint8_t* data) override;
+    bool SetSize(uint64_t size) override;
+    bool GetLength(uint64_t& length) const override;
+
+    HexDoc* Doc() const { return m_docs.empty() ? nullptr : m_docs.front(); }
+
+    std::vector<uint8_t> bytes;
+    uint64_t bytesRead = 0;
+    unsigned readCalls = 0;
+    std::vector<WriteCall> writes;
+    bool failReads = false;
+    // Writes fail once this many bytes have been written in all (negative: never).
+    int64_t failWritesAfter = -1;
+    uint64_t bytesWritten = 0;
+
+private:
+    MemorySource(std::vector<uint8_t> data, bool writable, bool resizable);
+    ~MemorySource() override = default;
+};
+
+class RecordingView : public DocView {
+public:
+    struct Change {
+        uint64_t offset, oldLength, newLength;
+    };
+
+    Selection GetSelection() const override { return selection; }
+    void OnDataChanged(uint64_t offset, uint64_t oldLength, uint64_t newLength) override
+    {
+        changes.push_back({offset, oldLength, newLength});
+    }
+    void RestoreSelection(const Selection& s) override
+    {
+        selection = s;
+        restored.push_back(s);
+    }
+    void ScrollToCursor() override { ++scrolls; }
+    void SetModified(bool modified) override { modifiedCalls.push_back(modified); }
+
+    Selection selection;
+    std::vector<Change> changes;
+    std::vector<Selection> restored;
+    int scrolls = 0;
+    std::vector<bool> modifiedCalls;
+};
+
+// Empty when the list is sound: head, segments, tail linked both ways; no empty segment;
+// lengths add up to the size; the current start agrees with the current segment; no two plain
+// neighbours continue each other.
+std::string CheckSegmentList(const HexDoc& doc);
+
+// The whole document read segment by segment (bypassing any cache).
+std::vector<uint8_t> ReadAllSegments(const HexDoc& doc);
+
+// A unique, empty folder for one test; removed by the destructor.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
