@@ -1,0 +1,80 @@
+#include "util/processlist.h"
+
+#include <cstdio>
+
+#include "platform/procfs.h"
+#include "util/sysutil.h"
+#include "util/userprompts.h"
+
+namespace {
+
+ProcessWindowTitles* g_windowTitles = nullptr;
+
+wxString BaseName(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return wxString::FromUTF8(path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+}
+
+} // namespace
+
+ProcessWindowTitles* InstallProcessWindowTitles(ProcessWindowTitles* titles)
+{
+    ProcessWindowTitles* previous = g_windowTitles;
+    g_windowTitles = titles;
+    return previous;
+}
+
+ProcessList::ProcessList(const wxString& procRoot)
+{
+    ProcFs procfs(procRoot.utf8_string());
+    std::vector<int> pids;
+    int error = 0;
+    if (!procfs.ListPids(pids, &error)) {
+        wxString message = "Cannot list the running processes (" + procRoot + "):\n" +
+                           GetErrorText(error);
+        std::fprintf(stderr, "%s", message.utf8_str().data());
+        Prompts().ShowMessage(message, "Oxbow Hex");
+        return;
+    }
+    for (int pid : pids) {
+        std::string exe, comm;
+        bool hasExe = procfs.ReadExe(pid, exe);
+        // A process that exits during the walk is no longer part of the snapshot.
+        if (!procfs.ReadComm(pid, comm) && !hasExe)
+            continue;
+        m_names.push_back(hasExe ? BaseName(exe) : wxString::FromUTF8(comm.c_str()));
+        m_paths.push_back(hasExe ? wxString::FromUTF8(exe.c_str()) : wxString());
+        m_pids.push_back(static_cast<uint32_t>(pid));
+        m_descriptions.push_back(GetFileDescription(m_paths.back()));
+    }
+    m_windowTitles.assign(m_names.size(), wxString());
+    m_iconIndexes.assign(m_names.size(), -1);
+
+    if (!g_windowTitles)
+        return;
+    for (const auto& window : g_windowTitles->ListWindowTitles()) {
+        for (size_t i = 0; i < m_pids.size(); ++i)
+            if (m_pids[i] == window.first) {
+                if (m_windowTitles[i].empty())
+                    m_windowTitles[i] = window.second;
+                break;
+            }
+    }
+}
+
+wxString ProcessList::GetNameByPid(uint32_t pid) const
+{
+    for (size_t i = 0; i < m_pids.size(); ++i)
+        if (m_pids[i] == pid)
+            return m_names[i];
+    return wxString();
+}
+
+uint32_t ProcessList::FindPid(const wxString& name) const
+{
+    for (size_t i = 0; i < m_names.size(); ++i)
+        if (m_names[i].IsSameAs(name, false))
+            return m_pids[i];
+    return 0;
+}
