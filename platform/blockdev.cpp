@@ -1,0 +1,119 @@
+#include "platform/blockdev.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+BlockIoHook g_ioHook;
+
+int InjectedError(bool write, uint64_t offset, uint32_t size)
+{
+    return g_ioHook ? g_ioHook(write, offset, size) : 0;
+}
+
+} // namespace
+
+void SetBlockIoHook(BlockIoHook hook)
+{
+    g_ioHook = std::move(hook);
+}
+
+BlockDevice::~BlockDevice()
+{
+    Close();
+}
+
+bool BlockDevice::Open(const wxString& path, bool readWrite, int& error, FileKind& kind)
+{
+    Close();
+    kind = FileKind::Regular;
+    // Without blocking, so that a FIFO or a drive without medium cannot hang the open.
+    int fd = open(path.fn_str(), (readWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    FileIdentity identity = IdentifyFile(fd);
+    if (identity.kind != FileKind::Regular && identity.kind != FileKind::BlockDevice) {
+        kind = identity.kind;
+        CloseFile(fd);
+        error = EINVAL;
+        return false;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    m_fd = fd;
+    m_identity = identity;
+    return true;
+}
+
+void BlockDevice::Close()
+{
+    CloseFile(m_fd);
+    m_fd = -1;
+}
+
+bool BlockDevice::QueryLength(uint64_t& length, int& error) const
+{
+    if (m_identity.kind == FileKind::BlockDevice) {
+        if (ioctl(m_fd, BLKGETSIZE64, &length) == 0)
+            return true;
+    } else if (GetFileLength(m_fd, length)) {
+        return true;
+    }
+    error = errno;
+    return false;
+}
+
+bool BlockDevice::QuerySectorSize(uint32_t& sectorSize, int& error) const
+{
+    if (m_identity.kind != FileKind::BlockDevice) {
+        sectorSize = 512;
+        return true;
+    }
+    int size = 0;
+    if (ioctl(m_fd, BLKSSZGET, &size) != 0) {
+        error = errno;
+        return false;
+    }
+    if (size <= 0) {
+        error = EINVAL;
+        return false;
+    }
+    sectorSize = uint32_t(size);
+    return true;
+}
+
+bool BlockDevice::ReadAt(uint64_t offset, void* buffer, uint32_t size, int& error)
+{
+    if ((error = InjectedError(false, offset, size)) != 0)
+        return false;
+    if (::ReadAt(m_fd, offset, buffer, size))
+        return true;
+    error = errno;
+    return false;
+}
+
+bool BlockDevice::WriteAt(uint64_t offset, const void* data, uint32_t size, int& error)
+{
+    if ((error = InjectedError(true, offset, size)) != 0)
+        return false;
+    if (::WriteAt(m_fd, offset, data, size))
+        return true;
+    error = errno;
+    return false;
+}
+
+bool BlockDevice::Sync(int& error)
+{
+    if (SyncFile(m_fd))
+        return true;
+    error = errno;
+    return false;
+}

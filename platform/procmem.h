@@ -1,0 +1,40 @@
+// Reading and writing another process's memory (or this process's own) by address.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Page protections as the region list shows them, in the numbering of the Windows PAGE_*
+// values that the rest of the program keeps.
+constexpr int32_t kPageNoAccess = 0x01;
+constexpr int32_t kPageReadOnly = 0x02;
+constexpr int32_t kPageReadWrite = 0x04;
+constexpr int32_t kPageExecute = 0x10;
+constexpr int32_t kPageExecuteRead = 0x20;
+constexpr int32_t kPageExecuteReadWrite = 0x40;
+
+// The protection of a memory-map line's "rwxp" permissions. Private writable file mappings
+// count as read-write: writing to them changes only the process's own copy.
+int32_t PageProtectionOf(const std::string& permissions);
+
+int CurrentProcessId();
+
+class ProcessMemory {
+public:
+    ProcessMemory() = default;
+    ~ProcessMemory();
+    ProcessMemory(const ProcessMemory&) = delete;
+    ProcessMemory& operator=(const ProcessMemory&) = delete;
+
+    // Opens the memory of process `pid`. The system checks here whether this process may
+    // trace that one; false with `error` set (ENOENT or ESRCH: no such process; EACCES or
+    // EPERM: refused).
+    bool Open(int pid, bool readWrite, int& error);
+    // Exactly `size` bytes at `address`; memory that is not mapped, or not readable, fails
+    // the whole transfer.
+    bool Read(uint64_t address, void* buffer, uint32_t size, int& error) const;
+    bool Write(uint64_t address, const void* data, uint32_t size, int& error) const;
+
+private:
+    int m_fd = -1;
+};
