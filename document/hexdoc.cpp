@@ -1,6 +1,7 @@
 #include "document/hexdoc.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <wx/debug.h>
 
@@ -35,6 +36,7 @@ HexDoc::~HexDoc()
     DeleteSegments();
     delete m_head;
     delete m_tail;
+    std::free(m_pCacheBuffer);
     m_pModifyBuffer->Release();
     m_pSource->Release();
 }
@@ -226,11 +228,9 @@ bool HexDoc::PutByte(uint64_t offset, uint8_t value)
 void HexDoc::RecoverFromFailedEdit(uint64_t sizeBefore)
 {
     wxFAIL_MSG("edit failed after the segment list changed");
-    AdjustCache(0, sizeBefore, m_nSize);
+    ClearCache();
     Notify(0, sizeBefore, m_nSize);
 }
-
-void HexDoc::AdjustCache(uint64_t, uint64_t, uint64_t) {}
 
 void HexDoc::Notify(uint64_t offset, uint64_t oldLength, uint64_t newLength)
 {

@@ -71,6 +71,41 @@ public:
     bool MergeCurrent();
     bool MoveToSegment(uint64_t offset);
 
+    // ---- Cache and reads ----
+    // The longest range that Load hands out a pointer to, and that reads take through the
+    // cache; longer reads go straight to the segments.
+    static constexpr uint32_t kMaxLoad = 0x100000;
+
+    bool IsCached(uint64_t offset, uint64_t length) const;
+    void ClearCache() { m_nCacheStart = m_nCacheSize = 0; }
+    bool FillCache(uint64_t offset, uint64_t length);
+    // A pointer to `length` (at most kMaxLoad) cached bytes at `offset`, valid until the next
+    // read or edit of this document; `available` gets the cached bytes from there on.
+    const uint8_t* Load(uint64_t offset, uint32_t length, uint32_t* available = nullptr);
+    // Copies the bytes; `flags`, when given, gets 1 for each byte that does not come from the
+    // document's own source. A failed read leaves 0xCD bytes and fails.
+    bool Read(uint64_t offset, uint32_t length, uint8_t* buffer, uint8_t* flags = nullptr);
+    bool ReadFromSegments(uint64_t offset, uint32_t length, uint8_t* buffer);
+    uint8_t GetAt(uint64_t offset);
+    // The view's byte order: 0 little-endian, 1 big-endian.
+    void SetByteOrder(int order) { m_nByteOrder = order; }
+    int GetByteOrder() const { return m_nByteOrder; }
+    // Reads n bytes, reversed when the byte order is big-endian.
+    bool ReadOrdered(uint64_t offset, uint32_t n, void* out);
+    uint16_t ReadU16(uint64_t offset);
+    uint32_t ReadU32(uint64_t offset);
+    uint64_t ReadU64(uint64_t offset);
+    float ReadFloat(uint64_t offset);
+    double ReadDouble(uint64_t offset);
+    // n from 1 to 8; byte order -1 means the view's.
+    bool ReadInt(uint64_t offset, int n, uint64_t& value, int byteOrder = -1);
+    // The bytes as code page 0 text; every 0 byte can be shown as a blank.
+    wxString ReadAnsiString(uint64_t offset, uint32_t n, bool nulAsBlank);
+    // n little-endian UTF-16 units.
+    wxString ReadUnicodeString(uint64_t offset, uint32_t n, bool nulAsBlank);
+    // Prints the cache's state and its first 80 bytes to the debug console.
+    void DumpCache() const;
+
     // The ranges the view reports as edited, sorted, with every overlapping or touching pair
     // merged. Offsets are not moved by later edits.
     void AddChangedRange(const ByteRange& range);
@@ -104,4 +139,11 @@ private:
     std::vector<ByteRange> m_changedRanges;
     DocView* m_pView = nullptr;
     uint32_t m_nChangeCount = 0;
+    int m_nByteOrder = 0;
+
+    uint64_t m_nCacheStart = 0;
+    uint64_t m_nCacheSize = 0;
+    uint64_t m_nCacheCapacity = 0;
+    uint8_t* m_pCacheBuffer = nullptr; // grown with realloc, never shrunk
+    const uint8_t* m_pCacheData = nullptr;
 };

@@ -1,5 +1,6 @@
 // A fixed-seed random edit sequence applied both to a document and to a plain vector; after
 // every step the two must hold the same bytes and the segment list must be sound.
+#include <algorithm>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,26 @@ public:
         m_expected.insert(m_expected.begin() + offset, inserted.begin(), inserted.end());
     }
 
+    // A random read through the cache (or past it), compared with the vector.
+    void RandomRead()
+    {
+        uint64_t size = m_expected.size();
+        uint64_t offset = Pick(size);
+        uint32_t length = static_cast<uint32_t>(Pick(std::min<uint64_t>(size - offset, 9000)));
+        std::vector<uint8_t> buffer(length + 1, 0xEE), flags(length + 1, 0xEE);
+        if (m_rng() % 3 == 0) {
+            const uint8_t* p = m_doc->Load(offset, length);
+            ASSERT_NE(p, nullptr);
+            ASSERT_TRUE(std::equal(p, p + length, m_expected.begin() + offset));
+            return;
+        }
+        ASSERT_TRUE(m_doc->Read(offset, length, buffer.data(), flags.data()));
+        ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + length, m_expected.begin() + offset));
+        ASSERT_EQ(buffer[length], 0xEE);
+        ASSERT_EQ(flags[length], 0xEE);
+        ASSERT_FALSE(m_doc->Read(offset, length + 1 + uint32_t(size - offset), buffer.data()));
+    }
+
     void Check()
     {
         ASSERT_EQ(CheckSegmentList(*m_doc), "");
@@ -116,6 +137,8 @@ TEST(HexDocModel, RandomEditsMatchAPlainVector)
         SCOPED_TRACE(step);
         model.Step();
         model.Check();
+        model.RandomRead();
+        model.RandomRead();
         if (testing::Test::HasFatalFailure())
             return;
     }

@@ -1,0 +1,298 @@
+// The read cache of a document and everything that reads through it.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "document/hexdoc.h"
+#include "document/datasource.h"
+#include "document/segment.h"
+#include "platform/codepage.h"
+#include "util/numformat.h"
+
+namespace {
+
+// What Load hands out for an empty range.
+const uint8_t kNoBytes[1] = {0};
+
+// A direct pointer from a source may cover a little more than the largest load.
+constexpr uint64_t kDirectSpan = 0x102000;
+
+} // namespace
+
+bool HexDoc::IsCached(uint64_t offset, uint64_t length) const
+{
+    return offset >= m_nCacheStart && IsSumWithin(offset - m_nCacheStart, length, m_nCacheSize);
+}
+
+bool HexDoc::FillCache(uint64_t offset, uint64_t length)
+{
+    if (!IsSumWithin(offset, length, m_nSize))
+        return false;
+    if (length == 0 || IsCached(offset, length))
+        return true;
+    if (length > kMaxLoad)
+        return false;
+    MoveToSegment(offset);
+    uint64_t align = m_pSource->GetCacheAlignment() > 0 ? uint64_t(m_pSource->GetCacheAlignment()) : 1;
+    uint64_t s = offset - offset % align;
+    uint64_t e = offset + length;
+    if (e - s < align)
+        e = std::min(s + align, m_nSize);
+
+    uint64_t curEnd = m_nCurrentStart + m_current->m_nLength;
+    if (!m_current->IsSentinel() && s >= m_nCurrentStart && e <= curEnd) {
+        uint64_t z = std::max(e, std::min(s + kDirectSpan, curEnd));
+        if (const uint8_t* p = m_current->GetBasePointer(s - m_nCurrentStart, z - s)) {
+            m_pCacheData = p;
+            m_nCacheStart = s;
+            m_nCacheSize = z - s;
+            return true;
+        }
+    }
+
+    uint64_t e2 = std::min(e % align ? e - e % align + align : e, m_nSize);
+    uint64_t n = e2 - s;
+    bool reuse = m_pCacheData == m_pCacheBuffer && m_nCacheSize > 0;
+    if (m_nCacheCapacity < n) {
+        void* grown = std::realloc(m_pCacheBuffer, static_cast<size_t>(n));
+        if (!grown) {
+            ClearCache();
+            return false;
+        }
+        m_pCacheBuffer = static_cast<uint8_t*>(grown);
+        if (reuse)
+            m_pCacheData = m_pCacheBuffer;
+        m_nCacheCapacity = n;
+    }
+    // Keep whatever part of the old contents the new range still covers.
+    uint64_t missingStart = s, missingEnd = e2;
+    if (reuse) {
+        uint64_t oldStart = m_nCacheStart, oldEnd = m_nCacheStart + m_nCacheSize;
+        if (s > oldStart && s < oldEnd && e2 > oldEnd) {
+            std::memmove(m_pCacheBuffer, m_pCacheBuffer + (s - oldStart), oldEnd - s);
+            missingStart = oldEnd;
+        } else if (s < oldStart && e2 > oldStart && e2 <= oldEnd) {
+            std::memmove(m_pCacheBuffer + (oldStart - s), m_pCacheBuffer, e2 - oldStart);
+            missingEnd = oldStart;
+        } else if (s == oldStart && e2 > oldEnd) {
+            missingStart = oldEnd;
+        }
+    }
+    m_nCacheStart = s;
+    m_nCacheSize = n;
+    if (!ReadFromSegments(missingStart, static_cast<uint32_t>(missingEnd - missingStart),
+                          m_pCacheBuffer + (missingStart - s))) {
+        std::printf("Couldn't fill cache at %" PRIX64 ", size %" PRIX64 "\n", s, n);
+        m_nCacheSize = 0;
+        return false;
+    }
+    std::printf("Cache filled at %" PRIX64 ", size %" PRIX64 "\n", s, n);
+    m_pCacheData = m_pCacheBuffer;
+    return true;
+}
+
+void HexDoc::AdjustCache(uint64_t offset, uint64_t removedLength, uint64_t insertedLength)
+{
+    if (m_nCacheSize == 0)
+        return;
+    uint64_t n = std::max(removedLength, insertedLength);
+    if (offset >= m_nCacheStart && offset - m_nCacheStart < m_nCacheSize)
+        m_nCacheSize = offset - m_nCacheStart;
+    else if (offset < m_nCacheStart &&
+             (n > m_nCacheStart - offset || removedLength != insertedLength))
+        m_nCacheSize = 0;
+}
+
+const uint8_t* HexDoc::Load(uint64_t offset, uint32_t length, uint32_t* available)
+{
+    if (length > kMaxLoad)
+        return nullptr;
+    if (length == 0) {
+        if (offset > m_nSize)
+            return nullptr;
+        if (available)
+            *available = 0;
+        return kNoBytes;
+    }
+    if (!FillCache(offset, length))
+        return nullptr;
+    if (available)
+        *available = static_cast<uint32_t>(m_nCacheStart + m_nCacheSize - offset);
+    return m_pCacheData + (offset - m_nCacheStart);
+}
+
+bool HexDoc::Read(uint64_t offset, uint32_t length, uint8_t* buffer, uint8_t* flags)
+{
+    if (!IsSumWithin(offset, length, m_nSize))
+        return false;
+    if (length == 0)
+        return true;
+    // Long reads go past the cache, so one large copy does not keep a large buffer alive.
+    if (length <= kMaxLoad && FillCache(offset, length)) {
+        std::memcpy(buffer, m_pCacheData + (offset - m_nCacheStart), length);
+    } else if (!ReadFromSegments(offset, length, buffer)) {
+        std::memset(buffer, 0xCD, length);
+        if (flags)
+            std::memset(flags, 0, length);
+        return false;
+    }
+    if (flags) {
+        MoveToSegment(offset);
+        uint64_t within = offset - m_nCurrentStart;
+        for (const Segment* s = m_current; length > 0 && s != m_tail; s = s->m_pNext) {
+            uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(s->m_nLength - within, length));
+            std::memset(flags, s->m_pSource != m_pSource ? 1 : 0, take);
+            flags += take;
+            length -= take;
+            within = 0;
+        }
+    }
+    return true;
+}
+
+bool HexDoc::ReadFromSegments(uint64_t offset, uint32_t length, uint8_t* buffer)
+{
+    if (!IsSumWithin(offset, length, m_nSize))
+        return false;
+    if (length == 0)
+        return true;
+    MoveToSegment(offset);
+    uint64_t within = offset - m_nCurrentStart;
+    for (const Segment* s = m_current; length > 0; s = s->m_pNext) {
+        if (s == m_tail)
+            return false;
+        uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(s->m_nLength - within, length));
+        if (!s->Read(within, take, buffer))
+            return false;
+        buffer += take;
+        length -= take;
+        within = 0;
+    }
+    return true;
+}
+
+uint8_t HexDoc::GetAt(uint64_t offset)
+{
+    uint8_t value = 0;
+    return Read(offset, 1, &value) ? value : 0;
+}
+
+bool HexDoc::ReadOrdered(uint64_t offset, uint32_t n, void* out)
+{
+    if (!Read(offset, n, static_cast<uint8_t*>(out)))
+        return false;
+    if (m_nByteOrder == 1)
+        ReverseBytes(out, n);
+    return true;
+}
+
+namespace {
+
+// The value of n bytes, least significant first.
+uint64_t LittleEndianValue(const uint8_t* bytes, int n)
+{
+    uint64_t value = 0;
+    for (int i = n - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+} // namespace
+
+uint16_t HexDoc::ReadU16(uint64_t offset)
+{
+    uint8_t b[2];
+    return ReadOrdered(offset, 2, b) ? static_cast<uint16_t>(LittleEndianValue(b, 2)) : 0;
+}
+
+uint32_t HexDoc::ReadU32(uint64_t offset)
+{
+    uint8_t b[4];
+    return ReadOrdered(offset, 4, b) ? static_cast<uint32_t>(LittleEndianValue(b, 4)) : 0;
+}
+
+uint64_t HexDoc::ReadU64(uint64_t offset)
+{
+    uint8_t b[8];
+    return ReadOrdered(offset, 8, b) ? LittleEndianValue(b, 8) : 0;
+}
+
+float HexDoc::ReadFloat(uint64_t offset)
+{
+    uint32_t bits = ReadU32(offset);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+double HexDoc::ReadDouble(uint64_t offset)
+{
+    uint64_t bits = ReadU64(offset);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+bool HexDoc::ReadInt(uint64_t offset, int n, uint64_t& value, int byteOrder)
+{
+    value = 0;
+    if (n < 1 || n > 8)
+        return false;
+    uint8_t b[8];
+    if (!Read(offset, static_cast<uint32_t>(n), b))
+        return false;
+    if ((byteOrder == -1 ? m_nByteOrder : byteOrder) == 1)
+        ReverseBytes(b, static_cast<size_t>(n));
+    value = LittleEndianValue(b, n);
+    return true;
+}
+
+wxString HexDoc::ReadAnsiString(uint64_t offset, uint32_t n, bool nulAsBlank)
+{
+    std::vector<uint8_t> bytes(n);
+    if (!Read(offset, n, bytes.data()))
+        return wxString();
+    if (nulAsBlank)
+        std::replace(bytes.begin(), bytes.end(), uint8_t(0), uint8_t(' '));
+    return DecodeBytes(0, bytes.data(), bytes.size());
+}
+
+wxString HexDoc::ReadUnicodeString(uint64_t offset, uint32_t n, bool nulAsBlank)
+{
+    if (n > UINT32_MAX / 2)
+        return wxString();
+    std::vector<uint8_t> bytes(size_t(n) * 2);
+    if (!Read(offset, n * 2, bytes.data()))
+        return wxString();
+    if (nulAsBlank) {
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            if (bytes[i] == 0 && bytes[i + 1] == 0)
+                bytes[i] = ' ';
+    }
+    return DecodeUtf16(bytes.data(), bytes.size(), false);
+}
+
+void HexDoc::DumpCache() const
+{
+    std::printf("*** Cache info ***\n");
+    std::printf(" start = %" PRIX64 "\n", m_nCacheStart);
+    std::printf(" size  = %" PRIX64 "\n", m_nCacheSize);
+    std::printf(" buffer size = %" PRIX64 "\n", m_nCacheCapacity);
+    std::printf(m_pCacheData == m_pCacheBuffer ? " data points to m_pCacheBuffer\n"
+                                               : " data does not point to m_pCacheBuffer\n");
+    uint64_t shown = std::min<uint64_t>(m_nCacheSize, 80);
+    for (uint64_t line = 0; line < shown; line += 16) {
+        char text[81];
+        std::memset(text, ' ', 80);
+        text[80] = 0;
+        for (unsigned j = 0; j < 16 && line + j < shown; ++j) {
+            uint8_t b = m_pCacheData[line + j];
+            std::snprintf(text + 3 * j + j / 4, 3, "%02X", b);
+            text[3 * j + j / 4 + 2] = ' ';
+            text[58 + j] = (b >= 32 && b < 127) ? char(b) : ' ';
+        }
+        std::printf("%04" PRIX64 " %s\n", line, text);
+    }
+}
