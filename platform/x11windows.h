@@ -1,0 +1,16 @@
+// The top-level windows of an X11 display and the processes that own them (_NET_WM_PID).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DisplayWindowTitle {
+    uint32_t pid;
+    std::string title; // UTF-8, never empty
+};
+
+// The titled top-level windows of the GUI's display that name their process, in the window
+// manager's client order (else the stacking order of the viewable windows). Empty when the
+// display is not an X11 one (Wayland) or holds no such windows.
+std::vector<DisplayWindowTitle> ListDisplayWindowTitles();

@@ -1,0 +1,23 @@
+#include "util/guihooks.h"
+
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "platform/beep.h"
+#include "util/processlistgui.h"
+#include "util/sysutil.h"
+
+namespace {
+
+// A message box without an owner; it works before the main window exists and without a
+// running event loop.
+void ShowFatalErrorBox(const wxString& text) { wxSafeShowMessage("Oxbow Hex", text); }
+
+} // namespace
+
+void InstallGuiSystemHooks()
+{
+    SetFatalErrorDisplay(&ShowFatalErrorBox);
+    SetBeepHook(&wxBell);
+    InstallProcessWindowTitles(&DisplayProcessWindowTitles());
+}

@@ -1,0 +1,6 @@
+// The GUI's forms of the core's system hooks: FatalError's message box, the beep through the
+// display's bell and the process list's window titles. The application installs them once,
+// after the toolkit has started.
+#pragma once
+
+void InstallGuiSystemHooks();
