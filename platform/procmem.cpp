@@ -7,6 +7,17 @@
 
 #include "platform/fileio.h"
 
+namespace {
+
+ProcessOpenHook g_openHook;
+
+} // namespace
+
+void SetProcessOpenHook(ProcessOpenHook hook)
+{
+    g_openHook = std::move(hook);
+}
+
 int32_t PageProtectionOf(const std::string& permissions)
 {
     bool read = permissions.size() > 0 && permissions[0] == 'r';
@@ -32,6 +43,13 @@ ProcessMemory::~ProcessMemory()
 bool ProcessMemory::Open(int pid, bool readWrite, int& error)
 {
     CloseFile(m_fd);
+    m_fd = -1;
+    if (g_openHook) {
+        if (int injected = g_openHook(pid, readWrite)) {
+            error = injected;
+            return false;
+        }
+    }
     std::string path = "/proc/" + std::to_string(pid) + "/mem";
     m_fd = open(path.c_str(), (readWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (m_fd < 0) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Page protections as the region list shows them, in the numbering of the Windows PAGE_*
@@ -38,3 +39,9 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Tests make opening a process's memory fail: the hook sees each process id and access and
+// returns an errno value to inject, or 0 to let the open go ahead. Pass an empty function to
+// remove it.
+using ProcessOpenHook = std::function<int(int pid, bool readWrite)>;
+void SetProcessOpenHook(ProcessOpenHook hook);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
+#include <cerrno>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,16 +174,29 @@ TEST(ProcMemDataSource, ChildProcessMemoryIsReadThroughItsRegions)
     EXPECT_TRUE(WIFEXITED(status));
 }
 
-TEST(ProcMemDataSource, MissingProcessSaysSo)
+TEST(ProcMemDataSource, MissingOrRefusedProcessSaysWhy)
 {
-    ScriptedPrompts prompts;
-    auto* source = new ProcMemDataSource(INT_MAX, "gone", false);
-    EXPECT_FALSE(source->IsOpen());
-    EXPECT_TRUE(source->GetDocs().empty());
-    EXPECT_EQ(prompts.Texts("message"),
-              std::vector<std::string>{wxString::Format("OpenProcess(%d) failed.\nCode 2.\n"
-                                                        "The process does not exist (any more).",
-                                                        INT_MAX)
-                                           .ToStdString()});
-    Dispose(source);
+    struct Case {
+        int pid;
+        int injected; // 0: the real open
+        const char* reason;
+    };
+    const Case cases[] = {
+        {INT_MAX, 0, "Code 2.\nThe process does not exist (any more)."},
+        {-1, EACCES, "Code 13.\nAccess to the process's memory was refused (ptrace)."},
+        {-1, EPERM, "Code 1.\nAccess to the process's memory was refused (ptrace)."},
+    };
+    for (const Case& c : cases) {
+        SetProcessOpenHook([&c](int, bool) { return c.injected; });
+        ScriptedPrompts prompts;
+        auto* source = new ProcMemDataSource(c.pid, "gone", false);
+        EXPECT_FALSE(source->IsOpen());
+        EXPECT_TRUE(source->GetDocs().empty());
+        int pid = c.pid < 1 ? int(getpid()) : c.pid;
+        EXPECT_EQ(prompts.Texts("message"),
+                  std::vector<std::string>{
+                      wxString::Format("OpenProcess(%d) failed.\n%s", pid, c.reason).ToStdString()});
+        Dispose(source);
+    }
+    SetProcessOpenHook(ProcessOpenHook());
 }
