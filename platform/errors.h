@@ -7,11 +7,9 @@
 
 // The errno value of the calling thread.
 inline int LastErrorCode() { return errno; }
-inline void SetLastErrorCode(int code) { errno = code; }
 
 // The system's text for an error code, or empty when the system knows no such code.
 std::string SystemErrorText(int code);
-inline bool IsKnownErrorCode(int code) { return code != 0 && !SystemErrorText(code).empty(); }
 
 // An error code with its text, taken at one moment.
 struct SystemError {

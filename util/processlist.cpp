@@ -10,10 +10,17 @@ namespace {
 
 ProcessWindowTitles* g_windowTitles = nullptr;
 
-wxString BaseName(const std::string& path)
+// The executable's file name. The kernel marks an executable replaced since the start (as by
+// an upgrade) with " (deleted)", which is no part of its name.
+wxString ExecutableName(const std::string& path)
 {
+    static const std::string kDeleted = " (deleted)";
     size_t slash = path.rfind('/');
-    return wxString::FromUTF8(path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.size() > kDeleted.size() &&
+        name.compare(name.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+        name.erase(name.size() - kDeleted.size());
+    return wxString::FromUTF8(name.c_str());
 }
 
 } // namespace
@@ -43,7 +50,7 @@ ProcessList::ProcessList(const wxString& procRoot)
         // A process that exits during the walk is no longer part of the snapshot.
         if (!procfs.ReadComm(pid, comm) && !hasExe)
             continue;
-        m_names.push_back(hasExe ? BaseName(exe) : wxString::FromUTF8(comm.c_str()));
+        m_names.push_back(hasExe ? ExecutableName(exe) : wxString::FromUTF8(comm.c_str()));
         m_paths.push_back(hasExe ? wxString::FromUTF8(exe.c_str()) : wxString());
         m_pids.push_back(static_cast<uint32_t>(pid));
         m_descriptions.push_back(GetFileDescription(m_paths.back()));

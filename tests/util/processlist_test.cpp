@@ -22,8 +22,8 @@ std::string OwnName()
 }
 
 // A small proc tree: a process with an executable, one whose executable cannot be read (as a
-// kernel thread or another user's process), one that vanished, and entries that are no
-// processes.
+// kernel thread or another user's process), one that vanished, one whose executable was
+// replaced, and entries that are no processes.
 class FakeProc {
 public:
     FakeProc()
@@ -36,6 +36,7 @@ public:
         fs::create_directories(m_root + "/self");
         std::ofstream(m_root + "/uptime") << "1.0 1.0\n";
         Process(200, "hex-editor", "/usr/bin/hex-editor");
+        Process(400, "updated", "/usr/bin/updated (deleted)");
     }
     ~FakeProc()
     {
@@ -92,7 +93,7 @@ TEST(ProcessList, SnapshotOfAProcTree)
 {
     FakeProc proc;
     ProcessList list(proc.Root());
-    ASSERT_EQ(list.GetCount(), 3u);
+    ASSERT_EQ(list.GetCount(), 4u);
     struct Row {
         uint32_t pid;
         const char* name;
@@ -101,8 +102,9 @@ TEST(ProcessList, SnapshotOfAProcTree)
         {100, "kworker/0:1", ""}, // no executable: the short name, no path
         {200, "hex-editor", "/usr/bin/hex-editor"},
         {300, "Hex-Editor", "/opt/tools/Hex-Editor"},
+        {400, "updated", "/usr/bin/updated (deleted)"},
     };
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(list.GetPid(i), rows[i].pid);
         EXPECT_EQ(list.GetName(i), rows[i].name);
         EXPECT_EQ(list.GetPath(i), rows[i].path);
@@ -123,7 +125,7 @@ TEST(ProcessList, FirstWindowTitleWins)
     ProcessWindowTitles* previous = InstallProcessWindowTitles(&titles);
     ProcessList list(proc.Root());
     InstallProcessWindowTitles(previous);
-    ASSERT_EQ(list.GetCount(), 3u);
+    ASSERT_EQ(list.GetCount(), 4u);
     EXPECT_EQ(list.GetWindowTitle(0), "");
     EXPECT_EQ(list.GetWindowTitle(1), "Other");
     EXPECT_EQ(list.GetWindowTitle(2), "Main window");
