@@ -4,9 +4,9 @@
 
 #include <wx/frame.h>
 
-#include "platform/console.h"
 #include "platform/startup.h"
 #include "util/guihooks.h"
+#include "util/sysutil.h"
 #include "util/wxprompts.h"
 
 bool oxApp::OnInit()
@@ -14,7 +14,7 @@ bool oxApp::OnInit()
     PrepareProcessStart();
     // Character classification follows the user; document bytes never go through the locale.
     std::setlocale(LC_CTYPE, "");
-    OpenDebugConsole("OX Console");
+    OpenConsole("OX Console");
     InstallGuiSystemHooks();
     InstallWxPrompts();
 
