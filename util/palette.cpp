@@ -20,11 +20,6 @@ uint32_t Channel(uint32_t colour, int shift)
     return (colour >> shift) & 0xFF;
 }
 
-uint32_t MakeColour(uint32_t red, uint32_t green, uint32_t blue)
-{
-    return red | green << 8 | blue << 16;
-}
-
 wxString ColourText(uint32_t colour)
 {
     return ColourToString(Channel(colour, 0), Channel(colour, 8), Channel(colour, 16));
@@ -101,7 +96,7 @@ bool ReadPalLine(const std::string& line, uint32_t& colour)
     }
     if (count != 3)
         return false;
-    colour = MakeColour(channels[0], channels[1], channels[2]);
+    colour = MakeRgb(channels[0], channels[1], channels[2]);
     return true;
 }
 
@@ -221,7 +216,7 @@ bool ReadColor(PaletteTokenizer& tokens, uint32_t& colour)
         return false;
     if (tokens.HasMore() && tokens.Next() != ")")
         return false;
-    colour = MakeColour(red, green, blue);
+    colour = MakeRgb(red, green, blue);
     return true;
 }
 

@@ -15,6 +15,11 @@
 #include <wx/object.h>
 #include <wx/string.h>
 
+constexpr uint32_t MakeRgb(uint32_t red, uint32_t green, uint32_t blue)
+{
+    return red | green << 8 | blue << 16;
+}
+
 // The factor by which the selection and modified palettes lean toward their backgrounds.
 constexpr float kPaletteBlendFactor = 0.2f;
 
