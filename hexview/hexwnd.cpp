@@ -1,0 +1,346 @@
+// Life cycle of the hex view, the sources and documents it shows, and its notifications.
+#include "hexview/hexwnd.h"
+
+#include <wx/dcbuffer.h>
+
+#include "document/cachedfile.h"
+#include "document/datasource.h"
+#include "document/diskdatasource.h"
+#include "document/filedatasource.h"
+#include "document/hexdoc.h"
+#include "document/procmemdatasource.h"
+#include "document/unsaveddatasource.h"
+#include "hexview/hexwndowner.h"
+#include "util/userprompts.h"
+
+namespace {
+
+wxColour ToColour(uint32_t bgr)
+{
+    return wxColour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+int DigitsPerByte(int base)
+{
+    switch (base) {
+    case 2:
+        return 8;
+    case 8:
+    case 10:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(HexWnd, wxWindow)
+    EVT_PAINT(HexWnd::OnPaint)
+    EVT_SIZE(HexWnd::OnSize)
+wxEND_EVENT_TABLE()
+
+HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner) : m_pOwner(owner), m_dragTimer(this, 1)
+{
+    // Painting covers every pixel, so nothing may erase underneath it.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Both bars from the start: GTK adds none on demand.
+    m_bCreated = Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                        wxWANTS_CHARS | wxVSCROLL | wxHSCROLL, "HexWnd");
+    Init();
+}
+
+HexWnd::~HexWnd()
+{
+    LetGoOfSource();
+    LastUsedViewSettings() = m_settings;
+}
+
+void HexWnd::Init()
+{
+    m_nTopLine = 0;
+    m_nLineCount = 0;
+    m_nVisibleLines = 1;
+    m_nHorizontalPos = 0;
+    m_nCursor = 0;
+    m_nDigit = 0;
+    m_nAnchor = 0;
+    m_bCaptured = false;
+    m_nLineStartShift = 0;
+    m_nWheelRemainder = 0;
+    m_bHover = false;
+    m_nCaretHidden = 0;
+    m_nSubLineOffset = 0;
+    m_pHighlightOwner = nullptr;
+    m_pDoc = nullptr;
+    m_nActivePane = 1;
+
+    m_settings = LastUsedViewSettings();
+    for (int& direction : m_anRegionSort)
+        direction = 1;
+    m_nRegionSortColumn = 1;
+    m_nDigitsPerByte = DigitsPerByte(m_settings.iByteBase);
+
+    wxColour back = ToColour(m_settings.GetTextBackground());
+    m_windowBrush = wxBrush(back);
+    m_addressBrush = wxBrush(ToColour(m_settings.clrAdrBack));
+    m_gridPen = wxPen(ToColour(m_settings.clrGrid), 1, wxPENSTYLE_SOLID);
+    m_nRequestedFontSize = -1;
+    if (m_bCreated)
+        SetBackgroundColour(back);
+
+    wxFont font;
+    if (m_settings.sFont.empty() || !font.SetNativeFontInfo(m_settings.sFont) || !font.IsOk())
+        font = wxFont(14, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    ApplyFont(font);
+    m_nCursor = 0;
+}
+
+void HexWnd::Refresh(bool, const wxRect* rect)
+{
+    wxWindow::Refresh(false, rect);
+}
+
+void HexWnd::Redraw()
+{
+    Refresh(false);
+}
+
+// ---- Sources and documents ----
+
+bool HexWnd::TakeNewSource(DataSource* source)
+{
+    if (source->IsOpen())
+        return SetDataSource(source);
+    // A source that failed part-way may have listed documents; nobody else owns them.
+    ShownSource::DeleteSourceDocuments(source, nullptr);
+    source->Release();
+    return false;
+}
+
+bool HexWnd::OpenFile(const wxString& path, bool readOnly)
+{
+    return TakeNewSource(new FileDataSource(path, readOnly));
+}
+
+bool HexWnd::OpenDrive(const wxString& devicePath, bool readOnly)
+{
+    return TakeNewSource(new DiskDataSource(devicePath, readOnly));
+}
+
+bool HexWnd::OpenProcess(int processId, const wxString& name, bool readOnly)
+{
+    return TakeNewSource(new ProcMemDataSource(processId, name, readOnly));
+}
+
+bool HexWnd::OpenCachedFile(const wxString& path)
+{
+    return TakeNewSource(new CachedFile(path));
+}
+
+bool HexWnd::NewDocument()
+{
+    return TakeNewSource(new UnsavedDataSource());
+}
+
+bool HexWnd::OpenVectorMemory(const wxString&)
+{
+    Prompts().ShowMessage("KV-3 vector memory support disabled in this build.", "O. Hex");
+    return false;
+}
+
+bool HexWnd::AttachSource(DataSource* source)
+{
+    if (!source || !source->IsOpen() || IsShownElsewhere(source))
+        return false;
+    source->AddRef();
+    return SetDataSource(source);
+}
+
+ShownSource::ClosingFn HexWnd::DocumentsClosingFn()
+{
+    return [this](const std::vector<HexDoc*>& docs) {
+        if (m_pOwner)
+            m_pOwner->DocumentsClosing(this, docs);
+    };
+}
+
+void HexWnd::LetGoOfSource()
+{
+    m_pDoc = nullptr;
+    m_shown.LetGo(DocumentsClosingFn());
+}
+
+bool HexWnd::IsShownElsewhere(const DataSource* source) const
+{
+    for (HexDoc* doc : source->GetDocs())
+        if (doc->GetView() && doc->GetView() != static_cast<const DocView*>(this))
+            return true;
+    return false;
+}
+
+bool HexWnd::SetDataSource(DataSource* source)
+{
+    // Two views over one source would each delete the documents the other shows.
+    if (source && source != m_shown.Source() && IsShownElsewhere(source)) {
+        source->Release();
+        return false;
+    }
+    LetGoOfSource();
+    if (!source)
+        return false;
+    if (!source->IsOpen() || source->GetDocs().empty()) {
+        ShownSource::DeleteSourceDocuments(source, nullptr);
+        source->Release();
+        return false;
+    }
+    m_shown.Take(source);
+    for (HexDoc* doc : m_shown.Docs())
+        doc->SetView(this);
+    return SetDocument(m_shown.Docs().front());
+}
+
+bool HexWnd::SetDocument(HexDoc* doc)
+{
+    if (!doc || !m_shown.Holds(doc))
+        return false;
+    doc->SetByteOrder(m_settings.iByteOrder);
+    int index = m_shown.EntryOf(doc);
+    if (DOC_INFO* left = m_shown.CurrentEntry()) {
+        StoreSelection(left->selection);
+        left->topLine = m_nTopLine;
+    }
+    m_pDoc = doc;
+    doc->SetView(this);
+    m_nLineCount = GetLineCount();
+    UpdateLayout();
+    NotifyChange(CF_DOCUMENT | CF_DATA | CF_DOC_SIZE);
+
+    const DOC_INFO& entry = m_shown.Entry(index);
+    RestoreSelection(entry.selection);
+    ScrollTo(entry.topLine, -1);
+    SetModified(false);
+    m_shown.SetCurrent(index);
+    return true;
+}
+
+void HexWnd::DeleteDocuments()
+{
+    m_pDoc = nullptr;
+    m_shown.DeleteDocuments(DocumentsClosingFn());
+}
+
+wxString HexWnd::GetTitle() const
+{
+    return m_shown.Source() ? m_shown.Source()->GetTitle() : wxString("[No file]");
+}
+
+bool HexWnd::IsSourceOpen() const
+{
+    return m_shown.Source() && m_shown.Source()->IsOpen();
+}
+
+bool HexWnd::IsReadOnly() const
+{
+    return !m_pDoc || m_pDoc->IsReadOnly();
+}
+
+uint64_t HexWnd::GetDocSize() const
+{
+    return m_pDoc ? m_pDoc->GetSize() : 0;
+}
+
+bool HexWnd::ToggleReadOnly()
+{
+    DataSource* source = m_shown.Source();
+    if (!source || !source->ToggleReadOnly())
+        return false;
+    for (HexDoc* doc : m_shown.Docs())
+        doc->SetWritable(source->HasWriteAccess());
+    return true;
+}
+
+void HexWnd::CallAfterOnDocument(HexDoc* doc, std::function<void(HexDoc*)> fn)
+{
+    uint64_t generation = m_shown.Generation();
+    CallAfter([this, doc, generation, fn = std::move(fn)]() {
+        if (m_shown.Generation() == generation && m_shown.Holds(doc))
+            fn(doc);
+    });
+}
+
+// ---- Change notification ----
+
+void HexWnd::NotifyChange(int flags)
+{
+    if (m_pOwner)
+        m_pOwner->UpdateViews(this, flags);
+}
+
+void HexWnd::OnDataChanged(uint64_t offset, uint64_t oldLength, uint64_t newLength)
+{
+    if (oldLength == newLength) {
+        uint64_t end = newLength > ~uint64_t(0) - offset ? ~uint64_t(0) : offset + newLength;
+        RefreshRange(offset, end, true);
+        NotifyChange(CF_DATA);
+        return;
+    }
+    if (m_pDoc)
+        m_nLineCount = GetLineCount();
+    UpdateLayout();
+    NotifyChange(CF_DATA | CF_DOC_SIZE);
+}
+
+void HexWnd::SetModified(bool) {}
+
+// ---- Highlight and link ----
+
+void HexWnd::SetHighlight(uint64_t start, uint64_t length, const void* owner)
+{
+    if (owner && m_pHighlightOwner && owner != m_pHighlightOwner)
+        return;
+    uint64_t end = length > ~uint64_t(0) - start ? ~uint64_t(0) : start + length;
+    if (start == m_nHighlightStart && end == m_nHighlightEnd)
+        return;
+    if (m_nHighlightStart != m_nHighlightEnd)
+        RefreshRange(m_nHighlightStart, m_nHighlightEnd, false);
+    m_nHighlightStart = start;
+    m_nHighlightEnd = end;
+    if (start != end)
+        RefreshRange(start, end, false);
+}
+
+void HexWnd::ClearHighlight(const void* newOwner)
+{
+    SetHighlight(0, 0, nullptr);
+    m_pHighlightOwner = newOwner;
+}
+
+void HexWnd::SetLink(uint64_t start, uint64_t length, uint64_t target)
+{
+    SetHighlight(start, length, nullptr);
+    m_nLinkStart = start;
+    m_nLinkLength = length;
+    m_nLinkTarget = target;
+}
+
+// ---- Font and painting ----
+
+void HexWnd::ApplyFont(const wxFont& font)
+{
+    m_font = font;
+    if (!m_bCreated)
+        return;
+    SetFont(font);
+    m_nCharHeight = std::max(1, GetCharHeight());
+    m_nTextCellWidth = std::max(1, GetCharWidth());
+    m_nLineHeight = m_nCharHeight + std::max(0, m_settings.iExtraLineSpace);
+    UpdateLayout();
+}
+
+void HexWnd::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(m_windowBrush);
+    dc.Clear();
+}

@@ -1,0 +1,334 @@
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "document/datasource.h"
+#include "document/hexdoc.h"
+#include "hexview/changeflags.h"
+#include "support/guiutil_gui.h"
+#include "support/hexwnd_fixture_gui.h"
+#include "util/viewsettings.h"
+
+namespace {
+
+using HexWndTest = HexWndFixture;
+
+// A source of three documents of 0x4000 bytes each over one buffer.
+MemorySource* ThreeRegionSource()
+{
+    MemorySource* source = MemorySource::Create(TestPattern(0xC000));
+    for (HexDoc* doc : source->GetDocs())
+        delete doc; // the whole-buffer document is not wanted here
+    source->AddDoc(0x0000, 0x4000, "A");
+    source->AddDoc(0x4000, 0x4000, "B");
+    source->AddDoc(0x8000, 0x4000, "C");
+    return source;
+}
+
+TEST_F(HexWndTest, ShowsTheOpenedFile)
+{
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(Doc()->GetSize(), kFileSize);
+    EXPECT_EQ(View()->GetTitle(), "data.bin");
+    EXPECT_TRUE(View()->IsSourceOpen());
+    EXPECT_FALSE(View()->IsReadOnly());
+    EXPECT_EQ(Doc()->GetView(), View());
+    EXPECT_EQ(View()->GetActivePane(), 1);
+    EXPECT_EQ(View()->GetName(), "HexWnd");
+    EXPECT_TRUE(View()->HasFlag(wxWANTS_CHARS));
+    EXPECT_EQ(View()->GetBackgroundStyle(), wxBG_STYLE_PAINT);
+    EXPECT_GT(View()->GetVisibleLines(), 1);
+}
+
+TEST_F(HexWndTest, AViewWithoutSourceShowsNothing)
+{
+    HexWnd* view = MakeView();
+    EXPECT_EQ(view->GetTitle(), "[No file]");
+    EXPECT_TRUE(view->IsReadOnly());
+    EXPECT_EQ(view->GetDocSize(), 0u);
+    EXPECT_FALSE(view->IsSourceOpen());
+    EXPECT_FALSE(view->SetDataSource(nullptr));
+    EXPECT_FALSE(view->ToggleReadOnly());
+}
+
+// Every kind of source that a test can make opens, shows its first document and replaces
+// what the view showed before, whose documents are announced while they still stand.
+TEST_F(HexWndTest, OpensEverySourceKind)
+{
+    std::string image = MakeFile("disk.img", TestPattern(8 * 512));
+    struct Case {
+        const char* name;
+        std::function<bool(HexWnd*)> open;
+        int64_t size; // -1: any
+    };
+    const Case cases[] = {
+        {"file", [&](HexWnd* v) { return v->OpenFile(wxString::FromUTF8(FilePath()), true); },
+         int64_t(kFileSize)},
+        {"disk image", [&](HexWnd* v) { return v->OpenDrive(wxString::FromUTF8(image), true); },
+         8 * 512},
+        {"own memory", [](HexWnd* v) { return v->OpenProcess(0, "self", true); }, -1},
+        {"new document", [](HexWnd* v) { return v->NewDocument(); }, 0},
+        {"cached file", [&](HexWnd* v) { return v->OpenCachedFile(wxString::FromUTF8(FilePath())); },
+         int64_t(kFileSize)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t before = View()->GetDocuments().size();
+        owner.Clear();
+        ASSERT_TRUE(c.open(View()));
+        ASSERT_NE(Doc(), nullptr);
+        EXPECT_EQ(Doc(), View()->GetDocuments().front());
+        if (c.size >= 0) {
+            EXPECT_EQ(Doc()->GetSize(), uint64_t(c.size));
+        }
+        EXPECT_NE(owner.Find(CF_DOCUMENT | CF_DATA | CF_DOC_SIZE), -1);
+        ASSERT_EQ(owner.closings.size(), 1u);
+        EXPECT_EQ(owner.closings[0].size(), before);
+        EXPECT_EQ(View()->GetCurrentState(), 0);
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(HexWndTest, OwnMemoryIsListedByRegion)
+{
+    ASSERT_TRUE(View()->OpenProcess(0, "self", true));
+    EXPECT_GT(View()->GetDocuments().size(), 1u);
+    EXPECT_TRUE(View()->GetTitle().Contains(wxString::Format("(PID %d)", int(getpid()))));
+    for (HexDoc* doc : View()->GetDocuments())
+        EXPECT_EQ(doc->GetView(), View());
+}
+
+TEST_F(HexWndTest, AFailedOpenKeepsWhatWasShown)
+{
+    HexDoc* shown = Doc();
+    EXPECT_FALSE(View()->OpenFile(wxString::FromUTF8(folder.File("missing.bin")), true));
+    EXPECT_EQ(Doc(), shown);
+    EXPECT_EQ(View()->GetTitle(), "data.bin");
+    EXPECT_TRUE(owner.closings.empty());
+    EXPECT_EQ(prompts.Texts("message").size(), 1u);
+}
+
+TEST_F(HexWndTest, VectorMemorySaysItIsNotBuiltIn)
+{
+    HexDoc* shown = Doc();
+    EXPECT_FALSE(View()->OpenVectorMemory("anything"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "KV-3 vector memory support disabled in this build.");
+    EXPECT_EQ(prompts.shown[0].caption, "O. Hex");
+    EXPECT_EQ(Doc(), shown);
+}
+
+// A foreign source keeps the reference its owner holds; the view's own goes when it lets go.
+TEST_F(HexWndTest, AttachedSourceKeepsItsOwnersReference)
+{
+    MemorySource* source = ThreeRegionSource();
+    ASSERT_TRUE(View()->AttachSource(source));
+    EXPECT_EQ(View()->GetDocuments().size(), 3u);
+    EXPECT_EQ(View()->GetTitle(), "memory");
+    ASSERT_TRUE(View()->NewDocument());
+    EXPECT_TRUE(source->GetDocs().empty());
+    EXPECT_EQ(source->GetRefCount(), 1);
+    source->Release();
+}
+
+// Each view deletes the documents of the source it lets go of, so one source is never shown
+// by two views.
+TEST_F(HexWndTest, ASourceShownByAnotherViewIsRefused)
+{
+    HexWnd* other = MakeView();
+    DataSource* source = View()->GetSource();
+    int refs = source->GetRefCount();
+    EXPECT_FALSE(other->AttachSource(source));
+    source->AddRef();
+    EXPECT_FALSE(other->SetDataSource(source));
+    EXPECT_EQ(source->GetRefCount(), refs);
+    EXPECT_EQ(other->GetDocument(), nullptr);
+    EXPECT_EQ(Doc()->GetView(), View());
+}
+
+TEST_F(HexWndTest, SwitchingDocumentsRestoresEachOnesState)
+{
+    MemorySource* source = ThreeRegionSource();
+    ASSERT_TRUE(View()->AttachSource(source));
+    source->Release();
+    std::vector<HexDoc*> docs = View()->GetDocuments();
+    HexDoc* a = docs[0];
+    HexDoc* b = docs[1];
+
+    View()->SetSelection(0x100, 0x250, 2, 0);
+    ASSERT_TRUE(View()->ScrollTo(200, -1));
+    owner.Clear();
+
+    ASSERT_TRUE(View()->SetDocument(b));
+    EXPECT_EQ(View()->GetDocument(), b);
+    EXPECT_EQ(View()->GetCursor(), 0u);
+    EXPECT_EQ(View()->GetAnchor(), 0u);
+    EXPECT_EQ(View()->GetTopLine(), 0u);
+    EXPECT_EQ(View()->GetActivePane(), 2); // a new entry keeps the pane
+    int shown = owner.Find(CF_DOCUMENT | CF_DATA | CF_DOC_SIZE);
+    ASSERT_NE(shown, -1);
+    EXPECT_EQ(owner.flags[size_t(shown)], 76);
+    // The document first, then the selection and the scroll that restore its state.
+    EXPECT_GT(owner.Find(CF_SELECTION), shown);
+    EXPECT_GT(owner.Find(CF_SCROLLED), shown);
+
+    View()->SetSelection(0x30, 0x10, 3, 0);
+    ASSERT_TRUE(View()->ScrollTo(7, -1));
+    owner.Clear();
+    ASSERT_TRUE(View()->SetDocument(a));
+    EXPECT_EQ(View()->GetAnchor(), 0x100u);
+    EXPECT_EQ(View()->GetCursor(), 0x250u);
+    EXPECT_EQ(View()->GetActivePane(), 2);
+    EXPECT_EQ(View()->GetTopLine(), 200u);
+    EXPECT_EQ(owner.Find(CF_DOCUMENT), owner.Find(CF_DATA | CF_DOC_SIZE));
+
+    ASSERT_TRUE(View()->SetDocument(b));
+    EXPECT_EQ(View()->GetAnchor(), 0x30u);
+    EXPECT_EQ(View()->GetCursor(), 0x10u);
+    EXPECT_EQ(View()->GetActivePane(), 3);
+    EXPECT_EQ(View()->GetTopLine(), 7u);
+    EXPECT_EQ(View()->GetDocStates().size(), 2u);
+}
+
+TEST_F(HexWndTest, SwitchingToTheSameStateReportsOnlyTheDocument)
+{
+    owner.Clear();
+    ASSERT_TRUE(View()->SetDocument(Doc()));
+    EXPECT_NE(owner.Find(76), -1);
+    EXPECT_FALSE(owner.AnyWith(CF_SELECTION | CF_SCROLLED));
+}
+
+TEST_F(HexWndTest, RefusesADocumentOfAnotherSource)
+{
+    MemorySource* other = MemorySource::Create(TestPattern(64));
+    HexDoc* shown = Doc();
+    EXPECT_FALSE(View()->SetDocument(other->Doc()));
+    EXPECT_EQ(Doc(), shown);
+    EXPECT_FALSE(View()->SetDocument(nullptr));
+    delete other->Doc();
+    other->Release();
+}
+
+// What each document call reports: equal lengths 8; a changed length 12, after the layout
+// that it reruns (2); a selection 16, a scroll 1; SetModified nothing.
+TEST_F(HexWndTest, DocumentCallsReportTheirChangeFlags)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HexWnd*, HexDoc*)> act;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"overwrite", [](HexWnd*, HexDoc* d) { ASSERT_TRUE(d->PutByte(5, 0xAA)); }, {8}},
+        {"insert", [](HexWnd*, HexDoc* d) {
+             uint8_t b[3] = {1, 2, 3};
+             ASSERT_TRUE(d->ReplaceAt(10, 0, b, 3));
+         }, {2, 12}},
+        {"delete", [](HexWnd*, HexDoc* d) { ASSERT_TRUE(d->DeleteRange(0, 4)); }, {2, 12}},
+        {"undo of an overwrite", [](HexWnd* v, HexDoc* d) {
+             v->SetSelection(5, 5, 1, 0);
+             ASSERT_TRUE(d->PutByte(5, 0x11));
+             v->SetSelection(9, 9, 1, 0);
+             ASSERT_TRUE(d->Undo());
+         }, {16, 8, 16, 8, 16}},
+        {"save", [](HexWnd*, HexDoc* d) {
+             ASSERT_TRUE(d->PutByte(7, 0x42));
+             ASSERT_EQ(d->Save(), SaveResult::Saved);
+         }, {8, 8}},
+        {"restore", [](HexWnd* v, HexDoc*) { v->RestoreSelection(Selection(40, 80, 1, 0)); }, {16}},
+        {"restore unchanged", [](HexWnd* v, HexDoc*) { v->RestoreSelection(v->GetSelection()); }, {}},
+        {"scroll to the cursor", [](HexWnd* v, HexDoc*) {
+             v->SetSelection(0x8000, 0x8000, 1, 0);
+             v->ScrollToCursor();
+         }, {16, 1}},
+        {"scroll to a range", [](HexWnd* v, HexDoc*) { v->ScrollToRange(0x9000, 0x9010, 0x11, -1); },
+         {1}},
+        {"modified", [](HexWnd* v, HexDoc*) { v->SetModified(true); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(FilePath()), false));
+        owner.Clear();
+        c.act(View(), Doc());
+        EXPECT_EQ(owner.flags, c.expected);
+    }
+}
+
+TEST_F(HexWndTest, GetSelectionAndStoreSelectionAgree)
+{
+    View()->SetSelection(0x20, 0x10, 2, 0);
+    Selection stored;
+    View()->StoreSelection(stored);
+    Selection got = View()->GetSelection();
+    EXPECT_EQ(got.anchor, 0x20u);
+    EXPECT_EQ(got.cursor, 0x10u);
+    EXPECT_EQ(got.pane, 2);
+    EXPECT_EQ(got.digit, 0);
+    EXPECT_EQ(stored.anchor, got.anchor);
+    EXPECT_EQ(stored.cursor, got.cursor);
+    EXPECT_EQ(stored.pane, got.pane);
+    EXPECT_EQ(stored.digit, got.digit);
+}
+
+TEST_F(HexWndTest, HighlightBelongsToItsOwner)
+{
+    int first = 0, second = 0;
+    View()->ClearHighlight(&first);
+    View()->SetHighlight(10, 5, &first);
+    EXPECT_EQ(View()->GetHighlightStart(), 10u);
+    EXPECT_EQ(View()->GetHighlightEnd(), 15u);
+    View()->SetHighlight(20, 5, &second);
+    EXPECT_EQ(View()->GetHighlightStart(), 10u);
+    View()->ClearHighlight(&second);
+    EXPECT_EQ(View()->GetHighlightStart(), View()->GetHighlightEnd());
+    EXPECT_EQ(View()->GetHighlightOwner(), &second);
+    View()->SetHighlight(20, 5, &first);
+    EXPECT_EQ(View()->GetHighlightStart(), View()->GetHighlightEnd());
+    View()->SetHighlight(20, 5, &second);
+    EXPECT_EQ(View()->GetHighlightStart(), 20u);
+
+    View()->SetLink(30, 4, 0x100);
+    EXPECT_EQ(View()->GetHighlightStart(), 30u);
+    EXPECT_EQ(View()->GetLinkTarget(), 0x100u);
+}
+
+// A call queued for a document does not run once the view has let go of it.
+TEST_F(HexWndTest, PendingCallsDieWithTheirDocument)
+{
+    int ran = 0;
+    View()->CallAfterOnDocument(Doc(), [&](HexDoc*) { ++ran; });
+    PumpEvents();
+    EXPECT_EQ(ran, 1);
+    View()->CallAfterOnDocument(Doc(), [&](HexDoc*) { ++ran; });
+    ASSERT_TRUE(View()->NewDocument());
+    PumpEvents();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(HexWndTest, ClosingAnnouncesTheDocumentsAndKeepsTheSettings)
+{
+    ViewSettings saved = LastUsedViewSettings();
+    View()->GetSettings().iLineBytes = 24;
+    HexDoc* doc = Doc();
+    CloseFrame();
+    ASSERT_EQ(owner.closings.size(), 1u);
+    ASSERT_EQ(owner.closings[0].size(), 1u);
+    EXPECT_EQ(owner.closings[0][0], doc);
+    EXPECT_EQ(owner.closingSizes[0], kFileSize);
+    EXPECT_EQ(LastUsedViewSettings().iLineBytes, 24);
+    LastUsedViewSettings() = saved;
+}
+
+TEST_F(HexWndTest, ANewViewStartsFromTheLastUsedSettings)
+{
+    ViewSettings saved = LastUsedViewSettings();
+    LastUsedViewSettings().iByteBase = 8;
+    HexWnd* view = MakeView();
+    EXPECT_EQ(view->GetDigitsPerByte(), 3);
+    EXPECT_EQ(view->GetSettings().iByteBase, 8);
+    LastUsedViewSettings() = saved;
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "support/hexwnd_fixture_gui.h"
+
+#include <wx/event.h>
+
+#include "document/hexdoc.h"
+#include "support/guiutil_gui.h"
+
+void RecordingOwner::UpdateViews(HexWnd* view, int changeFlags)
+{
+    flags.push_back(changeFlags);
+    views.push_back(view);
+}
+
+void RecordingOwner::DocumentsClosing(HexWnd*, const std::vector<HexDoc*>& docs)
+{
+    closings.push_back(docs);
+    for (HexDoc* doc : docs)
+        closingSizes.push_back(doc->GetSize());
+}
+
+int RecordingOwner::Find(int bits, size_t from) const
+{
+    for (size_t i = from; i < flags.size(); ++i)
+        if ((flags[i] & bits) == bits)
+            return int(i);
+    return -1;
+}
+
+bool RecordingOwner::AnyWith(int bits, size_t from) const
+{
+    for (size_t i = from; i < flags.size(); ++i)
+        if (flags[i] & bits)
+            return true;
+    return false;
+}
+
+void RecordingOwner::Clear()
+{
+    flags.clear();
+    views.clear();
+    closings.clear();
+    closingSizes.clear();
+}
+
+std::vector<uint8_t> TestPattern(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(i * 7 + 3);
+    return bytes;
+}
+
+void HexWndFixture::SetUp()
+{
+    m_fileBytes = TestPattern(kFileSize);
+    m_filePath = MakeFile("data.bin", m_fileBytes);
+    m_frame = new wxFrame(nullptr, wxID_ANY, "HexWnd test", wxDefaultPosition, wxSize(800, 600));
+    m_view = new HexWnd(m_frame, &owner);
+    m_frame->Show();
+    PumpEvents();
+    ASSERT_TRUE(m_view->IsCreated());
+    ASSERT_TRUE(m_view->OpenFile(wxString::FromUTF8(m_filePath), false));
+    PumpEvents();
+    owner.Clear();
+}
+
+void HexWndFixture::TearDown()
+{
+    if (m_frame)
+        CloseFrame();
+}
+
+std::string HexWndFixture::MakeFile(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::string path = folder.File(name);
+    WriteWholeFile(path, bytes);
+    return path;
+}
+
+HexWnd* HexWndFixture::MakeView()
+{
+    return new HexWnd(m_frame, &owner);
+}
+
+void HexWndFixture::PostCommand(int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(m_view);
+    m_view->GetEventHandler()->QueueEvent(event.Clone());
+    PumpEvents();
+}
+
+void HexWndFixture::CloseFrame()
+{
+    m_frame->Destroy();
+    m_frame = nullptr;
+    m_view = nullptr;
+    PumpEvents();
+}
