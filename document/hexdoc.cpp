@@ -5,11 +5,14 @@
 
 #include <wx/debug.h>
 
+#include "document/copyout.h"
 #include "document/datasource.h"
 #include "document/docview.h"
 #include "document/modifybuffer.h"
 #include "document/segment.h"
+#include "document/segmentblob.h"
 #include "document/sourceregistry.h"
+#include "document/undo.h"
 #include "util/numformat.h"
 
 HexDoc::HexDoc(DataSource* source, uint64_t startInSource, uint64_t size, int32_t protection)
@@ -19,7 +22,9 @@ HexDoc::HexDoc(DataSource* source, uint64_t startInSource, uint64_t size, int32_
       m_pModifyBuffer(new ModifyBuffer(0x4000)),
       m_pSource(source),
       m_nProtection(protection),
-      m_nStartInSource(startInSource)
+      m_nStartInSource(startInSource),
+      m_pUndo(new UndoList),
+      m_nSavedSize(size)
 {
     m_pSource->AddRef();
     m_head->LinkAfter(m_tail);
@@ -36,6 +41,7 @@ HexDoc::~HexDoc()
     DeleteSegments();
     delete m_head;
     delete m_tail;
+    delete m_pUndo;
     std::free(m_pCacheBuffer);
     m_pModifyBuffer->Release();
     m_pSource->Release();
@@ -205,14 +211,156 @@ bool HexDoc::ReplaceAt(uint64_t offset, uint64_t oldLength, const uint8_t* data,
     if (!CanReplace(offset, oldLength, inserted) || (inserted > 0 && !data))
         return false;
     uint64_t sizeBefore = m_nSize;
+    UndoAction* step = BeginStep(offset, oldLength);
     bool ok = RemoveAt(offset, oldLength) && InsertPattern(offset, data, dataLength, count);
     if (!ok) {
         RecoverFromFailedEdit(sizeBefore);
         return false;
     }
     AdjustCache(offset, oldLength, inserted);
+    step->m_inserted.Assign(SerializeRange(offset, inserted));
     Notify(offset, oldLength, inserted);
     return true;
+}
+
+bool HexDoc::ReplaceSegments(uint64_t offset, uint64_t oldLength, const std::string& blob,
+                             bool noUndoStep)
+{
+    SegmentBlob parsed(blob);
+    uint64_t total = parsed.GetTotalLength();
+    if (!parsed.IsValid() || !CanReplace(offset, oldLength, total))
+        return false;
+    // The new pieces hold their sources before the old ones let go of theirs.
+    std::vector<Segment*> pieces;
+    for (uint32_t i = 0; i < parsed.GetSegmentCount(); ++i)
+        pieces.push_back(parsed.CreateSegment(i));
+    uint64_t sizeBefore = m_nSize;
+    UndoAction* step = noUndoStep ? nullptr : BeginStep(offset, oldLength);
+    bool ok = RemoveAt(offset, oldLength);
+    uint64_t at = offset;
+    for (Segment* piece : pieces) {
+        uint64_t length = piece->m_nLength;
+        if (ok)
+            ok = InsertSegment(at, piece);
+        else
+            delete piece;
+        at += length;
+    }
+    if (!ok) {
+        RecoverFromFailedEdit(sizeBefore);
+        return false;
+    }
+    AdjustCache(offset, oldLength, total);
+    if (step)
+        step->m_inserted.Assign(blob);
+    Notify(offset, oldLength, total);
+    return true;
+}
+
+UndoAction* HexDoc::BeginStep(uint64_t offset, uint64_t oldLength)
+{
+    UndoAction* step = m_pUndo->AddAction(offset, m_pView ? m_pView->GetSelection() : Selection());
+    step->m_removed.Assign(SerializeRange(offset, oldLength));
+    return step;
+}
+
+uint64_t HexDoc::GetSerializedSize(uint64_t offset, uint64_t length)
+{
+    return SerializeRange(offset, length).size();
+}
+
+std::string HexDoc::SerializeRange(uint64_t offset, uint64_t length)
+{
+    BlobWriter writer;
+    uint64_t segStart = 0;
+    if (length == 0 || !IsSumWithin(offset, length, m_nSize) || !GetSegmentAt(offset, segStart))
+        return std::string();
+    uint64_t end = offset + length;
+    uint64_t within = offset - segStart;
+    for (const Segment* s = m_current; s != m_tail && segStart < end; s = s->m_pNext) {
+        uint64_t part = std::min(segStart + s->m_nLength, end) - (segStart + within);
+        if (s->m_bRepeat)
+            writer.AddPiece(s->m_pSource, s->m_nSourceOffset, part, true);
+        else
+            writer.AddPiece(s->m_pSource, s->m_nSourceOffset + within, part, false);
+        segStart += s->m_nLength;
+        within = 0;
+    }
+    return writer.Finish();
+}
+
+bool HexDoc::Undo()
+{
+    UndoAction* step = m_pUndo->GetCurrent();
+    if (!step || !step->Undo(*this))
+        return false;
+    m_pUndo->StepBack();
+    TellViewAfterUndo(step->m_oldSelection);
+    return true;
+}
+
+bool HexDoc::Redo()
+{
+    if (!m_pUndo->CanRedo())
+        return false;
+    UndoAction* current = m_pUndo->GetCurrent();
+    UndoAction* step = current ? current->m_pNewer : m_pUndo->GetFirst();
+    if (!step->Redo(*this))
+        return false;
+    m_pUndo->StepForward();
+    TellViewAfterUndo(Selection(step->m_nOffset + step->m_inserted.GetTotalLength()));
+    return true;
+}
+
+void HexDoc::TellViewAfterUndo(const Selection& selection)
+{
+    if (!m_pView)
+        return;
+    m_pView->RestoreSelection(selection);
+    m_pView->ScrollToCursor();
+    if (!IsModified())
+        m_pView->SetModified(false);
+}
+
+bool HexDoc::IsModified() const
+{
+    return m_pUndo->IsModifiedSinceSave();
+}
+
+void HexDoc::RepointSource(const SourceRemap& remap)
+{
+    std::vector<RemappedPiece> pieces;
+    bool changed = false;
+    for (Segment* s = m_head->m_pNext; s != m_tail;) {
+        Segment* next = s->m_pNext;
+        if (s->m_pSource == remap.GetFrom() &&
+            remap.Map(s->m_nSourceOffset, s->m_nLength, s->m_bRepeat, pieces)) {
+            Segment* after = s->m_pPrev;
+            for (const RemappedPiece& p : pieces) {
+                Segment* piece = p.repeat ? new Segment(1, p.offset, p.source, p.length)
+                                          : new Segment(p.length, p.offset, p.source, 1);
+                after->LinkAfter(piece);
+                after = piece;
+            }
+            delete s;
+            changed = true;
+        }
+        s = next;
+    }
+    if (!changed)
+        return;
+    // Copies of neighbouring pieces may now continue each other.
+    for (Segment* s = m_head->m_pNext; s != m_tail;) {
+        if (s->IsContinuedBy(*s->m_pNext)) {
+            s->ExtendEnd(s->m_pNext->m_nLength);
+            delete s->m_pNext;
+        } else {
+            s = s->m_pNext;
+        }
+    }
+    m_current = m_head->m_pNext;
+    m_nCurrentStart = 0;
+    ClearCache();
 }
 
 bool HexDoc::DeleteRange(uint64_t offset, uint64_t length)
@@ -229,6 +377,7 @@ void HexDoc::RecoverFromFailedEdit(uint64_t sizeBefore)
 {
     wxFAIL_MSG("edit failed after the segment list changed");
     ClearCache();
+    m_pUndo->Clear(); // the steps no longer describe the document
     Notify(0, sizeBefore, m_nSize);
 }
 

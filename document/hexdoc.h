@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -14,6 +15,13 @@ class DataSource;
 class DocView;
 class ModifyBuffer;
 class Segment;
+class SourceRemap;
+class UndoAction;
+class UndoList;
+
+// How a save or a write to a file ended. Only Saved means every byte was written (and, for a
+// regular file or a block device, synced).
+enum class SaveResult { Saved, Cancelled, Failed };
 
 class HexDoc {
 public:
@@ -62,6 +70,38 @@ public:
                    uint64_t count = 1);
     bool DeleteRange(uint64_t offset, uint64_t length);
     bool PutByte(uint64_t offset, uint8_t value);
+    // Replaces `oldLength` bytes at `offset` by the pieces a segment blob names; a paste records
+    // a step, undo and redo do not.
+    bool ReplaceSegments(uint64_t offset, uint64_t oldLength, const std::string& blob,
+                         bool noUndoStep);
+
+    // ---- Segment blobs ----
+    uint64_t GetSerializedSize(uint64_t offset, uint64_t length);
+    // The blob of [offset, offset + length); empty for length 0 or a range past the end.
+    std::string SerializeRange(uint64_t offset, uint64_t length);
+
+    // ---- Undo ----
+    bool Undo();
+    bool Redo();
+    UndoList* GetUndoList() const { return m_pUndo; }
+    // True exactly when the document differs from what was last saved or opened.
+    bool IsModified() const;
+
+    // ---- Saving and writing out ----
+    // In place when only changed runs need writing and nothing moved, by rewriting a small
+    // source whole, or else to a file named in "Save File".
+    SaveResult Save();
+    bool CanSaveInPlace() const;
+    // Writes the range to a new file at `path`. A file that an open document reads is replaced
+    // through a temporary file, never truncated; a device or FIFO that one reads is refused.
+    SaveResult WriteRange(const wxString& path, uint64_t offset, uint64_t length);
+    // Writes the range to an open descriptor under a progress display.
+    SaveResult WriteRangeToHandle(int fd, uint64_t offset, uint64_t length, const wxString& message);
+    // The zlib Adler-32 of the range, folded from 0.
+    bool ComputeAdler32(uint64_t offset, uint64_t length, uint32_t& checksum);
+
+    // Points the segments that name moved bytes at their copies (see copyout.h).
+    void RepointSource(const SourceRemap& remap);
 
     // ---- List operations (no undo step, no notification) ----
     bool InsertPattern(uint64_t offset, const uint8_t* data, uint32_t dataLength, uint64_t count);
@@ -123,6 +163,19 @@ private:
     void AdjustCache(uint64_t offset, uint64_t removedLength, uint64_t insertedLength);
     void Notify(uint64_t offset, uint64_t oldLength, uint64_t newLength);
     void DeleteSegments();
+    // The view's selection and a new undo step holding the blob of the range about to go.
+    UndoAction* BeginStep(uint64_t offset, uint64_t oldLength);
+    void TellViewAfterUndo(const Selection& selection);
+
+    bool CoversWholeSource() const;
+    SaveResult SaveInPlace();
+    SaveResult RewriteWhole();
+    SaveResult SaveToNewFile();
+    // After the source took the document's bytes: one segment over it again.
+    void RebuildOverSource();
+    // After a failed whole rewrite: the document reads from its copy in memory.
+    void RebuildOverMemory(const uint8_t* bytes, uint32_t size);
+    void ReplaceSegmentsWith(Segment* segment);
 
     uint64_t m_nSize;
     wxString m_title;
@@ -140,6 +193,9 @@ private:
     DocView* m_pView = nullptr;
     uint32_t m_nChangeCount = 0;
     int m_nByteOrder = 0;
+    UndoList* m_pUndo;
+    // The length of the source range that the document mirrored when last saved or opened.
+    uint64_t m_nSavedSize;
 
     uint64_t m_nCacheStart = 0;
     uint64_t m_nCacheSize = 0;

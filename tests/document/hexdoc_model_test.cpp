@@ -8,6 +8,7 @@
 #include "document/hexdoc.h"
 #include "document/modifybuffer.h"
 #include "document/segment.h"
+#include "document/undo.h"
 #include "support/doc_fixtures.h"
 
 namespace {
@@ -20,6 +21,7 @@ public:
         for (auto& b : bytes)
             b = static_cast<uint8_t>(m_rng());
         m_expected = bytes;
+        m_states.push_back(bytes);
         m_source = MemorySource::Create(bytes);
         m_doc = m_source->Doc();
         m_doc->SetView(&m_view);
@@ -46,7 +48,7 @@ public:
         uint64_t size = m_expected.size();
         uint64_t offset = Pick(size);
         uint64_t maxOld = size - offset;
-        switch (m_rng() % 6) {
+        switch (m_rng() % 9) {
         case 0: { // replace
             uint64_t old = Pick(std::min<uint64_t>(maxOld, 40));
             Replace(offset, old, RandomBytes(Pick(40)), 1);
@@ -78,7 +80,49 @@ public:
             Replace(offset, old, RandomBytes(2 + Pick(3)), 1 + Pick(4));
             break;
         }
+        case 6: { // paste of a serialised range, over a selection
+            uint64_t from = Pick(size);
+            uint64_t length = Pick(std::min<uint64_t>(size - from, 300));
+            std::string blob = m_doc->SerializeRange(from, length);
+            std::vector<uint8_t> piece(m_expected.begin() + from, m_expected.begin() + from + length);
+            uint64_t old = Pick(std::min<uint64_t>(maxOld, 30));
+            ASSERT_TRUE(m_doc->ReplaceSegments(offset, old, blob, false));
+            Apply(offset, old, piece);
+            break;
         }
+        case 7: // undo
+            if (m_now > 0) {
+                ASSERT_TRUE(m_doc->Undo());
+                m_expected = m_states[--m_now];
+            } else {
+                ASSERT_FALSE(m_doc->Undo());
+            }
+            break;
+        case 8: // redo
+            if (m_now + 1 < m_states.size()) {
+                ASSERT_TRUE(m_doc->Redo());
+                m_expected = m_states[++m_now];
+            } else {
+                ASSERT_FALSE(m_doc->Redo());
+            }
+            break;
+        }
+    }
+
+    // Undoes every step back to the original bytes, then redoes them all.
+    void UndoAllRedoAll()
+    {
+        std::vector<uint8_t> last = m_expected;
+        while (m_doc->Undo())
+            ;
+        ASSERT_EQ(ReadAllSegments(*m_doc), m_states[0]);
+        ASSERT_FALSE(m_doc->IsModified());
+        ASSERT_EQ(CheckSegmentList(*m_doc), "");
+        for (size_t i = 1; i < m_states.size(); ++i)
+            ASSERT_TRUE(m_doc->Redo()) << i;
+        ASSERT_FALSE(m_doc->Redo());
+        ASSERT_EQ(ReadAllSegments(*m_doc), m_states.back());
+        ASSERT_EQ(CheckSegmentList(*m_doc), "");
     }
 
     void Replace(uint64_t offset, uint64_t old, const std::vector<uint8_t>& data, uint64_t count)
@@ -87,8 +131,15 @@ public:
         std::vector<uint8_t> inserted;
         for (uint64_t i = 0; i < count; ++i)
             inserted.insert(inserted.end(), data.begin(), data.end());
+        Apply(offset, old, inserted);
+    }
+
+    void Apply(uint64_t offset, uint64_t old, const std::vector<uint8_t>& inserted)
+    {
         m_expected.erase(m_expected.begin() + offset, m_expected.begin() + offset + old);
         m_expected.insert(m_expected.begin() + offset, inserted.begin(), inserted.end());
+        m_states.resize(++m_now);
+        m_states.push_back(m_expected);
     }
 
     // A random read through the cache (or past it), compared with the vector.
@@ -116,14 +167,21 @@ public:
         ASSERT_EQ(CheckSegmentList(*m_doc), "");
         ASSERT_EQ(m_doc->GetSize(), m_expected.size());
         ASSERT_EQ(ReadAllSegments(*m_doc), m_expected);
-        // Every reference on the modification buffer belongs to the document or a segment.
-        int segmentsOnBuffer = 0;
-        for (const Segment* s = m_doc->GetHead()->m_pNext; s != m_doc->GetTail(); s = s->m_pNext)
-            segmentsOnBuffer += s->m_pSource == m_doc->GetModifyBuffer();
-        ASSERT_EQ(m_doc->GetModifyBuffer()->GetRefCount(), 1 + segmentsOnBuffer);
+        // Every reference belongs to the creator, the document, a segment or an undo step.
+        ASSERT_EQ(m_doc->GetModifyBuffer()->GetRefCount(),
+                  1 + CountReferencesIn(*m_doc, m_doc->GetModifyBuffer()));
+        ASSERT_EQ(m_source->GetRefCount(), 2 + CountReferencesIn(*m_doc, m_source));
+        if (m_now == 0) {
+            ASSERT_FALSE(m_doc->IsModified());
+        }
+        if (m_expected != m_states[0]) {
+            ASSERT_TRUE(m_doc->IsModified());
+        }
     }
 
     std::mt19937 m_rng;
+    std::vector<std::vector<uint8_t>> m_states; // the bytes after each step, from the original
+    size_t m_now = 0;                           // the state the document is in
     std::vector<uint8_t> m_expected;
     MemorySource* m_source;
     HexDoc* m_doc;
@@ -143,6 +201,7 @@ TEST(HexDocModel, RandomEditsMatchAPlainVector)
             return;
     }
     EXPECT_EQ(model.m_view.changes.size(), model.m_doc->GetChangeCount());
+    model.UndoAllRedoAll();
 }
 
 } // namespace

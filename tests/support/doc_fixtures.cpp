@@ -12,6 +12,8 @@
 
 #include "document/hexdoc.h"
 #include "document/segment.h"
+#include "document/segmentblob.h"
+#include "document/undo.h"
 
 MemorySource* MemorySource::Create(std::vector<uint8_t> data, bool writable, bool resizable)
 {
@@ -71,6 +73,31 @@ bool MemorySource::GetLength(uint64_t& length) const
 {
     length = bytes.size();
     return true;
+}
+
+bool MemorySource::GetFileIdentity(FileIdentity& id) const
+{
+    id = identity;
+    return identity.kind != FileKind::Missing;
+}
+
+int CountReferencesIn(const HexDoc& doc, const DataSource* source)
+{
+    int n = 0;
+    for (const Segment* s = doc.GetHead()->m_pNext; s != doc.GetTail(); s = s->m_pNext)
+        n += s->m_pSource == source;
+    auto names = [source](const StoredBlob& blob) {
+        SegmentBlob parsed(blob.GetBytes());
+        for (uint32_t i = 0; i < parsed.GetSourceCount(); ++i) {
+            DataSource* s = nullptr;
+            if (parsed.GetSource(i, s) && s == source)
+                return 1;
+        }
+        return 0;
+    };
+    for (const UndoAction* a = doc.GetUndoList()->GetFirst(); a; a = a->m_pNewer)
+        n += names(a->m_removed) + names(a->m_inserted);
+    return n;
 }
 
 std::string CheckSegmentList(const HexDoc& doc)

@@ -29,6 +29,7 @@ public:
     bool Write(uint64_t offset, uint32_t size, const uint8_t* data) override;
     bool SetSize(uint64_t size) override;
     bool GetLength(uint64_t& length) const override;
+    bool GetFileIdentity(FileIdentity& id) const override;
 
     HexDoc* Doc() const { return m_docs.empty() ? nullptr : m_docs.front(); }
 
@@ -40,6 +41,15 @@ public:
     // Writes fail once this many bytes have been written in all (negative: never).
     int64_t failWritesAfter = -1;
     uint64_t bytesWritten = 0;
+    unsigned flushes = 0;
+    // The file this source pretends to read, for same-file checks.
+    FileIdentity identity;
+
+    bool Flush() override
+    {
+        ++flushes;
+        return true;
+    }
 
 private:
     MemorySource(std::vector<uint8_t> data, bool writable, bool resizable);
@@ -76,6 +86,9 @@ public:
 // lengths add up to the size; the current start agrees with the current segment; no two plain
 // neighbours continue each other.
 std::string CheckSegmentList(const HexDoc& doc);
+
+// The references on `source` that the document's segments and undo steps account for.
+int CountReferencesIn(const HexDoc& doc, const DataSource* source);
 
 // The whole document read segment by segment (bypassing any cache).
 std::vector<uint8_t> ReadAllSegments(const HexDoc& doc);

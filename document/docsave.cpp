@@ -1,0 +1,332 @@
+// Saving a document, writing ranges out, the checksum.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include <zlib.h>
+
+#include "document/copyout.h"
+#include "document/datasource.h"
+#include "document/docview.h"
+#include "document/filedatasource.h"
+#include "document/hexdoc.h"
+#include "document/modifybuffer.h"
+#include "document/segment.h"
+#include "document/sourceregistry.h"
+#include "document/undo.h"
+#include "platform/fileio.h"
+#include "util/numformat.h"
+#include "util/userprompts.h"
+
+namespace {
+
+// In-place writes and the whole rewrite go in pieces of at most this size.
+constexpr uint32_t kSavePiece = 0x100000;
+// Documents below this size whose source can be rewritten are rewritten whole.
+constexpr uint64_t kRewriteLimit = 0x100000;
+constexpr uint32_t kOutputPiece = 0x10000;
+
+void ShowMessage(const wxString& text)
+{
+    Prompts().ShowMessage(text, "Message");
+}
+
+// The live sources that read the same file or device.
+std::vector<DataSource*> SourcesReading(const FileIdentity& target)
+{
+    std::vector<DataSource*> found;
+    for (DataSource* s : SourceRegistry::LiveSources()) {
+        FileIdentity id;
+        if (s->GetFileIdentity(id) && id.SameFile(target))
+            found.push_back(s);
+    }
+    return found;
+}
+
+} // namespace
+
+bool HexDoc::CoversWholeSource() const
+{
+    uint64_t length = 0;
+    return m_nStartInSource == 0 && m_pSource->GetLength(length) && length == m_nSavedSize;
+}
+
+bool HexDoc::CanSaveInPlace() const
+{
+    if (!m_pSource->IsWritable())
+        return false;
+    // A size change is written in place only where the source grows or shrinks with it.
+    if (m_nSize != m_nSavedSize && !(m_pSource->IsResizable() && CoversWholeSource()))
+        return false;
+    uint64_t d = 0;
+    for (const Segment* s = m_head->m_pNext; s != m_tail; s = s->m_pNext) {
+        if (s->m_pSource == m_pSource && (s->m_bRepeat || s->m_nSourceOffset != m_nStartInSource + d))
+            return false;
+        d += s->m_nLength;
+    }
+    return true;
+}
+
+SaveResult HexDoc::Save()
+{
+    ClearCache();
+    auto* file = dynamic_cast<FileDataSource*>(m_pSource);
+    if (file && file->IsReplaced())
+        ShowMessage(wxString::Format(
+            "\"%s\" was replaced by another save; this document still shows the old file, "
+            "so it cannot be saved in place any more.",
+            file->GetFileName()));
+    if (CanSaveInPlace())
+        return SaveInPlace();
+    if (m_nSize >= kRewriteLimit || !m_pSource->IsWritable() || !m_pSource->IsResizable() ||
+        !CoversWholeSource())
+        return SaveToNewFile();
+    return RewriteWhole();
+}
+
+SaveResult HexDoc::SaveInPlace()
+{
+    // Runs of bytes from other sources, taking in own pieces no longer than a sector.
+    std::vector<ByteRange> runs;
+    uint64_t d = 0;
+    uint64_t sector = m_pSource->GetSectorSize() > 0 ? uint64_t(m_pSource->GetSectorSize()) : 1;
+    for (const Segment* s = m_head->m_pNext; s != m_tail;) {
+        if (s->m_pSource == m_pSource) {
+            d += s->m_nLength;
+            s = s->m_pNext;
+            continue;
+        }
+        uint64_t start = d;
+        while (s != m_tail && !(s->m_pSource == m_pSource && s->m_nLength > sector)) {
+            d += s->m_nLength;
+            s = s->m_pNext;
+        }
+        runs.push_back({start, d});
+    }
+    std::vector<ByteRange> overwritten;
+    for (const ByteRange& r : runs)
+        overwritten.push_back({m_nStartInSource + r.start, m_nStartInSource + r.end});
+    if (m_nSize < m_nSavedSize)
+        overwritten.push_back({m_nStartInSource + m_nSize, m_nStartInSource + m_nSavedSize});
+    if (!PreserveSourceBytes(m_pSource, overwritten, this)) {
+        std::printf("Save(): couldn't keep the bytes that undo still needs.\n");
+        return SaveResult::Failed;
+    }
+    for (const ByteRange& r : runs) {
+        for (uint64_t at = r.start; at < r.end;) {
+            uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(r.end - at, kSavePiece));
+            const uint8_t* p = Load(at, piece);
+            if (!p) {
+                std::printf("Save(): Load(0x%" PRIX64 ", 0x%X) failed.\n", at, piece);
+                return SaveResult::Failed;
+            }
+            if (!m_pSource->Write(m_nStartInSource + at, piece, p)) {
+                std::printf("Save() Error code %d from Write()\n", errno);
+                return SaveResult::Failed;
+            }
+            at += piece;
+        }
+    }
+    if (m_nSize != m_nSavedSize && !m_pSource->SetSize(m_nStartInSource + m_nSize)) {
+        std::printf("Save(): SetSize(0x%" PRIX64 ") failed.\n", m_nStartInSource + m_nSize);
+        return SaveResult::Failed;
+    }
+    if (!m_pSource->Flush()) {
+        std::printf("Save(): Flush() failed, code %d.\n", errno);
+        return SaveResult::Failed;
+    }
+    RebuildOverSource();
+    m_pUndo->MarkSaved();
+    return SaveResult::Saved;
+}
+
+SaveResult HexDoc::RewriteWhole()
+{
+    uint32_t size = static_cast<uint32_t>(m_nSize);
+    std::vector<uint8_t> bytes(size);
+    if (!ReadFromSegments(0, size, bytes.data())) {
+        std::printf("Couldn't fill cache at %" PRIX64 ", size %" PRIX64 "\n", uint64_t(0), m_nSize);
+        return SaveResult::Failed;
+    }
+    std::vector<ByteRange> overwritten = {
+        {m_nStartInSource, m_nStartInSource + std::max(m_nSize, m_nSavedSize)}};
+    if (!PreserveSourceBytes(m_pSource, overwritten, this)) {
+        std::printf("Save(): couldn't keep the bytes that undo still needs.\n");
+        return SaveResult::Failed;
+    }
+    if (size > 0 && !m_pSource->Write(m_nStartInSource, size, bytes.data())) {
+        std::printf("Save() Error code %d from Write()\n", errno);
+        RebuildOverMemory(bytes.data(), size);
+        ShowMessage(wxString::Format(
+            "Writing \"%s\" failed, so the file may be damaged.\nThe document now reads its "
+            "bytes from memory: save it under another name to keep them.",
+            m_pSource->GetTitle()));
+        return SaveResult::Failed;
+    }
+    // The source now holds the document's bytes, whatever follows.
+    RebuildOverSource();
+    if (!m_pSource->SetSize(m_nStartInSource + m_nSize) || !m_pSource->Flush()) {
+        std::printf("Save(): SetSize() or Flush() failed, code %d.\n", errno);
+        m_nSavedSize = 0; // the source's length is unknown now: never resize it in place
+        return SaveResult::Failed;
+    }
+    m_pUndo->MarkSaved();
+    return SaveResult::Saved;
+}
+
+SaveResult HexDoc::SaveToNewFile()
+{
+    wxString path;
+    if (!Prompts().AskSaveFileName("Save File", wxString(), path))
+        return SaveResult::Cancelled;
+    return WriteRange(path, 0, m_nSize);
+}
+
+void HexDoc::ReplaceSegmentsWith(Segment* segment)
+{
+    DeleteSegments();
+    if (segment)
+        m_head->LinkAfter(segment);
+    m_current = m_head->m_pNext;
+    m_nCurrentStart = 0;
+    ClearCache();
+    if (m_pView)
+        m_pView->OnDataChanged(0, m_nSize, m_nSize);
+}
+
+void HexDoc::RebuildOverSource()
+{
+    m_nSavedSize = m_nSize;
+    ReplaceSegmentsWith(m_nSize ? new Segment(m_nSize, m_nStartInSource, m_pSource, 1) : nullptr);
+}
+
+void HexDoc::RebuildOverMemory(const uint8_t* bytes, uint32_t size)
+{
+    ModifyBuffer* memory = new ModifyBuffer(0x10000);
+    memory->Append(bytes, size);
+    ReplaceSegmentsWith(size ? new Segment(size, 0, memory, 1) : nullptr);
+    memory->Release();
+}
+
+SaveResult HexDoc::WriteRange(const wxString& path, uint64_t offset, uint64_t length)
+{
+    if (!IsSumWithin(offset, length, m_nSize))
+        return SaveResult::Failed;
+    wxString message = "Saving " + FormatDecimalGrouped(length) + " bytes to \n" + path;
+    FileIdentity target = IdentifyPath(path);
+    std::vector<DataSource*> readers = SourcesReading(target);
+    bool special = target.kind != FileKind::Missing && target.kind != FileKind::Regular;
+    if (special && (!readers.empty() || target.kind == FileKind::Directory ||
+                    target.kind == FileKind::Fifo || target.kind == FileKind::Socket)) {
+        ShowMessage(wxString::Format(readers.empty()
+                                         ? "Couldn't open file for output.\n\"%s\" is %s."
+                                         : "\"%s\" is %s that an open document reads; it is not "
+                                           "written as output.",
+                                     path, DescribeFileKind(target.kind)));
+        return SaveResult::Failed;
+    }
+    if (readers.empty()) {
+        int error = 0;
+        int fd = CreateOutputFile(path, error);
+        if (fd < 0) {
+            ShowMessage("Couldn't open file for output.");
+            return SaveResult::Failed;
+        }
+        SaveResult result = WriteRangeToHandle(fd, offset, length, message);
+        CloseFile(fd);
+        return result;
+    }
+
+    // Open documents read this file: write a new one beside it and rename it over the old,
+    // which those documents keep reading until they let go of it.
+    ReplacementFile replacement(path);
+    int error = 0;
+    int fd = replacement.Create(error);
+    if (fd < 0) {
+        ShowMessage("Couldn't open file for output.");
+        return SaveResult::Failed;
+    }
+    SaveResult result = WriteRangeToHandle(fd, offset, length, message);
+    if (result != SaveResult::Saved)
+        return result; // the old file stays as it was
+    if (!replacement.Commit(error)) {
+        std::printf("WriteRange(): rename failed, code %d.\n", error);
+        return SaveResult::Failed;
+    }
+    bool wholeOfOwnFile = offset == 0 && length == m_nSize && m_nStartInSource == 0;
+    for (DataSource* s : readers) {
+        auto* file = dynamic_cast<FileDataSource*>(s);
+        if (!file)
+            continue;
+        if (file == m_pSource && wholeOfOwnFile &&
+            PreserveSourceBytes(file, {{0, kMaxSize}}, this)) {
+            file->AdoptFile(replacement.TakeDescriptor());
+            RebuildOverSource();
+            m_pUndo->MarkSaved();
+        } else {
+            file->MarkReplaced();
+        }
+    }
+    return SaveResult::Saved;
+}
+
+SaveResult HexDoc::WriteRangeToHandle(int fd, uint64_t offset, uint64_t length,
+                                      const wxString& message)
+{
+    if (!IsSumWithin(offset, length, m_nSize))
+        return SaveResult::Failed;
+    FileIdentity target = IdentifyFile(fd);
+    if (!SourcesReading(target).empty()) {
+        ShowMessage(wxString::Format("The output is %s that an open document reads; it is not "
+                                     "written as output.",
+                                     DescribeFileKind(target.kind)));
+        return SaveResult::Failed;
+    }
+    std::unique_ptr<ProgressSink> progress = Prompts().StartProgress(length, message, "O. Hex", 1000);
+    std::vector<uint8_t> buffer(kOutputPiece);
+    for (uint64_t pos = 0; pos < length;) {
+        uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(length - pos, kOutputPiece));
+        if (!Read(offset + pos, piece, buffer.data())) {
+            std::printf("WriteRangeToHandle(): read at 0x%" PRIX64 " failed.\n", offset + pos);
+            return SaveResult::Failed;
+        }
+        if (!WriteAll(fd, buffer.data(), piece)) {
+            std::printf("WriteRangeToHandle(): write failed, code %d.\n", errno);
+            return SaveResult::Failed;
+        }
+        pos += piece;
+        if (!progress->UpdateProgress(pos, true) &&
+            Prompts().AskYesNo("Are you sure you want to abort?", "O. Hex"))
+            return SaveResult::Cancelled; // what was written so far stays
+    }
+    bool durable = target.kind == FileKind::Regular || target.kind == FileKind::BlockDevice;
+    if (durable && !SyncFile(fd)) {
+        std::printf("WriteRangeToHandle(): fsync failed, code %d.\n", errno);
+        return SaveResult::Failed;
+    }
+    return SaveResult::Saved;
+}
+
+bool HexDoc::ComputeAdler32(uint64_t offset, uint64_t length, uint32_t& checksum)
+{
+    if (!IsSumWithin(offset, length, m_nSize))
+        return false;
+    std::unique_ptr<ProgressSink> progress =
+        Prompts().StartProgress(length, "Computing Adler32 for\n" + m_title, "O. Hex", 1000);
+    uLong sum = 0;
+    for (uint64_t pos = 0; pos < length;) {
+        if (!progress->UpdateProgress(pos, true))
+            return false;
+        uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(length - pos, kMaxLoad));
+        const uint8_t* p = Load(offset + pos, piece);
+        if (!p) {
+            std::printf("Couldn't read from doc at 0x%" PRIX64 "\n", offset + pos);
+            return false;
+        }
+        sum = adler32(sum, p, piece);
+        pos += piece;
+    }
+    checksum = static_cast<uint32_t>(sum);
+    return true;
+}
