@@ -29,16 +29,11 @@ void Dispose(DataSource* source)
     source->Release();
 }
 
-struct MemoryFixture {
+struct MemoryFixture : MemoryDoc {
     explicit MemoryFixture(std::vector<uint8_t> bytes, bool resizable = true)
-        : source(MemorySource::Create(std::move(bytes), true, resizable)), doc(source->Doc())
+        : MemoryDoc(std::move(bytes), true, resizable)
     {
-        doc->SetView(&view);
     }
-    ~MemoryFixture() { Dispose(source); }
-    MemorySource* source;
-    HexDoc* doc;
-    RecordingView view;
 };
 
 struct FileFixture {

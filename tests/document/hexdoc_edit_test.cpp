@@ -7,14 +7,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(size_t n, uint8_t first = 0)
-{
-    std::vector<uint8_t> b(n);
-    for (size_t i = 0; i < n; ++i)
-        b[i] = static_cast<uint8_t>(first + i);
-    return b;
-}
-
 int CountSegments(const HexDoc& doc)
 {
     int n = 0;
@@ -23,21 +15,11 @@ int CountSegments(const HexDoc& doc)
     return n;
 }
 
-// A document over a memory source, deleted with it.
-struct Fixture {
+struct Fixture : MemoryDoc {
     explicit Fixture(size_t size, bool writable = true, bool resizable = true)
-        : source(MemorySource::Create(Bytes(size), writable, resizable)), doc(source->Doc())
+        : MemoryDoc(CountingBytes(size), writable, resizable)
     {
-        doc->SetView(&view);
     }
-    ~Fixture()
-    {
-        delete doc;
-        source->Release();
-    }
-    MemorySource* source;
-    HexDoc* doc;
-    RecordingView view;
 };
 
 TEST(HexDocEdit, CanReplaceTable)
@@ -78,7 +60,7 @@ TEST(HexDocEdit, RefusedEditsChangeNothing)
     EXPECT_EQ(f.doc->GetSize(), 10u);
     EXPECT_EQ(f.doc->GetChangeCount(), 0u);
     EXPECT_TRUE(f.view.changes.empty());
-    EXPECT_EQ(ReadAllSegments(*f.doc), Bytes(10));
+    EXPECT_EQ(ReadAllSegments(*f.doc), CountingBytes(10));
 }
 
 TEST(HexDocEdit, EmptyDocumentTakesItsFirstSegment)
@@ -100,7 +82,7 @@ TEST(HexDocEdit, RemovalInsideOneSegmentLeavesTwo)
     Fixture f(100);
     ASSERT_TRUE(f.doc->DeleteRange(10, 5));
     EXPECT_EQ(CountSegments(*f.doc), 2);
-    std::vector<uint8_t> expected = Bytes(100);
+    std::vector<uint8_t> expected = CountingBytes(100);
     expected.erase(expected.begin() + 10, expected.begin() + 15);
     EXPECT_EQ(ReadAllSegments(*f.doc), expected);
     EXPECT_EQ(f.view.changes.back().offset, 10u);
@@ -117,7 +99,7 @@ TEST(HexDocEdit, InsertedPieceJoinsBothNeighbours)
     ASSERT_TRUE(f.doc->InsertSegment(10, new Segment(10, 10, f.source, 1)));
     EXPECT_EQ(CountSegments(*f.doc), 1);
     EXPECT_EQ(CheckSegmentList(*f.doc), "");
-    EXPECT_EQ(ReadAllSegments(*f.doc), Bytes(30));
+    EXPECT_EQ(ReadAllSegments(*f.doc), CountingBytes(30));
 }
 
 TEST(HexDocEdit, InsertAtStartBoundaryAndEnd)
@@ -130,7 +112,7 @@ TEST(HexDocEdit, InsertAtStartBoundaryAndEnd)
     EXPECT_FALSE(f.doc->ReplaceAt(24, 0, &c, 1));
     EXPECT_EQ(CountSegments(*f.doc), 3); // typed run, file, typed byte
     std::vector<uint8_t> expected = {0xA1, 0xB2};
-    for (uint8_t x : Bytes(20))
+    for (uint8_t x : CountingBytes(20))
         expected.push_back(x);
     expected.push_back(0xC3);
     EXPECT_EQ(ReadAllSegments(*f.doc), expected);
@@ -180,7 +162,7 @@ TEST(HexDocEdit, RemovingTheFrontKeepsTheCursorRight)
     EXPECT_EQ(CountSegments(*f.doc), 1);
     EXPECT_EQ(f.doc->GetCurrentStart(), 0u);
     ASSERT_TRUE(f.doc->PutByte(30, 0xEE));
-    std::vector<uint8_t> expected = Bytes(50);
+    std::vector<uint8_t> expected = CountingBytes(50);
     expected.erase(expected.begin(), expected.begin() + 5);
     expected[30] = 0xEE;
     EXPECT_EQ(ReadAllSegments(*f.doc), expected);

@@ -10,29 +10,9 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(size_t n, uint8_t first = 0)
-{
-    std::vector<uint8_t> b(n);
-    for (size_t i = 0; i < n; ++i)
-        b[i] = static_cast<uint8_t>(first + i);
-    return b;
-}
-
-struct Fixture {
-    explicit Fixture(size_t size, uint8_t first = 0)
-        : source(MemorySource::Create(Bytes(size, first))), doc(source->Doc())
-    {
-        doc->SetView(&view);
-    }
-    ~Fixture()
-    {
-        delete doc;
-        source->Release();
-    }
+struct Fixture : MemoryDoc {
+    explicit Fixture(size_t size, uint8_t first = 0) : MemoryDoc(CountingBytes(size, first)) {}
     std::vector<uint8_t> All() { return ReadAllSegments(*doc); }
-    MemorySource* source;
-    HexDoc* doc;
-    RecordingView view;
 };
 
 void Put32(std::string& s, size_t at, uint32_t v)
@@ -83,7 +63,7 @@ TEST(SegmentBlob, MixedSourcesPasteElsewhere)
     EXPECT_EQ(parsed.GetSegmentCount(), 3u);
     EXPECT_EQ(parsed.GetSourceCount(), 2u);
     ASSERT_TRUE(b.doc->ReplaceSegments(4, 2, blob, false));
-    std::vector<uint8_t> expected = Bytes(20, 200);
+    std::vector<uint8_t> expected = CountingBytes(20, 200);
     expected.erase(expected.begin() + 4, expected.begin() + 6);
     std::vector<uint8_t> piece = {3, 4, 0xAA, 0xBB, 5, 6};
     expected.insert(expected.begin() + 4, piece.begin(), piece.end());
@@ -152,7 +132,7 @@ TEST(SegmentBlob, BadBlobsAreRejected)
     }
     std::memcpy(&two[8 + 58], &good[37], 4);
     EXPECT_FALSE(SegmentBlob(two).IsValid());
-    EXPECT_EQ(f.All(), Bytes(100));
+    EXPECT_EQ(f.All(), CountingBytes(100));
     EXPECT_EQ(f.doc->GetChangeCount(), 0u);
 }
 
@@ -160,7 +140,7 @@ TEST(UndoHistory, PastedSourceOutlivesItsViewThroughUndo)
 {
     Fixture b(10, 100);
     {
-        MemorySource* a = MemorySource::Create(Bytes(30, 50));
+        MemorySource* a = MemorySource::Create(CountingBytes(30, 50));
         std::string blob = a->Doc()->SerializeRange(5, 10);
         ASSERT_TRUE(b.doc->ReplaceSegments(0, 0, blob, false));
         delete a->Doc(); // the view that showed A closes
@@ -169,7 +149,7 @@ TEST(UndoHistory, PastedSourceOutlivesItsViewThroughUndo)
     ASSERT_TRUE(b.doc->DeleteRange(0, 10)); // the last segment on A goes
     ASSERT_TRUE(b.doc->Undo());
     std::vector<uint8_t> all = b.All();
-    EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + 10), Bytes(10, 55));
+    EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + 10), CountingBytes(10, 55));
 }
 
 TEST(UndoHistory, DescriptionsAndTheSavedPoint)
@@ -204,7 +184,7 @@ TEST(UndoHistory, DescriptionsAndTheSavedPoint)
     while (f.doc->Undo())
         ;
     EXPECT_FALSE(f.doc->IsModified());
-    EXPECT_EQ(f.All(), Bytes(20));
+    EXPECT_EQ(f.All(), CountingBytes(20));
     ASSERT_TRUE(f.doc->PutByte(0, 9));
     EXPECT_FALSE(f.doc->Redo());
     EXPECT_EQ(f.doc->GetUndoList()->GetFirst(), f.doc->GetUndoList()->GetCurrent());
@@ -216,7 +196,7 @@ TEST(UndoHistory, RemovalInsideOneSegmentUndoesToOne)
     ASSERT_TRUE(f.doc->DeleteRange(10, 5));
     ASSERT_TRUE(f.doc->Undo());
     EXPECT_EQ(f.doc->GetHead()->m_pNext->m_pNext, f.doc->GetTail());
-    EXPECT_EQ(f.All(), Bytes(40));
+    EXPECT_EQ(f.All(), CountingBytes(40));
     ASSERT_TRUE(f.doc->DeleteRange(0, 3));
     ASSERT_TRUE(f.doc->Undo());
     EXPECT_EQ(f.doc->GetCurrentStart(), 0u);

@@ -81,6 +81,27 @@ bool MemorySource::GetFileIdentity(FileIdentity& id) const
     return identity.kind != FileKind::Missing;
 }
 
+std::vector<uint8_t> CountingBytes(size_t n, uint8_t first)
+{
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = static_cast<uint8_t>(first + i);
+    return b;
+}
+
+MemoryDoc::MemoryDoc(std::vector<uint8_t> bytes, bool writable, bool resizable)
+    : source(MemorySource::Create(std::move(bytes), writable, resizable)), doc(source->Doc())
+{
+    doc->SetView(&view);
+}
+
+MemoryDoc::~MemoryDoc()
+{
+    for (HexDoc* d : source->GetDocs())
+        delete d;
+    source->Release();
+}
+
 int CountReferencesIn(const HexDoc& doc, const DataSource* source)
 {
     int n = 0;

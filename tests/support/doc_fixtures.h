@@ -87,6 +87,21 @@ public:
 // neighbours continue each other.
 std::string CheckSegmentList(const HexDoc& doc);
 
+// 0, 1, 2, ... (from `first`, wrapping at 256).
+std::vector<uint8_t> CountingBytes(size_t n, uint8_t first = 0);
+
+// A document over a memory source with a recording view; deletes both.
+struct MemoryDoc {
+    explicit MemoryDoc(std::vector<uint8_t> bytes, bool writable = true, bool resizable = true);
+    ~MemoryDoc();
+    MemoryDoc(const MemoryDoc&) = delete;
+    MemoryDoc& operator=(const MemoryDoc&) = delete;
+
+    MemorySource* source;
+    HexDoc* doc;
+    RecordingView view;
+};
+
 // The references on `source` that the document's segments and undo steps account for.
 int CountReferencesIn(const HexDoc& doc, const DataSource* source);
 
