@@ -42,6 +42,25 @@ TEST_F(HexWndTest, ShowsTheOpenedFile)
     EXPECT_GT(View()->GetVisibleLines(), 1);
 }
 
+// The background follows the settings: the first even/odd colour when those are on.
+TEST_F(HexWndTest, TakesItsBackgroundFromTheSettings)
+{
+    ViewSettings saved = LastUsedViewSettings();
+    LastUsedViewSettings().bEvenOddColors = true;
+    LastUsedViewSettings().clrEOBack0 = MakeRgb(200, 40, 90);
+    HexWnd* view = MakeView();
+    LastUsedViewSettings() = saved;
+    EXPECT_EQ(view->GetBackgroundColour(), wxColour(200, 40, 90));
+    EXPECT_EQ(View()->GetBackgroundColour(), wxColour(0, 0, 0));
+}
+
+// No source switches its access mode in place; the frame reopens instead.
+TEST_F(HexWndTest, ToggleReadOnlyLeavesTheDocumentAsItWas)
+{
+    EXPECT_FALSE(View()->ToggleReadOnly());
+    EXPECT_FALSE(View()->IsReadOnly());
+}
+
 TEST_F(HexWndTest, AViewWithoutSourceShowsNothing)
 {
     HexWnd* view = MakeView();
@@ -232,7 +251,16 @@ TEST_F(HexWndTest, DocumentCallsReportTheirChangeFlags)
              ASSERT_TRUE(d->PutByte(5, 0x11));
              v->SetSelection(9, 9, 1, 0);
              ASSERT_TRUE(d->Undo());
+             EXPECT_EQ(v->GetCursor(), 5u); // the selection the step took from the view
          }, {16, 8, 16, 8, 16}},
+        {"redo of an insertion", [this](HexWnd* v, HexDoc* d) {
+             uint8_t b[2] = {1, 2};
+             ASSERT_TRUE(d->ReplaceAt(5, 0, b, 2));
+             ASSERT_TRUE(d->Undo());
+             owner.Clear();
+             ASSERT_TRUE(d->Redo());
+             EXPECT_EQ(v->GetCursor(), 7u);
+         }, {2, 12, 16}},
         {"save", [](HexWnd*, HexDoc* d) {
              ASSERT_TRUE(d->PutByte(7, 0x42));
              ASSERT_EQ(d->Save(), SaveResult::Saved);
@@ -303,6 +331,12 @@ TEST_F(HexWndTest, PendingCallsDieWithTheirDocument)
     EXPECT_EQ(ran, 1);
     View()->CallAfterOnDocument(Doc(), [&](HexDoc*) { ++ran; });
     ASSERT_TRUE(View()->NewDocument());
+    PumpEvents();
+    EXPECT_EQ(ran, 1);
+    HexWnd* other = MakeView();
+    ASSERT_TRUE(other->NewDocument());
+    other->CallAfterOnDocument(other->GetDocument(), [&](HexDoc*) { ++ran; });
+    other->Destroy();
     PumpEvents();
     EXPECT_EQ(ran, 1);
 }
