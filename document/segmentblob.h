@@ -63,7 +63,7 @@ public:
 private:
     bool Parse();
 
-    const std::string& m_blob;
+    std::string m_blob;
     bool m_bValid = false;
     uint64_t m_nTotal = 0;
     uint32_t m_nSegments = 0;

@@ -275,6 +275,11 @@ ReplacementFile::~ReplacementFile()
 
 int ReplacementFile::Create(int& error)
 {
+    // Through a symbolic link the file it names is replaced, not the link.
+    if (char* real = realpath(m_target.fn_str(), nullptr)) {
+        m_target = wxString(real, wxConvFile);
+        std::free(real);
+    }
     struct stat st;
     if (stat(m_target.fn_str(), &st) != 0) {
         error = errno;

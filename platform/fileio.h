@@ -72,8 +72,8 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // Creates the temporary file with the target's mode (and owner, when permitted). Returns
-    // the descriptor or -1 with `error`.
+    // Creates the temporary file beside the target (the file a symbolic link names) with the
+    // target's mode (and owner, when permitted). Returns the descriptor or -1 with `error`.
     int Create(int& error);
     // Syncs the temporary file, renames it over the target and syncs the folder.
     bool Commit(int& error);

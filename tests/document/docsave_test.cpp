@@ -224,6 +224,20 @@ TEST(HexDocSave, SaveAsOntoItsOwnFileKeepsBothAndTheMode)
     EXPECT_TRUE(prompts.Texts("message").empty());
 }
 
+TEST(HexDocSave, SaveAsThroughALinkReplacesTheFileItNames)
+{
+    FileFixture f("target.bin", Bytes(50));
+    std::string link = f.folder.File("link.bin");
+    ASSERT_EQ(symlink(f.path.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(f.doc->PutByte(0, 0x99));
+    EXPECT_EQ(f.doc->WriteRange(link, 0, 50), SaveResult::Saved);
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadWholeFile(f.path)[0], 0x99);
+    EXPECT_FALSE(f.doc->IsModified());
+}
+
 TEST(HexDocSave, ASourceOnAReplacedFileRefusesInPlaceSaves)
 {
     ScriptedPrompts prompts;
