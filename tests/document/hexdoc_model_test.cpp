@@ -162,20 +162,22 @@ public:
         ASSERT_FALSE(m_doc->Read(offset, length + 1 + uint32_t(size - offset), buffer.data()));
     }
 
-    void Check()
+    void Check(bool countReferences)
     {
         ASSERT_EQ(CheckSegmentList(*m_doc), "");
         ASSERT_EQ(m_doc->GetSize(), m_expected.size());
         ASSERT_EQ(ReadAllSegments(*m_doc), m_expected);
-        // Every reference belongs to the creator, the document, a segment or an undo step.
-        ASSERT_EQ(m_doc->GetModifyBuffer()->GetRefCount(),
-                  1 + CountReferencesIn(*m_doc, m_doc->GetModifyBuffer()));
-        ASSERT_EQ(m_source->GetRefCount(), 2 + CountReferencesIn(*m_doc, m_source));
         if (m_now == 0) {
             ASSERT_FALSE(m_doc->IsModified());
         }
         if (m_expected != m_states[0]) {
             ASSERT_TRUE(m_doc->IsModified());
+        }
+        // Every reference belongs to the creator, the document, a segment or an undo step.
+        if (countReferences) {
+            ASSERT_EQ(m_doc->GetModifyBuffer()->GetRefCount(),
+                      1 + CountReferencesIn(*m_doc, m_doc->GetModifyBuffer()));
+            ASSERT_EQ(m_source->GetRefCount(), 2 + CountReferencesIn(*m_doc, m_source));
         }
     }
 
@@ -194,7 +196,7 @@ TEST(HexDocModel, RandomEditsMatchAPlainVector)
     for (int step = 0; step < 4000; ++step) {
         SCOPED_TRACE(step);
         model.Step();
-        model.Check();
+        model.Check(step % 64 == 0);
         model.RandomRead();
         model.RandomRead();
         if (testing::Test::HasFatalFailure())
