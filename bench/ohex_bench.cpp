@@ -1,0 +1,910 @@
+// Benchmarks of the document model: search, opening, editing, saving and painting, each timed
+// beside a baseline that does the same work with plain system calls or system tools in the
+// same run, on data the program writes (and syncs) itself before any timed run.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/init.h>
+
+#include "document/filedatasource.h"
+#include "document/hexdoc.h"
+#include "document/search.h"
+#include "util/userprompts.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr uint64_t kKiB = 1024, kMiB = kKiB * 1024, kGiB = kMiB * 1024;
+// What the editor reads for its first screen: 67 lines of 32 bytes (1080 pixels of 16-pixel
+// lines).
+constexpr uint32_t kScreenBytes = 67 * 32;
+constexpr uint32_t kPatternLength = 13;
+constexpr uint64_t kPiece = kMiB;
+constexpr const char* kFilePrefix = "ohex-bench-";
+
+const char* const kAllRows[] = {"find", "open", "insert", "save-in-place", "save-shift", "paint"};
+
+struct Options {
+    std::string folder = "ohex-bench-data";
+    uint64_t findSize = kGiB;
+    uint64_t sparseSize = 64 * kGiB;
+    uint64_t insertSize = kGiB;
+    uint64_t bigSize = 4 * kGiB;
+    uint64_t inserts = 100000;
+    // The insert stress stops here, so a slow model cannot stretch the run past a few minutes.
+    double insertBudget = 90;
+    int runs = 5;
+    int openRuns = 2000;
+    int heavyRuns = 1;
+    int saveRuns = 3;
+    uint64_t seed = 20240601;
+    std::set<std::string> rows{std::begin(kAllRows), std::end(kAllRows)};
+};
+
+// ---- Output ----
+
+// The report goes to the standard output as it was at start; the document model's own
+// diagnostics (it reports every cache fill on the standard output) go to /dev/null, so they
+// cost what they cost in the editor without burying the figures.
+FILE* g_report = stdout;
+
+void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Report(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(g_report, format, args);
+    va_end(args);
+    std::fflush(g_report);
+}
+
+void SeparateDiagnostics()
+{
+    std::fflush(stdout);
+    int report = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (report < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0)
+        return;
+    close(null);
+    g_report = fdopen(report, "w");
+}
+
+std::string Duration(double seconds)
+{
+    char text[32];
+    if (seconds >= 1)
+        std::snprintf(text, sizeof text, "%.2f s", seconds);
+    else if (seconds >= 1e-3)
+        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
+    return text;
+}
+
+std::string Size(uint64_t bytes)
+{
+    char text[32];
+    if (bytes >= kGiB && bytes % kGiB == 0)
+        std::snprintf(text, sizeof text, "%" PRIu64 " GiB", bytes / kGiB);
+    else if (bytes >= kGiB)
+        std::snprintf(text, sizeof text, "%.1f GiB", double(bytes) / kGiB);
+    else if (bytes >= kMiB && bytes % kMiB == 0)
+        std::snprintf(text, sizeof text, "%" PRIu64 " MiB", bytes / kMiB);
+    else if (bytes >= kMiB)
+        std::snprintf(text, sizeof text, "%.1f MiB", double(bytes) / kMiB);
+    else if (bytes >= kKiB)
+        std::snprintf(text, sizeof text, "%.1f KiB", double(bytes) / kKiB);
+    else
+        std::snprintf(text, sizeof text, "%" PRIu64 " B", bytes);
+    return text;
+}
+
+// One line of the result table.
+struct Row {
+    std::string workload, ours, baseline, ratio, target, result;
+    std::vector<std::string> notes;
+};
+
+std::vector<Row> g_rows;
+
+void AddRow(Row row)
+{
+    Report("%-62s %-10s %-10s %-6s %-24s %s\n", row.workload.c_str(), row.ours.c_str(),
+           row.baseline.c_str(), row.ratio.c_str(), row.target.c_str(), row.result.c_str());
+    for (const std::string& note : row.notes)
+        Report("    %s\n", note.c_str());
+    g_rows.push_back(std::move(row));
+}
+
+void AddMissingRow(const std::string& workload, const std::string& why)
+{
+    AddRow({workload, "-", "-", "-", "-", why, {}});
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    size_t rank = static_cast<size_t>(std::ceil(fraction * values.size()));
+    return values.empty() ? 0 : values[std::max<size_t>(rank, 1) - 1];
+}
+
+// A row comparing two medians: met when ours / baseline stays within `limit` (below it when
+// `strictlyBelow`).
+Row RatioRow(const std::string& workload, const std::vector<double>& ours,
+             const std::vector<double>& baseline, double limit, bool strictlyBelow,
+             const std::string& target)
+{
+    double o = Median(ours), b = Median(baseline);
+    double ratio = b > 0 ? o / b : INFINITY;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", ratio);
+    bool met = strictlyBelow ? ratio < limit : ratio <= limit;
+    return {workload, Duration(o), Duration(b), text, target, met ? "met" : "MISSED", {}};
+}
+
+// ---- Measuring ----
+
+double Seconds(const std::function<void()>& work)
+{
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    Report("error: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void Check(bool ok, const std::string& what)
+{
+    if (!ok)
+        Fail(what);
+}
+
+// For a system call that failed: says why.
+void CheckCall(bool ok, const std::string& what)
+{
+    if (!ok)
+        Fail(what + ": " + std::strerror(errno));
+}
+
+uint64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    uint64_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return resident * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// The bytes this process has handed to write calls so far.
+uint64_t BytesWrittenSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:")
+            return value;
+    return 0;
+}
+
+class Random {
+public:
+    explicit Random(uint64_t seed) : m_state(seed) {}
+    uint64_t Next()
+    {
+        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+
+private:
+    uint64_t m_state;
+};
+
+// ---- Fixture files ----
+
+// A file of the data folder, deleted when the row that made it ends.
+class Fixture {
+public:
+    Fixture(const std::string& folder, const std::string& name)
+        : m_path(folder + "/" + kFilePrefix + name)
+    {
+        unlink(m_path.c_str());
+    }
+    ~Fixture() { unlink(m_path.c_str()); }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+void SyncFolderOf(const std::string& path)
+{
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Writes back everything the file system still holds dirty (the previous row's files, their
+// deletion), so that a timed save does not pay for it.
+void QuietDisk(const std::string& folder)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    CheckCall(fd >= 0 && syncfs(fd) == 0, "syncing the file system of " + folder);
+    close(fd);
+}
+
+void WriteAllOrFail(int fd, const uint8_t* data, uint64_t size, const std::string& path)
+{
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        CheckCall(n > 0, "writing " + path);
+        data += n;
+        size -= uint64_t(n);
+    }
+}
+
+// Writes `size` pseudo-random bytes, syncs them and the folder: the file is durable and page
+// cached before anything is timed.
+void WriteRandomFile(const std::string& path, uint64_t size, uint64_t seed)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    CheckCall(fd >= 0, "creating " + path);
+    Random random(seed);
+    std::vector<uint64_t> words(kPiece / 8);
+    for (uint64_t done = 0; done < size;) {
+        for (uint64_t& w : words)
+            w = random.Next();
+        uint64_t n = std::min(kPiece, size - done);
+        WriteAllOrFail(fd, reinterpret_cast<const uint8_t*>(words.data()), n, path);
+        done += n;
+    }
+    CheckCall(fsync(fd) == 0, "syncing " + path);
+    close(fd);
+    SyncFolderOf(path);
+}
+
+void WriteSparseFile(const std::string& path, uint64_t size)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    CheckCall(fd >= 0, "creating " + path);
+    CheckCall(ftruncate(fd, off_t(size)) == 0, "sizing " + path);
+    CheckCall(fsync(fd) == 0, "syncing " + path);
+    close(fd);
+    SyncFolderOf(path);
+}
+
+void SyncFile(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    CheckCall(fd >= 0 && fsync(fd) == 0, "syncing " + path);
+    close(fd);
+}
+
+uint64_t FileSize(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+// ---- Baselines ----
+
+// Reads the whole file in 1 MiB pieces, handing each piece (with the previous piece's last
+// `overlap` bytes in front of it) to `scan`; stops when `scan` returns true.
+bool ScanFile(const std::string& path, uint32_t overlap,
+              const std::function<bool(const uint8_t*, size_t)>& scan)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    CheckCall(fd >= 0, "opening " + path);
+    std::vector<uint8_t> buffer(kPiece + overlap);
+    size_t carried = 0;
+    bool stopped = false;
+    for (uint64_t offset = 0; !stopped;) {
+        ssize_t n = pread(fd, buffer.data() + carried, kPiece, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        CheckCall(n >= 0, "reading " + path);
+        if (n == 0)
+            break;
+        offset += uint64_t(n);
+        size_t filled = carried + size_t(n);
+        stopped = scan(buffer.data(), filled);
+        carried = std::min<size_t>(overlap, filled);
+        std::memmove(buffer.data(), buffer.data() + filled - carried, carried);
+    }
+    close(fd);
+    return stopped;
+}
+
+bool MemmemFile(const std::string& path, const uint8_t* pattern, uint32_t length)
+{
+    return ScanFile(path, length - 1, [&](const uint8_t* bytes, size_t n) {
+        return memmem(bytes, n, pattern, length) != nullptr;
+    });
+}
+
+void ReadSequentially(const std::string& path)
+{
+    ScanFile(path, 0, [](const uint8_t*, size_t) { return false; });
+}
+
+// Runs a command with LC_ALL=C and its output sent to /dev/null; its exit status, or -1.
+int RunProcess(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    static char cLocale[] = "LC_ALL=C";
+    std::vector<char*> envp{cLocale};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "LC_ALL=", 7) != 0)
+            envp.push_back(*e);
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// ---- The document side ----
+
+// A file opened the way the editor opens it: a file source with its one document.
+class OpenedFile {
+public:
+    OpenedFile(const std::string& path, bool readOnly)
+        : m_source(new FileDataSource(wxString::FromUTF8(path.c_str()), readOnly))
+    {
+        Check(m_source->IsOpen() && !m_source->GetDocs().empty(), "opening " + path);
+        m_doc = m_source->GetDocs().front();
+    }
+    ~OpenedFile()
+    {
+        delete m_doc;
+        m_source->Release();
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+    HexDoc& Doc() { return *m_doc; }
+
+private:
+    FileDataSource* m_source;
+    HexDoc* m_doc = nullptr;
+};
+
+// Answers the document's questions without a person: "Save File" gets the path set here, and
+// a progress display never stops.
+class BenchPrompts : public UserPrompts {
+public:
+    void ShowMessage(const wxString& text, const wxString& caption) override
+    {
+        std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), text.utf8_str().data());
+    }
+    bool AskYesNo(const wxString&, const wxString&) override { return false; }
+    bool AskSaveFileName(const wxString&, const wxString&, wxString& path) override
+    {
+        if (m_savePath.empty())
+            return false;
+        path = wxString::FromUTF8(m_savePath.c_str());
+        return true;
+    }
+    void ShowFileProperties(const wxString&) override {}
+    std::unique_ptr<ProgressSink> StartProgress(uint64_t, const wxString&, const wxString&,
+                                                unsigned) override
+    {
+        return std::make_unique<Unstoppable>();
+    }
+    void SetSavePath(const std::string& path) { m_savePath = path; }
+
+private:
+    class Unstoppable : public ProgressSink {
+    public:
+        bool UpdateProgress(uint64_t, bool, const wxString&) override { return true; }
+    };
+    std::string m_savePath;
+};
+
+BenchPrompts g_prompts;
+
+// Saves the document through its own save; empty on success, otherwise why not.
+std::string SaveDocument(HexDoc& doc)
+{
+    switch (doc.Save()) {
+    case SaveResult::Saved: return "";
+    case SaveResult::Cancelled: return "the save was cancelled";
+    case SaveResult::Failed: break;
+    }
+    return "the save failed";
+}
+
+// ---- Rows ----
+
+std::vector<uint8_t> AbsentPattern(Random& random)
+{
+    // No NUL (it cannot pass through an argument) and no newline (grep would split there).
+    std::vector<uint8_t> pattern;
+    while (pattern.size() < kPatternLength) {
+        uint8_t b = uint8_t(random.Next());
+        if (b != 0 && b != '\n')
+            pattern.push_back(b);
+    }
+    return pattern;
+}
+
+void FindRows(const Options& o)
+{
+    Fixture file(o.folder, "find");
+    WriteRandomFile(file.Path(), o.findSize, o.seed);
+    Random random(o.seed + 1);
+    std::vector<uint8_t> pattern = AbsentPattern(random);
+    Check(!MemmemFile(file.Path(), pattern.data(), kPatternLength), "the pattern is in the data");
+    std::string patternText(pattern.begin(), pattern.end());
+
+    OpenedFile opened(file.Path(), true);
+    HexDoc& doc = opened.Doc();
+    auto find = [&](bool backward, bool matchCase) {
+        uint64_t start = backward ? doc.GetSize() : 0, end = backward ? 0 : doc.GetSize();
+        wxString error;
+        int result = SearchRange(doc, pattern.data(), kPatternLength, start, end, matchCase, &error);
+        Check(result == kSearchNotFound, "the search did not end in \"not found\": " +
+                                             std::string(error.utf8_str().data()));
+    };
+    std::vector<double> forward, memmemTimes, grepTimes, ignoreCase, backward;
+    for (int run = 0; run < o.runs; ++run) {
+        forward.push_back(Seconds([&] { find(false, true); }));
+        memmemTimes.push_back(
+            Seconds([&] { MemmemFile(file.Path(), pattern.data(), kPatternLength); }));
+        grepTimes.push_back(Seconds([&] {
+            int status = RunProcess({"grep", "-F", "-c", "-a", "-e", patternText, file.Path()});
+            Check(status == 1, "grep did not report \"no match\"");
+        }));
+        ignoreCase.push_back(Seconds([&] { find(false, false); }));
+        backward.push_back(Seconds([&] { find(true, true); }));
+    }
+    std::string size = Size(o.findSize);
+    AddRow(RatioRow("find (absent, " + size + ") vs memmem", forward, memmemTimes, 1.5, false,
+                    "<= 1.5"));
+    AddRow(RatioRow("find (absent, " + size + ") vs grep -F -c -a", forward, grepTimes, 1, true,
+                    "< 1 (ours faster)"));
+    AddRow(RatioRow("ignore-case find vs forward find", ignoreCase, forward, 3, false, "<= 3"));
+    AddRow(RatioRow("backward find vs forward find", backward, forward, 2, false, "<= 2"));
+}
+
+void OpenRow(const Options& o)
+{
+    Fixture sparse(o.folder, "sparse"), small(o.folder, "small");
+    WriteSparseFile(sparse.Path(), o.sparseSize);
+    WriteRandomFile(small.Path(), kMiB, o.seed);
+    auto openAndShow = [](const std::string& path, uint64_t& residentWhileOpen) {
+        OpenedFile opened(path, true);
+        Check(opened.Doc().Load(0, kScreenBytes) != nullptr, "reading the first screen of " + path);
+        residentWhileOpen = ResidentBytes();
+    };
+    // One open of each first, so what the first use of the library costs is not counted
+    // as growth.
+    uint64_t resident = 0;
+    openAndShow(sparse.Path(), resident);
+    openAndShow(small.Path(), resident);
+
+    const uint64_t before = ResidentBytes();
+    uint64_t largestGrowth = 0;
+    std::vector<double> ours, baseline;
+    for (int run = 0; run < o.openRuns; ++run) {
+        // The close is timed with the open: a document that is cheap to open but slow to
+        // close would otherwise look fast.
+        ours.push_back(Seconds([&] { openAndShow(sparse.Path(), resident); }));
+        largestGrowth = std::max(largestGrowth, resident > before ? resident - before : 0);
+        baseline.push_back(Seconds([&] { openAndShow(small.Path(), resident); }));
+    }
+    const uint64_t after = ResidentBytes();
+    Row row = RatioRow("open " + Size(o.sparseSize) + " sparse + first screen vs 1 MiB", ours,
+                       baseline, 1.1, false, "<= 1.1, growth < 32 MiB");
+    bool memoryMet = largestGrowth < 32 * kMiB;
+    if (!memoryMet)
+        row.result = "MISSED";
+    row.notes.push_back("memory growth while open: " + Size(largestGrowth) + "; after " +
+                        std::to_string(o.openRuns) + " opens of each: " +
+                        Size(after > before ? after - before : 0) +
+                        (memoryMet ? "" : " (over 32 MiB)"));
+    AddRow(row);
+}
+
+void InsertRow(const Options& o)
+{
+    Fixture file(o.folder, "insert");
+    WriteRandomFile(file.Path(), o.insertSize, o.seed);
+    std::vector<double> ours, baseline, everyInsert, inserting, reading;
+    uint64_t done = 0;
+    everyInsert.reserve(o.inserts * uint64_t(o.heavyRuns));
+    std::vector<uint8_t> buffer(HexDoc::kMaxLoad);
+    for (int run = 0; run < o.heavyRuns; ++run) {
+        OpenedFile opened(file.Path(), false);
+        HexDoc& doc = opened.Doc();
+        Random random(o.seed);
+        auto start = std::chrono::steady_clock::now();
+        inserting.push_back(Seconds([&] {
+            for (uint64_t i = 0; i < o.inserts; ++i, ++done) {
+                if (i % 1000 == 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                                   start).count() > o.insertBudget)
+                    return;
+                uint64_t offset = random.Next() % (doc.GetSize() + 1);
+                uint8_t value = uint8_t(random.Next());
+                everyInsert.push_back(Seconds([&] {
+                    Check(doc.ReplaceAt(offset, 0, &value, 1), "inserting a byte");
+                }));
+            }
+        }));
+        reading.push_back(Seconds([&] {
+            for (uint64_t offset = 0; offset < doc.GetSize(); offset += buffer.size()) {
+                uint32_t n = uint32_t(std::min<uint64_t>(buffer.size(), doc.GetSize() - offset));
+                Check(doc.Read(offset, n, buffer.data()), "reading the edited document");
+            }
+        }));
+        ours.push_back(inserting.back() + reading.back());
+        Check(doc.GetSize() == o.insertSize + done, "the inserts changed the size wrongly");
+        baseline.push_back(Seconds([&] { ReadSequentially(file.Path()); }));
+        if (done < o.inserts)
+            break;
+    }
+    Row row = RatioRow(std::to_string(o.inserts) + " inserts + full read vs plain read", ours,
+                       baseline, 3, false, "<= 3");
+    if (done < o.inserts) {
+        // Only a part was done in the time allowed: the figure is a lower bound.
+        row.ours = "> " + row.ours;
+        row.ratio = "> " + row.ratio;
+        row.result = "MISSED";
+        row.notes.push_back("stopped after " + std::to_string(done) + " of " +
+                            std::to_string(o.inserts) + " inserts (--insert-budget " +
+                            Duration(o.insertBudget) + ")");
+    }
+    row.notes.push_back("of which inserts " + Duration(Median(inserting)) + ", full read " +
+                        Duration(Median(reading)));
+    row.notes.push_back("insert time: median " + Duration(Median(everyInsert)) +
+                        ", 99th percentile " + Duration(Percentile(everyInsert, 0.99)) +
+                        ", largest " + Duration(Percentile(everyInsert, 1)));
+    AddRow(row);
+}
+
+void SaveInPlaceRow(const Options& o)
+{
+    const std::string workload = "10 overwrites over " + Size(o.bigSize) +
+                                 ", save in place vs pwrite+fsync";
+    Fixture file(o.folder, "in-place");
+    WriteRandomFile(file.Path(), o.bigSize, o.seed);
+    std::vector<uint64_t> offsets;
+    for (int i = 0; i < 10; ++i)
+        offsets.push_back(o.bigSize / 20 * uint64_t(2 * i + 1));
+    std::vector<double> ours, baseline;
+    uint64_t ourBytes = 0, baselineBytes = 0;
+    for (int run = 0; run < o.saveRuns; ++run) {
+        OpenedFile opened(file.Path(), false);
+        HexDoc& doc = opened.Doc();
+        uint8_t value = uint8_t(run + 1);
+        for (uint64_t offset : offsets)
+            Check(doc.ReplaceAt(offset, 1, &value, 1), "overwriting a byte");
+        std::string failure;
+        QuietDisk(o.folder);
+        uint64_t written = BytesWrittenSoFar();
+        ours.push_back(Seconds([&] { failure = SaveDocument(doc); }));
+        ourBytes = BytesWrittenSoFar() - written;
+        if (!failure.empty())
+            return AddMissingRow(workload, failure);
+
+        int fd = open(file.Path().c_str(), O_WRONLY | O_CLOEXEC);
+        CheckCall(fd >= 0, "opening " + file.Path());
+        QuietDisk(o.folder);
+        written = BytesWrittenSoFar();
+        baseline.push_back(Seconds([&] {
+            for (uint64_t offset : offsets)
+                CheckCall(pwrite(fd, &value, 1, off_t(offset)) == 1, "writing a byte");
+            CheckCall(fsync(fd) == 0, "syncing " + file.Path());
+        }));
+        baselineBytes = BytesWrittenSoFar() - written;
+        close(fd);
+    }
+    Row row = RatioRow(workload, ours, baseline, 20, false, "<= 20");
+    row.notes.push_back("bytes written: ours " + std::to_string(ourBytes) + ", baseline " +
+                        std::to_string(baselineBytes));
+    AddRow(row);
+}
+
+void SaveShiftRow(const Options& o)
+{
+    const std::string workload = "insert at " + Size(o.bigSize / 4) + " of " + Size(o.bigSize) +
+                                 ", save as new file vs cp+fsync";
+    Fixture file(o.folder, "shift"), copy(o.folder, "shift-copy");
+    WriteRandomFile(file.Path(), o.bigSize, o.seed);
+    std::vector<double> ours, baseline;
+    for (int run = 0; run < o.heavyRuns; ++run) {
+        {
+            OpenedFile opened(file.Path(), false);
+            HexDoc& doc = opened.Doc();
+            uint8_t value = 0x5A;
+            std::string failure;
+            g_prompts.SetSavePath(copy.Path());
+            QuietDisk(o.folder);
+            ours.push_back(Seconds([&] {
+                Check(doc.ReplaceAt(doc.GetSize() / 4, 0, &value, 1),
+                      "inserting a byte");
+                failure = SaveDocument(doc);
+            }));
+            g_prompts.SetSavePath("");
+            if (!failure.empty())
+                return AddMissingRow(workload, failure);
+            Check(FileSize(copy.Path()) == o.bigSize + 1, "the saved file has the wrong size");
+        }
+        unlink(copy.Path().c_str());
+        QuietDisk(o.folder);
+        baseline.push_back(Seconds([&] {
+            Check(RunProcess({"cp", "--reflink=never", file.Path(), copy.Path()}) == 0,
+                  "cp failed");
+            SyncFile(copy.Path());
+        }));
+        unlink(copy.Path().c_str());
+    }
+    AddRow(RatioRow(workload, ours, baseline, 1.3, false, "<= 1.3"));
+}
+
+// ---- Set-up ----
+
+uint64_t ParseSize(const std::string& text)
+{
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    uint64_t unit = 1;
+    switch (end && *end ? std::toupper(static_cast<unsigned char>(*end)) : 0) {
+    case 0: break;
+    case 'K': unit = kKiB; break;
+    case 'M': unit = kMiB; break;
+    case 'G': unit = kGiB; break;
+    default: Fail("not a size: " + text);
+    }
+    if (!(value > 0))
+        Fail("not a size: " + text);
+    return uint64_t(value * double(unit));
+}
+
+void PrintUsage()
+{
+    std::printf(
+        "usage: ohex_bench [options]\n"
+        "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
+        "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,paint\n"
+        "  --find-size SIZE    file searched (default 1G)\n"
+        "  --sparse-size SIZE  sparse file opened (default 64G)\n"
+        "  --insert-size SIZE  file of the insert stress (default 1G)\n"
+        "  --big-size SIZE     file of the save rows (default 4G)\n"
+        "  --inserts N         inserts of the insert stress (default 100000)\n"
+        "  --insert-budget S   seconds after which the inserts stop (default 90)\n"
+        "  --runs N            runs of the find rows (default 5)\n"
+        "  --open-runs N       runs of the open row (default 2000)\n"
+        "  --heavy-runs N      runs of the insert row and the save to a new file (default 1)\n"
+        "  --save-runs N       runs of the save in place (default 3)\n"
+        "  --seed N            seed of the data and the insert offsets\n"
+        "Sizes take K, M or G (binary units).\n");
+}
+
+Options ParseOptions(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage();
+            std::exit(0);
+        }
+        if (i + 1 >= argc) {
+            PrintUsage();
+            Fail("missing value or unknown option: " + arg);
+        }
+        std::string value = argv[++i];
+        auto count = [&](long least) {
+            long n = std::strtol(value.c_str(), nullptr, 10);
+            if (n < least)
+                Fail(arg + " needs a number of at least " + std::to_string(least));
+            return n;
+        };
+        if (arg == "--dir")
+            o.folder = value;
+        else if (arg == "--find-size")
+            o.findSize = ParseSize(value);
+        else if (arg == "--sparse-size")
+            o.sparseSize = ParseSize(value);
+        else if (arg == "--insert-size")
+            o.insertSize = ParseSize(value);
+        else if (arg == "--big-size")
+            o.bigSize = ParseSize(value);
+        else if (arg == "--inserts")
+            o.inserts = uint64_t(count(1));
+        else if (arg == "--insert-budget")
+            o.insertBudget = double(count(1));
+        else if (arg == "--runs")
+            o.runs = int(count(1));
+        else if (arg == "--open-runs")
+            o.openRuns = int(count(1));
+        else if (arg == "--heavy-runs")
+            o.heavyRuns = int(count(1));
+        else if (arg == "--save-runs")
+            o.saveRuns = int(count(1));
+        else if (arg == "--seed")
+            o.seed = std::strtoull(value.c_str(), nullptr, 10);
+        else if (arg == "--rows") {
+            o.rows.clear();
+            std::stringstream list(value);
+            for (std::string row; std::getline(list, row, ',');) {
+                if (std::find(std::begin(kAllRows), std::end(kAllRows), row) == std::end(kAllRows))
+                    Fail("unknown row: " + row);
+                o.rows.insert(row);
+            }
+        } else {
+            PrintUsage();
+            Fail("unknown option: " + arg);
+        }
+    }
+    return o;
+}
+
+std::string FileSystemName(long type)
+{
+    switch (static_cast<unsigned long>(type)) {
+    case 0xEF53: return "ext2/3/4";
+    case 0x58465342: return "xfs";
+    case 0x9123683E: return "btrfs";
+    case 0x01021994: return "tmpfs";
+    case 0x794C7630: return "overlayfs";
+    case 0x2FC12FC1: return "zfs";
+    default: {
+        char text[24];
+        std::snprintf(text, sizeof text, "type 0x%lX", static_cast<unsigned long>(type));
+        return text;
+    }
+    }
+}
+
+std::string CpuModel()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    for (std::string line; std::getline(cpuinfo, line);)
+        if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos)
+            return line.substr(line.find(':') + 2);
+    return "unknown CPU";
+}
+
+// Prints the machine and the data folder; false when the folder is unusable.
+void DescribeSetting(const Options& o)
+{
+    std::error_code error;
+    std::filesystem::create_directories(o.folder, error);
+    struct statfs fs;
+    struct statvfs vfs;
+    CheckCall(statfs(o.folder.c_str(), &fs) == 0 && statvfs(o.folder.c_str(), &vfs) == 0,
+          "using the data folder " + o.folder);
+    uint64_t freeBytes = uint64_t(vfs.f_bavail) * vfs.f_frsize;
+    uint64_t memory = uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(sysconf(_SC_PAGESIZE));
+    Report("machine: %s, %ld cores, %s memory\n", CpuModel().c_str(), sysconf(_SC_NPROCESSORS_ONLN),
+           Size(memory).c_str());
+    Report("data folder: %s (%s, %s free)\n",
+           std::filesystem::absolute(o.folder).string().c_str(),
+           FileSystemName(long(fs.f_type)).c_str(), Size(freeBytes).c_str());
+    if (static_cast<unsigned long>(fs.f_type) == 0x01021994)
+        Report("warning: the data folder is on tmpfs (memory, not a disk): the save figures will "
+               "not show a disk; pass --dir with a folder on a disk\n");
+    uint64_t needed = 0;
+    if (o.rows.count("save-shift"))
+        needed = 2 * o.bigSize + kMiB;
+    else if (o.rows.count("save-in-place"))
+        needed = o.bigSize;
+    needed = std::max({needed, o.rows.count("find") ? o.findSize : 0,
+                       o.rows.count("insert") ? o.insertSize : 0});
+    if (needed > freeBytes)
+        Fail("the data folder has " + Size(freeBytes) + " free; the rows chosen need " +
+             Size(needed));
+}
+
+// Files of an earlier run that was interrupted.
+void RemoveLeftovers(const std::string& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind(kFilePrefix, 0) == 0)
+            std::filesystem::remove(entry.path(), error);
+}
+
+void PrintMarkdownTable()
+{
+    Report("\n| workload | ours | baseline | ratio | target | result |\n|---|---|---|---|---|---|\n");
+    for (const Row& r : g_rows) {
+        std::string notes;
+        for (const std::string& n : r.notes)
+            notes += "<br>" + n;
+        Report("| %s | %s | %s | %s | %s | %s%s |\n", r.workload.c_str(), r.ours.c_str(),
+               r.baseline.c_str(), r.ratio.c_str(), r.target.c_str(), r.result.c_str(),
+               notes.c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options = ParseOptions(argc, argv);
+    wxInitializer initializer;
+    if (!initializer.IsOk())
+        Fail("wxWidgets did not start");
+    SeparateDiagnostics();
+    InstallPrompts(&g_prompts);
+    DescribeSetting(options);
+    RemoveLeftovers(options.folder);
+    Report("%-62s %-10s %-10s %-6s %-24s %s\n", "workload", "ours", "baseline", "ratio", "target",
+           "result");
+
+    const auto wanted = [&](const char* row) { return options.rows.count(row) != 0; };
+    if (wanted("find"))
+        FindRows(options);
+    if (wanted("open"))
+        OpenRow(options);
+    if (wanted("insert"))
+        InsertRow(options);
+    if (wanted("save-in-place"))
+        SaveInPlaceRow(options);
+    if (wanted("save-shift"))
+        SaveShiftRow(options);
+    if (wanted("paint"))
+        AddMissingRow("full repaint, 1920x1080, 32 bytes a line", "not built yet");
+
+    PrintMarkdownTable();
+    InstallPrompts(nullptr);
+    std::error_code error;
+    std::filesystem::remove(options.folder, error); // only when empty: never the user's files
+    return 0;
+}
