@@ -17,6 +17,9 @@ public:
     // Undo and redo put the selection back and bring the cursor into view.
     virtual void RestoreSelection(const Selection& selection) = 0;
     virtual void ScrollToCursor() = 0;
+    // Brings [start, end) into view; `flags` and `pane` as the hex view's own ScrollToRange.
+    // A search that the user stopped shows where it had got to.
+    virtual void ScrollToRange(uint64_t start, uint64_t end, int flags, int pane) = 0;
     // False when the document is back at what was last saved or opened.
     virtual void SetModified(bool modified) = 0;
 };

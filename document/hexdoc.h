@@ -87,6 +87,11 @@ public:
     // True exactly when the document differs from what was last saved or opened.
     bool IsModified() const;
 
+    // Searches the pattern between start and end (backward when start > end); `reserved` must
+    // be 0. Results and the meaning of start, end and `errorText` as SearchRange's.
+    int Find(const uint8_t* pattern, uint32_t length, uint32_t reserved, bool matchCase,
+             uint64_t& start, uint64_t& end, wxString* errorText = nullptr);
+
     // ---- Saving and writing out ----
     // In place when only changed runs need writing and nothing moved, by rewriting a small
     // source whole, or else to a file named in "Save File".

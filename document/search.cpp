@@ -7,11 +7,16 @@
 #include <memory>
 #include <new>
 
+#include "document/docview.h"
 #include "document/hexdoc.h"
 #include "util/numformat.h"
 #include "util/userprompts.h"
 
 namespace {
+
+// The scroll flags the view's ScrollToCursor uses: an aborted search shows where it stopped
+// the way the cursor would be shown.
+constexpr int kScrollAsCursor = 0x11;
 
 // HexDoc::Read takes 32-bit lengths; blocks for long patterns are read in pieces this size.
 constexpr uint64_t kReadPiece = 0x40000000;
@@ -309,8 +314,11 @@ int RangeSearch::Run(const uint8_t* pattern, uint64_t& start, uint64_t& end, wxS
             return kSearchFound;
         }
         uint64_t searched = m_bBackward ? m_nHigh - blockStart : blockStart - m_nLow;
-        if (progress && !progress->UpdateProgress(searched, true) && AskAbort())
+        if (progress && !progress->UpdateProgress(searched, true) && AskAbort()) {
+            if (DocView* view = m_doc.GetView())
+                view->ScrollToRange(blockStart, blockStart, kScrollAsCursor, -1);
             return kSearchAborted;
+        }
         if (m_bBackward ? blockStart == m_nLow : blockStart + count == m_nHigh)
             return kSearchNotFound;
         edge = m_bBackward ? blockStart + (m_nLength - 1) : blockStart + count - (m_nLength - 1);
@@ -346,4 +354,12 @@ int SearchRange(HexDoc& doc, const uint8_t* pattern, uint32_t length, uint64_t& 
         return kSearchNotFound;
     RangeSearch search(doc, length, !matchCase, backward, low, high);
     return search.Run(pattern, start, end, errorText);
+}
+
+int HexDoc::Find(const uint8_t* pattern, uint32_t length, uint32_t reserved, bool matchCase,
+                 uint64_t& start, uint64_t& end, wxString* errorText)
+{
+    if (reserved != 0)
+        return kSearchNotFound;
+    return SearchRange(*this, pattern, length, start, end, matchCase, errorText);
 }

@@ -249,8 +249,12 @@ TEST(Search, ProgressAndAbort)
         ScriptedPrompts prompts;
         prompts.cancelProgressAtUpdate = 1;
         prompts.yesNoAnswers = {true};
+        RecordingView view;
+        f.doc->SetView(&view);
         Found got = f.Search(pattern, 0, 4 * B, true);
+        f.doc->SetView(nullptr);
         EXPECT_EQ(got.result, -1);
+        EXPECT_EQ(view.scrolledTo, (std::vector<uint64_t>{B - 12})); // where it stopped
         EXPECT_EQ(got.start, 0u);
         EXPECT_EQ(got.end, 4 * B);
         ASSERT_EQ(prompts.shown.size(), 2u);

@@ -73,12 +73,14 @@ public:
         restored.push_back(s);
     }
     void ScrollToCursor() override { ++scrolls; }
+    void ScrollToRange(uint64_t start, uint64_t, int, int) override { scrolledTo.push_back(start); }
     void SetModified(bool modified) override { modifiedCalls.push_back(modified); }
 
     Selection selection;
     std::vector<Change> changes;
     std::vector<Selection> restored;
     int scrolls = 0;
+    std::vector<uint64_t> scrolledTo;
     std::vector<bool> modifiedCalls;
 };
 
