@@ -1,0 +1,155 @@
+#include "dialogs/finddialog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/valtext.h>
+
+#include "dialogs/recentchoice.h"
+#include "util/appsettings.h"
+#include "util/bytebuffer.h"
+#include "util/stopwatch.h"
+
+namespace {
+
+enum { ID_TEXT = 100, ID_HEX = 101, ID_FIND_PREVIOUS = 102, ID_UNICODE = 103 };
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(FindDialog, wxDialog)
+    EVT_BUTTON(wxID_OK, FindDialog::OnFind)
+    EVT_BUTTON(ID_FIND_PREVIOUS, FindDialog::OnFind)
+    EVT_TEXT(ID_TEXT, FindDialog::OnTextChanged)
+    EVT_TEXT(ID_HEX, FindDialog::OnHexChanged)
+    EVT_CHECKBOX(ID_UNICODE, FindDialog::OnUnicodeChanged)
+    EVT_INIT_DIALOG(FindDialog::OnInitDialog)
+wxEND_EVENT_TABLE()
+
+FindDialog::FindDialog(wxWindow* parent, AppSettings& settings, const FindTextCodec& codec,
+                       const std::vector<uint8_t>& selectionBytes)
+    : wxDialog(parent, wxID_ANY, "Find and Replace"), m_settings(settings), m_codec(codec)
+{
+    const int w = GetCharWidth();
+    const std::vector<uint8_t> seed(
+        selectionBytes.begin(),
+        selectionBytes.begin() + std::min(selectionBytes.size(), kMaxSeedBytes));
+
+    wxTextValidator hexFilter(wxFILTER_INCLUDE_CHAR_LIST);
+    hexFilter.SetCharIncludes(" 0123456789ABCDEFabcdef");
+    m_textBox = new oxRecentChoice(this, ID_TEXT, settings.asFindText,
+                                   FindBytesToText(seed, settings.find_bUnicodeSearch, codec), 0,
+                                   wxDefaultPosition, wxSize(50 * w, -1));
+    m_hexBox = new oxRecentChoice(this, ID_HEX, settings.asFindHex,
+                                  BytesToHex(seed.data(), seed.size()), 0, wxDefaultPosition,
+                                  wxSize(50 * w, -1), hexFilter);
+    m_hexBox->SetAutoSave(false);
+    m_textLast = seed.empty();
+
+    m_unicodeBox = new wxCheckBox(this, ID_UNICODE, "&Unicode");
+    m_unicodeBox->SetValue(settings.find_bUnicodeSearch);
+    m_matchCaseBox = new wxCheckBox(this, wxID_ANY, "Match &case");
+    m_matchCaseBox->SetValue(!settings.find_bIgnoreCase);
+    m_allRegionsBox = new wxCheckBox(this, wxID_ANY, "Search all &regions");
+    m_allRegionsBox->SetValue(settings.bFindAllRegions);
+
+    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel", wxDefaultPosition, wxSize(20 * w, -1));
+    auto* findNext = new wxButton(this, wxID_OK, "&Find Next", wxDefaultPosition,
+                                  wxSize(25 * w, -1));
+    findNext->SetDefault();
+    auto* findPrevious = new wxButton(this, ID_FIND_PREVIOUS, "Find &Previous", wxDefaultPosition,
+                                      wxSize(20 * w, -1));
+
+    auto* boxes = new wxFlexGridSizer(2, 10, 10);
+    boxes->Add(new wxStaticText(this, wxID_ANY, "&Text"), 0, wxALIGN_CENTER_VERTICAL);
+    boxes->Add(m_textBox, 0, wxEXPAND);
+    boxes->Add(new wxStaticText(this, wxID_ANY, "&Hex"), 0, wxALIGN_CENTER_VERTICAL);
+    boxes->Add(m_hexBox, 0, wxEXPAND);
+
+    auto* options = new wxBoxSizer(wxVERTICAL);
+    options->Add(m_unicodeBox, 0, wxALL, w);
+    options->Add(m_matchCaseBox, 0, wxALL, w);
+    options->Add(m_allRegionsBox, 0, wxALL, w);
+    auto* lower = new wxFlexGridSizer(2, 10, 10);
+    lower->AddGrowableCol(0);
+    lower->Add(options, 0);
+    lower->Add(cancel, 0, wxALIGN_BOTTOM);
+    lower->Add(findNext, 0, wxALIGN_RIGHT);
+    lower->Add(findPrevious, 0);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(boxes, 0, wxEXPAND | wxALL, 10);
+    sizer->Add(lower, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(sizer);
+}
+
+void FindDialog::TextToHex()
+{
+    const std::vector<uint8_t> bytes =
+        FindTextToBytes(m_textBox->GetValue(), m_unicodeBox->GetValue(), m_codec);
+    m_hexBox->ChangeValue(BytesToHex(bytes.data(), bytes.size()));
+    m_textLast = true;
+}
+
+void FindDialog::HexToText()
+{
+    m_textBox->ChangeValue(
+        FindBytesToText(HexBoxBytes(m_hexBox->GetValue()), m_unicodeBox->GetValue(), m_codec));
+    m_textLast = false;
+}
+
+void FindDialog::OnTextChanged(wxCommandEvent&)
+{
+    TextToHex();
+}
+
+void FindDialog::OnHexChanged(wxCommandEvent&)
+{
+    HexToText();
+}
+
+void FindDialog::OnUnicodeChanged(wxCommandEvent&)
+{
+    // The box the user filled keeps its content; the other one shows it the new way.
+    if (m_textLast)
+        TextToHex();
+    else
+        HexToText();
+}
+
+void FindDialog::OnInitDialog(wxInitDialogEvent&)
+{
+    m_textBox->SetFocus();
+    m_textBox->SelectAll();
+}
+
+void FindDialog::OnFind(wxCommandEvent& event)
+{
+    Stopwatch stopwatch;
+    std::vector<uint8_t> pattern;
+    if (!ParseFindHex(m_hexBox->GetValue(), pattern)) {
+        wxMessageBox("Invalid hex string", "O. Hex", wxOK | wxICON_ERROR, this);
+    } else {
+        m_settings.find_bUnicodeSearch = m_unicodeBox->GetValue();
+        m_settings.find_bIgnoreCase = !m_matchCaseBox->GetValue();
+        m_settings.bFindAllRegions = m_allRegionsBox->GetValue();
+        m_settings.findPattern = pattern;
+        int flags = m_settings.GetSearchFlags();
+        if (event.GetId() == ID_FIND_PREVIOUS)
+            flags |= 1;
+        if (m_search) {
+            m_search(m_settings.findPattern, flags);
+            std::printf("Find took %0.3f ms\n", stopwatch.StopSeconds() * 1000.0);
+        }
+    }
+    if (m_textLast)
+        m_textBox->SaveHistory();
+    else
+        m_hexBox->SaveHistory();
+    if (IsModal())
+        EndModal(event.GetId());
+}

@@ -1,0 +1,26 @@
+#include "support/modaldrive_gui.h"
+
+#include <wx/button.h>
+
+int RunModalWith(wxDialog& dialog, std::function<void()> drive)
+{
+    dialog.CallAfter([&dialog, drive] {
+        drive();
+        dialog.CallAfter([&dialog] {
+            if (dialog.IsModal())
+                dialog.EndModal(kModalLeftOpen);
+        });
+    });
+    return dialog.ShowModal();
+}
+
+bool ClickButton(wxWindow* parent, int id)
+{
+    auto* button = wxDynamicCast(parent->FindWindow(id), wxButton);
+    if (!button)
+        return false;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    return true;
+}
