@@ -1,0 +1,133 @@
+#include "platform/fontface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <gdk/gdk.h>
+#include <hb.h>
+#include <pango/pangocairo.h>
+#include <wx/dcscreen.h>
+#include <wx/fontutil.h>
+
+namespace {
+
+constexpr double kDefaultResolution = 96.0;
+
+int PixelsUp(int pangoUnits)
+{
+    return (pangoUnits + PANGO_SCALE - 1) / PANGO_SCALE;
+}
+
+} // namespace
+
+FontFace::FontFace(const wxFont& font) : m_font(font)
+{
+    wxScreenDC dc;
+    dc.SetFont(m_font);
+    wxFontMetrics fm = dc.GetFontMetrics();
+    m_metrics.height = std::max(1, fm.height);
+    m_metrics.ascent = fm.ascent;
+    m_metrics.descent = fm.descent;
+    m_metrics.internalLeading = std::max(0, fm.internalLeading);
+    m_metrics.averageWidth = std::max(1, fm.averageWidth);
+    m_bFixedPitch = m_font.IsFixedWidth();
+
+    const wxNativeFontInfo* info = m_font.IsOk() ? m_font.GetNativeFontInfo() : nullptr;
+    if (!info || !info->description)
+        return;
+    m_pContext = gdk_pango_context_get();
+    if (!m_pContext)
+        return;
+    const PangoFontDescription* desc = info->description;
+    double size = double(pango_font_description_get_size(desc)) / PANGO_SCALE;
+    if (!pango_font_description_get_size_is_absolute(desc))
+        size = size * ScreenResolution() / 72.0;
+    m_nEmPixels = std::max(1, int(std::lround(size)));
+    m_pFont = pango_context_load_font(m_pContext, desc);
+    if (m_pFont)
+        m_pCoverage = pango_font_get_coverage(m_pFont, pango_language_get_default());
+}
+
+FontFace::~FontFace()
+{
+    if (m_pCoverage)
+        pango_coverage_unref(m_pCoverage);
+    if (m_pFont)
+        g_object_unref(m_pFont);
+    if (m_pContext)
+        g_object_unref(m_pContext);
+}
+
+bool FontFace::Covers(uint32_t codePoint) const
+{
+    if (!m_pCoverage || (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF)
+        return false;
+    return pango_coverage_get(m_pCoverage, int(codePoint)) == PANGO_COVERAGE_EXACT;
+}
+
+FontFace::Glyph FontFace::Measure(uint32_t codePoint) const
+{
+    Glyph glyph;
+    if (!Covers(codePoint))
+        return glyph;
+    hb_codepoint_t index = 0;
+    if (!hb_font_get_nominal_glyph(pango_font_get_hb_font(m_pFont), codePoint, &index))
+        return glyph;
+    PangoRectangle ink, logical;
+    pango_font_get_glyph_extents(m_pFont, index, &ink, &logical);
+    glyph.advance = PANGO_PIXELS(logical.width);
+    // A zero-width mark still has a glyph: give it a width so it does not count as missing.
+    if (glyph.advance <= 0)
+        glyph.advance = std::max(1, PixelsUp(ink.x + ink.width));
+    if (ink.x < 0)
+        glyph.leftOverhang = PixelsUp(-ink.x);
+    return glyph;
+}
+
+FontFace::Ranges FontFace::GetCoveredRanges(uint32_t first, uint32_t last) const
+{
+    Ranges ranges;
+    bool open = false;
+    for (uint64_t cp = first; cp <= last; ++cp) {
+        bool covered = Covers(uint32_t(cp));
+        if (covered && !open)
+            ranges.emplace_back(uint32_t(cp), uint32_t(cp));
+        if (covered)
+            ranges.back().second = uint32_t(cp);
+        open = covered;
+    }
+    return ranges;
+}
+
+void FontFace::DrawChars(wxDC& dc, const wchar_t* text, const int* x, int count, int y) const
+{
+    for (int i = 0; i < count; ++i)
+        dc.DrawText(wxString(text[i]), x[i], y);
+}
+
+wxFont FontFace::WithEmPixels(const wxFont& font, int pixels)
+{
+    wxFont sized(font);
+    sized.SetFractionalPointSize(pixels * 72.0 / ScreenResolution());
+    return sized;
+}
+
+double FontFace::ScreenResolution()
+{
+    GdkScreen* screen = gdk_screen_get_default();
+    double resolution = screen ? gdk_screen_get_resolution(screen) : -1.0;
+    return resolution > 0 ? resolution : kDefaultResolution;
+}
+
+wchar_t GlyphFormOfControl(wchar_t c)
+{
+    static const wchar_t kGlyphs[32] = {
+        0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+        0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+        0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+        0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    };
+    if (c >= 0 && c < 32)
+        return kGlyphs[c];
+    return c == 0x7F ? wchar_t(0x2302) : c;
+}

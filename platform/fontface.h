@@ -1,0 +1,72 @@
+// A font as the hex view measures and draws it: metrics from a device context, and per code
+// point whether the font itself has a glyph (never a fallback font's), its advance and how
+// far its ink reaches left of its origin, from Pango and HarfBuzz. Every font is scalable
+// here: there are no raster fonts and no character sets.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <wx/dc.h>
+#include <wx/font.h>
+
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoFont PangoFont;
+typedef struct _PangoCoverage PangoCoverage;
+
+class FontFace {
+public:
+    struct Metrics {
+        int height = 1; // ascent + descent
+        int ascent = 1;
+        int descent = 0;
+        int internalLeading = 0;
+        int averageWidth = 1;
+    };
+    struct Glyph {
+        int advance = 0;      // 0: the font has no glyph for the code point
+        int leftOverhang = 0; // pixels the ink reaches left of the origin
+    };
+    // Inclusive runs of code points the font covers.
+    using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
+
+    explicit FontFace(const wxFont& font);
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    // False when Pango found no font for the description: then nothing is covered.
+    bool IsOk() const { return m_pFont != nullptr; }
+    const wxFont& GetFont() const { return m_font; }
+    const Metrics& GetMetrics() const { return m_metrics; }
+    bool IsFixedPitch() const { return m_bFixedPitch; }
+    // The character height (em size) in pixels.
+    int GetEmPixels() const { return m_nEmPixels; }
+
+    bool Covers(uint32_t codePoint) const;
+    Glyph Measure(uint32_t codePoint) const;
+    // The covered runs among first..last; surrogate code points are never covered.
+    Ranges GetCoveredRanges(uint32_t first, uint32_t last) const;
+
+    // Draws text[i] with its origin at (x[i], y), y being the top of the line.
+    void DrawChars(wxDC& dc, const wchar_t* text, const int* x, int count, int y) const;
+
+    // `font` with an em size of `pixels` on the screen.
+    static wxFont WithEmPixels(const wxFont& font, int pixels);
+    // Pixels per inch of the screen's text.
+    static double ScreenResolution();
+
+private:
+    wxFont m_font;
+    PangoContext* m_pContext = nullptr;
+    PangoFont* m_pFont = nullptr;
+    PangoCoverage* m_pCoverage = nullptr;
+    Metrics m_metrics;
+    bool m_bFixedPitch = false;
+    int m_nEmPixels = 1;
+};
+
+// The glyph form of a control character, as code page 437 draws bytes 0x01-0x1F and 0x7F
+// (U+263A for U+0001, ..., U+2302 for U+007F); every other character is returned as it is.
+wchar_t GlyphFormOfControl(wchar_t c);
