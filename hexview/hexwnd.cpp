@@ -1,7 +1,9 @@
 // Life cycle of the hex view, the sources and documents it shows, and its notifications.
 #include "hexview/hexwnd.h"
 
-#include <wx/dcbuffer.h>
+#include <cstdio>
+
+#include <wx/caret.h>
 
 #include "document/cachedfile.h"
 #include "document/datasource.h"
@@ -10,15 +12,18 @@
 #include "document/hexdoc.h"
 #include "document/procmemdatasource.h"
 #include "document/unsaveddatasource.h"
+#include "hexview/formataddress.h"
 #include "hexview/hexwndowner.h"
+#include "hexview/layout.h"
+#include "util/appsettings.h"
 #include "util/userprompts.h"
 
 namespace {
 
-wxColour ToColour(uint32_t bgr)
-{
-    return wxColour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
+constexpr int kDragTimerId = 1;
+constexpr int kCaretTimerId = 2;
+constexpr int kFontBiggerId = 134;
+constexpr int kFontSmallerId = 135;
 
 int DigitsPerByte(int base)
 {
@@ -38,9 +43,16 @@ int DigitsPerByte(int base)
 wxBEGIN_EVENT_TABLE(HexWnd, wxWindow)
     EVT_PAINT(HexWnd::OnPaint)
     EVT_SIZE(HexWnd::OnSize)
+    EVT_SET_FOCUS(HexWnd::OnSetFocus)
+    EVT_KILL_FOCUS(HexWnd::OnKillFocus)
+    EVT_TIMER(kCaretTimerId, HexWnd::OnCaretTimer)
+    EVT_MENU(kFontBiggerId, HexWnd::OnFontBigger)
+    EVT_MENU(kFontSmallerId, HexWnd::OnFontSmaller)
 wxEND_EVENT_TABLE()
 
-HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner) : m_pOwner(owner), m_dragTimer(this, 1)
+HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
+    : m_pOwner(owner), m_selection(*this), m_dragTimer(this, kDragTimerId),
+      m_caretTimer(this, kCaretTimerId)
 {
     // Painting covers every pixel, so nothing may erase underneath it.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -62,38 +74,41 @@ void HexWnd::Init()
     m_nLineCount = 0;
     m_nVisibleLines = 1;
     m_nHorizontalPos = 0;
-    m_nCursor = 0;
-    m_nDigit = 0;
-    m_nAnchor = 0;
+    m_selection.Reset();
     m_bCaptured = false;
     m_nLineStartShift = 0;
     m_nWheelRemainder = 0;
     m_bHover = false;
-    m_nCaretHidden = 0;
+    m_caret.Reset();
     m_nSubLineOffset = 0;
     m_pHighlightOwner = nullptr;
     m_pDoc = nullptr;
-    m_nActivePane = 1;
 
     m_settings = LastUsedViewSettings();
+    // A record that was never loaded has no palettes yet; text drawn from none is invisible.
+    if (!m_settings.palText.IsOk())
+        m_settings.SetTextPalette(m_settings.TextPalette);
     for (int& direction : m_anRegionSort)
         direction = 1;
     m_nRegionSortColumn = 1;
-    m_nDigitsPerByte = DigitsPerByte(m_settings.iByteBase);
-
-    wxColour back = ToColour(m_settings.GetTextBackground());
-    m_windowBrush = wxBrush(back);
-    m_addressBrush = wxBrush(ToColour(m_settings.clrAdrBack));
-    m_gridPen = wxPen(ToColour(m_settings.clrGrid), 1, wxPENSTYLE_SOLID);
-    m_nRequestedFontSize = -1;
-    if (m_bCreated)
-        SetBackgroundColour(back);
+    TakeColoursFromSettings();
 
     wxFont font;
     if (m_settings.sFont.empty() || !font.SetNativeFontInfo(m_settings.sFont) || !font.IsOk())
         font = wxFont(14, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     ApplyFont(font);
-    m_nCursor = 0;
+    m_selection.Reset();
+}
+
+void HexWnd::TakeColoursFromSettings()
+{
+    m_nDigitsPerByte = DigitsPerByte(m_settings.iByteBase);
+    wxColour back = ToColour(m_settings.GetTextBackground());
+    m_windowBrush = wxBrush(back);
+    m_addressBrush = wxBrush(ToColour(m_settings.clrAdrBack));
+    m_gridPen = wxPen(ToColour(m_settings.clrGrid), 1, wxPENSTYLE_SOLID);
+    if (m_bCreated)
+        SetBackgroundColour(back);
 }
 
 void HexWnd::Refresh(bool, const wxRect* rect)
@@ -273,6 +288,9 @@ void HexWnd::CallAfterOnDocument(HexDoc* doc, std::function<void(HexDoc*)> fn)
 
 void HexWnd::NotifyChange(int flags)
 {
+    // The caret follows the cursor and the scroll position, whatever moved them.
+    if (flags & (CF_SCROLLED | CF_SELECTION))
+        UpdateCaret();
     if (m_pOwner)
         m_pOwner->UpdateViews(this, flags);
 }
@@ -324,23 +342,123 @@ void HexWnd::SetLink(uint64_t start, uint64_t length, uint64_t target)
     m_nLinkTarget = target;
 }
 
-// ---- Font and painting ----
+// ---- Font and settings ----
 
 void HexWnd::ApplyFont(const wxFont& font)
 {
-    m_font = font;
-    if (!m_bCreated)
-        return;
-    SetFont(font);
-    m_nCharHeight = std::max(1, GetCharHeight());
-    m_nTextCellWidth = std::max(1, GetCharWidth());
-    m_nLineHeight = m_nCharHeight + std::max(0, m_settings.iExtraLineSpace);
+    m_fontState.Build(font, m_settings);
+    if (m_bCreated)
+        SetFont(font);
+    LayoutPanes();
+    const FontFace::Metrics& metrics = m_fontState.GetMetrics();
+    std::printf("New font height=%d IntLead=%d AveWidth=%d MaxWidth=%d w256=%d w16=%d w.all=%d\n",
+                metrics.height, metrics.internalLeading, metrics.averageWidth,
+                m_fontState.GetAllCharWidth(), m_fontState.GetTextCellWidth(),
+                m_fontState.GetDigitWidth(), m_fontState.GetAllCharWidth());
+    UpdateCaret();
     UpdateLayout();
 }
 
-void HexWnd::OnPaint(wxPaintEvent&)
+bool HexWnd::StepFont(bool bigger)
 {
-    wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(m_windowBrush);
-    dc.Clear();
+    int size = m_fontState.NextFontSize(bigger);
+    if (size <= 0)
+        return false;
+    std::printf("Trying new font size %d\n", size);
+    ApplyFont(m_fontState.FontOfSize(size));
+    // Repeated steps go on from the size asked for, not from the font's rounded metrics.
+    m_fontState.SetRequestedSize(size);
+    return true;
+}
+
+void HexWnd::OnFontBigger(wxCommandEvent&)
+{
+    StepFont(true);
+}
+
+void HexWnd::OnFontSmaller(wxCommandEvent&)
+{
+    StepFont(false);
+}
+
+void HexWnd::ApplySettings(const ViewSettings& settings)
+{
+    ViewSettings old = m_settings;
+    m_settings = settings;
+    if (!m_settings.palText.IsOk())
+        m_settings.SetTextPalette(m_settings.TextPalette);
+    TakeColoursFromSettings();
+    m_nLineStartShift = ClampLineStartShift(m_nLineStartShift, m_settings.iLineBytes);
+    // The byte map depends on the code page and the blank for zero as much as on the font.
+    if (m_settings.sFont != old.sFont || m_settings.iCodePage != old.iCodePage ||
+        m_settings.bZeroAsBlank != old.bZeroAsBlank ||
+        m_settings.bFontCharsOnly != old.bFontCharsOnly)
+        ApplyFont(m_fontState.GetFont());
+    UpdateLayout();
+}
+
+// ---- Caret ----
+
+void HexWnd::UpdateCaret()
+{
+    wxRect rect;
+    bool insertMode = GetAppSettings().bInsertMode;
+    if (!m_pDoc || !PlaceCaret(GetViewGeometry(), GetCursor(), GetDigit(), insertMode, rect)) {
+        HideCaret(CaretState::OutOfView);
+        return;
+    }
+    RefreshCaret();
+    m_caret.Place(rect);
+    RefreshCaret();
+    ShowCaret(CaretState::OutOfView);
+}
+
+void HexWnd::HideCaret(int reason)
+{
+    if (m_caret.Hide(reason)) {
+        m_caretTimer.Stop();
+        RefreshCaret();
+    }
+}
+
+void HexWnd::ShowCaret(int reason)
+{
+    bool shows = m_caret.Show(reason);
+    if (!m_caret.IsShown())
+        return;
+    if (shows)
+        RefreshCaret();
+    if (!m_caretTimer.IsRunning()) {
+        int blink = wxCaret::GetBlinkTime();
+        if (blink > 0)
+            m_caretTimer.Start(blink);
+    }
+}
+
+void HexWnd::RefreshCaret()
+{
+    if (m_bCreated && m_caret.IsPlaced()) {
+        wxRect rect = m_caret.GetRect();
+        Refresh(false, &rect);
+    }
+}
+
+void HexWnd::OnCaretTimer(wxTimerEvent&)
+{
+    if (m_caret.Blink())
+        RefreshCaret();
+    else
+        m_caretTimer.Stop();
+}
+
+void HexWnd::OnSetFocus(wxFocusEvent& event)
+{
+    ShowCaret(CaretState::NoFocus);
+    event.Skip();
+}
+
+void HexWnd::OnKillFocus(wxFocusEvent& event)
+{
+    HideCaret(CaretState::NoFocus);
+    event.Skip();
 }

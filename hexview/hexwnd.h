@@ -15,15 +15,22 @@
 
 #include "document/docview.h"
 #include "document/selection.h"
+#include "hexview/caret.h"
 #include "hexview/changeflags.h"
+#include "hexview/displaypane.h"
 #include "hexview/docinfo.h"
+#include "hexview/fontstate.h"
+#include "hexview/linegeometry.h"
+#include "hexview/paintrules.h"
+#include "hexview/selectionmodel.h"
+#include "util/dblbufwindow.h"
 #include "util/viewsettings.h"
 
 class DataSource;
 class HexDoc;
 class HexWndOwner;
 
-class HexWnd : public wxWindow, public DocView {
+class HexWnd : public wxWindow, public DocView, private SelectionHost {
 public:
     // Creates the window as a child of `parent` and reports to `owner` (may be null).
     HexWnd(wxWindow* parent, HexWndOwner* owner);
@@ -86,40 +93,112 @@ public:
     void CallAfterOnDocument(HexDoc* doc, std::function<void(HexDoc*)> fn);
 
     // ---- Cursor and selection ----
-    uint64_t GetCursor() const { return m_nCursor; }
-    uint64_t GetAnchor() const { return m_nAnchor; }
-    int GetDigit() const { return m_nDigit; }
-    int GetActivePane() const { return m_nActivePane; }
+    uint64_t GetCursor() const { return m_selection.GetCursor(); }
+    uint64_t GetAnchor() const { return m_selection.GetAnchor(); }
+    int GetDigit() const { return m_selection.GetDigit(); }
+    int GetActivePane() const { return m_selection.GetActivePane(); }
     Selection GetSelection() const override;
     void StoreSelection(Selection& selection) const;
     // The smaller and the larger of anchor and cursor.
     void GetSelectionRange(uint64_t& start, uint64_t& end) const;
+    // The selection, or the whole document when nothing is selected.
+    Selection GetSelectionOrAll() const;
     // The one place the selection changes; pane 0 or -1 keeps the active pane.
     void SetSelection(uint64_t anchor, uint64_t cursor, int pane, int digit);
+    // SetSelection when anything differs, then anchor..cursor scrolled into view.
+    void Select(uint64_t anchor, uint64_t cursor, int pane, int digit, int scrollFlags);
+    void ExtendSelection(uint64_t cursor, int pane);
+    // Refused (false) for an offset past the document; pane 0 means the active pane.
+    bool MoveCursor(uint64_t offset, bool extend, int pane, int digit, int scrollFlags);
+    void MoveCursorBy(int64_t lines, int64_t bytes, bool extend);
+    uint64_t StepCell(int direction, uint64_t offset, int* digitCounter) const;
     void RestoreSelection(const Selection& selection) override;
+    // An absolute address to a document offset, clamped to the document.
+    uint64_t AddressToOffset(uint64_t address) const;
+    // Moves the cursor by an origin (SelectionModel::Origin); false for another origin.
+    bool GoTo(uint64_t value, bool extend, int origin);
     // Characters per cell of a pane; -1 means the active pane.
     int GetDigitsPerCell(int pane) const;
+    // Typing moves the cursor digit by digit: the document accepts changes and overwrite
+    // mode is on.
+    bool IsDigitCursorMode() const;
 
-    // ---- Lines ----
+    // ---- Lines, cells and pixels ----
+    LineGeometry GetLineGeometry() const override;
+    // The view's geometry as it stands now, for the conversions between lines and pixels.
+    ViewGeometry GetViewGeometry() const;
     uint64_t GetLineCount() const;
+    bool GetLineSpan(uint64_t line, uint64_t& start, int& count, int& gap) const;
+    uint64_t LineColToOffset(uint64_t line, int column) const;
     uint64_t OffsetToLine(uint64_t offset, int* column = nullptr) const;
+    uint64_t LineCellToOffset(uint64_t line, int cell) const;
+    uint64_t OffsetToLineCell(uint64_t offset, int* cell = nullptr) const;
     // Window y of a line; -1 when it lies well outside the view.
     int LineToY(uint64_t line) const;
+    uint64_t YToLine(int y) const;
+    // The pane at a window point (-2 outside, -1 the ruler, 0 the sticky address strip).
+    int HitTest(const wxPoint& point, uint64_t& offset, uint64_t& line, int& digit,
+                int& half) const;
+    void HitTestActivePane(const wxPoint& point, uint64_t& line, int& cell, int& digit,
+                           int& half) const;
+    wxRect GetCellRect(uint64_t line, int firstCell, int cellCount, int pane, int flags) const;
+    bool GetRangeRect(uint64_t offset, uint64_t byteCount, int pane, wxRect& rect) const;
+    uint64_t GetViewEnd() const;
     uint64_t GetTopLine() const { return m_nTopLine; }
     int GetVisibleLines() const { return m_nVisibleLines; }
     int GetHorizontalPosition() const { return m_nHorizontalPos; }
     int GetLineHeight() const { return m_nLineHeight; }
+    int GetLineWidth() const { return m_nLineWidth; }
+    int GetLineStartShift() const { return m_nLineStartShift; }
+    // Moves every line boundary so that the first line holds `shift` bytes (kept below the
+    // line length).
+    void SetLineStartShift(int shift);
+
+    // ---- Layout, panes and fonts ----
+    const DisplayPane& GetPane(int index) const override { return m_panes[size_t(index)]; }
+    uint64_t GetDocStart() const override;
+    // Window x of a pane.
+    int GetPaneScreenX(int pane) const;
+    // The address text of an offset; its length. Without a buffer the length it would write.
+    int FormatAddress(uint64_t offset, wchar_t* buffer, size_t bufferSize) const;
+    // The largest address shown, as the last layout found it.
+    uint64_t GetMaxAddress() const { return m_nMaxAddress; }
+    const FontFace::Metrics& GetFontMetrics() const { return m_fontState.GetMetrics(); }
+    const FontState& GetFontState() const { return m_fontState; }
+    // Makes `font` the view's font: rebuilds the width tables and the byte map, lays out.
+    void ApplyFont(const wxFont& font);
+    // One font size step; false when no step is left.
+    bool StepFont(bool bigger);
+    void OnFontBigger(wxCommandEvent& event);
+    void OnFontSmaller(wxCommandEvent& event);
+    // Takes new view settings and lays out again.
+    void ApplySettings(const ViewSettings& settings);
+
+    // ---- Painting ----
+    // Paints the whole client area into `bitmap` (made the client's size when it is not),
+    // exactly as a paint of the window does into its back buffer.
+    void RenderToBitmap(wxBitmap& bitmap);
+    // The bytes under the pointer, drawn framed: `pane` is the pane under the pointer.
+    void SetHover(uint64_t offset, uint64_t length, uint64_t line, int pane);
+    void ClearHover();
+
+    // ---- Caret ----
+    // Places the caret on the cursor's digit, or hides it while the cursor is out of view.
+    void UpdateCaret();
+    void HideCaret(int reason);
+    void ShowCaret(int reason);
+    const CaretState& GetCaretState() const { return m_caret; }
 
     // ---- Scrolling ----
     // Sets the top line and the horizontal position (-1 keeps it); true when either moved.
     bool ScrollTo(uint64_t line, int horizontal);
     // Brings [start, end) into view; flags bits 0-3 the vertical mode, 4-7 the horizontal.
-    void ScrollToRange(uint64_t start, uint64_t end, int flags, int pane);
+    void ScrollToRange(uint64_t start, uint64_t end, int flags, int pane) override;
     void ScrollToCursor() override;
 
     // ---- Highlight and link ----
     // Ignored when `owner` is given, the highlight has an owner and the two differ.
-    void SetHighlight(uint64_t start, uint64_t length, const void* owner);
+    void SetHighlight(uint64_t start, uint64_t length, const void* owner) override;
     // Removes the highlight and hands it to `newOwner`.
     void ClearHighlight(const void* newOwner);
     // Highlights the range; Return inside it moves the cursor to `target`.
@@ -134,11 +213,11 @@ public:
     // ---- Redrawing ----
     // The lines from that of start to that of end (only start's when end is ~0 or start).
     void RefreshRange(uint64_t start, uint64_t end, bool updateNow);
-    void RefreshLines(uint64_t line1, uint64_t line2, bool updateNow);
+    void RefreshLines(uint64_t line1, uint64_t line2, bool updateNow) override;
 
     // ---- Change notification ----
     // Hands the set of ChangeFlags to the owner.
-    void NotifyChange(int flags);
+    void NotifyChange(int flags) override;
     void OnDataChanged(uint64_t offset, uint64_t oldLength, uint64_t newLength) override;
     // Nothing to do: whether a document is modified is asked of the document.
     void SetModified(bool modified) override;
@@ -159,14 +238,45 @@ private:
     bool IsShownElsewhere(const DataSource* source) const;
     void LetGoOfSource();
     ShownSource::ClosingFn DocumentsClosingFn();
-    void ApplyFont(const wxFont& font);
     void SetScrollbar64(int orientation, uint64_t position, int thumb, uint64_t range);
-    void OnPaint(wxPaintEvent& event);
+    void TakeColoursFromSettings();
+    // Lays out the panes for the font and the settings as they stand.
+    void LayoutPanes();
     void OnSize(wxSizeEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnCaretTimer(wxTimerEvent& event);
+    void RefreshCaret();
+
+    // Painting (hexwnd_paint.cpp).
+    void OnPaint(wxPaintEvent& event);
+    // Draws what `region` covers into `dc`, the back buffer of the client area.
+    void Render(wxDC& dc, wxRegion region);
+    // The lines that meet window rows top..bottom, clamped to the document; false for none.
+    bool LineBand(int top, int bottom, uint64_t& first, uint64_t& last) const;
+    // Reads the band's bytes and their modified flags with one document request.
+    void ReadBand(uint64_t first, uint64_t last);
+    wxRect PaintLines(wxDC& dc, const wxRect& rect);
+    void PaintLine(wxDC& dc, int pane, uint64_t first, uint64_t last, const wxRect& rect);
+    void PaintPaneLine(wxDC& dc, uint64_t line, int pane, uint64_t start, int count, int gap,
+                       int y);
+    void PaintAddress(wxDC& dc, uint64_t line, uint64_t start, int y);
+    // The hover frame and the highlight outline over one pane's line.
+    void PaintFrames(wxDC& dc, int pane, uint64_t start, int count, int gap, int y);
+    void PaintRuler(wxDC& dc, const wxRect& rect);
+    void PaintSelection(wxDC& dc);
+    void PaintCaret(wxDC& dc);
+    // The byte at a document offset from the band read last; 0 outside it.
+    uint8_t BandByte(uint64_t offset) const;
+    bool BandModified(uint64_t offset) const;
+    // The cell text of a number column, and the value byte its colours come from.
+    int FormatNumberCell(const DisplayPane& pane, uint64_t offset, wchar_t* text,
+                         uint8_t& value) const;
 
     HexWndOwner* m_pOwner;
     ShownSource m_shown;
     HexDoc* m_pDoc = nullptr;
+    SelectionModel m_selection;
 
     uint64_t m_nHighlightStart = 0;
     uint64_t m_nHighlightEnd = 0;
@@ -176,6 +286,7 @@ private:
     uint64_t m_nLinkTarget = 0;
 
     ViewSettings m_settings;
+    PaneArray m_panes;
 
     uint64_t m_nTopLine = 0;
     uint64_t m_nLineCount = 0;
@@ -183,30 +294,41 @@ private:
     int m_nVisibleLines = 1;
     int m_nHorizontalPos = 0;
     int m_nSubLineOffset = 0;
-    uint64_t m_nCursor = 0;
-    int m_nDigit = 0;
-    int m_nActivePane = 1;
     int m_nWheelRemainder = 0;
     int m_nDigitsPerByte = 2;
     int m_nStickyWidth = 0;
-    int m_nRequestedFontSize = -1;
     int m_nLineStartShift = 0;
+    uint64_t m_nMaxAddress = 0;
     bool m_bCreated = false;
-    uint64_t m_nAnchor = 0;
     bool m_bCaptured = false;
-    bool m_bHover = false;
     wxTimer m_dragTimer;
-    // 1 no focus, 2 smooth scroll, 4 cursor out of view, 8 mouse drag.
-    int m_nCaretHidden = 0;
+
+    // The bytes under the pointer.
+    bool m_bHover = false;
+    uint64_t m_nHoverOffset = 0;
+    uint64_t m_nHoverLength = 0;
+    uint64_t m_nHoverLine = 0;
+    int m_nHoverPane = 0;
+
+    // The band the last paint read: its first offset, its bytes and their modified flags.
+    // The buffers persist between paints and grow to the largest band read.
+    uint64_t m_nBandStart = 0;
+    uint32_t m_nBandLength = 0;
+    std::vector<uint8_t> m_bandData;
+    std::vector<uint8_t> m_bandFlags;
+    // A bit per pane drawn in this paint; the ruler numbers only those.
+    int m_nPaintedPanes = 0;
+    DblBufWindow m_backBuffer;
+
+    CaretState m_caret;
+    wxTimer m_caretTimer;
 
     wxBrush m_windowBrush;
     wxBrush m_addressBrush;
     wxPen m_gridPen;
-    wxFont m_font;
+    FontState m_fontState;
     int m_nLineWidth = 0;
     int m_nLineHeight = 1;
-    int m_nCharHeight = 1;
-    int m_nTextCellWidth = 1;
     int m_nRulerHeight = 0;
     int m_nVisibleWidth = 0;
 
