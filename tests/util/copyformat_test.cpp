@@ -1,0 +1,158 @@
+#include "util/copyformat.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "document/hexdoc.h"
+#include "support/doc_fixtures.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string s;
+    for (int v : values)
+        s += char(v);
+    return s;
+}
+
+// The rendering of `format` over [start, start + length) of a document, by both passes.
+std::string RenderDoc(const std::vector<uint8_t>& bytes, CopyFormat format)
+{
+    MemoryDoc m(bytes);
+    format.document = m.doc;
+    uint64_t size = 0;
+    EXPECT_TRUE(format.Render(nullptr, size));
+    std::string text(size_t(size), '\x7F');
+    uint64_t written = size;
+    EXPECT_TRUE(format.Render(reinterpret_cast<uint8_t*>(&text[0]), written));
+    EXPECT_EQ(written, size);
+    return text;
+}
+
+CopyFormat Format(int format, uint64_t start, uint64_t length, int base = 0, int wordSize = 0,
+                  int wordsPerLine = 0, int byteOrder = 0, bool utf16 = false)
+{
+    CopyFormat f(format);
+    f.start = start;
+    f.length = length;
+    f.base = base;
+    f.wordSize = wordSize;
+    f.wordsPerLine = wordsPerLine;
+    f.byteOrder = byteOrder;
+    f.utf16 = utf16;
+    return f;
+}
+
+struct RenderCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    CopyFormat format;
+    std::string expected;
+};
+
+TEST(CopyFormatTest, RenderingsTable)
+{
+    const std::vector<uint8_t> small = {0x41, 0x42, 0x00};
+    const std::vector<uint8_t> words = {0x01, 0x00, 0x02, 0x00, 0x03, 0x00};
+    const RenderCase cases[] = {
+        {"raw 8-bit", {0x48, 0x00, 0xFF}, Format(0, 0, 3), Bytes({0x48, 0, 0xFF, 0})},
+        {"raw 8-bit inner range", {1, 2, 3, 4}, Format(0, 1, 2), Bytes({2, 3, 0})},
+        {"raw UTF-16 odd start and length", {0x41, 0, 0x42, 0, 0x43}, Format(0, 1, 3, 0, 0, 0, 0, true),
+         Bytes({0x41, 0, 0, 0})},
+        {"hex bytes", small, Format(1, 0, 3, 16, 1), "41 42 00\r\n" + Bytes({0})},
+        {"decimal words two per line", words, Format(1, 0, 6, 10, 2, 2),
+         "00001 00002\r\n00003\r\n" + Bytes({0})},
+        {"big-endian words", words, Format(1, 0, 6, 16, 2, 0, 1), "0100 0200 0300\r\n" + Bytes({0})},
+        {"length rounded to whole words", {1, 2, 3, 4, 5}, Format(1, 0, 5, 16, 4, 0, 0),
+         "04030201\r\n" + Bytes({0})},
+        {"a full line ends once", words, Format(1, 0, 4, 16, 2, 2), "0001 0002\r\n" + Bytes({0})},
+        {"octal three-byte word", {0xFF, 0xFF, 0xFF}, Format(1, 0, 3, 8, 3), "77777777\r\n" + Bytes({0})},
+        {"binary byte", {0x05}, Format(1, 0, 1, 2, 1), "00000101\r\n" + Bytes({0})},
+        {"duodecimal byte", {0xFF}, Format(1, 0, 1, 12, 1), "193\r\n" + Bytes({0})},
+        {"shorter than a word", {1}, Format(1, 0, 1, 16, 2), Bytes({0})},
+        {"escaped", {0x48, 0x0A, 0x22, 0xFF}, Format(4, 0, 4), "H\\n\\\"\\xFF" + Bytes({0})},
+        {"escaped controls and quotes", {7, 8, 9, 11, 12, 13, 0x27, 0x5C, 0, 0x7F},
+         Format(4, 0, 10), "\\a\\b\\t\\v\\f\\r\\'\\\\\\x00\\x7F" + Bytes({0})},
+        {"escaped UTF-16 is empty", small, Format(4, 0, 3, 0, 0, 0, 0, true), Bytes({0, 0})},
+        {"floats are empty", small, Format(2, 0, 3), Bytes({0})},
+        {"C code is empty", small, Format(3, 0, 3), Bytes({0})},
+        {"as shown is empty", small, Format(5, 0, 3), Bytes({0})},
+    };
+    for (const RenderCase& c : cases)
+        EXPECT_EQ(RenderDoc(c.bytes, c.format), c.expected) << c.name;
+}
+
+TEST(CopyFormatTest, DigitsPerWordAreTheLargestValuesDigits)
+{
+    const int bases[] = {2, 8, 10, 12, 16};
+    const int sizes[] = {1, 2, 4, 8};
+    const int expected[5][4] = {
+        {8, 16, 32, 64}, {3, 6, 11, 22}, {3, 5, 10, 20}, {3, 5, 9, 18}, {2, 4, 8, 16}};
+    for (int b = 0; b < 5; ++b)
+        for (int s = 0; s < 4; ++s)
+            EXPECT_EQ(DigitsPerWord(sizes[s], bases[b]), expected[b][s])
+                << "base " << bases[b] << " size " << sizes[s];
+    EXPECT_EQ(DigitsPerWord(3, 8), 8);
+    EXPECT_EQ(DigitsPerWord(6, 8), 16);
+}
+
+TEST(CopyFormatTest, RangeLongerThanTheCapRendersTheFirstMebibyte)
+{
+    const uint64_t total = 3 * CopyFormat::kMaxRenderLength;
+    MemoryDoc m(CountingBytes(size_t(total)));
+    CopyFormat f = Format(0, 5, total - 5);
+    f.document = m.doc;
+    uint64_t size = 0;
+    ASSERT_TRUE(f.Render(nullptr, size));
+    EXPECT_EQ(size, CopyFormat::kMaxRenderLength + 1);
+    EXPECT_EQ(f.length, CopyFormat::kMaxRenderLength);
+    std::vector<uint8_t> text(static_cast<size_t>(size));
+    ASSERT_TRUE(f.Render(text.data(), size));
+    EXPECT_EQ(text[0], 5);
+    EXPECT_EQ(text[size_t(CopyFormat::kMaxRenderLength) - 1], uint8_t(CopyFormat::kMaxRenderLength + 4));
+    EXPECT_EQ(text.back(), 0);
+}
+
+TEST(CopyFormatTest, RefusedRenderings)
+{
+    MemoryDoc m({1, 2, 3, 4});
+    struct {
+        const char* name;
+        CopyFormat format;
+    } cases[] = {
+        {"base above 16", Format(1, 0, 4, 36, 1)},
+        {"base 0", Format(1, 0, 4, 0, 1)},
+        {"word size 0", Format(1, 0, 4, 16, 0)},
+        {"word size 9", Format(1, 0, 4, 16, 9)},
+        {"past the end", Format(0, 2, 4)},
+    };
+    for (auto& c : cases) {
+        c.format.document = m.doc;
+        uint64_t size = 0;
+        EXPECT_FALSE(c.format.Render(nullptr, size)) << c.name;
+    }
+    CopyFormat fits = Format(0, 0, 4);
+    fits.document = m.doc;
+    uint64_t small = 4; // one short of the terminator
+    uint8_t buffer[4];
+    EXPECT_FALSE(fits.Render(buffer, small));
+}
+
+TEST(CopyFormatTest, RenderingToTextUsesTheCodePageAndStopsAtZero)
+{
+    CopyFormat ansi(0);
+    EXPECT_EQ(RenderingToText(ansi, Bytes({0x80, 0x41, 0, 0x42, 0})), wxString(L"\u20ACA"));
+    CopyFormat cyrillic(0);
+    cyrillic.codePage = 1251;
+    EXPECT_EQ(RenderingToText(cyrillic, Bytes({0xC0, 0})), wxString(L"\u0410"));
+    CopyFormat wide(0);
+    wide.utf16 = true;
+    EXPECT_EQ(RenderingToText(wide, Bytes({0x3D, 0xD8, 0x00, 0xDE, 0x41, 0, 0, 0})),
+              wxString(L"\U0001F600A"));
+    EXPECT_EQ(RenderingToText(wide, Bytes({0x00, 0xD8, 0x41, 0, 0, 0})), wxString(L"\uFFFDA"));
+}
+
+} // namespace

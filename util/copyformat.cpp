@@ -1,0 +1,154 @@
+#include "util/copyformat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "document/hexdoc.h"
+#include "platform/codepage.h"
+#include "util/numformat.h"
+
+namespace {
+
+bool IsUtf16Raw(const CopyFormat& f)
+{
+    return f.format == CopyFormat::RawString && f.utf16;
+}
+
+uint64_t ReadWord(const uint8_t* bytes, int wordSize, bool bigEndian)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < wordSize; ++i) {
+        int k = bigEndian ? i : wordSize - 1 - i;
+        value = value << 8 | bytes[k];
+    }
+    return value;
+}
+
+void RenderIntegers(const CopyFormat& f, const uint8_t* bytes, std::string& out)
+{
+    int digits = DigitsPerWord(f.wordSize, f.base);
+    uint64_t words = f.length / uint64_t(f.wordSize);
+    out.reserve(size_t(words) * size_t(digits + 2) + 1);
+    char number[64];
+    for (uint64_t k = 0; k < words; ++k) {
+        uint64_t value = ReadWord(bytes + k * uint64_t(f.wordSize), f.wordSize, f.byteOrder != 0);
+        FormatDigits64A(value, number, unsigned(f.base), digits);
+        out.append(number, size_t(digits));
+        bool lineFull = f.wordsPerLine > 0 && (k + 1) % uint64_t(f.wordsPerLine) == 0;
+        out.append(k + 1 == words || lineFull ? "\r\n" : " ");
+    }
+}
+
+void RenderEscaped(const uint8_t* bytes, uint64_t count, std::string& out)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    static const char kControls[] = "abtnvfr"; // 7 to 13
+    for (uint64_t i = 0; i < count; ++i) {
+        uint8_t b = bytes[i];
+        if (b >= 7 && b <= 13) {
+            out += '\\';
+            out += kControls[b - 7];
+        } else if (b == '"' || b == '\'' || b == '\\') {
+            out += '\\';
+            out += char(b);
+        } else if (b >= 32 && b <= 126) {
+            out += char(b);
+        } else {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+}
+
+} // namespace
+
+int DigitsPerWord(int wordSize, int base)
+{
+    uint64_t largest = wordSize >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * wordSize)) - 1;
+    return CountDigits(largest, base);
+}
+
+bool CopyFormat::ApplyLimits()
+{
+    length = std::min(length, kMaxRenderLength);
+    if (format == Integers) {
+        // Bases above 16 have no digits here; a base below 2 or no word size has no numbers.
+        if (base < 2 || base > 16 || wordSize < 1 || wordSize > 8)
+            return false;
+        length -= length % uint64_t(wordSize);
+    } else if (IsUtf16Raw(*this)) {
+        length &= ~uint64_t(1);
+    }
+    return true;
+}
+
+bool CopyFormat::ReadsBytes() const
+{
+    return format == RawString || format == Integers || (format == EscapedString && !utf16);
+}
+
+uint64_t CopyFormat::GetReadStart() const
+{
+    return IsUtf16Raw(*this) ? start & ~uint64_t(1) : start;
+}
+
+bool CopyFormat::RenderBytes(const uint8_t* bytes, size_t count, std::string& rendering)
+{
+    rendering.clear();
+    if (!ApplyLimits())
+        return false;
+    if (ReadsBytes() && count < length)
+        return false;
+    switch (format) {
+    case RawString:
+        rendering.assign(reinterpret_cast<const char*>(bytes), size_t(length));
+        break;
+    case Integers:
+        RenderIntegers(*this, bytes, rendering);
+        break;
+    case EscapedString:
+        if (!utf16)
+            RenderEscaped(bytes, length, rendering);
+        break;
+    default: // formats without a text rendering give an empty text
+        break;
+    }
+    rendering.append(utf16 ? 2 : 1, '\0');
+    return true;
+}
+
+bool CopyFormat::Render(uint8_t* buffer, uint64_t& size)
+{
+    if (!document || !ApplyLimits())
+        return false;
+    std::vector<uint8_t> bytes(ReadsBytes() ? size_t(length) : 0);
+    if (!bytes.empty() && !document->Read(GetReadStart(), uint32_t(length), bytes.data()))
+        return false;
+    std::string rendering;
+    if (!RenderBytes(bytes.data(), bytes.size(), rendering))
+        return false;
+    if (!buffer) {
+        size = rendering.size();
+        return true;
+    }
+    if (rendering.size() > size)
+        return false;
+    std::memcpy(buffer, rendering.data(), rendering.size());
+    size = rendering.size();
+    return true;
+}
+
+wxString RenderingToText(const CopyFormat& format, const std::string& rendering)
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(rendering.data());
+    if (format.utf16) {
+        size_t end = 0;
+        while (end + 1 < rendering.size() && (bytes[end] | bytes[end + 1]) != 0)
+            end += 2;
+        return DecodeUtf16(bytes, end, false);
+    }
+    size_t end = rendering.find('\0');
+    return DecodeBytes(format.codePage, bytes, end == std::string::npos ? rendering.size() : end);
+}

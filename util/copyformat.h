@@ -1,0 +1,67 @@
+// How a copied range is rendered as text for the clipboard, and the renderings themselves.
+// A rendering is bytes with its terminator: 8-bit text ends in one zero byte, UTF-16 text
+// (little-endian units) in two.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <wx/string.h>
+
+class HexDoc;
+
+struct CopyFormat {
+    enum Format : int32_t {
+        RawString = 0,
+        Integers = 1,
+        Floats = 2,
+        CCode = 3,
+        EscapedString = 4,
+        AsShownOnScreen = 5,
+        SameAsCurrentPane = 6,
+    };
+    // The most bytes of a range that a rendering covers.
+    static constexpr uint64_t kMaxRenderLength = 0x100000;
+
+    // Every field but the format zero.
+    explicit CopyFormat(int32_t formatNumber = RawString) : format(formatNumber) {}
+
+    int32_t format;
+    int32_t base = 0;        // of Integers: 2 to 16
+    int32_t wordSize = 0;    // of Integers: bytes per number, 1 to 8
+    int32_t wordsPerLine = 0; // 0: no limit
+    int32_t byteOrder = 0;   // of Integers: 0 little-endian, else big-endian
+    bool utf16 = false;      // UTF-16 text instead of 8-bit
+    int32_t codePage = 0;    // how 8-bit text becomes characters (0: code page 0)
+    HexDoc* document = nullptr;
+    uint64_t start = 0;
+    uint64_t length = 0;
+
+    // Caps the length at kMaxRenderLength and rounds it to what the rendering covers (whole
+    // words of Integers, whole units of UTF-16 raw text), storing both in the record. False
+    // for a record that cannot be rendered (Integers with a base or word size out of range).
+    bool ApplyLimits();
+    // Where the bytes that the rendering reads begin in the document: the start, rounded down
+    // to even for UTF-16 raw text. Valid after ApplyLimits.
+    uint64_t GetReadStart() const;
+    // Whether the rendering reads the range's bytes at all.
+    bool ReadsBytes() const;
+
+    // The text of the document's range in two passes: without a buffer `size` gets the size
+    // (terminator included); with a buffer of `size` bytes the text is written and `size`
+    // set to the bytes written. False when a read fails or the buffer is too small.
+    bool Render(uint8_t* buffer, uint64_t& size);
+    // The rendering of `count` bytes that stand for the range from the read start on (at least
+    // the limited length of them). Applies the limits first.
+    bool RenderBytes(const uint8_t* bytes, size_t count, std::string& rendering);
+};
+
+// The digits an unsigned number of `wordSize` bytes needs in `base`: the digit count of the
+// largest such value, so exact powers never get one too many.
+int DigitsPerWord(int wordSize, int base);
+
+// A rendering as clipboard text, up to its first zero character: UTF-16 units joined to
+// characters (a lone surrogate becomes the replacement character), 8-bit text decoded in the
+// record's code page.
+wxString RenderingToText(const CopyFormat& format, const std::string& rendering);
