@@ -2,11 +2,15 @@
 
 #include <clocale>
 
-#include <wx/frame.h>
+#include <wx/filefn.h>
 
+#include "app/ipc.h"
+#include "app/oxframe.h"
 #include "platform/startup.h"
+#include "util/cmdline.h"
 #include "util/guihooks.h"
 #include "util/sysutil.h"
+#include "util/userprompts.h"
 #include "util/wxprompts.h"
 
 bool oxApp::OnInit()
@@ -14,11 +18,38 @@ bool oxApp::OnInit()
     PrepareProcessStart();
     // Character classification follows the user; document bytes never go through the locale.
     std::setlocale(LC_CTYPE, "");
-    OpenConsole("OX Console");
     InstallGuiSystemHooks();
     InstallWxPrompts();
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Oxbow Hex", wxDefaultPosition, wxSize(800, 600));
+    wxArrayString items;
+    for (int i = 0; i < argc; ++i)
+        items.Add(argv[i]);
+    const wxString commandLine = RebuildCommandLine(items);
+
+    const wxString runtimeFolder = GetRuntimeFolder();
+    const wxString service = runtimeFolder.empty() ? wxString() : GetIpcServiceName(runtimeFolder);
+    bool startServer = !service.empty();
+    bool alreadyRunning = false;
+    m_pInstanceMarker = CreateInstanceMarker(runtimeFolder, alreadyRunning);
+    if (alreadyRunning) {
+        if (HandOverCommandLine(service, wxGetCwd(), commandLine)) {
+            m_bHandedOver = true;
+            return true;
+        }
+        Prompts().ShowMessage("Couldn't create IPC connection.  Running normally.", "Message");
+        startServer = false;
+    }
+
+    OpenConsole("OX Console");
+    auto* frame = new oxFrame(startServer, commandLine, service);
+    SetTopWindow(frame);
     frame->Show();
     return true;
+}
+
+int oxApp::OnRun()
+{
+    if (m_bHandedOver)
+        return 0;
+    return wxApp::OnRun();
 }

@@ -1,0 +1,116 @@
+#include "app/ipc.h"
+
+#include <cstdio>
+
+#include <wx/filename.h>
+
+#include "app/oxframe.h"
+#include "platform/userruntime.h"
+#include "util/cmdline.h"
+
+namespace {
+
+const char kTopic[] = "CmdLine";
+// The longest path a local socket address holds, with its terminating zero.
+constexpr size_t kSocketPathLimit = 107;
+
+} // namespace
+
+wxString GetRuntimeFolder()
+{
+    wxString error;
+    wxString folder = PrivateRuntimeFolder(error);
+    if (folder.empty())
+        std::fprintf(stderr, "No private run-time folder, so no single instance: %s\n",
+                     static_cast<const char*>(error.utf8_str()));
+    return folder;
+}
+
+wxString GetIpcServiceName(const wxString& runtimeFolder)
+{
+    return wxFileName(runtimeFolder, "O_Hex.ipc").GetFullPath();
+}
+
+std::unique_ptr<wxSingleInstanceChecker> CreateInstanceMarker(const wxString& runtimeFolder,
+                                                              bool& alreadyRunning)
+{
+    alreadyRunning = false;
+    auto marker = std::make_unique<wxSingleInstanceChecker>();
+    if (runtimeFolder.empty() || !marker->Create("O_Hex.event", runtimeFolder))
+        return nullptr;
+    alreadyRunning = marker->IsAnotherRunning();
+    return marker;
+}
+
+bool HandOverCommandLine(const wxString& service, const wxString& workingFolder,
+                         const wxString& commandLine)
+{
+    if (service.utf8_str().length() > kSocketPathLimit)
+        return false;
+    wxClient client;
+    std::unique_ptr<wxConnectionBase> connection(client.MakeConnection("localhost", service, kTopic));
+    if (!connection)
+        return false;
+    const std::string folder = EncodeHandOverText(workingFolder);
+    const std::string line = EncodeHandOverText(commandLine);
+    connection->Poke("dir", folder.data(), folder.size(), wxIPC_TEXT);
+    connection->Poke("cmd", line.data(), line.size(), wxIPC_TEXT);
+    // The answer names the running instance's window; that instance raises itself.
+    size_t size = 0;
+    connection->Request("HWND", &size, wxIPC_TEXT);
+    connection->Disconnect();
+    return true;
+}
+
+wxConnectionBase* ipcServer::OnAcceptConnection(const wxString&)
+{
+    return new ipcConnection(m_pFrame);
+}
+
+bool ipcConnection::IsPeerTrusted()
+{
+    if (m_nPeerTrusted < 0) {
+        uint32_t peer = 0;
+        m_nPeerTrusted =
+            m_sock && SocketPeerUserId(int(m_sock->GetSocket()), peer) && peer == CurrentUserId();
+        if (!m_nPeerTrusted)
+            std::fprintf(stderr, "Hand-over refused: the other end is not this user.\n");
+    }
+    return m_nPeerTrusted != 0;
+}
+
+bool ipcConnection::OnPoke(const wxString&, const wxString& item, const void* data, size_t size,
+                           wxIPCFormat)
+{
+    std::printf("%s\n", static_cast<const char*>(item.utf8_str()));
+    if (!IsPeerTrusted())
+        return false;
+    if (item == "dir") {
+        m_workingFolder = DecodeHandOverText(data, size);
+    } else if (item == "cmd") {
+        m_commandLine = DecodeHandOverText(data, size);
+        m_bHasCommandLine = true;
+    }
+    return true;
+}
+
+const void* ipcConnection::OnRequest(const wxString&, const wxString& item, size_t* size,
+                                     wxIPCFormat)
+{
+    if (item != "HWND" || !IsPeerTrusted())
+        return nullptr;
+    m_reply = wxString::Format("%lX", m_pFrame->GetNativeWindowId()).ToStdString();
+    *size = m_reply.size() + 1;
+    return m_reply.c_str();
+}
+
+bool ipcConnection::OnDisconnect()
+{
+    if (m_bHasCommandLine) {
+        oxFrame* frame = m_pFrame;
+        const wxString line = m_commandLine;
+        const wxString folder = m_workingFolder;
+        frame->CallAfter([frame, line, folder] { frame->TakeHandedOverCommandLine(line, folder); });
+    }
+    return wxConnection::OnDisconnect();
+}

@@ -1,0 +1,458 @@
+#include "app/oxframe.h"
+
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
+#include <wx/aui/auibook.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/toolbar.h>
+
+#include "app/ipc.h"
+#include "app/menuids.h"
+#include "app/oxicon.xpm"
+#include "dialogs/exitsavedialog.h"
+#include "document/hexdoc.h"
+#include "hexview/changeflags.h"
+#include "hexview/hexwnd.h"
+#include "util/appsettings.h"
+#include "util/cmdline.h"
+#include "util/placement.h"
+#include "util/settingsfile.h"
+#include "util/userprompts.h"
+#include "util/viewsettings.h"
+
+namespace {
+
+const char kCentrePane[] = "HexWnd";
+const char kTitleSuffix[] = " - Oxbow Hex";
+
+} // namespace
+
+oxFrame::oxFrame(bool startServer, const wxString& commandLine, const wxString& ipcService)
+    : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(600, 500),
+              wxDEFAULT_FRAME_STYLE, "frame")
+{
+    InstallDropTarget();
+    SetIcon(wxIcon(oxicon_xpm));
+
+    m_settingsPath = GetSettingsFilePath();
+    std::unique_ptr<wxFileConfig> config = OpenSettingsFile(m_settingsPath);
+    config->Read("WindowPlacement", &m_placementText);
+    LastUsedViewSettings().Load(*config);
+    AppSettings& settings = GetAppSettings();
+    settings.Load(*config);
+    settings.bFullScreen = false;
+
+    if (settings.bToolBar)
+        MakeToolBar();
+    BuildMenuBar();
+    UpdateMenus();
+
+    m_mgr.SetManagedWindow(this);
+    m_pNotebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxAUI_NB_TOP | wxAUI_NB_CLOSE_BUTTON |
+                                        wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER);
+    m_pNotebook->Hide();
+
+    ProcessCommandLine(commandLine, wxString());
+    if (m_pendingViews.empty()) {
+        auto* view = new HexWnd(this, this);
+        view->NewDocument();
+        AddHexWnd(view);
+    }
+    PlacePendingViews();
+    m_bLayoutBuilt = true;
+
+    RestoreLayout(config->Read("Perspective", wxString()));
+
+    Bind(wxEVT_CLOSE_WINDOW, &oxFrame::OnClose, this);
+    Bind(wxEVT_MENU, &oxFrame::OnQuit, this, wxID_EXIT);
+    Bind(wxEVT_MENU, &oxFrame::OnCloseTab, this, IDM_CLOSE_TAB);
+    Bind(wxEVT_MENU, &oxFrame::OnFullScreen, this, IDM_FULL_SCREEN);
+    Bind(wxEVT_MENU, &oxFrame::OnViewToolBar, this, IDM_VIEW_TOOL_BAR);
+    Bind(wxEVT_SET_FOCUS, &oxFrame::OnSetFocus, this);
+    Bind(wxEVT_MENU_OPEN, &oxFrame::OnMenuOpen, this);
+    Bind(wxEVT_MOVE, &oxFrame::OnMoveOrSize, this);
+    Bind(wxEVT_SIZE, &oxFrame::OnMoveOrSize, this);
+    m_pNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &oxFrame::OnPageClose, this);
+    m_pNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, &oxFrame::OnPageClosed, this);
+    m_pNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &oxFrame::OnPageChanged, this);
+
+    if (startServer && !ipcService.empty()) {
+        m_pServer = std::make_unique<ipcServer>(this);
+        if (!m_pServer->Create(ipcService))
+            m_pServer.reset();
+    }
+}
+
+oxFrame::~oxFrame()
+{
+    m_pServer.reset();
+    // The views outlive this part of the frame (the window base destroys its children).
+    for (HexWnd* view : GetHexWnds())
+        view->SetOwner(nullptr);
+    m_mgr.UnInit();
+}
+
+void oxFrame::BuildMenuBar()
+{
+    auto* file = new wxMenu;
+    file->Append(wxID_EXIT, "E&xit", "helpstring");
+    auto* view = new wxMenu;
+    view->AppendCheckItem(IDM_VIEW_TOOL_BAR, "&Tool Bar");
+    view->AppendCheckItem(IDM_FULL_SCREEN, "F&ull Screen\tF11");
+    auto* window = new wxMenu;
+    window->Append(IDM_CLOSE_TAB, "&Close tab\tCtrl+F4");
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(view, "&View");
+    bar->Append(window, "&Window");
+    SetMenuBar(bar);
+}
+
+void oxFrame::UpdateMenus()
+{
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar)
+        return;
+    const AppSettings& settings = GetAppSettings();
+    bar->Check(IDM_VIEW_TOOL_BAR, settings.bToolBar);
+    bar->Check(IDM_FULL_SCREEN, settings.bFullScreen);
+}
+
+void oxFrame::MakeToolBar()
+{
+    m_pToolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER, "toolbar");
+    m_pToolBar->AddTool(IDM_OPEN_FILE, "Open File", wxNullBitmap);
+    m_pToolBar->AddTool(IDM_OPEN_PROCESS, "Open Process", wxNullBitmap);
+    m_pToolBar->AddSeparator();
+    m_pToolBar->AddTool(IDM_SAVE, "Save", wxNullBitmap);
+    m_pToolBar->Realize();
+    m_mgr.AddPane(m_pToolBar, wxAuiPaneInfo()
+                                  .Name("Toolbar1")
+                                  .Caption("Caption")
+                                  .ToolbarPane()
+                                  .Top()
+                                  .LeftDockable(false)
+                                  .RightDockable(false));
+}
+
+void oxFrame::PlacePendingViews()
+{
+    std::vector<HexWnd*> views;
+    views.swap(m_pendingViews);
+    if (views.size() == 1) {
+        SetCentreWindow(views.front());
+        SetActiveHexWnd(views.front());
+        return;
+    }
+    for (HexWnd* view : views)
+        m_pNotebook->AddPage(view, view->GetTitle(), false);
+    m_pNotebook->SetSelection(0);
+    m_pNotebook->Show();
+    SetCentreWindow(m_pNotebook);
+    SetActiveHexWnd(views.front());
+    views.front()->SetFocus();
+}
+
+void oxFrame::RestoreLayout(const wxString& perspective)
+{
+    const wxString fallback = m_mgr.SavePerspective();
+    if (perspective.empty() || !m_mgr.LoadPerspective(perspective, false))
+        m_mgr.LoadPerspective(fallback, false);
+    m_mgr.Update();
+}
+
+void oxFrame::SetCentreWindow(wxWindow* window)
+{
+    wxAuiPaneInfo& pane = m_mgr.GetPane(kCentrePane);
+    if (pane.IsOk()) {
+        if (pane.window == window)
+            return;
+        m_mgr.DetachPane(pane.window);
+    }
+    if (window->GetParent() != this)
+        window->Reparent(this);
+    m_mgr.AddPane(window, wxAuiPaneInfo().CenterPane().Name(kCentrePane).PaneBorder(false));
+    window->Show();
+}
+
+std::vector<HexWnd*> oxFrame::GetHexWnds() const
+{
+    std::vector<HexWnd*> views;
+    if (m_pNotebook && m_pNotebook->IsShown()) {
+        for (size_t i = 0; i < m_pNotebook->GetPageCount(); ++i)
+            if (auto* view = dynamic_cast<HexWnd*>(m_pNotebook->GetPage(i)))
+                views.push_back(view);
+    } else if (auto* view = dynamic_cast<HexWnd*>(
+                   const_cast<wxAuiManager&>(m_mgr).GetPane(kCentrePane).window)) {
+        views.push_back(view);
+    }
+    views.insert(views.end(), m_pendingViews.begin(), m_pendingViews.end());
+    return views;
+}
+
+void oxFrame::AddHexWnd(HexWnd* view)
+{
+    if (!view)
+        return;
+    if (!view->IsSourceOpen()) {
+        view->Destroy();
+        return;
+    }
+    if (!m_bLayoutBuilt) {
+        m_pendingViews.push_back(view);
+        return;
+    }
+    m_pNotebook->Freeze();
+    if (!m_pNotebook->IsShown()) {
+        wxWindow* replaced = m_mgr.GetPane(kCentrePane).window;
+        if (m_pActiveHexWnd) {
+            m_pNotebook->AddPage(m_pActiveHexWnd, m_pActiveHexWnd->GetTitle(), false);
+            m_pNotebook->Show();
+            SetCentreWindow(m_pNotebook);
+            replaced = nullptr;
+        } else {
+            SetCentreWindow(view);
+        }
+        m_mgr.Update();
+        if (replaced && replaced != view && !dynamic_cast<HexWnd*>(replaced))
+            replaced->Destroy();
+    }
+    if (m_pNotebook->IsShown()) {
+        m_pNotebook->AddPage(view, view->GetTitle(), false);
+        m_pNotebook->SetSelection(m_pNotebook->GetPageCount() - 1);
+    }
+    SetActiveHexWnd(view);
+    m_pNotebook->Thaw();
+}
+
+void oxFrame::SetActiveHexWnd(HexWnd* view)
+{
+    if (view == m_pActiveHexWnd)
+        return;
+    m_pActiveHexWnd = view;
+    if (view) {
+        SetTitle(view->GetTitle() + kTitleSuffix);
+        view->SetFocus();
+    } else {
+        SetTitle("Oxbow Hex");
+    }
+    UpdateViews(view, CF_ALL);
+    UpdateMenus();
+}
+
+void oxFrame::UpdateViews(HexWnd*, int)
+{
+    // The side views and the status bar hear of changes here once they exist.
+}
+
+void oxFrame::DocumentsClosing(HexWnd*, const std::vector<HexDoc*>&)
+{
+    // Nothing the frame keeps names a document yet.
+}
+
+bool oxFrame::ConfirmClosing(const std::vector<HexWnd*>& views)
+{
+    std::vector<HexDoc*> modified;
+    wxArrayString titles;
+    for (HexWnd* view : views)
+        for (HexDoc* doc : view->GetDocuments())
+            if (doc->IsModified()) {
+                modified.push_back(doc);
+                titles.Add(view->GetTitle() == doc->GetTitle() || doc->GetTitle().empty()
+                               ? view->GetTitle()
+                               : view->GetTitle() + ": " + doc->GetTitle());
+            }
+    if (modified.empty())
+        return true;
+    ExitSaveDialog question(this, titles);
+    const int choice = question.ShowModal();
+    if (choice == ExitSaveDialog::kCancel)
+        return false;
+    if (choice == ExitSaveDialog::kSaveAll)
+        for (HexDoc* doc : modified)
+            if (doc->Save() != SaveResult::Saved)
+                return false;
+    return true;
+}
+
+void oxFrame::OnPageClose(wxAuiNotebookEvent& event)
+{
+    auto* view = dynamic_cast<HexWnd*>(m_pNotebook->GetPage(size_t(event.GetSelection())));
+    if (view && !ConfirmClosing({view})) {
+        event.Veto();
+        return;
+    }
+    // The notebook deletes the page next: nothing may go on naming it.
+    if (view == m_pActiveHexWnd)
+        SetActiveHexWnd(nullptr);
+}
+
+void oxFrame::OnPageClosed(wxAuiNotebookEvent&)
+{
+    AfterPageDeleted();
+}
+
+void oxFrame::AfterPageDeleted()
+{
+    if (m_pNotebook->GetPageCount() == 1) {
+        auto* last = dynamic_cast<HexWnd*>(m_pNotebook->GetPage(0));
+        last->Freeze();
+        m_pNotebook->RemovePage(0);
+        m_pNotebook->Hide();
+        SetCentreWindow(last);
+        last->Thaw();
+        m_mgr.Update();
+        SetActiveHexWnd(last);
+    } else {
+        const int selected = m_pNotebook->GetSelection();
+        SetActiveHexWnd(selected < 0 ? nullptr
+                                     : dynamic_cast<HexWnd*>(m_pNotebook->GetPage(size_t(selected))));
+    }
+    UpdateMenus();
+}
+
+void oxFrame::OnPageChanged(wxAuiNotebookEvent&)
+{
+    const int selected = m_pNotebook->GetSelection();
+    if (selected >= 0)
+        SetActiveHexWnd(dynamic_cast<HexWnd*>(m_pNotebook->GetPage(size_t(selected))));
+    UpdateMenus();
+}
+
+void oxFrame::OnCloseTab(wxCommandEvent&)
+{
+    if (m_pNotebook->IsShown()) {
+        const int selected = m_pNotebook->GetSelection();
+        if (selected < 0)
+            return;
+        auto* view = dynamic_cast<HexWnd*>(m_pNotebook->GetPage(size_t(selected)));
+        if (view && !ConfirmClosing({view}))
+            return;
+        if (view == m_pActiveHexWnd)
+            SetActiveHexWnd(nullptr);
+        m_pNotebook->DeletePage(size_t(selected));
+        AfterPageDeleted();
+        return;
+    }
+    HexWnd* view = m_pActiveHexWnd;
+    if (!view || !ConfirmClosing({view}))
+        return;
+    SetCentreWindow(new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                wxTAB_TRAVERSAL | wxNO_BORDER, "panel"));
+    m_mgr.Update();
+    SetActiveHexWnd(nullptr);
+    view->Destroy();
+}
+
+void oxFrame::OnFullScreen(wxCommandEvent&)
+{
+    AppSettings& settings = GetAppSettings();
+    settings.bFullScreen = !settings.bFullScreen;
+    ShowFullScreen(settings.bFullScreen, wxFULLSCREEN_NOMENUBAR | wxFULLSCREEN_NOSTATUSBAR |
+                                             wxFULLSCREEN_NOBORDER | wxFULLSCREEN_NOCAPTION);
+    UpdateMenus();
+}
+
+void oxFrame::OnViewToolBar(wxCommandEvent&)
+{
+    AppSettings& settings = GetAppSettings();
+    settings.bToolBar = !settings.bToolBar;
+    if (!settings.bToolBar || m_pToolBar) {
+        wxAuiPaneInfo& pane = m_mgr.GetPane(m_pToolBar);
+        if (pane.IsOk())
+            pane.Show(!pane.IsShown());
+    } else {
+        MakeToolBar();
+    }
+    m_mgr.Update();
+    UpdateMenus();
+}
+
+void oxFrame::OnSetFocus(wxFocusEvent& event)
+{
+    if (m_pActiveHexWnd)
+        m_pActiveHexWnd->SetFocus();
+    else
+        event.Skip();
+}
+
+void oxFrame::OnMenuOpen(wxMenuEvent&)
+{
+    // Check marks come from UpdateMenus alone; the toolkit's update pass is not wanted.
+}
+
+void oxFrame::OnMoveOrSize(wxEvent& event)
+{
+    if (m_bPlacementApplied && !IsMaximized() && !IsFullScreen() && !IsIconized())
+        m_normalRect = GetRect();
+    event.Skip();
+}
+
+bool oxFrame::Show(bool show)
+{
+    if (show && !m_bPlacementApplied) {
+        WindowPlacement placement;
+        if (ParsePlacement(m_placementText, placement))
+            SetSize(placement.left, placement.top, placement.width, placement.height);
+        m_normalRect = GetRect();
+        m_bPlacementApplied = true;
+        bool shown = wxFrame::Show(show);
+        if (ParsePlacement(m_placementText, placement) && placement.maximized)
+            Maximize();
+        return shown;
+    }
+    return wxFrame::Show(show);
+}
+
+unsigned long oxFrame::GetNativeWindowId() const
+{
+#ifdef GDK_WINDOWING_X11
+    GdkWindow* window = m_widget ? gtk_widget_get_window(m_widget) : nullptr;
+    if (window && GDK_IS_X11_WINDOW(window))
+        return gdk_x11_window_get_xid(window);
+#endif
+    return 0;
+}
+
+void oxFrame::OnQuit(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void oxFrame::OnClose(wxCloseEvent& event)
+{
+    if (event.CanVeto() && !ConfirmClosing(GetHexWnds())) {
+        event.Veto();
+        return;
+    }
+    WriteSettings();
+    SetActiveHexWnd(nullptr);
+    Destroy();
+}
+
+void oxFrame::WriteSettings()
+{
+    std::unique_ptr<wxFileConfig> config = OpenSettingsFile(m_settingsPath);
+    if (!GetAppSettings().bFullScreen && m_bPlacementApplied) {
+        WindowPlacement placement;
+        placement.left = m_normalRect.x;
+        placement.top = m_normalRect.y;
+        placement.width = m_normalRect.width;
+        placement.height = m_normalRect.height;
+        placement.maximized = IsMaximized();
+        config->Write("WindowPlacement", FormatPlacement(placement));
+    }
+    if (m_pActiveHexWnd)
+        LastUsedViewSettings() = m_pActiveHexWnd->GetSettings();
+    LastUsedViewSettings().Save(*config);
+    GetAppSettings().Save(*config);
+    config->Write("Perspective", m_mgr.SavePerspective());
+    config->Flush();
+}

@@ -1,0 +1,298 @@
+#include "app/oxframe.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/log.h>
+#include <wx/testing.h>
+#include <wx/weakref.h>
+
+#include "dialogs/exitsavedialog.h"
+#include "document/hexdoc.h"
+#include "hexview/hexwnd.h"
+#include "support/doc_fixtures.h"
+#include "support/guiutil_gui.h"
+#include "support/scripted_prompts.h"
+#include "util/appsettings.h"
+#include "util/cmdline.h"
+#include "util/settingsfile.h"
+#include "util/viewsettings.h"
+
+namespace {
+
+// The settings file of this test program: its own folder, decided before anything reads it.
+const wxString& SettingsFile()
+{
+    static TempFolder folder;
+    static const wxString path = [] {
+        SetConfigFolderOverride(folder.Path());
+        return GetSettingsFilePath();
+    }();
+    return path;
+}
+
+// Answers the exit question with `choice` instead of showing it.
+class AnswerExitSave : public wxModalExpectation {
+public:
+    explicit AnswerExitSave(int choice) : m_choice(choice) {}
+
+protected:
+    int Invoke(wxDialog* dialog) const override
+    {
+        return dynamic_cast<ExitSaveDialog*>(dialog) ? m_choice : wxID_NONE;
+    }
+    wxString GetDefaultDescription() const override { return "ExitSaveDialog"; }
+
+private:
+    int m_choice;
+};
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A logged error must fail a test, not wait in a message box.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        if (wxFileExists(SettingsFile()))
+            wxRemoveFile(SettingsFile());
+        GetAppSettings() = AppSettings();
+        LastUsedViewSettings() = ViewSettings();
+    }
+
+    void TearDown() override
+    {
+        if (m_frame) {
+            m_frame->Destroy();
+            PumpEvents();
+        }
+    }
+
+    // A file in the test's folder; its path.
+    std::string File(const std::string& name, const std::string& bytes = "0123456789")
+    {
+        std::ofstream(folder.File(name), std::ios::binary) << bytes;
+        return folder.File(name);
+    }
+
+    void WriteSettings(const std::string& text)
+    {
+        std::ofstream(SettingsFile().ToStdString()) << text;
+    }
+
+    wxString ReadSetting(const wxString& key)
+    {
+        std::unique_ptr<wxFileConfig> config = OpenSettingsFile(SettingsFile());
+        return config->Read(key, "<missing>");
+    }
+
+    // A shown frame over the command line "ohex" followed by `args`.
+    oxFrame* Start(const std::vector<std::string>& args)
+    {
+        wxArrayString items;
+        items.Add("ohex");
+        for (const std::string& arg : args)
+            items.Add(wxString::FromUTF8(arg));
+        m_frame = new oxFrame(false, RebuildCommandLine(items), wxString());
+        m_frame->Show();
+        PumpEvents();
+        return m_frame;
+    }
+
+    // Closes the frame as its close box would; true when it went.
+    bool Close()
+    {
+        wxWeakRef<wxFrame> alive(m_frame);
+        m_frame->Close(false);
+        PumpEvents();
+        if (alive)
+            return false;
+        m_frame = nullptr;
+        return true;
+    }
+
+    wxWindow* CentreWindow() { return m_frame->GetDockingManager().GetPane("HexWnd").window; }
+
+    void CloseTab()
+    {
+        wxCommandEvent event(wxEVT_MENU);
+        m_frame->OnCloseTab(event);
+        PumpEvents();
+    }
+
+    TempFolder folder;
+    ScriptedPrompts prompts;
+    oxFrame* m_frame = nullptr;
+};
+
+TEST_F(FrameTest, StartsWithOneNewDocumentAndNoTabs)
+{
+    Start({});
+    std::vector<HexWnd*> views = m_frame->GetHexWnds();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(m_frame->GetActiveHexWnd(), views[0]);
+    EXPECT_EQ(CentreWindow(), views[0]);
+    EXPECT_FALSE(m_frame->GetNotebook()->IsShown());
+    ASSERT_NE(views[0]->GetDocument(), nullptr);
+    EXPECT_EQ(views[0]->GetDocSize(), 0u);
+    EXPECT_EQ(m_frame->GetTitle(), views[0]->GetTitle() + " - Oxbow Hex");
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(FrameTest, TwoFilesGiveTwoTabsTheFirstActive)
+{
+    Start({File("a.bin"), File("b.bin")});
+    wxAuiNotebook* notebook = m_frame->GetNotebook();
+    EXPECT_TRUE(notebook->IsShown());
+    EXPECT_EQ(CentreWindow(), notebook);
+    ASSERT_EQ(notebook->GetPageCount(), 2u);
+    EXPECT_EQ(notebook->GetSelection(), 0);
+    EXPECT_EQ(m_frame->GetActiveHexWnd(), notebook->GetPage(0));
+    EXPECT_EQ(notebook->GetPageText(1), "b.bin");
+    EXPECT_EQ(m_frame->GetTitle(), "a.bin - Oxbow Hex");
+}
+
+TEST_F(FrameTest, ClosingOneOfTwoTabsReturnsToTheCentrePane)
+{
+    Start({File("a.bin"), File("b.bin")});
+    HexWnd* second = m_frame->GetHexWnds()[1];
+    CloseTab();
+    EXPECT_FALSE(m_frame->GetNotebook()->IsShown());
+    EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 0u);
+    ASSERT_EQ(m_frame->GetHexWnds().size(), 1u);
+    EXPECT_EQ(m_frame->GetHexWnds()[0], second);
+    EXPECT_EQ(CentreWindow(), second);
+    EXPECT_EQ(second->GetParent(), m_frame);
+    EXPECT_EQ(m_frame->GetActiveHexWnd(), second);
+    EXPECT_EQ(m_frame->GetTitle(), "b.bin - Oxbow Hex");
+}
+
+TEST_F(FrameTest, ClosingTheOnlyViewLeavesAPanelUntilTheNextOpen)
+{
+    Start({File("a.bin")});
+    CloseTab();
+    EXPECT_EQ(m_frame->GetActiveHexWnd(), nullptr);
+    EXPECT_TRUE(m_frame->GetHexWnds().empty());
+    EXPECT_EQ(m_frame->GetTitle(), "Oxbow Hex");
+    EXPECT_EQ(CentreWindow()->GetName(), "panel");
+    CloseTab(); // nothing to close: nothing happens
+
+    m_frame->OpenPath(File("b.bin"), true);
+    ASSERT_EQ(m_frame->GetHexWnds().size(), 1u);
+    EXPECT_EQ(CentreWindow(), m_frame->GetActiveHexWnd());
+    EXPECT_FALSE(m_frame->GetNotebook()->IsShown());
+    EXPECT_EQ(m_frame->GetTitle(), "b.bin - Oxbow Hex");
+
+    // A second file turns the view into a tab.
+    m_frame->OpenPath(File("c.bin"), true);
+    EXPECT_TRUE(m_frame->GetNotebook()->IsShown());
+    EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 2u);
+    EXPECT_EQ(m_frame->GetNotebook()->GetSelection(), 1);
+    EXPECT_EQ(m_frame->GetTitle(), "c.bin - Oxbow Hex");
+}
+
+TEST_F(FrameTest, CloseAsksAboutAModifiedDocumentInAnInactiveTab)
+{
+    WriteSettings("bDefaultReadOnly=0\n");
+    const std::string b = File("b.bin", "bbbb");
+    Start({File("a.bin"), b});
+    HexWnd* inactive = m_frame->GetHexWnds()[1];
+    ASSERT_NE(m_frame->GetActiveHexWnd(), inactive);
+    ASSERT_TRUE(inactive->GetDocument()->PutByte(0, 'X'));
+
+    wxTEST_DIALOG(EXPECT_FALSE(Close()), AnswerExitSave(ExitSaveDialog::kCancel));
+    EXPECT_EQ(m_frame->GetHexWnds().size(), 2u);
+    EXPECT_EQ(ReadSetting("WindowPlacement"), "<missing>"); // nothing written
+
+    wxTEST_DIALOG(EXPECT_TRUE(Close()), AnswerExitSave(ExitSaveDialog::kSaveAll));
+    EXPECT_EQ(ReadWholeFile(b), (std::vector<uint8_t>{'X', 'b', 'b', 'b'}));
+    EXPECT_NE(ReadSetting("WindowPlacement"), "<missing>");
+}
+
+TEST_F(FrameTest, SaveAllThatDoesNotSaveKeepsTheFrameOpen)
+{
+    WriteSettings("bDefaultReadOnly=0\n");
+    Start({});
+    m_frame->OpenPath(File("a.bin"), false);
+    HexWnd* fresh = m_frame->GetHexWnds()[0];
+    ASSERT_TRUE(fresh->GetDocument()->ReplaceAt(0, 0, reinterpret_cast<const uint8_t*>("new"), 3));
+    // The new document needs a file name; the chooser is cancelled.
+    wxTEST_DIALOG(EXPECT_FALSE(Close()), AnswerExitSave(ExitSaveDialog::kSaveAll));
+    EXPECT_EQ(prompts.Texts("save").size(), 1u);
+    EXPECT_EQ(m_frame->GetHexWnds().size(), 2u);
+
+    wxTEST_DIALOG(EXPECT_TRUE(Close()), AnswerExitSave(ExitSaveDialog::kSaveNone));
+}
+
+TEST_F(FrameTest, ClosingAModifiedTabAsksAboutItsDocument)
+{
+    WriteSettings("bDefaultReadOnly=0\n");
+    Start({File("a.bin"), File("b.bin"), File("c.bin")});
+    wxAuiNotebook* notebook = m_frame->GetNotebook();
+    HexWnd* first = m_frame->GetHexWnds()[0];
+    ASSERT_TRUE(first->GetDocument()->PutByte(1, 'X'));
+
+    // The notebook's close button asks first and deletes only when allowed.
+    wxAuiNotebookEvent close(wxEVT_AUINOTEBOOK_PAGE_CLOSE, notebook->GetId());
+    close.SetEventObject(notebook);
+    close.SetSelection(0);
+    wxTEST_DIALOG(notebook->GetEventHandler()->ProcessEvent(close),
+                  AnswerExitSave(ExitSaveDialog::kCancel));
+    EXPECT_FALSE(close.IsAllowed());
+    EXPECT_EQ(m_frame->GetActiveHexWnd(), first);
+
+    // Close tab on it, answered Save None: the tab goes, the next becomes active.
+    wxTEST_DIALOG(CloseTab(), AnswerExitSave(ExitSaveDialog::kSaveNone));
+    EXPECT_EQ(notebook->GetPageCount(), 2u);
+    EXPECT_EQ(m_frame->GetActiveHexWnd(), notebook->GetPage(size_t(notebook->GetSelection())));
+    for (HexWnd* view : m_frame->GetHexWnds())
+        EXPECT_NE(view, first);
+}
+
+TEST_F(FrameTest, WindowPlacementIsWrittenAndReadBack)
+{
+    WriteSettings("WindowPlacement=100 50 800 600 0\n");
+    Start({});
+    EXPECT_EQ(m_frame->GetRect(), wxRect(100, 50, 800, 600));
+    m_frame->SetSize(120, 60, 700, 500);
+    PumpEvents();
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(ReadSetting("WindowPlacement"), "120 60 700 500 0");
+    EXPECT_NE(ReadSetting("Perspective"), "<missing>");
+
+    Start({});
+    EXPECT_EQ(m_frame->GetRect(), wxRect(120, 60, 700, 500));
+}
+
+TEST_F(FrameTest, AFolderOrAFifoIsRefusedWithAMessage)
+{
+    const std::string fifo = folder.File("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Start({fifo, folder.Path()});
+    ASSERT_EQ(m_frame->GetHexWnds().size(), 1u); // the new document
+    const std::vector<std::string> messages = prompts.Texts("message");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("a named pipe (FIFO)"), std::string::npos);
+    EXPECT_NE(messages[1].find("a folder"), std::string::npos);
+}
+
+TEST_F(FrameTest, WildcardsOpenEachMatchAndHelpOpensNothing)
+{
+    File("one.bin");
+    File("two.bin");
+    const wxString previous = wxGetCwd();
+    Start({"--help"});
+    EXPECT_EQ(prompts.Texts("message").size(), 1u);
+    EXPECT_EQ(m_frame->GetHexWnds().size(), 1u);
+
+    m_frame->ProcessCommandLine("ohex *.bin", folder.Path());
+    EXPECT_EQ(m_frame->GetHexWnds().size(), 3u);
+    m_frame->ProcessCommandLine("ohex *.none", wxString());
+    EXPECT_EQ(prompts.Texts("message").back(), "No files found matching *.none");
+    wxSetWorkingDirectory(previous);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// Tests that start the program itself. Each start gets its own run-time folder, home and
+// settings file (the settings live beside the executable, so each runs a link to the program
+// in a folder of its own), so tests in parallel never hand over to each other.
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/process.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include "app/ipc.h"
+#include "app/oxframe.h"
+#include "hexview/hexwnd.h"
+#include "platform/x11windows.h"
+#include "support/doc_fixtures.h"
+#include "support/guiutil_gui.h"
+#include "support/scripted_prompts.h"
+#include "util/cmdline.h"
+#include "util/settingsfile.h"
+
+namespace {
+
+constexpr int kTimeLimitSeconds = 30;
+
+// Pumps events until `done` holds or the time limit passes.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        PumpEvents();
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+class ProgramProcess : public wxProcess {
+public:
+    void OnTerminate(int, int status) override
+    {
+        ended = true;
+        exitCode = status;
+    }
+    bool ended = false;
+    int exitCode = -1;
+};
+
+// One start of the program, killed if it outlives the test.
+class ProgramRun {
+public:
+    ~ProgramRun()
+    {
+        if (m_pid > 0 && !m_process.ended) {
+            wxKill(m_pid, wxSIGKILL);
+            WaitUntil([this] { return m_process.ended; });
+        }
+    }
+
+    // Starts the program linked into `folder`, in working folder `cwd`, with `runtime` as its
+    // run-time folder and `folder` as its home.
+    bool Start(const std::string& folder, const std::string& runtime, const std::string& cwd,
+               const std::vector<std::string>& args)
+    {
+        const wxString program = ProgramLink(folder);
+        wxExecuteEnv env;
+        wxGetEnvMap(&env.env);
+        env.env["XDG_RUNTIME_DIR"] = runtime;
+        env.env["HOME"] = folder;
+        env.env["XDG_CONFIG_HOME"] = folder + "/.config";
+        env.cwd = cwd;
+        wxArrayString items;
+        items.Add(program);
+        for (const std::string& arg : args)
+            items.Add(wxString::FromUTF8(arg));
+        m_pid = wxExecute(RebuildCommandLine(items), wxEXEC_ASYNC, &m_process, &env);
+        return m_pid > 0;
+    }
+
+    bool WaitForEnd() { return WaitUntil([this] { return m_process.ended; }); }
+    long Pid() const { return m_pid; }
+    int ExitCode() const { return m_process.exitCode; }
+
+private:
+    static wxString ProgramLink(const std::string& folder)
+    {
+        wxFileName built(wxStandardPaths::Get().GetExecutablePath());
+        built.RemoveLastDir();
+        built.SetFullName("ohex");
+        const std::string link = folder + "/ohex";
+        if (::link(built.GetFullPath().fn_str(), link.c_str()) != 0) {
+            wxCopyFile(built.GetFullPath(), link);
+            chmod(link.c_str(), 0755);
+        }
+        return link;
+    }
+
+    ProgramProcess m_process;
+    long m_pid = 0;
+};
+
+std::string PrivateFolder(const TempFolder& folder, const std::string& name)
+{
+    const std::string path = folder.File(name);
+    mkdir(path.c_str(), 0700);
+    return path;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { delete wxLog::SetActiveTarget(new wxLogStderr); }
+
+    TempFolder folder;
+};
+
+TEST_F(ProgramTest, ShowsTheFileInARealWindow)
+{
+    std::ofstream(folder.File("shown.bin")) << "some bytes";
+    ProgramRun run;
+    ASSERT_TRUE(run.Start(folder.Path(), PrivateFolder(folder, "run"), folder.Path(), {"shown.bin"}));
+    bool shown = WaitUntil([&run] {
+        for (const DisplayWindowTitle& window : ListDisplayWindowTitles())
+            if (long(window.pid) == run.Pid() && window.title == "shown.bin - Oxbow Hex")
+                return true;
+        return false;
+    });
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds)
+{
+    ScriptedPrompts prompts;
+    const std::string runtime = PrivateFolder(folder, "run");
+    wxString savedRuntime;
+    const bool hadRuntime = wxGetEnv("XDG_RUNTIME_DIR", &savedRuntime);
+    wxSetEnv("XDG_RUNTIME_DIR", runtime);
+    const wxString savedCwd = wxGetCwd();
+    SetConfigFolderOverride(folder.Path());
+
+    // This test program is the first instance.
+    const wxString runtimeFolder = GetRuntimeFolder();
+    ASSERT_EQ(runtimeFolder, runtime);
+    bool running = true;
+    auto marker = CreateInstanceMarker(runtimeFolder, running);
+    ASSERT_TRUE(marker);
+    EXPECT_FALSE(running);
+    std::ofstream(folder.File("first.bin")) << "first";
+    auto* frame = new oxFrame(true, RebuildCommandLine(wxArrayString(1, "ohex")) + " " +
+                                        QuoteCommandLineItem(folder.File("first.bin")),
+                              GetIpcServiceName(runtimeFolder));
+    frame->Show();
+    PumpEvents();
+    ASSERT_EQ(frame->GetHexWnds().size(), 1u);
+
+    // The second start names its file relative to its own folder.
+    const std::string elsewhere = PrivateFolder(folder, "elsewhere");
+    std::ofstream(elsewhere + "/second.bin") << "second";
+    {
+        ProgramRun second;
+        ASSERT_TRUE(second.Start(PrivateFolder(folder, "home2"), runtime, elsewhere, {"second.bin"}));
+        EXPECT_TRUE(WaitUntil([&] { return frame->GetHexWnds().size() == 2; }));
+        ASSERT_TRUE(second.WaitForEnd());
+        EXPECT_EQ(second.ExitCode(), 0);
+    }
+    EXPECT_TRUE(frame->GetNotebook()->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "second.bin - Oxbow Hex");
+    EXPECT_EQ(wxGetCwd(), wxString(elsewhere));
+    EXPECT_TRUE(prompts.shown.empty());
+
+    frame->Destroy();
+    PumpEvents();
+    wxSetWorkingDirectory(savedCwd);
+    if (hadRuntime)
+        wxSetEnv("XDG_RUNTIME_DIR", savedRuntime);
+    else
+        wxUnsetEnv("XDG_RUNTIME_DIR");
+}
+
+} // namespace
