@@ -110,10 +110,6 @@ void FontState::Build(const wxFont& font, ViewSettings& settings)
     for (wchar_t c : m_byteMap)
         widest = std::max(widest, int(GetWidth(c)));
     m_nTextCellWidth = std::max(1, widest);
-
-    std::printf("New font height=%d IntLead=%d AveWidth=%d MaxWidth=%d w256=%d w16=%d w.all=%d\n",
-                m_metrics.height, m_metrics.internalLeading, m_metrics.averageWidth,
-                m_nAllCharWidth, m_nTextCellWidth, m_nDigitWidth, m_nAllCharWidth);
 }
 
 void FontState::DrawCells(wxDC& dc, int x, int y, const wxRect* clip, const wchar_t* text,

@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 #include <wx/dcscreen.h>
 #include <wx/fontutil.h>
+#include <wx/graphics.h>
 
 namespace {
 
@@ -101,8 +102,40 @@ FontFace::Ranges FontFace::GetCoveredRanges(uint32_t first, uint32_t last) const
 
 void FontFace::DrawChars(wxDC& dc, const wchar_t* text, const int* x, int count, int y) const
 {
-    for (int i = 0; i < count; ++i)
-        dc.DrawText(wxString(text[i]), x[i], y);
+    if (count <= 0)
+        return;
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    cairo_t* cr = gc && m_pFont ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    if (!cr) {
+        for (int i = 0; i < count; ++i)
+            dc.DrawText(wxString(text[i]), x[i], y);
+        return;
+    }
+    // One glyph run with our own positions, in this font only: what the view measured is
+    // what it draws, and painting a line does not cost a text layout per character.
+    hb_font_t* hb = pango_font_get_hb_font(m_pFont);
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    pango_glyph_string_set_size(glyphs, count);
+    for (int i = 0; i < count; ++i) {
+        hb_codepoint_t index = 0;
+        bool covered = Covers(uint32_t(text[i])) &&
+                       hb_font_get_nominal_glyph(hb, hb_codepoint_t(text[i]), &index);
+        PangoGlyphInfo& glyph = glyphs->glyphs[i];
+        glyph.glyph = covered ? PangoGlyph(index) : PANGO_GLYPH_EMPTY;
+        glyph.geometry.x_offset = 0;
+        glyph.geometry.y_offset = 0;
+        glyph.geometry.width = i + 1 < count ? (x[i + 1] - x[i]) * PANGO_SCALE : 0;
+        glyph.attr.is_cluster_start = 1;
+        glyphs->log_clusters[i] = i;
+    }
+    wxColour colour = dc.GetTextForeground();
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
+                          colour.Alpha() / 255.0);
+    cairo_move_to(cr, x[0], y + m_metrics.ascent);
+    pango_cairo_show_glyph_string(cr, m_pFont, glyphs);
+    cairo_restore(cr);
+    pango_glyph_string_free(glyphs);
 }
 
 wxFont FontFace::WithEmPixels(const wxFont& font, int pixels)

@@ -49,7 +49,8 @@ public:
     // The covered runs among first..last; surrogate code points are never covered.
     Ranges GetCoveredRanges(uint32_t first, uint32_t last) const;
 
-    // Draws text[i] with its origin at (x[i], y), y being the top of the line.
+    // Draws text[i] with its origin at (x[i], y), y being the top of the line, in the
+    // device context's text colour. A character the font lacks draws nothing.
     void DrawChars(wxDC& dc, const wchar_t* text, const int* x, int count, int y) const;
 
     // `font` with an em size of `pixels` on the screen.

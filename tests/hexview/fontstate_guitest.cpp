@@ -1,5 +1,7 @@
 // The font state over DejaVu Sans Mono (installed by the set-up), so that the figures do not
 // depend on the machine's fonts.
+#include <utility>
+
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -117,33 +119,69 @@ TEST_F(FontStateTest, SizeSteps)
     EXPECT_GT(state.GetMetrics().height, 20);
 }
 
-TEST_F(FontStateTest, DrawCellsPutsEachCharacterInItsCell)
+// Black on white with the state's font; `draw` paints into the device context.
+template <typename Draw>
+wxImage Painted(const FontState& state, int width, Draw draw)
 {
-    Build(16);
-    const int cell = 3 * state.GetDigitWidth();
-    wxBitmap bitmap(4 * cell, 40, 24);
+    wxBitmap bitmap(width, 40, 24);
     {
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
         dc.SetFont(state.GetFont());
         dc.SetTextForeground(*wxWHITE);
-        state.DrawCells(dc, 0, 0, nullptr, L"H H", -1, cell);
+        draw(dc);
     }
-    wxImage image = bitmap.ConvertToImage();
-    auto inked = [&](int from, int to) {
-        for (int x = from; x < to; ++x)
-            for (int y = 0; y < 40; ++y)
-                if (image.GetRed(x, y) > 128)
-                    return true;
-        return false;
-    };
+    return bitmap.ConvertToImage();
+}
+
+// Whether the columns from..to hold ink.
+bool Inked(const wxImage& image, int from, int to)
+{
+    for (int x = from; x < to; ++x)
+        for (int y = 0; y < image.GetHeight(); ++y)
+            if (image.GetRed(x, y) > 128)
+                return true;
+    return false;
+}
+// The first and the last row that hold ink.
+std::pair<int, int> InkRows(const wxImage& image)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) > 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+    return {top, bottom};
+}
+
+TEST_F(FontStateTest, DrawCellsPutsEachCharacterInItsCell)
+{
+    Build(16);
+    const int cell = 3 * state.GetDigitWidth();
+    wxImage cells = Painted(state, 4 * cell,
+                            [&](wxDC& dc) { state.DrawCells(dc, 0, 2, nullptr, L"H H", -1, cell); });
     // Centred: nothing at the cells' edges, ink in the middle of cells 0 and 2 only.
-    EXPECT_FALSE(inked(0, cell / 4));
-    EXPECT_TRUE(inked(cell / 4, cell - cell / 4));
-    EXPECT_FALSE(inked(cell, 2 * cell));
-    EXPECT_TRUE(inked(2 * cell + cell / 4, 3 * cell - cell / 4));
-    EXPECT_FALSE(inked(3 * cell, 4 * cell));
+    EXPECT_FALSE(Inked(cells, 0, cell / 4));
+    EXPECT_TRUE(Inked(cells, cell / 4, cell - cell / 4));
+    EXPECT_FALSE(Inked(cells, cell, 2 * cell));
+    EXPECT_TRUE(Inked(cells, 2 * cell + cell / 4, 3 * cell - cell / 4));
+    EXPECT_FALSE(Inked(cells, 3 * cell, 4 * cell));
+
+    // On the same baseline as the toolkit's own text at the same y.
+    wxImage text = Painted(state, 4 * cell, [&](wxDC& dc) { dc.DrawText("H", 0, 2); });
+    EXPECT_EQ(InkRows(cells), InkRows(text));
+
+    // A clip rectangle keeps the second character out.
+    wxRect clip(0, 0, cell, 40);
+    wxImage clipped = Painted(state, 4 * cell,
+                              [&](wxDC& dc) { state.DrawCells(dc, 0, 2, &clip, L"HH", 2, cell); });
+    EXPECT_TRUE(Inked(clipped, 0, cell));
+    EXPECT_FALSE(Inked(clipped, cell, 4 * cell));
 }
 
 // The size handler keeps the byte at the top of the window when the line length changes.
