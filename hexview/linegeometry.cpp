@@ -9,10 +9,10 @@
 LineGeometry::LineGeometry(uint64_t docSize, int lineBytes, int lineStartShift)
     : m_nSize(docSize), m_bDocument(true)
 {
-    // The settings records bound the line length and the view keeps the shift below it; a
-    // value that slips through is a programming error, not a reason to divide by zero.
+    // The settings records bound the line length; a value that slips through is a
+    // programming error, not a reason to divide by zero. A shift left over from a longer line
+    // is simply kept below the line length.
     wxASSERT_MSG(lineBytes >= 1, "line length below 1");
-    wxASSERT_MSG(lineStartShift >= 0 && lineStartShift < lineBytes, "line-start shift out of range");
     m_nLineBytes = std::max(1, lineBytes);
     m_nShift = ClampLineStartShift(lineStartShift, m_nLineBytes);
 }

@@ -16,7 +16,7 @@ class LineGeometry {
 public:
     // No document: every conversion gives line 0, column 0 and offset 0.
     LineGeometry() = default;
-    // `lineBytes` and `lineStartShift` come clamped from the settings and the view.
+    // `lineBytes` comes bounded from the settings; the shift is kept below it.
     LineGeometry(uint64_t docSize, int lineBytes, int lineStartShift);
 
     bool HasDocument() const { return m_bDocument; }

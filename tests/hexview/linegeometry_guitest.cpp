@@ -109,6 +109,10 @@ TEST(LineGeometryTest, TheShiftIsKeptBelowTheLineLength)
     EXPECT_EQ(ClampLineStartShift(3, 8), 3);
     EXPECT_EQ(ClampLineStartShift(-2, 8), 0);
     EXPECT_EQ(ClampLineStartShift(5, 1), 0);
+    // A shift left over from a longer line.
+    LineGeometry lines(100, 8, 15);
+    EXPECT_EQ(lines.GetLineStartShift(), 7);
+    EXPECT_EQ(lines.GetLineCount(), LineGeometry(100, 8, 7).GetLineCount());
 }
 
 // A view over small made-up font figures, laid out as the view lays out its panes.
