@@ -182,15 +182,14 @@ void oxFrame::SetCentreWindow(wxWindow* window)
     window->Show();
 }
 
-std::vector<HexWnd*> oxFrame::GetHexWnds() const
+std::vector<HexWnd*> oxFrame::GetHexWnds()
 {
     std::vector<HexWnd*> views;
     if (m_pNotebook && m_pNotebook->IsShown()) {
         for (size_t i = 0; i < m_pNotebook->GetPageCount(); ++i)
             if (auto* view = dynamic_cast<HexWnd*>(m_pNotebook->GetPage(i)))
                 views.push_back(view);
-    } else if (auto* view = dynamic_cast<HexWnd*>(
-                   const_cast<wxAuiManager&>(m_mgr).GetPane(kCentrePane).window)) {
+    } else if (auto* view = dynamic_cast<HexWnd*>(m_mgr.GetPane(kCentrePane).window)) {
         views.push_back(view);
     }
     views.insert(views.end(), m_pendingViews.begin(), m_pendingViews.end());
@@ -265,9 +264,10 @@ bool oxFrame::ConfirmClosing(const std::vector<HexWnd*>& views)
         for (HexDoc* doc : view->GetDocuments())
             if (doc->IsModified()) {
                 modified.push_back(doc);
-                titles.Add(view->GetTitle() == doc->GetTitle() || doc->GetTitle().empty()
-                               ? view->GetTitle()
-                               : view->GetTitle() + ": " + doc->GetTitle());
+                // A source of several regions names the region too.
+                titles.Add(view->GetDocuments().size() > 1
+                               ? view->GetTitle() + ": " + doc->GetTitle()
+                               : view->GetTitle());
             }
     if (modified.empty())
         return true;
@@ -397,18 +397,18 @@ void oxFrame::OnMoveOrSize(wxEvent& event)
 
 bool oxFrame::Show(bool show)
 {
-    if (show && !m_bPlacementApplied) {
-        WindowPlacement placement;
-        if (ParsePlacement(m_placementText, placement))
-            SetSize(placement.left, placement.top, placement.width, placement.height);
-        m_normalRect = GetRect();
-        m_bPlacementApplied = true;
-        bool shown = wxFrame::Show(show);
-        if (ParsePlacement(m_placementText, placement) && placement.maximized)
-            Maximize();
-        return shown;
-    }
-    return wxFrame::Show(show);
+    if (!show || m_bPlacementApplied)
+        return wxFrame::Show(show);
+    WindowPlacement placement;
+    const bool stored = ParsePlacement(m_placementText, placement);
+    if (stored)
+        SetSize(placement.left, placement.top, placement.width, placement.height);
+    m_normalRect = GetRect();
+    m_bPlacementApplied = true;
+    const bool shown = wxFrame::Show(show);
+    if (stored && placement.maximized)
+        Maximize();
+    return shown;
 }
 
 unsigned long oxFrame::GetNativeWindowId() const

@@ -33,7 +33,7 @@ public:
     void SetActiveHexWnd(HexWnd* view);
     HexWnd* GetActiveHexWnd() const { return m_pActiveHexWnd; }
     // Every view the frame holds, in tab order.
-    std::vector<HexWnd*> GetHexWnds() const;
+    std::vector<HexWnd*> GetHexWnds();
 
     void UpdateViews(HexWnd* view, int changeFlags) override;
     void DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs) override;

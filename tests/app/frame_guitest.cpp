@@ -296,3 +296,80 @@ TEST_F(FrameTest, WildcardsOpenEachMatchAndHelpOpensNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Presses the close button of the notebook's tab row, as the user would.
+void PressTabCloseButton(wxAuiNotebook* notebook)
+{
+    for (wxWindow* child : notebook->GetChildren())
+        if (auto* tabs = dynamic_cast<wxAuiTabCtrl*>(child)) {
+            wxAuiNotebookEvent press(wxEVT_AUINOTEBOOK_BUTTON, tabs->GetId());
+            press.SetEventObject(tabs);
+            press.SetInt(wxAUI_BUTTON_CLOSE);
+            press.SetSelection(-1);
+            tabs->GetEventHandler()->ProcessEvent(press);
+            PumpEvents();
+            return;
+        }
+    ADD_FAILURE() << "no tab row";
+}
+
+TEST_F(FrameTest, TheTabCloseButtonClosesTheActiveTabAndForgetsIt)
+{
+    Start({File("a.bin"), File("b.bin"), File("c.bin")});
+    wxAuiNotebook* notebook = m_frame->GetNotebook();
+    notebook->SetSelection(1);
+    PumpEvents();
+    wxWeakRef<HexWnd> closed(m_frame->GetActiveHexWnd());
+    ASSERT_EQ(closed.get(), notebook->GetPage(1));
+
+    PressTabCloseButton(notebook);
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(notebook->GetPageCount(), 2u);
+    EXPECT_EQ(m_frame->GetActiveHexWnd(), notebook->GetPage(size_t(notebook->GetSelection())));
+
+    PressTabCloseButton(notebook);
+    EXPECT_FALSE(notebook->IsShown());
+    ASSERT_EQ(m_frame->GetHexWnds().size(), 1u);
+    EXPECT_EQ(m_frame->GetActiveHexWnd(), m_frame->GetHexWnds()[0]);
+    EXPECT_EQ(CentreWindow(), m_frame->GetHexWnds()[0]);
+}
+
+TEST_F(FrameTest, ProcessesAndDropsOpenOrSaySo)
+{
+    Start({"-p", "0", "-e", "no-such-program"});
+    std::vector<HexWnd*> views = m_frame->GetHexWnds();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_TRUE(views[0]->IsReadOnly());
+    EXPECT_NE(views[0]->GetTitle(), "[No file]");
+    ASSERT_EQ(prompts.Texts("message").size(), 1u);
+    EXPECT_EQ(prompts.Texts("message")[0], "Couldn't get PID for 'no-such-program'");
+
+    wxArrayString dropped;
+    dropped.Add(File("dropped.bin"));
+    dropped.Add(folder.File("missing.bin"));
+    EXPECT_TRUE(m_frame->OpenFiles(0, 0, dropped));
+    EXPECT_EQ(m_frame->GetHexWnds().size(), 2u);
+    EXPECT_EQ(prompts.Texts("message").back(), "Couldn't open some files.");
+    EXPECT_FALSE(wxFileExists(folder.File("missing.bin")));
+}
+
+TEST_F(FrameTest, FullScreenKeepsThePlacementAndABadLayoutFallsBack)
+{
+    WriteSettings("WindowPlacement=10 20 640 480 0\nPerspective=not a layout\nbToolBar=1\n");
+    Start({});
+    EXPECT_TRUE(CentreWindow()->IsShown());
+    EXPECT_TRUE(m_frame->GetDockingManager().GetPane("Toolbar1").IsShown());
+    wxCommandEvent event(wxEVT_MENU);
+    m_frame->OnViewToolBar(event);
+    EXPECT_FALSE(m_frame->GetDockingManager().GetPane("Toolbar1").IsShown());
+    m_frame->OnFullScreen(event);
+    PumpEvents();
+    m_frame->SetSize(0, 0, 300, 200);
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(ReadSetting("WindowPlacement"), "10 20 640 480 0");
+    EXPECT_EQ(ReadSetting("bToolBar"), "0");
+}
+
+} // namespace

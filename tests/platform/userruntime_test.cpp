@@ -1,0 +1,92 @@
+#include "platform/userruntime.h"
+
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <wx/utils.h>
+
+#include "support/doc_fixtures.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+TEST(UserRuntime, PrivateFolderIsMadeClosedAndCheckedToBeOurs)
+{
+    TempFolder folder;
+    const std::string made = folder.File("made");
+    wxString error;
+    ASSERT_TRUE(EnsurePrivateFolder(made, error)) << error;
+    EXPECT_EQ(ModeOf(made), 0700u);
+    EXPECT_TRUE(EnsurePrivateFolder(made, error)); // already there
+
+    const std::string open = folder.File("open");
+    ASSERT_EQ(mkdir(open.c_str(), 0755), 0);
+    chmod(open.c_str(), 0755);
+    EXPECT_FALSE(EnsurePrivateFolder(open, error));
+    EXPECT_NE(error.find("open to other users"), wxString::npos);
+
+    const std::string link = folder.File("link");
+    ASSERT_EQ(symlink(made.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(EnsurePrivateFolder(link, error));
+    EXPECT_NE(error.find("not a folder"), wxString::npos);
+
+    const std::string other = folder.File("other");
+    ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+    if (chown(other.c_str(), CurrentUserId() + 1, gid_t(-1)) == 0) {
+        EXPECT_FALSE(EnsurePrivateFolder(other, error));
+        EXPECT_NE(error.find("another user"), wxString::npos);
+    }
+}
+
+TEST(UserRuntime, RuntimeFolderFromTheEnvironmentOnlyWhenPrivate)
+{
+    TempFolder folder;
+    wxString saved, savedTemp;
+    const bool had = wxGetEnv("XDG_RUNTIME_DIR", &saved);
+    const bool hadTemp = wxGetEnv("TMPDIR", &savedTemp);
+    wxSetEnv("TMPDIR", folder.Path()); // the fallback is made inside the test's folder
+    const std::string runtime = folder.File("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    wxString error;
+    wxSetEnv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(PrivateRuntimeFolder(error), wxString(runtime));
+
+    // A folder others may enter is not used; the fallback is ours alone.
+    chmod(runtime.c_str(), 0777);
+    const wxString fallback = PrivateRuntimeFolder(error);
+    EXPECT_EQ(fallback, wxString(folder.File(wxString::Format("O_Hex-%u", CurrentUserId()).ToStdString())));
+    EXPECT_EQ(ModeOf(fallback.ToStdString()), 0700u);
+
+    wxSetEnv("XDG_RUNTIME_DIR", "relative/path");
+    EXPECT_EQ(PrivateRuntimeFolder(error), fallback);
+    if (had)
+        wxSetEnv("XDG_RUNTIME_DIR", saved);
+    else
+        wxUnsetEnv("XDG_RUNTIME_DIR");
+    if (hadTemp)
+        wxSetEnv("TMPDIR", savedTemp);
+    else
+        wxUnsetEnv("TMPDIR");
+}
+
+TEST(UserRuntime, PeerOfALocalSocketIsThisUser)
+{
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    uint32_t peer = CurrentUserId() + 1;
+    EXPECT_TRUE(SocketPeerUserId(pair[0], peer));
+    EXPECT_EQ(peer, CurrentUserId());
+    close(pair[0]);
+    close(pair[1]);
+    EXPECT_FALSE(SocketPeerUserId(-1, peer));
+}
+
+} // namespace
