@@ -14,6 +14,24 @@ const char kTopic[] = "CmdLine";
 // The longest path a local socket address holds, with its terminating zero.
 constexpr size_t kSocketPathLimit = 107;
 
+// Each transaction of the hand-over waits at most this long for the running instance.
+constexpr long kTransactionSeconds = 5;
+
+// The client's side of the conversation, with a bounded wait.
+class HandOverConnection : public wxConnection {
+public:
+    void LimitWaits()
+    {
+        if (m_sock)
+            m_sock->SetTimeout(kTransactionSeconds);
+    }
+};
+
+class HandOverClient : public wxClient {
+public:
+    wxConnectionBase* OnMakeConnection() override { return new HandOverConnection; }
+};
+
 } // namespace
 
 wxString GetRuntimeFolder()
@@ -47,14 +65,18 @@ bool HandOverCommandLine(const wxString& service, const wxString& workingFolder,
 {
     if (service.utf8_str().length() > kSocketPathLimit)
         return false;
-    wxClient client;
-    std::unique_ptr<wxConnectionBase> connection(client.MakeConnection("localhost", service, kTopic));
+    HandOverClient client;
+    std::unique_ptr<HandOverConnection> connection(
+        static_cast<HandOverConnection*>(client.MakeConnection("localhost", service, kTopic)));
     if (!connection)
         return false;
+    connection->LimitWaits();
     const std::string folder = EncodeHandOverText(workingFolder);
     const std::string line = EncodeHandOverText(commandLine);
     connection->Poke("dir", folder.data(), folder.size(), wxIPC_TEXT);
-    connection->Poke("cmd", line.data(), line.size(), wxIPC_TEXT);
+    // A command line that did not arrive was not handed over: this start runs on its own.
+    if (!connection->Poke("cmd", line.data(), line.size(), wxIPC_TEXT))
+        return false;
     // The answer names the running instance's window; that instance raises itself.
     size_t size = 0;
     connection->Request("HWND", &size, wxIPC_TEXT);
