@@ -1,0 +1,151 @@
+#include "hexview/clipboardmanager.h"
+
+#include <algorithm>
+
+#include <wx/clipbrd.h>
+
+#include "platform/codepage.h"
+
+namespace {
+
+const wxDataFormat& PngFormat()
+{
+    static const wxDataFormat format(wxString("image/png"));
+    return format;
+}
+
+std::vector<uint8_t> BytesOf(const void* data, size_t size)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+} // namespace
+
+ClipboardManager::ClipboardManager()
+    : m_link(std::make_shared<const PrivateDataRenderer*>(
+          static_cast<const PrivateDataRenderer*>(this)))
+{
+}
+
+ClipboardManager::~ClipboardManager()
+{
+    // Data objects still on the clipboard render only a terminator from now on.
+    *m_link = nullptr;
+}
+
+bool ClipboardManager::Copy(const std::string& blob, int paneType, const CopyFormat& format)
+{
+    Slot& slot = m_slots[0];
+    slot.blob.Assign(blob);
+    slot.format = format;
+    slot.format.document = nullptr;
+    slot.serial = ++m_nLastSerial;
+    m_nCount = 1;
+    m_nPaneType = paneType;
+    return PutOnClipboard(0);
+}
+
+bool ClipboardManager::PutOnClipboard(int slot)
+{
+    m_bEmptied = false;
+    if (!IsStored(slot))
+        return false;
+    wxClipboardLocker locker;
+    if (!locker)
+        return false;
+    auto* data = new wxDataObjectComposite;
+    data->Add(new HexDataObject(m_link, m_slots[size_t(slot)].serial), true);
+    wxString text;
+    if (RenderSlotText(slot, text))
+        data->Add(new wxTextDataObject(text));
+    m_bEmptied = wxTheClipboard->SetData(data);
+    if (m_bEmptied)
+        m_nCurrentSlot = slot;
+    return m_bEmptied;
+}
+
+bool ClipboardManager::PutPrevious()
+{
+    if (m_nCount == 0)
+        return false;
+    int slot = m_nCurrentSlot == 0 ? m_nCount - 1 : m_nCurrentSlot - 1;
+    return PutOnClipboard(slot);
+}
+
+bool ClipboardManager::GetBlob(std::string& blob) const
+{
+    if (!IsStored(m_nCurrentSlot))
+        return false;
+    blob = m_slots[size_t(m_nCurrentSlot)].blob.GetBytes();
+    return true;
+}
+
+bool ClipboardManager::RenderSlotText(int slot, wxString& text) const
+{
+    if (!IsStored(slot))
+        return false;
+    const Slot& s = m_slots[size_t(slot)];
+    CopyFormat format = s.format;
+    if (!format.ApplyLimits())
+        return false;
+    std::vector<uint8_t> bytes;
+    if (format.ReadsBytes()) {
+        SegmentBlob blob(s.blob.GetBytes());
+        uint64_t count = std::min(format.length, blob.GetTotalLength());
+        bytes.resize(size_t(count));
+        if (!blob.ReadData(count, bytes.data()))
+            return false;
+    }
+    std::string rendering;
+    if (!format.RenderBytes(bytes.data(), bytes.size(), rendering))
+        return false;
+    text = RenderingToText(format, rendering);
+    return true;
+}
+
+std::string ClipboardManager::RenderPrivateData(uint64_t copySerial) const
+{
+    for (int i = 0; i < m_nCount; ++i) {
+        const Slot& s = m_slots[size_t(i)];
+        if (s.serial == copySerial)
+            return HexDataObject::MakeToken(copySerial) + s.blob.GetBytes() + '\0';
+    }
+    return std::string(1, '\0');
+}
+
+ClipboardContent ClipboardManager::ReadClipboard(bool takeOwnCopy) const
+{
+    ClipboardContent content;
+    wxClipboardLocker locker;
+    if (!locker)
+        return content;
+    if (takeOwnCopy && IsStored(m_nCurrentSlot) &&
+        wxTheClipboard->IsSupported(HexDataObject::PrivateFormat())) {
+        HexDataObject received;
+        std::string token = HexDataObject::MakeToken(m_slots[size_t(m_nCurrentSlot)].serial);
+        if (wxTheClipboard->GetData(received) && received.HasToken(token)) {
+            content.kind = ClipboardContent::OwnCopy;
+            return content;
+        }
+    }
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+        wxTextDataObject text;
+        if (wxTheClipboard->GetData(text)) {
+            std::string units = EncodeUtf16(text.GetText(), false);
+            content.kind = ClipboardContent::Data;
+            content.format = ClipDataFormat::UnicodeText;
+            content.data = BytesOf(units.data(), units.size());
+            return content;
+        }
+    }
+    if (wxTheClipboard->IsSupported(PngFormat())) {
+        wxCustomDataObject image(PngFormat());
+        if (wxTheClipboard->GetData(image)) {
+            content.kind = ClipboardContent::Data;
+            content.format = ClipDataFormat::Other;
+            content.data = BytesOf(image.GetData(), image.GetSize());
+        }
+    }
+    return content;
+}

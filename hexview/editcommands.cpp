@@ -1,0 +1,201 @@
+#include "hexview/editcommands.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "document/hexdoc.h"
+#include "document/segmentblob.h"
+#include "hexview/clipboardmanager.h"
+#include "hexview/displaypane.h"
+#include "platform/beep.h"
+#include "util/pasteinterpret.h"
+#include "util/userprompts.h"
+
+namespace {
+
+bool IsHexByteColumn(const DisplayPane& pane)
+{
+    return pane.m_type == DisplayPane::Number && !pane.m_bSigned && !pane.m_bFloat &&
+           pane.m_base == 16;
+}
+
+PastePane PaneKind(const DisplayPane* pane)
+{
+    if (!pane)
+        return PastePane::Other;
+    if (IsHexByteColumn(*pane))
+        return PastePane::HexByteColumn;
+    if (pane->m_type == DisplayPane::CodePageText)
+        return PastePane::CodePageText;
+    if (pane->m_type == DisplayPane::Utf16Text)
+        return PastePane::Utf16Text;
+    return PastePane::Other;
+}
+
+// "Same as current pane": whole cells of the pane, rendered the way it shows them.
+void FollowPane(CopyFormat& format, uint64_t& start, uint64_t& end, uint64_t docSize,
+                const DisplayPane* pane, int byteOrder)
+{
+    uint64_t cell = pane && pane->m_bytesPerCell > 0 ? uint64_t(pane->m_bytesPerCell) : 1;
+    start -= start % cell;
+    if (end % cell != 0)
+        end = std::min(docSize, end - end % cell + cell);
+    format.utf16 = false;
+    if (pane && pane->m_type == DisplayPane::Utf16Text) {
+        format.format = CopyFormat::RawString;
+        format.utf16 = true;
+    } else if (pane && pane->m_type == DisplayPane::Number) {
+        format.format = pane->m_bFloat ? CopyFormat::Floats : CopyFormat::Integers;
+        format.base = pane->m_base;
+        format.wordSize = pane->m_bytesPerCell;
+        format.wordsPerLine = 0;
+        format.byteOrder = byteOrder;
+    } else {
+        format.format = CopyFormat::RawString;
+    }
+}
+
+Selection CursorAfter(HexDoc& doc, uint64_t start, uint64_t pasted, int32_t pane)
+{
+    doc.AddChangedRange({start, start + pasted});
+    return Selection(start + pasted, start + pasted, pane, 0);
+}
+
+std::optional<Selection> PasteContent(const ClipboardContent& content, int mode, HexDoc& doc,
+                                      const Selection& selection, const EditSettings& settings)
+{
+    if (content.kind != ClipboardContent::Data)
+        return std::nullopt;
+    wxString error;
+    ByteBuffer bytes = InterpretPaste(content.data.data(), content.data.size(), content.format,
+                                      mode, PaneKind(settings.pane), settings.codePage, &error);
+    if (!error.empty()) {
+        Prompts().ShowMessage(error, "Message");
+        return std::nullopt;
+    }
+    return PasteBytes(doc, selection, settings, bytes);
+}
+
+} // namespace
+
+bool EditCopy(ClipboardManager& clipboard, HexDoc& doc, const Selection& selection,
+              CopyFormat format, const EditSettings& settings)
+{
+    uint64_t start = selection.GetStart();
+    uint64_t end = std::min(selection.GetEnd(), doc.GetSize());
+    if (start >= end)
+        return false;
+    if (format.format == CopyFormat::SameAsCurrentPane)
+        FollowPane(format, start, end, doc.GetSize(), settings.pane, settings.byteOrder);
+    if (format.format == CopyFormat::Integers)
+        format.utf16 = false;
+    // Numbers are read in the byte order the view shows, whichever way the copy was asked for.
+    format.byteOrder = settings.byteOrder;
+    format.codePage = settings.codePage;
+    format.document = &doc;
+    format.start = start;
+    format.length = end - start;
+    std::string blob = doc.SerializeRange(start, end - start);
+    if (blob.empty())
+        return false;
+    int paneType = settings.pane ? settings.pane->m_type : DisplayPane::Empty;
+    return clipboard.Copy(blob, paneType, format);
+}
+
+Selection EditDelete(HexDoc& doc, const Selection& selection, const EditSettings& settings)
+{
+    uint64_t start = selection.GetStart();
+    uint64_t length = std::max<uint64_t>(selection.GetSize(), 1);
+    if (settings.insertMode) {
+        doc.DeleteRange(start, length);
+    } else {
+        const uint8_t zero = 0;
+        doc.ReplaceAt(start, length, &zero, 1, length);
+    }
+    return Selection(start, start, selection.pane, 0);
+}
+
+Selection EditCut(ClipboardManager& clipboard, HexDoc& doc, const Selection& selection,
+                  const EditSettings& settings)
+{
+    if (selection.GetSize() > 0)
+        EditCopy(clipboard, doc, selection, CopyFormat(CopyFormat::SameAsCurrentPane), settings);
+    return EditDelete(doc, selection, settings);
+}
+
+std::optional<Selection> EditPaste(ClipboardManager& clipboard, HexDoc& doc,
+                                   const Selection& selection, const EditSettings& settings)
+{
+    ClipboardContent content = clipboard.ReadClipboard(true);
+    if (content.kind == ClipboardContent::OwnCopy) {
+        std::string blob;
+        if (!clipboard.GetBlob(blob))
+            return std::nullopt;
+        return PasteBlob(doc, selection, settings, blob);
+    }
+    return PasteContent(content, PasteAuto, doc, selection, settings);
+}
+
+std::optional<Selection> EditPasteAs(ClipboardManager& clipboard, HexDoc& doc,
+                                     const Selection& selection, const EditSettings& settings,
+                                     const PasteModeChooser& chooseMode)
+{
+    // Read first: the clipboard must not stay open while a dialog asks for the mode.
+    ClipboardContent content = clipboard.ReadClipboard(false);
+    int mode = PasteAuto;
+    if (chooseMode && !chooseMode(mode))
+        return std::nullopt;
+    return PasteContent(content, mode, doc, selection, settings);
+}
+
+std::optional<Selection> PasteBytes(HexDoc& doc, const Selection& selection,
+                                    const EditSettings& settings, const ByteBuffer& bytes)
+{
+    uint64_t start = selection.GetStart();
+    uint64_t pasted = bytes.GetCount();
+    uint64_t replaced = settings.insertMode ? selection.GetSize() : pasted;
+    if (pasted == 0 || pasted > std::numeric_limits<uint32_t>::max() ||
+        !doc.CanReplace(start, replaced, pasted) ||
+        !doc.ReplaceAt(start, replaced, bytes.GetData(), uint32_t(pasted))) {
+        Beep();
+        return std::nullopt;
+    }
+    return CursorAfter(doc, start, pasted, selection.pane);
+}
+
+std::optional<Selection> PasteBlob(HexDoc& doc, const Selection& selection,
+                                   const EditSettings& settings, const std::string& blob)
+{
+    SegmentBlob parsed(blob);
+    uint64_t start = selection.GetStart();
+    uint64_t pasted = parsed.GetTotalLength();
+    uint64_t replaced = settings.insertMode ? selection.GetSize() : pasted;
+    if (!parsed.IsValid() || pasted == 0 || !doc.CanReplace(start, replaced, pasted) ||
+        !doc.ReplaceSegments(start, replaced, blob, false)) {
+        Beep();
+        return std::nullopt;
+    }
+    return CursorAfter(doc, start, pasted, selection.pane);
+}
+
+Selection EditSelectAll(const HexDoc& doc, const Selection& selection)
+{
+    return Selection(0, doc.GetSize(), selection.pane, 0);
+}
+
+bool EditUndo(HexDoc& doc)
+{
+    if (doc.Undo())
+        return true;
+    Beep();
+    return false;
+}
+
+bool EditRedo(HexDoc& doc)
+{
+    if (doc.Redo())
+        return true;
+    Beep();
+    return false;
+}

@@ -1,0 +1,413 @@
+// Copy, cut, paste and delete through the real clipboard, on documents without a view.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+
+#include "document/filedatasource.h"
+#include "document/hexdoc.h"
+#include "document/segmentblob.h"
+#include "hexview/clipboardmanager.h"
+#include "hexview/displaypane.h"
+#include "hexview/editcommands.h"
+#include "platform/beep.h"
+#include "support/doc_fixtures.h"
+#include "support/scripted_prompts.h"
+#include "util/viewsettings.h"
+
+namespace {
+
+int g_beeps = 0;
+
+std::vector<uint8_t> Letters(size_t n)
+{
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = uint8_t('A' + i % 26);
+    return bytes;
+}
+
+std::vector<uint8_t> Ascii(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// A file with one document over it, closed the way a view closes it.
+struct FileDoc {
+    explicit FileDoc(const std::vector<uint8_t>& bytes, const std::string& name = "data.bin")
+        : path(folder.File(name))
+    {
+        WriteWholeFile(path, bytes);
+        source = new FileDataSource(path, false);
+        doc = source->GetDocs().empty() ? nullptr : source->GetDocs()[0];
+    }
+    ~FileDoc() { Close(); }
+    void Close()
+    {
+        if (!source)
+            return;
+        for (HexDoc* d : source->GetDocs())
+            delete d;
+        source->Release();
+        source = nullptr;
+        doc = nullptr;
+    }
+    TempFolder folder;
+    std::string path;
+    FileDataSource* source = nullptr;
+    HexDoc* doc = nullptr;
+};
+
+class ClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The test programs share one display and so one clipboard: take turns.
+        m_lock = open("/tmp/ohex-clipboard-guitest.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        ASSERT_GE(m_lock, 0);
+        ASSERT_EQ(flock(m_lock, LOCK_EX), 0);
+        g_beeps = 0;
+        m_previousBeep = SetBeepHook([] { ++g_beeps; });
+        m_hexColumn.InitNumber(m_viewSettings, 8, 1, false, false, 16, 1);
+        m_textPane.Init(m_viewSettings, DisplayPane::CodePageText, 8, 1);
+        m_utf16Pane.Init(m_viewSettings, DisplayPane::Utf16Text, 8, 1);
+        m_decimalWords.InitNumber(m_viewSettings, 8, 2, false, false, 10, 1);
+        m_settings.pane = &m_hexColumn;
+    }
+    void TearDown() override
+    {
+        SetBeepHook(m_previousBeep);
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->Clear();
+            wxTheClipboard->Close();
+        }
+        if (m_lock >= 0) {
+            flock(m_lock, LOCK_UN);
+            close(m_lock);
+        }
+    }
+
+    static wxString ClipboardText()
+    {
+        wxClipboardLocker locker;
+        wxTextDataObject text;
+        if (!locker || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
+            !wxTheClipboard->GetData(text))
+            return "<none>";
+        return text.GetText();
+    }
+    static void PlaceText(const wxString& text)
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        ASSERT_TRUE(wxTheClipboard->SetData(new wxTextDataObject(text)));
+    }
+    bool Copy(HexDoc& doc, uint64_t start, uint64_t end)
+    {
+        return EditCopy(m_clipboard, doc, Selection(start, end, 1, 0),
+                        CopyFormat(CopyFormat::SameAsCurrentPane), m_settings);
+    }
+
+    int m_lock = -1;
+    BeepHook m_previousBeep = nullptr;
+    ViewSettings m_viewSettings;
+    DisplayPane m_hexColumn, m_textPane, m_utf16Pane, m_decimalWords;
+    EditSettings m_settings;
+    ClipboardManager m_clipboard;
+};
+
+TEST_F(ClipboardTest, CopyThenPasteInOneDocumentAndIntoAnother)
+{
+    FileDoc first(Ascii("0123456789"));
+    ASSERT_TRUE(first.doc);
+    ASSERT_TRUE(Copy(*first.doc, 2, 5));
+    EXPECT_EQ(ClipboardText(), "32 33 34\r\n");
+
+    std::optional<Selection> after = EditPaste(m_clipboard, *first.doc, Selection(0), m_settings);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->cursor, 3u);
+    EXPECT_EQ(after->anchor, 3u);
+    EXPECT_EQ(ReadAllSegments(*first.doc), Ascii("2340123456789"));
+    ASSERT_EQ(first.doc->GetChangedRanges().size(), 1u);
+    EXPECT_EQ(first.doc->GetChangedRanges()[0].end, 3u);
+
+    MemoryDoc second(Ascii("abcdef"));
+    after = EditPaste(m_clipboard, *second.doc, Selection(1, 5, 1, 0), m_settings);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(ReadAllSegments(*second.doc), Ascii("a234f"));
+    // Pasted as segments of the first file, not as bytes.
+    EXPECT_GT(CountReferencesIn(*second.doc, first.source), 0);
+
+    EditSettings overwrite = m_settings;
+    overwrite.insertMode = false;
+    EXPECT_FALSE(EditPaste(m_clipboard, *second.doc, Selection(3), overwrite));
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_TRUE(EditPaste(m_clipboard, *second.doc, Selection(0), overwrite));
+    EXPECT_EQ(ReadAllSegments(*second.doc), Ascii("2344f"));
+}
+
+TEST_F(ClipboardTest, CopyFollowsThePane)
+{
+    MemoryDoc m({0x41, 0x00, 0x42, 0x00, 0x03, 0x00});
+    m_settings.pane = &m_utf16Pane;
+    ASSERT_TRUE(Copy(*m.doc, 1, 3));
+    EXPECT_EQ(ClipboardText(), "AB");
+    m_settings.pane = &m_decimalWords;
+    ASSERT_TRUE(Copy(*m.doc, 2, 6));
+    EXPECT_EQ(ClipboardText(), "00066 00003\r\n");
+    m_settings.byteOrder = 1;
+    ASSERT_TRUE(Copy(*m.doc, 4, 6));
+    EXPECT_EQ(ClipboardText(), "00768\r\n");
+}
+
+TEST_F(ClipboardTest, EmptySelectionCopiesNothing)
+{
+    MemoryDoc m(Ascii("xyz"));
+    PlaceText("kept");
+    EXPECT_FALSE(Copy(*m.doc, 1, 1));
+    EXPECT_EQ(m_clipboard.GetCount(), 0);
+    EXPECT_EQ(ClipboardText(), "kept");
+}
+
+TEST_F(ClipboardTest, LongCopyPlacesTheCappedTextAndPastesEverything)
+{
+    const size_t total = 3 * 0x100000;
+    MemoryDoc m(Letters(total));
+    m_settings.pane = &m_textPane;
+    ASSERT_TRUE(Copy(*m.doc, 0, total));
+    wxString text = ClipboardText();
+    EXPECT_EQ(text.length(), size_t(CopyFormat::kMaxRenderLength));
+    EXPECT_TRUE(text.StartsWith("ABCDEFG"));
+
+    MemoryDoc target(Ascii("."));
+    ASSERT_TRUE(EditPaste(m_clipboard, *target.doc, Selection(1), m_settings));
+    std::vector<uint8_t> expected = Ascii(".");
+    std::vector<uint8_t> letters = Letters(total);
+    expected.insert(expected.end(), letters.begin(), letters.end());
+    EXPECT_EQ(ReadAllSegments(*target.doc), expected);
+}
+
+TEST_F(ClipboardTest, PasteAfterTheCopiedDocumentClosed)
+{
+    auto first = std::make_unique<FileDoc>(Ascii("abcdef"));
+    ASSERT_TRUE(first->doc->PutByte(2, 'Z')); // a byte of the modification buffer
+    m_settings.pane = &m_textPane;
+    ASSERT_TRUE(Copy(*first->doc, 1, 4));
+    first.reset(); // the view let go of its source and deleted the document
+
+    // Re-placing the stored copy renders from its own blob.
+    ASSERT_TRUE(m_clipboard.PutPrevious());
+    EXPECT_EQ(ClipboardText(), "bZd");
+    MemoryDoc second(Ascii("12"));
+    ASSERT_TRUE(EditPaste(m_clipboard, *second.doc, Selection(1), m_settings));
+    EXPECT_EQ(ReadAllSegments(*second.doc), Ascii("1bZd2"));
+}
+
+TEST_F(ClipboardTest, SaveOverCopiedBytesKeepsTheCopy)
+{
+    ScriptedPrompts prompts;
+    FileDoc f(Ascii("abcdef"));
+    m_settings.pane = &m_textPane;
+    ASSERT_TRUE(Copy(*f.doc, 0, 3));
+    ASSERT_TRUE(f.doc->PutByte(1, 'X'));
+    ASSERT_EQ(f.doc->Save(), SaveResult::Saved);
+    ASSERT_EQ(ReadWholeFile(f.path), Ascii("aXcdef"));
+
+    MemoryDoc target(Ascii(""));
+    ASSERT_TRUE(EditPaste(m_clipboard, *target.doc, Selection(0), m_settings));
+    EXPECT_EQ(ReadAllSegments(*target.doc), Ascii("abc"));
+    ASSERT_TRUE(m_clipboard.PutPrevious());
+    EXPECT_EQ(ClipboardText(), "abc");
+}
+
+TEST_F(ClipboardTest, CutThenUndoThenRedo)
+{
+    FileDoc f(Ascii("abcdef"));
+    Selection after = EditCut(m_clipboard, *f.doc, Selection(4, 1, 1, 0), m_settings);
+    EXPECT_EQ(after.cursor, 1u);
+    EXPECT_EQ(after.anchor, 1u);
+    EXPECT_EQ(ReadAllSegments(*f.doc), Ascii("aef"));
+    EXPECT_EQ(ClipboardText(), "62 63 64\r\n");
+
+    EXPECT_TRUE(EditUndo(*f.doc));
+    EXPECT_EQ(ReadAllSegments(*f.doc), Ascii("abcdef"));
+    EXPECT_FALSE(EditUndo(*f.doc));
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_TRUE(EditRedo(*f.doc));
+    EXPECT_EQ(ReadAllSegments(*f.doc), Ascii("aef"));
+    EXPECT_FALSE(EditRedo(*f.doc));
+    EXPECT_EQ(g_beeps, 2);
+
+    // With nothing selected only the byte at the cursor goes, and nothing is copied.
+    EditCut(m_clipboard, *f.doc, Selection(1), m_settings);
+    EXPECT_EQ(ReadAllSegments(*f.doc), Ascii("af"));
+    EXPECT_EQ(ClipboardText(), "62 63 64\r\n");
+}
+
+TEST_F(ClipboardTest, DeleteInOverwriteModeFillsWithZeros)
+{
+    const size_t size = 0x100000;
+    MemoryDoc m(Letters(size + 2));
+    EditSettings overwrite = m_settings;
+    overwrite.insertMode = false;
+    Selection after = EditDelete(*m.doc, Selection(1, size + 1, 1, 0), overwrite);
+    EXPECT_EQ(after.cursor, 1u);
+    EXPECT_EQ(m.doc->GetSize(), size + 2);
+    std::vector<uint8_t> expected(size + 2, 0);
+    expected.front() = 'A';
+    expected.back() = Letters(size + 2).back();
+    EXPECT_EQ(ReadAllSegments(*m.doc), expected);
+    EXPECT_EQ(CheckSegmentList(*m.doc), "");
+    // One repeated byte, not a mebibyte of zeros.
+    SegmentBlob zeros(m.doc->SerializeRange(1, size));
+    BlobRecord record;
+    ASSERT_EQ(zeros.GetSegmentCount(), 1u);
+    ASSERT_TRUE(zeros.GetRecord(0, record));
+    EXPECT_TRUE(record.repeat);
+    EXPECT_EQ(g_beeps, 0);
+}
+
+TEST_F(ClipboardTest, TextOfAnotherProgramInEachMode)
+{
+    struct {
+        const char* name;
+        wxString text;
+        const DisplayPane* pane;
+        int mode;
+        std::vector<uint8_t> expected;
+    } cases[] = {
+        {"auto, hex column", "41 42", &m_hexColumn, PasteAuto, {0x41, 0x42}},
+        {"auto, code-page pane", "41 42", &m_textPane, PasteAuto, Ascii("41 42")},
+        {"auto, other text in the hex column", "hi", &m_hexColumn, PasteAuto, {'h', 0, 'i', 0}},
+        {"raw", "A", &m_textPane, PasteRaw, {'A', 0}},
+        {"locale", wxString(L"\u20AC"), &m_textPane, PasteLocale, {0x80}},
+        {"UTF-8", wxString(L"\u00E9"), &m_textPane, PasteUtf8, {0xC3, 0xA9}},
+        {"UTF-16", "A", &m_textPane, PasteUtf16, {'A', 0}},
+        {"UTF-32", "A", &m_textPane, PasteUtf32, {'A', 0, 0, 0}},
+        {"escaped", "\\x01\\n", &m_textPane, PasteEscaped, {1, 10}},
+        {"hex", "c0 de", &m_textPane, PasteHex, {0xC0, 0xDE}},
+    };
+    for (const auto& c : cases) {
+        PlaceText(c.text);
+        MemoryDoc m(Ascii("."));
+        EditSettings settings = m_settings;
+        settings.pane = c.pane;
+        bool asked = false;
+        bool openWhileAsked = true;
+        auto choose = [&](int& mode) {
+            asked = true;
+            openWhileAsked = wxTheClipboard->IsOpened();
+            mode = c.mode;
+            return true;
+        };
+        std::optional<Selection> after =
+            c.mode == PasteAuto ? EditPaste(m_clipboard, *m.doc, Selection(0), settings)
+                                : EditPasteAs(m_clipboard, *m.doc, Selection(0), settings, choose);
+        ASSERT_TRUE(after) << c.name;
+        EXPECT_EQ(after->cursor, c.expected.size()) << c.name;
+        std::vector<uint8_t> expected = c.expected;
+        expected.push_back('.');
+        EXPECT_EQ(ReadAllSegments(*m.doc), expected) << c.name;
+        if (c.mode != PasteAuto) {
+            EXPECT_TRUE(asked) << c.name;
+            EXPECT_FALSE(openWhileAsked) << c.name;
+        }
+    }
+    EXPECT_EQ(g_beeps, 0);
+}
+
+TEST_F(ClipboardTest, PasteOfNothingChangesNothing)
+{
+    MemoryDoc m(Ascii("abc"));
+    const Selection all(0, 3, 1, 0);
+    auto modeChooser = [](int chosen) {
+        return [chosen](int& mode) {
+            mode = chosen;
+            return true;
+        };
+    };
+    PlaceText("41");
+    EXPECT_FALSE(EditPasteAs(m_clipboard, *m.doc, all, m_settings, [](int&) { return false; }));
+    EXPECT_EQ(g_beeps, 0); // cancelled
+    PlaceText(" ");
+    EXPECT_FALSE(EditPasteAs(m_clipboard, *m.doc, all, m_settings, modeChooser(PasteHex)));
+    EXPECT_EQ(g_beeps, 1);
+
+    ScriptedPrompts prompts;
+    PlaceText(wxString(L"\u0100"));
+    EXPECT_FALSE(EditPasteAs(m_clipboard, *m.doc, all, m_settings, modeChooser(PasteEscaped)));
+    EXPECT_EQ(prompts.Texts("message").size(), 1u);
+    EXPECT_EQ(ReadAllSegments(*m.doc), Ascii("abc"));
+}
+
+TEST_F(ClipboardTest, AnotherInstancesPrivateDataPastesItsText)
+{
+    MemoryDoc own(Ascii("own"));
+    ASSERT_TRUE(Copy(*own.doc, 0, 3));
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        auto* data = new wxDataObjectComposite;
+        data->Add(new HexDataObject(std::string(HexDataObject::kTokenSize, 'x') + "blob"), true);
+        data->Add(new wxTextDataObject("theirs"));
+        ASSERT_TRUE(wxTheClipboard->SetData(data));
+    }
+    MemoryDoc target(Ascii(""));
+    m_settings.pane = &m_textPane;
+    ASSERT_TRUE(EditPaste(m_clipboard, *target.doc, Selection(0), m_settings));
+    EXPECT_EQ(ReadAllSegments(*target.doc), Ascii("theirs"));
+}
+
+struct CountingRenderer : PrivateDataRenderer {
+    std::string RenderPrivateData(uint64_t copySerial) const override
+    {
+        ++calls;
+        return HexDataObject::MakeToken(copySerial);
+    }
+    mutable int calls = 0;
+};
+
+TEST_F(ClipboardTest, PrivateDataWaitsForARequest)
+{
+    CountingRenderer renderer;
+    auto link = std::make_shared<const PrivateDataRenderer*>(&renderer);
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        ASSERT_TRUE(wxTheClipboard->SetData(new HexDataObject(link, 7)));
+    }
+    EXPECT_EQ(renderer.calls, 0);
+    wxClipboardLocker locker;
+    HexDataObject received;
+    ASSERT_TRUE(wxTheClipboard->GetData(received));
+    EXPECT_EQ(renderer.calls, 1);
+    EXPECT_TRUE(received.HasToken(HexDataObject::MakeToken(7)));
+    // Once the renderer is gone the data is only a terminator.
+    *link = nullptr;
+    wxTheClipboard->SetData(new HexDataObject(link, 8));
+    HexDataObject afterwards;
+    ASSERT_TRUE(wxTheClipboard->GetData(afterwards));
+    EXPECT_EQ(afterwards.GetData(), std::string(1, '\0'));
+}
+
+TEST_F(ClipboardTest, PrivateDataIsRenderedOnRequestWithThisInstancesToken)
+{
+    MemoryDoc m(Ascii("abc"));
+    ASSERT_TRUE(Copy(*m.doc, 0, 2));
+    wxClipboardLocker locker;
+    ASSERT_TRUE(!!locker);
+    ASSERT_TRUE(wxTheClipboard->IsSupported(HexDataObject::PrivateFormat()));
+    HexDataObject received;
+    ASSERT_TRUE(wxTheClipboard->GetData(received));
+    std::string blob;
+    ASSERT_TRUE(m_clipboard.GetBlob(blob));
+    EXPECT_EQ(received.GetData().substr(0, 16), HexDataObject::InstanceId());
+    EXPECT_EQ(received.GetData().substr(HexDataObject::kTokenSize), blob + '\0');
+}
+
+} // namespace
