@@ -35,7 +35,7 @@ PastePane PaneKind(const DisplayPane* pane)
 
 // "Same as current pane": whole cells of the pane, rendered the way it shows them.
 void FollowPane(CopyFormat& format, uint64_t& start, uint64_t& end, uint64_t docSize,
-                const DisplayPane* pane, int byteOrder)
+                const DisplayPane* pane)
 {
     uint64_t cell = pane && pane->m_bytesPerCell > 0 ? uint64_t(pane->m_bytesPerCell) : 1;
     start -= start % cell;
@@ -50,7 +50,6 @@ void FollowPane(CopyFormat& format, uint64_t& start, uint64_t& end, uint64_t doc
         format.base = pane->m_base;
         format.wordSize = pane->m_bytesPerCell;
         format.wordsPerLine = 0;
-        format.byteOrder = byteOrder;
     } else {
         format.format = CopyFormat::RawString;
     }
@@ -87,7 +86,7 @@ bool EditCopy(ClipboardManager& clipboard, HexDoc& doc, const Selection& selecti
     if (start >= end)
         return false;
     if (format.format == CopyFormat::SameAsCurrentPane)
-        FollowPane(format, start, end, doc.GetSize(), settings.pane, settings.byteOrder);
+        FollowPane(format, start, end, doc.GetSize(), settings.pane);
     if (format.format == CopyFormat::Integers)
         format.utf16 = false;
     // Numbers are read in the byte order the view shows, whichever way the copy was asked for.

@@ -165,6 +165,19 @@ TEST_F(ClipboardTest, CopyFollowsThePane)
     EXPECT_EQ(ClipboardText(), "00768\r\n");
 }
 
+TEST_F(ClipboardTest, FailedRenderingStillOffersThePrivateFormat)
+{
+    MemoryDoc m(Ascii("abcd"));
+    CopyFormat base36(CopyFormat::Integers);
+    base36.base = 36;
+    base36.wordSize = 1;
+    ASSERT_TRUE(EditCopy(m_clipboard, *m.doc, Selection(0, 4, 1, 0), base36, m_settings));
+    EXPECT_EQ(ClipboardText(), "<none>");
+    MemoryDoc target(Ascii(""));
+    ASSERT_TRUE(EditPaste(m_clipboard, *target.doc, Selection(0), m_settings));
+    EXPECT_EQ(ReadAllSegments(*target.doc), Ascii("abcd"));
+}
+
 TEST_F(ClipboardTest, EmptySelectionCopiesNothing)
 {
     MemoryDoc m(Ascii("xyz"));
