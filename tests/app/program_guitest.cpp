@@ -175,6 +175,18 @@ TEST_F(ProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds)
     EXPECT_EQ(wxGetCwd(), wxString(elsewhere));
     EXPECT_TRUE(prompts.shown.empty());
 
+    // A help request from a second start is answered by this instance.
+    {
+        ProgramRun third;
+        ASSERT_TRUE(third.Start(PrivateFolder(folder, "home3"), runtime, elsewhere, {"--help"}));
+        EXPECT_TRUE(WaitUntil([&] { return !prompts.shown.empty(); }));
+        ASSERT_TRUE(third.WaitForEnd());
+        EXPECT_EQ(third.ExitCode(), 0);
+    }
+    ASSERT_EQ(prompts.Texts("message").size(), 1u);
+    EXPECT_NE(prompts.Texts("message")[0].find("--pid"), std::string::npos);
+    EXPECT_EQ(frame->GetHexWnds().size(), 2u);
+
     frame->Destroy();
     PumpEvents();
     wxSetWorkingDirectory(savedCwd);
