@@ -14,21 +14,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void ToggleUnicode(FindDialog& dialog, bool on)
-{
-    dialog.GetUnicodeBox()->SetValue(on);
-    wxCommandEvent toggled(wxEVT_CHECKBOX, dialog.GetUnicodeBox()->GetId());
-    toggled.SetInt(on);
-    dialog.GetUnicodeBox()->GetEventHandler()->ProcessEvent(toggled);
-}
-
 TEST(FindDialog, TypedTextShowsAsHexInTheChosenForm)
 {
     AppSettings settings;
     FindDialog dialog(nullptr, settings, FindTextCodec());
     dialog.GetTextBox()->SetValue("AB");
     EXPECT_EQ(dialog.GetHexBox()->GetValue(), "41 42 ");
-    ToggleUnicode(dialog, true);
+    ToggleCheckBox(dialog.GetUnicodeBox(), true);
     EXPECT_EQ(dialog.GetHexBox()->GetValue(), "41 00 42 00 ");
     EXPECT_EQ(dialog.GetTextBox()->GetValue(), "AB");
 }
@@ -46,7 +38,7 @@ TEST(FindDialog, SelectionFillsTheHexBoxWithItsOwnBytes)
     EXPECT_EQ(hex.length(), 3 * FindDialog::kMaxSeedBytes);
     EXPECT_TRUE(dialog.GetTextBox()->GetValue().StartsWith("A B "));
     // The bytes stay; only their text changes with the Unicode box.
-    ToggleUnicode(dialog, true);
+    ToggleCheckBox(dialog.GetUnicodeBox(), true);
     EXPECT_EQ(dialog.GetHexBox()->GetValue(), hex);
     EXPECT_TRUE(dialog.GetTextBox()->GetValue().StartsWith(wxString::FromUTF8("A\xE2\x81\x82")));
 }

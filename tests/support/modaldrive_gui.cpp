@@ -24,3 +24,12 @@ bool ClickButton(wxWindow* parent, int id)
     button->GetEventHandler()->ProcessEvent(click);
     return true;
 }
+
+void ToggleCheckBox(wxCheckBox* box, bool on)
+{
+    box->SetValue(on);
+    wxCommandEvent toggled(wxEVT_CHECKBOX, box->GetId());
+    toggled.SetInt(on);
+    toggled.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(toggled);
+}

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -17,6 +18,9 @@ int RunModalWith(wxDialog& dialog, std::function<void()> drive);
 // Sends a button click of `id` to the button of that id inside `parent`, handled at once.
 // False when there is no such button.
 bool ClickButton(wxWindow* parent, int id);
+
+// Ticks or clears `box` and sends the toggle event a click would send, handled at once.
+void ToggleCheckBox(wxCheckBox* box, bool on);
 
 // For wxTEST_DIALOG: answers a message box with OK and remembers its text and caption.
 class ReadMessage : public wxExpectModalBase<wxMessageDialog, ReadMessage> {

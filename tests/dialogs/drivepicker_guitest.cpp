@@ -1,0 +1,118 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/display.h>
+#include <wx/listctrl.h>
+
+#include "dialogs/drivepicker.h"
+#include "support/modaldrive_gui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A disk with two partitions, one mounted, and many loop devices, in a folder of its own.
+class DrivePickerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::path(testing::TempDir()) /
+                 ("drivepicker-" + std::to_string(getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        m_roots.sys = (m_root / "sys").string();
+        m_roots.mountInfo = (m_root / "mountinfo").string();
+        m_roots.udevData = (m_root / "udev").string();
+
+        fs::path sda = AddDevice("sda", "8:0", "2097152");
+        AddPartition(sda / "sda1", "1", "8:1", "2048", "4096");
+        AddPartition(sda / "sda2", "2", "8:2", "8192", "8192");
+        for (int i = 0; i < kLoops; ++i)
+            AddDevice("loop" + std::to_string(i), "7:" + std::to_string(i), "2048");
+        Write("mountinfo", "27 1 8:1 / /mnt/data rw,relatime - ext4 /dev/sda1 rw\n");
+        Write("udev/b8:1", "E:ID_FS_TYPE=ext4\nE:ID_FS_LABEL=DATA\n");
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    void Write(const fs::path& relative, const std::string& text)
+    {
+        fs::path path = m_root / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    fs::path AddDevice(const std::string& name, const std::string& dev, const std::string& sectors)
+    {
+        fs::path folder = fs::path("sys/devices/virtual/block") / name;
+        Write(folder / "dev", dev + "\n");
+        Write(folder / "size", sectors + "\n");
+        fs::create_directories(m_root / "sys/block");
+        fs::create_symlink(fs::path("../devices/virtual/block") / name, m_root / "sys/block" / name);
+        return folder;
+    }
+    void AddPartition(const fs::path& folder, const std::string& number, const std::string& dev,
+                      const std::string& start, const std::string& sectors)
+    {
+        Write(folder / "partition", number + "\n");
+        Write(folder / "dev", dev + "\n");
+        Write(folder / "start", start + "\n");
+        Write(folder / "size", sectors + "\n");
+    }
+
+    static constexpr int kLoops = 60;
+    fs::path m_root;
+    SysBlockRoots m_roots;
+};
+
+TEST_F(DrivePickerTest, ListsTheRowsAndReturnsTheChosenDevice)
+{
+    OpenDriveDialog dialog(nullptr, true, false, m_roots);
+    wxListCtrl* list = dialog.GetList();
+    ASSERT_EQ(list->GetItemCount(), 3 + kLoops);
+    // Devices come in name order: the loop devices, then the disk and its partitions.
+    const long disk = kLoops;
+    const long partition = kLoops + 1;
+    EXPECT_EQ(list->GetItemText(0, 2), "loop0");
+    EXPECT_EQ(list->GetItemText(disk + 2, 2), "Partition 1 at 4.00 MB");
+    EXPECT_EQ(list->GetItemText(disk, 0), "Disk");
+    EXPECT_EQ(list->GetItemText(partition, 0), "Partition");
+    EXPECT_EQ(list->GetItemText(partition, 1), "");
+    EXPECT_EQ(list->GetItemText(partition, 2), "Partition 0 at 1.00 MB");
+    EXPECT_EQ(list->GetItemText(partition, 3), "2.00 MB");
+    EXPECT_EQ(list->GetItemText(partition, 4), "/mnt/data/");
+    EXPECT_EQ(list->GetItemText(partition, 5), "DATA");
+    EXPECT_EQ(list->GetItemText(partition, 6), "ext4");
+
+    // Dozens of loop devices still leave the dialog inside the screen.
+    wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_LE(dialog.GetSize().y, area.height);
+    EXPECT_LE(dialog.GetSize().x, area.width);
+
+    int result = RunModalWith(dialog, [&] {
+        list->SetItemState(partition, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        ToggleCheckBox(wxDynamicCast(dialog.FindWindow(100), wxCheckBox), true);
+        ClickButton(&dialog, wxID_OK);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(dialog.GetDevicePath(), "/dev/sda1");
+    EXPECT_TRUE(dialog.IsReadOnly());
+    EXPECT_TRUE(dialog.IsExactSize());
+    EXPECT_EQ(list->GetItemText(partition, 2), "Partition 0 at 1,048,576");
+    EXPECT_EQ(list->GetItemText(partition, 3), "2,097,152");
+    EXPECT_EQ(list->GetItemText(disk, 3), "1,073,741,824");
+}
+
+TEST_F(DrivePickerTest, OkWithoutARowOpensNothing)
+{
+    OpenDriveDialog dialog(nullptr, false, true, m_roots);
+    int result = RunModalWith(dialog, [&] { ClickButton(&dialog, wxID_OK); });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(dialog.GetDevicePath(), "");
+    EXPECT_FALSE(dialog.IsReadOnly());
+    EXPECT_EQ(dialog.GetList()->GetItemText(kLoops, 3), "1,073,741,824");
+}
+
+} // namespace
