@@ -102,14 +102,17 @@ void FindDialog::HexToText()
     m_textLast = false;
 }
 
+// The toolkit may report a box's first text while the dialog is still being built.
 void FindDialog::OnTextChanged(wxCommandEvent&)
 {
-    TextToHex();
+    if (m_unicodeBox)
+        TextToHex();
 }
 
 void FindDialog::OnHexChanged(wxCommandEvent&)
 {
-    HexToText();
+    if (m_unicodeBox)
+        HexToText();
 }
 
 void FindDialog::OnUnicodeChanged(wxCommandEvent&)

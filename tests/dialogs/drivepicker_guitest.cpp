@@ -15,6 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+int RowImage(wxListCtrl* list, long row)
+{
+    wxListItem item;
+    item.SetId(row);
+    item.SetMask(wxLIST_MASK_IMAGE);
+    list->GetItem(item);
+    return item.GetImage();
+}
+
 // A disk with two partitions, one mounted, and many loop devices, in a folder of its own.
 class DrivePickerTest : public testing::Test {
 protected:
@@ -85,6 +94,11 @@ TEST_F(DrivePickerTest, ListsTheRowsAndReturnsTheChosenDevice)
     EXPECT_EQ(list->GetItemText(partition, 4), "/mnt/data/");
     EXPECT_EQ(list->GetItemText(partition, 5), "DATA");
     EXPECT_EQ(list->GetItemText(partition, 6), "ext4");
+
+    // A mounted volume and an unmounted disk show the disk icon, an unmounted partition none.
+    EXPECT_EQ(RowImage(list, disk), RowImage(list, partition));
+    EXPECT_EQ(RowImage(list, 0), RowImage(list, disk));
+    EXPECT_EQ(RowImage(list, disk + 2), -1);
 
     // Dozens of loop devices still leave the dialog inside the screen.
     wxRect area = wxDisplay(0u).GetClientArea();

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 #include "dialogs/finddialog.h"
 #include "dialogs/recentchoice.h"
+#include "support/guiutil_gui.h"
 #include "support/modaldrive_gui.h"
 #include "util/appsettings.h"
 
@@ -23,6 +25,21 @@ TEST(FindDialog, TypedTextShowsAsHexInTheChosenForm)
     ToggleCheckBox(dialog.GetUnicodeBox(), true);
     EXPECT_EQ(dialog.GetHexBox()->GetValue(), "41 00 42 00 ");
     EXPECT_EQ(dialog.GetTextBox()->GetValue(), "AB");
+}
+
+TEST(FindDialog, HexBoxRefusesTypedCharactersThatAreNotHex)
+{
+    AppSettings settings;
+    FindDialog dialog(nullptr, settings, FindTextCodec());
+    dialog.Show();
+    wxUIActionSimulator().MouseMove(dialog.GetHexBox()->GetScreenRect().GetPosition() +
+                                    wxPoint(5, 5));
+    dialog.GetHexBox()->SetFocus();
+    PumpEvents();
+    wxUIActionSimulator().Text("4z1 q2");
+    PumpEvents();
+    EXPECT_EQ(dialog.GetHexBox()->GetValue(), "41 2");
+    EXPECT_EQ(dialog.GetTextBox()->GetValue(), "A");
 }
 
 TEST(FindDialog, SelectionFillsTheHexBoxWithItsOwnBytes)

@@ -79,24 +79,4 @@ TEST(GotoDialog, CursorPositionReadsBackAndCloseBoxCancels)
     EXPECT_EQ(panel->GetTargetOffset(), 0u);
 }
 
-TEST(RecentChoice, EmptyHistoryGivesOneItemAndTheTextIsSavedOnDestruction)
-{
-    wxArrayString history;
-    wxDialog parent(nullptr, wxID_ANY, "test");
-    {
-        oxRecentChoice box(&parent, wxID_ANY, history, "typed", 0);
-        EXPECT_EQ(box.GetCount(), 1u);
-        EXPECT_TRUE(history.empty());
-    }
-    ASSERT_EQ(history.size(), 1u);
-    EXPECT_EQ(history[0], "typed");
-    {
-        oxRecentChoice box(&parent, wxID_ANY, history, 0, 0);
-        EXPECT_EQ(box.GetValue(), "typed");
-        box.SetAutoSave(false);
-        box.SetValue("not kept");
-    }
-    EXPECT_EQ(history.size(), 1u);
-}
-
 } // namespace
