@@ -7,7 +7,6 @@
 #endif
 
 #include <wx/aui/auibook.h>
-#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/toolbar.h>
 
@@ -69,13 +68,6 @@ oxFrame::oxFrame(bool startServer, const wxString& commandLine, const wxString& 
 
     RestoreLayout(config->Read("Perspective", wxString()));
 
-    Bind(wxEVT_CLOSE_WINDOW, &oxFrame::OnClose, this);
-    Bind(wxEVT_MENU, &oxFrame::OnQuit, this, wxID_EXIT);
-    Bind(wxEVT_MENU, &oxFrame::OnCloseTab, this, IDM_CLOSE_TAB);
-    Bind(wxEVT_MENU, &oxFrame::OnFullScreen, this, IDM_FULL_SCREEN);
-    Bind(wxEVT_MENU, &oxFrame::OnViewToolBar, this, IDM_VIEW_TOOL_BAR);
-    Bind(wxEVT_SET_FOCUS, &oxFrame::OnSetFocus, this);
-    Bind(wxEVT_MENU_OPEN, &oxFrame::OnMenuOpen, this);
     Bind(wxEVT_MOVE, &oxFrame::OnMoveOrSize, this);
     Bind(wxEVT_SIZE, &oxFrame::OnMoveOrSize, this);
     m_pNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &oxFrame::OnPageClose, this);
@@ -96,32 +88,6 @@ oxFrame::~oxFrame()
     for (HexWnd* view : GetHexWnds())
         view->SetOwner(nullptr);
     m_mgr.UnInit();
-}
-
-void oxFrame::BuildMenuBar()
-{
-    auto* file = new wxMenu;
-    file->Append(wxID_EXIT, "E&xit", "helpstring");
-    auto* view = new wxMenu;
-    view->AppendCheckItem(IDM_VIEW_TOOL_BAR, "&Tool Bar");
-    view->AppendCheckItem(IDM_FULL_SCREEN, "F&ull Screen\tF11");
-    auto* window = new wxMenu;
-    window->Append(IDM_CLOSE_TAB, "&Close tab\tCtrl+F4");
-    auto* bar = new wxMenuBar;
-    bar->Append(file, "&File");
-    bar->Append(view, "&View");
-    bar->Append(window, "&Window");
-    SetMenuBar(bar);
-}
-
-void oxFrame::UpdateMenus()
-{
-    wxMenuBar* bar = GetMenuBar();
-    if (!bar)
-        return;
-    const AppSettings& settings = GetAppSettings();
-    bar->Check(IDM_VIEW_TOOL_BAR, settings.bToolBar);
-    bar->Check(IDM_FULL_SCREEN, settings.bFullScreen);
 }
 
 void oxFrame::MakeToolBar()

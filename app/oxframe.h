@@ -7,9 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include <wx/accel.h>
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 
+#include "hexview/clipboardmanager.h"
 #include "hexview/hexwndowner.h"
 
 class HexDoc;
@@ -17,6 +19,7 @@ class HexWnd;
 class ipcServer;
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
+class wxMenu;
 class wxToolBar;
 
 class oxFrame : public wxFrame, public HexWndOwner {
@@ -53,12 +56,62 @@ public:
     // The window system's id of the frame's window; 0 when it has none.
     unsigned long GetNativeWindowId() const;
 
-    // Handlers, public so that tests can run them as the menus would.
-    void OnClose(wxCloseEvent& event);
-    void OnQuit(wxCommandEvent& event);
-    void OnCloseTab(wxCommandEvent& event);
-    void OnFullScreen(wxCommandEvent& event);
-    void OnViewToolBar(wxCommandEvent& event);
+    // The copies of every view of this frame.
+    ClipboardManager& GetClipboardManager() { return m_clipboard; }
+
+    // The menu item whose accelerator is the key of `event`; wxID_NONE when none is.
+    int FindAcceleratorCommand(const wxKeyEvent& event) const;
+
+    // Handlers, public so that tests can run them as the menus would, and virtual so that a
+    // test can see which one a command reaches.
+    virtual void OnClose(wxCloseEvent& event);
+    virtual void OnQuit(wxCommandEvent& event);
+    virtual void OnCloseTab(wxCommandEvent& event);
+    virtual void OnFullScreen(wxCommandEvent& event);
+    virtual void OnViewToolBar(wxCommandEvent& event);
+    virtual void OnViewStatusBar(wxCommandEvent& event);
+    virtual void OnSave(wxCommandEvent& event);
+    // Hands a command the frame does not handle to the active view.
+    virtual void OnForwardCommand(wxCommandEvent& event);
+
+    // Commands whose work is still to be built: each does nothing yet.
+    virtual void OnFont(wxCommandEvent& event);
+    virtual void OnGotoAddress(wxCommandEvent& event);
+    virtual void OnViewFileMap(wxCommandEvent& event);
+    virtual void OnViewDocList(wxCommandEvent& event);
+    virtual void OnViewNumberView(wxCommandEvent& event);
+    virtual void OnViewStringView(wxCommandEvent& event);
+    virtual void OnViewStructureView(wxCommandEvent& event);
+    virtual void OnViewDisasmView(wxCommandEvent& event);
+    virtual void OnViewFatView(wxCommandEvent& event);
+    virtual void OnViewExportView(wxCommandEvent& event);
+    virtual void OnToggleInsertMode(wxCommandEvent& event);
+    virtual void OnOpenFile(wxCommandEvent& event);
+    virtual void OnOpenDrive(wxCommandEvent& event);
+    virtual void OnOpenProcess(wxCommandEvent& event);
+    virtual void OnOpenVectorMemory(wxCommandEvent& event);
+    virtual void OnNewFile(wxCommandEvent& event);
+    virtual void OnSaveAs(wxCommandEvent& event);
+    virtual void OnSettings(wxCommandEvent& event);
+    virtual void OnFind(wxCommandEvent& event);
+    virtual void OnFindNext(wxCommandEvent& event);
+    virtual void OnPastePrevious(wxCommandEvent& event);
+    virtual void OnHistogram(wxCommandEvent& event);
+    virtual void OnCollectStrings(wxCommandEvent& event);
+    virtual void OnOpenSpecial(wxCommandEvent& event);
+    virtual void OnWriteSpecial(wxCommandEvent& event);
+    virtual void OnProperties(wxCommandEvent& event);
+    virtual void OnCopyAs(wxCommandEvent& event);
+    virtual void OnToggleReadOnly(wxCommandEvent& event);
+    virtual void OnAbout(wxCommandEvent& event);
+    virtual void OnOpenTestFile(wxCommandEvent& event);
+    virtual void OnOpenForeignFile(wxCommandEvent& event);
+    virtual void OnNextBinaryChar(wxCommandEvent& event);
+    virtual void OnPrevBinaryChar(wxCommandEvent& event);
+    virtual void OnZipRecovery(wxCommandEvent& event);
+    virtual void OnCompressability(wxCommandEvent& event);
+    virtual void OnSwapBytes2(wxCommandEvent& event);
+    virtual void OnSwapBytes4(wxCommandEvent& event);
 
     wxAuiNotebook* GetNotebook() const { return m_pNotebook; }
     wxAuiManager& GetDockingManager() { return m_mgr; }
@@ -68,6 +121,7 @@ private:
 
     void InstallDropTarget();
     void BuildMenuBar();
+    void CollectAccelerators();
     void PlacePendingViews();
     void RestoreLayout(const wxString& perspective);
     // Makes `window` the one window of the centre pane "HexWnd".
@@ -90,8 +144,14 @@ private:
     void OnSetFocus(wxFocusEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
     void OnMoveOrSize(wxEvent& event);
+    // Menu accelerators pressed in a hex view, before the view's own key handling.
+    void OnCharHook(wxKeyEvent& event);
 
     wxToolBar* m_pToolBar = nullptr;
+    wxMenu* m_pToolWindowsMenu = nullptr;
+    // The accelerators of the menu bar, in menu order, each key once.
+    std::vector<wxAcceleratorEntry> m_accelerators;
+    ClipboardManager m_clipboard;
     wxAuiNotebook* m_pNotebook = nullptr;
     std::vector<HexWnd*> m_pendingViews;
     bool m_bLayoutBuilt = false;
@@ -103,4 +163,6 @@ private:
     wxRect m_normalRect;
     wxAuiManager m_mgr;
     HexWnd* m_pActiveHexWnd = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
 };

@@ -1,39 +1,20 @@
 #include "app/oxframe.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
-#include <wx/log.h>
 #include <wx/testing.h>
 #include <wx/weakref.h>
 
+#include "app/frame_fixture.h"
 #include "dialogs/exitsavedialog.h"
 #include "document/hexdoc.h"
 #include "hexview/hexwnd.h"
-#include "support/doc_fixtures.h"
-#include "support/guiutil_gui.h"
-#include "support/scripted_prompts.h"
-#include "util/appsettings.h"
-#include "util/cmdline.h"
-#include "util/settingsfile.h"
-#include "util/viewsettings.h"
 
 namespace {
-
-// The settings file of this test program: its own folder, decided before anything reads it.
-const wxString& SettingsFile()
-{
-    static TempFolder folder;
-    static const wxString path = [] {
-        SetConfigFolderOverride(folder.Path());
-        return GetSettingsFilePath();
-    }();
-    return path;
-}
 
 // Answers the exit question with `choice` instead of showing it.
 class AnswerExitSave : public wxModalExpectation {
@@ -51,82 +32,7 @@ private:
     int m_choice;
 };
 
-class FrameTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // A logged error must fail a test, not wait in a message box.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        if (wxFileExists(SettingsFile()))
-            wxRemoveFile(SettingsFile());
-        GetAppSettings() = AppSettings();
-        LastUsedViewSettings() = ViewSettings();
-    }
-
-    void TearDown() override
-    {
-        if (m_frame) {
-            m_frame->Destroy();
-            PumpEvents();
-        }
-    }
-
-    // A file in the test's folder; its path.
-    std::string File(const std::string& name, const std::string& bytes = "0123456789")
-    {
-        std::ofstream(folder.File(name), std::ios::binary) << bytes;
-        return folder.File(name);
-    }
-
-    void WriteSettings(const std::string& text)
-    {
-        std::ofstream(SettingsFile().ToStdString()) << text;
-    }
-
-    wxString ReadSetting(const wxString& key)
-    {
-        std::unique_ptr<wxFileConfig> config = OpenSettingsFile(SettingsFile());
-        return config->Read(key, "<missing>");
-    }
-
-    // A shown frame over the command line "ohex" followed by `args`.
-    oxFrame* Start(const std::vector<std::string>& args)
-    {
-        wxArrayString items;
-        items.Add("ohex");
-        for (const std::string& arg : args)
-            items.Add(wxString::FromUTF8(arg));
-        m_frame = new oxFrame(false, RebuildCommandLine(items), wxString());
-        m_frame->Show();
-        PumpEvents();
-        return m_frame;
-    }
-
-    // Closes the frame as its close box would; true when it went.
-    bool Close()
-    {
-        wxWeakRef<wxFrame> alive(m_frame);
-        m_frame->Close(false);
-        PumpEvents();
-        if (alive)
-            return false;
-        m_frame = nullptr;
-        return true;
-    }
-
-    wxWindow* CentreWindow() { return m_frame->GetDockingManager().GetPane("HexWnd").window; }
-
-    void CloseTab()
-    {
-        wxCommandEvent event(wxEVT_MENU);
-        m_frame->OnCloseTab(event);
-        PumpEvents();
-    }
-
-    TempFolder folder;
-    ScriptedPrompts prompts;
-    oxFrame* m_frame = nullptr;
-};
+using FrameTest = FrameFixture;
 
 TEST_F(FrameTest, StartsWithOneNewDocumentAndNoTabs)
 {

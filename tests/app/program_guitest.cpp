@@ -1,9 +1,7 @@
 // Tests that start the program itself. Each start gets its own run-time folder, home and
 // settings file (the settings live beside the executable, so each runs a link to the program
 // in a folder of its own), so tests in parallel never hand over to each other.
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 
 #include "app/ipc.h"
 #include "app/oxframe.h"
+#include "app/waituntil.h"
 #include "hexview/hexwnd.h"
 #include "platform/x11windows.h"
 #include "support/doc_fixtures.h"
@@ -27,21 +26,6 @@
 #include "util/settingsfile.h"
 
 namespace {
-
-constexpr int kTimeLimitSeconds = 30;
-
-// Pumps events until `done` holds or the time limit passes.
-bool WaitUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        PumpEvents();
-        wxMilliSleep(5);
-    }
-    return true;
-}
 
 class ProgramProcess : public wxProcess {
 public:

@@ -1,0 +1,111 @@
+// A fixture that starts main frames over command lines, with a settings file of the test
+// program's own, and the helpers the frame tests share.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/log.h>
+#include <wx/weakref.h>
+
+#include "app/oxframe.h"
+#include "support/doc_fixtures.h"
+#include "support/guiutil_gui.h"
+#include "support/scripted_prompts.h"
+#include "util/appsettings.h"
+#include "util/cmdline.h"
+#include "util/settingsfile.h"
+#include "util/viewsettings.h"
+
+// The settings file of this test program: its own folder, decided before anything reads it.
+inline const wxString& FrameTestSettingsFile()
+{
+    static TempFolder folder;
+    static const wxString path = [] {
+        SetConfigFolderOverride(folder.Path());
+        return GetSettingsFilePath();
+    }();
+    return path;
+}
+
+class FrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A logged error must fail a test, not wait in a message box.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        if (wxFileExists(FrameTestSettingsFile()))
+            wxRemoveFile(FrameTestSettingsFile());
+        GetAppSettings() = AppSettings();
+        LastUsedViewSettings() = ViewSettings();
+    }
+
+    void TearDown() override
+    {
+        if (m_frame) {
+            m_frame->Destroy();
+            PumpEvents();
+        }
+    }
+
+    // A file in the test's folder; its path.
+    std::string File(const std::string& name, const std::string& bytes = "0123456789")
+    {
+        std::ofstream(folder.File(name), std::ios::binary) << bytes;
+        return folder.File(name);
+    }
+
+    void WriteSettings(const std::string& text)
+    {
+        std::ofstream(FrameTestSettingsFile().ToStdString()) << text;
+    }
+
+    wxString ReadSetting(const wxString& key)
+    {
+        std::unique_ptr<wxFileConfig> config = OpenSettingsFile(FrameTestSettingsFile());
+        return config->Read(key, "<missing>");
+    }
+
+    // A shown frame of class `Frame` over the command line "ohex" followed by `args`.
+    template <class Frame = oxFrame>
+    Frame* Start(const std::vector<std::string>& args)
+    {
+        wxArrayString items;
+        items.Add("ohex");
+        for (const std::string& arg : args)
+            items.Add(wxString::FromUTF8(arg));
+        auto* frame = new Frame(false, RebuildCommandLine(items), wxString());
+        m_frame = frame;
+        m_frame->Show();
+        PumpEvents();
+        return frame;
+    }
+
+    // Closes the frame as its close box would; true when it went.
+    bool Close()
+    {
+        wxWeakRef<wxFrame> alive(m_frame);
+        m_frame->Close(false);
+        PumpEvents();
+        if (alive)
+            return false;
+        m_frame = nullptr;
+        return true;
+    }
+
+    wxWindow* CentreWindow() { return m_frame->GetDockingManager().GetPane("HexWnd").window; }
+
+    void CloseTab()
+    {
+        wxCommandEvent event(wxEVT_MENU);
+        m_frame->OnCloseTab(event);
+        PumpEvents();
+    }
+
+    TempFolder folder;
+    ScriptedPrompts prompts;
+    oxFrame* m_frame = nullptr;
+};

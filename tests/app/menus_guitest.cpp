@@ -1,0 +1,397 @@
+// The frame's menus: where each command goes, the passing on to the active view, the menu
+// keys pressed in a view and in text boxes, and the menu state.
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "app/frame_fixture.h"
+#include "app/menuids.h"
+#include "app/waituntil.h"
+#include "document/hexdoc.h"
+#include "hexview/hexwnd.h"
+
+namespace {
+
+// A frame whose handlers record that they ran, and with which id, instead of working.
+class RecordingFrame : public oxFrame {
+public:
+    using oxFrame::oxFrame;
+
+    std::vector<std::pair<std::string, int>> ran;
+
+#define RECORD(handler)                                                                           \
+    void handler(wxCommandEvent& event) override { ran.emplace_back(#handler, event.GetId()); }
+    RECORD(OnQuit)
+    RECORD(OnCloseTab)
+    RECORD(OnFullScreen)
+    RECORD(OnViewToolBar)
+    RECORD(OnViewStatusBar)
+    RECORD(OnSave)
+    RECORD(OnForwardCommand)
+    RECORD(OnFont)
+    RECORD(OnGotoAddress)
+    RECORD(OnViewFileMap)
+    RECORD(OnViewDocList)
+    RECORD(OnViewNumberView)
+    RECORD(OnViewStringView)
+    RECORD(OnViewStructureView)
+    RECORD(OnViewDisasmView)
+    RECORD(OnViewFatView)
+    RECORD(OnViewExportView)
+    RECORD(OnToggleInsertMode)
+    RECORD(OnOpenFile)
+    RECORD(OnOpenDrive)
+    RECORD(OnOpenProcess)
+    RECORD(OnOpenVectorMemory)
+    RECORD(OnNewFile)
+    RECORD(OnSaveAs)
+    RECORD(OnSettings)
+    RECORD(OnFind)
+    RECORD(OnFindNext)
+    RECORD(OnPastePrevious)
+    RECORD(OnHistogram)
+    RECORD(OnCollectStrings)
+    RECORD(OnOpenSpecial)
+    RECORD(OnWriteSpecial)
+    RECORD(OnProperties)
+    RECORD(OnCopyAs)
+    RECORD(OnToggleReadOnly)
+    RECORD(OnAbout)
+    RECORD(OnOpenTestFile)
+    RECORD(OnOpenForeignFile)
+    RECORD(OnNextBinaryChar)
+    RECORD(OnPrevBinaryChar)
+    RECORD(OnZipRecovery)
+    RECORD(OnCompressability)
+    RECORD(OnSwapBytes2)
+    RECORD(OnSwapBytes4)
+#undef RECORD
+};
+
+// A frame that counts how often the passing on to the view is entered.
+class CountingFrame : public oxFrame {
+public:
+    using oxFrame::oxFrame;
+
+    void OnForwardCommand(wxCommandEvent& event) override
+    {
+        ++entered;
+        oxFrame::OnForwardCommand(event);
+    }
+    int entered = 0;
+};
+
+// Every menu item with an id of its own, in menu order.
+std::vector<wxMenuItem*> MenuItems(const wxMenu& menu)
+{
+    std::vector<wxMenuItem*> items;
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSubMenu()) {
+            const std::vector<wxMenuItem*> inner = MenuItems(*item->GetSubMenu());
+            items.insert(items.end(), inner.begin(), inner.end());
+        } else if (!item->IsSeparator()) {
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+std::vector<wxMenuItem*> MenuBarItems(wxFrame* frame)
+{
+    std::vector<wxMenuItem*> items;
+    wxMenuBar* bar = frame->GetMenuBar();
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        const std::vector<wxMenuItem*> inner = MenuItems(*bar->GetMenu(i));
+        items.insert(items.end(), inner.begin(), inner.end());
+    }
+    return items;
+}
+
+class MenusTest : public FrameFixture {
+protected:
+    // Chooses the menu item `id` as a click on it would.
+    void Choose(int id)
+    {
+        ASSERT_TRUE(m_frame->ProcessCommand(id)) << id;
+        PumpEvents();
+    }
+
+    // Presses the key of `accel` with the keyboard focus in `window`.
+    void PressIn(wxWindow* window, const wxAcceleratorEntry& accel)
+    {
+        Focus(window);
+        wxUIActionSimulator().Char(accel.GetKeyCode(), accel.GetFlags());
+    }
+
+    void Focus(wxWindow* window)
+    {
+        wxUIActionSimulator().MouseMove(window->GetScreenRect().GetPosition() + wxPoint(5, 5));
+        window->SetFocus();
+        PumpEvents();
+    }
+
+    // Presses Delete in a text box that has the focus and its insertion point at the start.
+    void PressDeleteAtStart(wxTextCtrl* box)
+    {
+        Focus(box);
+        box->SetInsertionPoint(0);
+        PressIn(box, wxAcceleratorEntry(0, WXK_DELETE));
+    }
+};
+
+TEST_F(MenusTest, EveryCommandReachesItsHandler)
+{
+    const std::vector<std::pair<int, std::string>> table = {
+        {175, "OnNewFile"}, {114, "OnOpenFile"}, {186, "OnOpenDrive"},
+        {115, "OnOpenProcess"}, {189, "OnOpenVectorMemory"}, {177, "OnOpenSpecial"},
+        {178, "OnWriteSpecial"}, {188, "OnToggleReadOnly"}, {210, "OnOpenTestFile"},
+        {211, "OnOpenForeignFile"}, {112, "OnSave"}, {113, "OnSaveAs"},
+        {151, "OnForwardCommand"}, {152, "OnProperties"}, {150, "OnForwardCommand"},
+        {wxID_EXIT, "OnQuit"},
+        {145, "OnForwardCommand"}, {146, "OnForwardCommand"}, {153, "OnForwardCommand"},
+        {154, "OnForwardCommand"}, {124, "OnForwardCommand"}, {121, "OnForwardCommand"},
+        {122, "OnCopyAs"}, {123, "OnForwardCommand"}, {127, "OnForwardCommand"},
+        {125, "OnForwardCommand"}, {120, "OnForwardCommand"}, {110, "OnFind"},
+        {116, "OnFindNext"}, {117, "OnFindNext"}, {111, "OnForwardCommand"},
+        {108, "OnGotoAddress"}, {212, "OnNextBinaryChar"}, {213, "OnPrevBinaryChar"},
+        {206, "OnForwardCommand"}, {207, "OnForwardCommand"}, {149, "OnForwardCommand"},
+        {147, "OnToggleInsertMode"}, {157, "OnSettings"},
+        {140, "OnForwardCommand"}, {141, "OnForwardCommand"}, {142, "OnForwardCommand"},
+        {143, "OnForwardCommand"}, {220, "OnForwardCommand"}, {221, "OnForwardCommand"},
+        {139, "OnFont"}, {134, "OnForwardCommand"}, {135, "OnForwardCommand"},
+        {176, "OnForwardCommand"}, {201, "OnForwardCommand"}, {161, "OnViewStatusBar"},
+        {162, "OnViewToolBar"}, {144, "OnFullScreen"}, {172, "OnForwardCommand"},
+        {148, "OnViewFileMap"}, {155, "OnViewDocList"}, {164, "OnViewNumberView"},
+        {165, "OnViewStringView"}, {166, "OnViewStructureView"}, {167, "OnViewDisasmView"},
+        {195, "OnViewFatView"}, {215, "OnViewExportView"},
+        {159, "OnHistogram"}, {160, "OnCollectStrings"}, {187, "OnForwardCommand"},
+        {205, "OnForwardCommand"}, {208, "OnForwardCommand"}, {214, "OnForwardCommand"},
+        {156, "OnForwardCommand"}, {216, "OnZipRecovery"}, {217, "OnCompressability"},
+        {218, "OnSwapBytes2"}, {219, "OnSwapBytes4"},
+        {199, "OnForwardCommand"}, {190, "OnForwardCommand"}, {196, "OnForwardCommand"},
+        {197, "OnForwardCommand"}, {198, "OnForwardCommand"}, {200, "OnForwardCommand"},
+        {181, "OnCloseTab"}, {209, "OnAbout"},
+    };
+    auto* frame = Start<RecordingFrame>({});
+
+    // The table covers the menu bar: every item but the one without a command of its own.
+    std::set<int> menuIds;
+    for (wxMenuItem* item : MenuBarItems(frame))
+        if (item->GetItemLabelText() != "Nothing here")
+            menuIds.insert(item->GetId());
+    std::set<int> tableIds;
+    for (const auto& row : table)
+        tableIds.insert(row.first);
+    EXPECT_EQ(menuIds, tableIds);
+
+    for (const auto& [id, handler] : table) {
+        frame->ran.clear();
+        Choose(id);
+        ASSERT_EQ(frame->ran.size(), 1u) << id;
+        EXPECT_EQ(frame->ran[0].first, handler) << id;
+        EXPECT_EQ(frame->ran[0].second, id);
+    }
+
+    // Commands without a menu item: one posted by the paste of a previous copy, one by the
+    // status bar, queued as the status bar queues them.
+    for (const auto& [id, handler] : std::vector<std::pair<int, std::string>>{
+             {158, "OnPastePrevious"}, {163, "OnForwardCommand"}}) {
+        frame->ran.clear();
+        wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, id));
+        PumpEvents();
+        ASSERT_EQ(frame->ran.size(), 1u) << id;
+        EXPECT_EQ(frame->ran[0].first, handler) << id;
+    }
+
+    // The item without a command of its own lies outside the range passed to the view.
+    frame->ran.clear();
+    for (wxMenuItem* item : MenuBarItems(frame))
+        if (item->GetItemLabelText() == "Nothing here") {
+            EXPECT_LT(item->GetId(), 0);
+            EXPECT_FALSE(frame->ProcessCommand(item->GetId()));
+        }
+    PumpEvents();
+    EXPECT_TRUE(frame->ran.empty());
+}
+
+TEST_F(MenusTest, EachKeyRunsOneCommandAndWriteSpecialOwnsCtrlShiftS)
+{
+    Start({});
+    std::set<std::pair<int, int>> keys;
+    int withKey = 0;
+    for (wxMenuItem* item : MenuBarItems(m_frame)) {
+        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (item->GetItemLabel().Contains("\t")) {
+            ASSERT_TRUE(accel) << item->GetItemLabel();
+        }
+        if (!accel)
+            continue;
+        ++withKey;
+        EXPECT_TRUE(keys.emplace(accel->GetFlags(), accel->GetKeyCode()).second)
+            << item->GetItemLabel() << " shares its key";
+        if (item->GetId() == IDM_SAVE_ALL)
+            ADD_FAILURE() << "Save All has a key";
+    }
+    EXPECT_EQ(withKey, 52);
+
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = 'S';
+    key.m_controlDown = true;
+    key.m_shiftDown = true;
+    EXPECT_EQ(m_frame->FindAcceleratorCommand(key), IDM_WRITE_SPECIAL);
+    key.m_shiftDown = false;
+    EXPECT_EQ(m_frame->FindAcceleratorCommand(key), IDM_SAVE);
+    key.m_keyCode = 'Q';
+    EXPECT_EQ(m_frame->FindAcceleratorCommand(key), wxID_NONE);
+}
+
+TEST_F(MenusTest, EveryMenuKeyWorksInTheHexView)
+{
+    auto* frame = Start<RecordingFrame>({});
+    HexWnd* view = frame->GetActiveHexWnd();
+    ASSERT_NE(view, nullptr);
+    for (wxMenuItem* item : MenuBarItems(frame)) {
+        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (!accel)
+            continue;
+        frame->ran.clear();
+        PressIn(view, *accel);
+        EXPECT_TRUE(WaitUntil([&] { return !frame->ran.empty(); })) << item->GetItemLabel();
+        PumpEvents();
+        ASSERT_EQ(frame->ran.size(), 1u) << item->GetItemLabel();
+        EXPECT_EQ(frame->ran[0].second, item->GetId()) << item->GetItemLabel();
+    }
+}
+
+TEST_F(MenusTest, TextBoxesKeepThePlainKeys)
+{
+    auto* frame = Start<RecordingFrame>({});
+    // A text box docked beside the view, as the side views have them.
+    // Multi-line boxes: a single-line one selects all of its text when it takes the focus.
+    auto* docked = new wxTextCtrl(frame, wxID_ANY, "abc", wxDefaultPosition, wxDefaultSize,
+                                  wxTE_MULTILINE);
+    frame->GetDockingManager().AddPane(docked, wxAuiPaneInfo().Name("text").Left());
+    frame->GetDockingManager().Update();
+    PumpEvents();
+
+    PressDeleteAtStart(docked);
+    EXPECT_TRUE(WaitUntil([&] { return docked->GetValue() == "bc"; }));
+    PumpEvents();
+    EXPECT_TRUE(frame->ran.empty());
+
+    // And in a dialog of the frame.
+    auto* dialog = new wxDialog(frame, wxID_ANY, "dialog");
+    auto* boxed = new wxTextCtrl(dialog, wxID_ANY, "xyz", wxDefaultPosition, wxDefaultSize,
+                                 wxTE_MULTILINE);
+    dialog->Show();
+    PumpEvents();
+    PressDeleteAtStart(boxed);
+    EXPECT_TRUE(WaitUntil([&] { return boxed->GetValue() == "yz"; }));
+    PressIn(boxed, wxAcceleratorEntry(0, WXK_INSERT));
+    PressIn(boxed, wxAcceleratorEntry(0, WXK_F3));
+    PumpEvents();
+    EXPECT_TRUE(frame->ran.empty());
+    dialog->Destroy();
+}
+
+TEST_F(MenusTest, ViewCommandsGoToTheActiveViewOnly)
+{
+    auto* frame = Start<CountingFrame>({File("a.bin"), File("b.bin")});
+    std::vector<HexWnd*> views = frame->GetHexWnds();
+    ASSERT_EQ(views.size(), 2u);
+    std::vector<HexWnd*> undone;
+    for (HexWnd* view : views)
+        view->Bind(wxEVT_MENU, [&undone, view](wxCommandEvent&) { undone.push_back(view); },
+                   IDM_UNDO);
+
+    Choose(IDM_UNDO);
+    EXPECT_EQ(undone, std::vector<HexWnd*>{views[0]});
+    EXPECT_EQ(frame->entered, 1);
+
+    frame->GetNotebook()->SetSelection(1);
+    PumpEvents();
+    ASSERT_EQ(frame->GetActiveHexWnd(), views[1]);
+    undone.clear();
+    Choose(IDM_UNDO);
+    EXPECT_EQ(undone, std::vector<HexWnd*>{views[1]});
+
+    // A command the view does not handle comes back once and ends there.
+    frame->entered = 0;
+    Choose(IDM_REPLACE);
+    EXPECT_EQ(frame->entered, 2);
+
+    // Without an active view nothing happens.
+    CloseTab();
+    CloseTab();
+    ASSERT_EQ(frame->GetActiveHexWnd(), nullptr);
+    frame->entered = 0;
+    Choose(IDM_UNDO);
+    EXPECT_EQ(frame->entered, 1);
+}
+
+TEST_F(MenusTest, MenuStateFollowsTheSettingsAndTheActiveView)
+{
+    WriteSettings("bStatusBar=0\nbFileMap=0\nbDisasmView=1\nbDefaultReadOnly=1\n");
+    Start({File("a.bin")});
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    EXPECT_FALSE(bar->IsChecked(IDM_VIEW_STATUS_BAR));
+    EXPECT_FALSE(bar->IsChecked(IDM_VIEW_FILE_MAP));
+    EXPECT_TRUE(bar->IsChecked(IDM_VIEW_DISASM_VIEW));
+    EXPECT_TRUE(bar->IsChecked(IDM_VIEW_DOC_LIST));
+    EXPECT_FALSE(bar->IsChecked(IDM_FULL_SCREEN));
+    EXPECT_EQ(bar->GetLabel(IDM_TOGGLE_READ_ONLY), "Re-open writeable");
+
+    HexWnd* view = m_frame->GetActiveHexWnd();
+    view->GetSettings().bShowRuler = false;
+    view->GetSettings().bAdjustLineBytes = true;
+    m_frame->UpdateMenus();
+    EXPECT_FALSE(bar->IsChecked(IDM_RULER));
+    EXPECT_TRUE(bar->IsChecked(IDM_STICKY_ADDRESS));
+    EXPECT_TRUE(bar->IsChecked(IDM_ADJUST_COLUMNS));
+
+    // With the last view gone the view's marks and the label stay; the next view sets them.
+    CloseTab();
+    ASSERT_EQ(m_frame->GetActiveHexWnd(), nullptr);
+    EXPECT_EQ(bar->GetLabel(IDM_TOGGLE_READ_ONLY), "Re-open writeable");
+    EXPECT_FALSE(bar->IsChecked(IDM_RULER));
+    LastUsedViewSettings().bShowRuler = true;
+    m_frame->OpenPath(File("b.bin"), false);
+    EXPECT_EQ(bar->GetLabel(IDM_TOGGLE_READ_ONLY), "Re-open read-only");
+    EXPECT_TRUE(bar->IsChecked(IDM_RULER));
+}
+
+TEST_F(MenusTest, SaveSaysProblemOnlyWhenTheSaveFailed)
+{
+    Start({});
+    HexWnd* view = m_frame->GetActiveHexWnd();
+
+    // A new document asks for a name; the chooser is cancelled: nothing to report.
+    ASSERT_TRUE(view->GetDocument()->ReplaceAt(0, 0, reinterpret_cast<const uint8_t*>("x"), 1));
+    Choose(IDM_SAVE);
+    EXPECT_EQ(prompts.Texts("save").size(), 1u);
+    EXPECT_TRUE(prompts.Texts("message").empty());
+
+    MemorySource* source = MemorySource::Create({1, 2, 3});
+    source->failWritesAfter = 0;
+    ASSERT_TRUE(view->SetDataSource(source));
+    ASSERT_TRUE(view->GetDocument()->PutByte(0, 9));
+    Choose(IDM_SAVE);
+    EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"Problem."});
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+
+    source->failWritesAfter = -1;
+    Choose(IDM_SAVE);
+    EXPECT_EQ(prompts.Texts("message").size(), 1u);
+    EXPECT_EQ(source->bytes, (std::vector<uint8_t>{9, 2, 3}));
+}
+
+} // namespace
