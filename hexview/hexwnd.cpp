@@ -71,6 +71,7 @@ HexWnd::~HexWnd()
 void HexWnd::Init()
 {
     m_nTopLine = 0;
+    m_nTopOffset = 0;
     m_nLineCount = 0;
     m_nVisibleLines = 1;
     m_nHorizontalPos = 0;

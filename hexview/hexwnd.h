@@ -266,6 +266,9 @@ private:
     void PaintRuler(wxDC& dc, const wxRect& rect);
     void PaintSelection(wxDC& dc);
     void PaintCaret(wxDC& dc);
+    // Draws `count` characters from x: each centred in a cell of `cellWidth`, or with their own
+    // advances for a cell width of 0.
+    void DrawChars(wxDC& dc, const wchar_t* text, int count, int x, int y, int cellWidth);
     // The byte at a document offset from the band read last; 0 outside it.
     uint8_t BandByte(uint64_t offset) const;
     bool BandModified(uint64_t offset) const;
@@ -289,6 +292,8 @@ private:
     PaneArray m_panes;
 
     uint64_t m_nTopLine = 0;
+    // The byte that was at the start of the top line when the view last scrolled.
+    uint64_t m_nTopOffset = 0;
     uint64_t m_nLineCount = 0;
     uint64_t m_nScrollRange = 0;
     int m_nVisibleLines = 1;

@@ -247,6 +247,7 @@ bool HexWnd::ScrollTo(uint64_t line, int horizontal)
         return false;
     if (line != m_nTopLine) {
         m_nTopLine = line;
+        m_nTopOffset = LineColToOffset(line, 0);
         SetScrollbar64(wxVERTICAL, m_nTopLine, m_nVisibleLines, m_nLineCount);
     }
     if (horizontal != m_nHorizontalPos) {
@@ -378,7 +379,7 @@ void HexWnd::OnSize(wxSizeEvent& event)
         input.hasDocument = m_pDoc != nullptr;
         input.docSize = GetDocSize();
         input.docStart = GetDocStart();
-        input.topLine = m_nTopLine;
+        input.topLine = GetLineGeometry().OffsetToLine(m_nTopOffset);
         input.horizontalPos = m_nHorizontalPos;
         input.lineStartShift = m_nLineStartShift;
         input.adjustAddressDigits = GetAppSettings().bAdjustAddressDigits;
@@ -394,6 +395,12 @@ void HexWnd::OnSize(wxSizeEvent& event)
         m_nMaxAddress = layout.maxAddress;
         m_nVisibleLines = layout.visibleLines;
         m_nTopLine = layout.topLine;
+        // The byte scrolled to stays on the top line. Taking the start of the top line at each
+        // size event instead would creep upward while a window edge is dragged.
+        uint64_t topLine = GetLineGeometry().OffsetToLine(m_nTopOffset);
+        if (topLine >= layout.topLine && topLine - layout.topLine == 1 &&
+            topLine + uint64_t(m_nVisibleLines) <= m_nLineCount)
+            m_nTopLine = topLine;
         m_nHorizontalPos = layout.horizontalPos;
 
         SetScrollbar64(wxVERTICAL, m_nTopLine, m_nVisibleLines, m_nLineCount);

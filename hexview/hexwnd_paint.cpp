@@ -114,7 +114,9 @@ void HexWnd::Render(wxDC& dc, wxRegion region)
     if (box.IsEmpty())
         return;
     wxDCClipper boxClip(dc, box);
-    dc.SetFont(m_fontState.GetFont());
+    // The font state draws its own glyphs; a font in the context would make every change of
+    // text colour build a toolkit font.
+    dc.SetFont(wxNullFont);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(m_windowBrush);
@@ -208,6 +210,24 @@ void HexWnd::ReadBand(uint64_t first, uint64_t last)
         std::fill_n(m_bandFlags.begin(), m_nBandLength, 0);
 }
 
+void HexWnd::DrawChars(wxDC& dc, const wchar_t* text, int count, int x, int y, int cellWidth)
+{
+    if (count <= 0)
+        return;
+    if (cellWidth > 0) {
+        m_fontState.DrawCells(dc, x, y, nullptr, text, count, cellWidth);
+        return;
+    }
+    // Own advances: one run while the characters are as wide as the first (always, in a
+    // fixed-pitch font), a character at a time otherwise.
+    int width = m_fontState.GetWidth(text[0]);
+    int same = 1;
+    while (same < count && m_fontState.GetWidth(text[same]) == width)
+        ++same;
+    m_fontState.DrawCells(dc, x, y, nullptr, text, same, std::max(1, width));
+    DrawChars(dc, text + same, count - same, x + same * width, y, 0);
+}
+
 uint8_t HexWnd::BandByte(uint64_t offset) const
 {
     uint64_t index = offset - m_nBandStart;
@@ -271,10 +291,8 @@ void HexWnd::PaintAddress(wxDC& dc, uint64_t line, uint64_t start, int y)
     int length = FormatAddress(shown, text, kCellTextSize);
     int x = GetPaneScreenX(0) + pad;
     dc.SetTextForeground(ToColour(m_settings.clrAdr));
-    if (m_settings.bFakeMonoSpace)
-        m_fontState.DrawCells(dc, x, textY, nullptr, text, length, m_fontState.GetDigitWidth());
-    else
-        dc.DrawText(wxString(text, size_t(length)), x, textY);
+    DrawChars(dc, text, length, x, textY,
+              m_settings.bFakeMonoSpace ? m_fontState.GetDigitWidth() : 0);
     if (hovered)
         Outline(dc, InvertColour(pane.m_background),
                 wxRect(GetPaneScreenX(0) + pad / 2, y, pane.m_contentWidth + pad, m_nLineHeight));
@@ -409,11 +427,9 @@ void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t star
 
         if (pane.m_type == DisplayPane::Number) {
             if (fixedPitch || !fake)
-                dc.DrawText(wxString(text, size_t(length)), x + overhang + pane.m_cellMargin,
-                            textY);
+                DrawChars(dc, text, length, x + overhang + pane.m_cellMargin, textY, 0);
             else
-                m_fontState.DrawCells(dc, x + overhang, textY, nullptr, text, length,
-                                      pane.m_charWidth);
+                DrawChars(dc, text, length, x + overhang, textY, pane.m_charWidth);
         } else {
             int charX = x + overhang;
             int charWidth = m_fontState.GetWidth(text[0]);
@@ -421,7 +437,7 @@ void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t star
                 charX += pane.m_cellMargin;
             else if (fake && charWidth)
                 charX += (width - charWidth) / 2;
-            dc.DrawText(wxString(text[0]), charX, textY);
+            DrawChars(dc, text, 1, charX, textY, 0);
         }
     }
     PaintFrames(dc, paneIndex, start, count, gap, y);
@@ -493,10 +509,10 @@ void HexWnd::PaintRuler(wxDC& dc, const wxRect& rect)
             int cx = x + (width - digitWidth) / 2;
             FormatDigits64(uint64_t(column), digits, unsigned(base), rows);
             if (column % base != 0 || base >= lineBytes) {
-                dc.DrawText(wxString(digits[rows - 1]), cx, m_nRulerHeight - charHeight);
+                DrawChars(dc, digits + rows - 1, 1, cx, m_nRulerHeight - charHeight, 0);
             } else {
                 for (int k = 0; k < rows; ++k)
-                    dc.DrawText(wxString(digits[k]), cx, k * charHeight);
+                    DrawChars(dc, digits + k, 1, cx, k * charHeight, 0);
             }
         }
         if (stop)

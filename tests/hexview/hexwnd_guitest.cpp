@@ -7,6 +7,7 @@
 #include "document/datasource.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
+#include "platform/fontface.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
 #include "util/viewsettings.h"
@@ -363,6 +364,92 @@ TEST_F(HexWndTest, ANewViewStartsFromTheLastUsedSettings)
     EXPECT_EQ(view->GetDigitsPerByte(), 3);
     EXPECT_EQ(view->GetSettings().iByteBase, 8);
     LastUsedViewSettings() = saved;
+}
+
+// DejaVu Sans Mono is installed by the set-up, so the figures do not depend on the machine.
+wxFont TestFont()
+{
+    return wxFont(wxFontInfo(10).FaceName("DejaVu Sans Mono"));
+}
+
+// Whatever the fitted line length becomes, the byte that stood at the top stays on the top
+// line.
+TEST_F(HexWndTest, ResizingKeepsTheTopByte)
+{
+    View()->ApplyFont(TestFont());
+    ViewSettings settings = View()->GetSettings();
+    settings.bAdjustLineBytes = true;
+    View()->ApplySettings(settings);
+    ASSERT_TRUE(View()->ScrollTo(300, -1));
+    uint64_t top = View()->LineColToOffset(300, 0);
+    std::vector<int> lineBytes;
+    for (wxSize size : {wxSize(520, 300), wxSize(1300, 900), wxSize(760, 450), wxSize(761, 450)}) {
+        SCOPED_TRACE(size.x);
+        Frame()->SetClientSize(size);
+        PumpEvents();
+        int length = View()->GetSettings().iLineBytes;
+        lineBytes.push_back(length);
+        uint64_t start = View()->LineColToOffset(View()->GetTopLine(), 0);
+        EXPECT_LE(start, top);
+        EXPECT_LT(top, start + uint64_t(length));
+        EXPECT_LE(View()->GetLineWidth(), View()->GetClientSize().x);
+    }
+    EXPECT_LT(lineBytes[0], lineBytes[1]);
+    EXPECT_GT(lineBytes[1], lineBytes[2]);
+    // Many size events do not move it either: the byte is remembered, not re-derived.
+    for (int i = 0; i < 10; ++i)
+        View()->UpdateLayout();
+    EXPECT_EQ(View()->GetTopLine(), View()->OffsetToLine(top));
+}
+
+// Steps of a sixth from 20 pixels up, of one pixel below; repeated steps go on from the size
+// asked for. The font really changes, and its description is what the settings keep.
+TEST_F(HexWndTest, FontSizeSteps)
+{
+    View()->ApplyFont(FontFace::WithEmPixels(TestFont(), 20));
+    int height = View()->GetLineHeight();
+    PostCommand(134);
+    EXPECT_EQ(View()->GetFontState().GetRequestedSize(), 24);
+    EXPECT_GT(View()->GetLineHeight(), height);
+    PostCommand(134);
+    EXPECT_EQ(View()->GetFontState().GetRequestedSize(), 28);
+    EXPECT_EQ(View()->GetSettings().sFont, View()->GetFont().GetNativeFontInfoDesc());
+
+    View()->ApplyFont(FontFace::WithEmPixels(TestFont(), 25));
+    PostCommand(135);
+    EXPECT_EQ(View()->GetFontState().GetRequestedSize(), 20);
+    PostCommand(135);
+    EXPECT_EQ(View()->GetFontState().GetRequestedSize(), 19);
+
+    View()->ApplyFont(FontFace::WithEmPixels(TestFont(), 1));
+    wxString font = View()->GetSettings().sFont;
+    EXPECT_FALSE(View()->StepFont(false));
+    EXPECT_EQ(View()->GetSettings().sFont, font);
+}
+
+// A shorter line, from the settings or from fitting the width, keeps the shift below it.
+TEST_F(HexWndTest, TheLineStartShiftStaysBelowTheLineLength)
+{
+    View()->SetLineStartShift(12);
+    EXPECT_EQ(View()->GetLineStartShift(), 12);
+    ViewSettings settings = View()->GetSettings();
+    settings.iLineBytes = 8;
+    View()->ApplySettings(settings);
+    EXPECT_EQ(View()->GetLineStartShift(), 7);
+
+    settings.iLineBytes = 16;
+    View()->ApplySettings(settings);
+    View()->SetLineStartShift(15);
+    settings = View()->GetSettings();
+    settings.bAdjustLineBytes = true;
+    Frame()->SetClientSize(wxSize(400, 300));
+    PumpEvents();
+    View()->ApplySettings(settings);
+    EXPECT_LT(View()->GetSettings().iLineBytes, 15);
+    EXPECT_LT(View()->GetLineStartShift(), View()->GetSettings().iLineBytes);
+    // Every byte still lies on a line the view has.
+    int column = 0;
+    EXPECT_LT(View()->OffsetToLine(Doc()->GetSize() - 1, &column), View()->GetLineCount());
 }
 
 } // namespace

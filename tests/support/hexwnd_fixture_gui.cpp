@@ -4,6 +4,7 @@
 
 #include "document/hexdoc.h"
 #include "support/guiutil_gui.h"
+#include "util/viewsettings.h"
 
 void RecordingOwner::UpdateViews(HexWnd* view, int changeFlags)
 {
@@ -52,6 +53,7 @@ std::vector<uint8_t> TestPattern(size_t size)
 
 void HexWndFixture::SetUp()
 {
+    m_savedSettings = LastUsedViewSettings();
     m_fileBytes = TestPattern(kFileSize);
     m_filePath = MakeFile("data.bin", m_fileBytes);
     m_frame = new wxFrame(nullptr, wxID_ANY, "HexWnd test", wxDefaultPosition, wxSize(800, 600));
@@ -68,6 +70,8 @@ void HexWndFixture::TearDown()
 {
     if (m_frame)
         CloseFrame();
+    // A closing view leaves its settings behind for the next; the next test starts afresh.
+    LastUsedViewSettings() = m_savedSettings;
 }
 
 std::string HexWndFixture::MakeFile(const std::string& name, const std::vector<uint8_t>& bytes)

@@ -13,6 +13,7 @@
 #include "hexview/hexwndowner.h"
 #include "support/doc_fixtures.h"
 #include "support/scripted_prompts.h"
+#include "util/viewsettings.h"
 
 // Bytes whose value is the low byte of offset x 7 + 3.
 std::vector<uint8_t> TestPattern(size_t size);
@@ -68,4 +69,5 @@ private:
     HexWnd* m_view = nullptr;
     std::string m_filePath;
     std::vector<uint8_t> m_fileBytes;
+    ViewSettings m_savedSettings;
 };

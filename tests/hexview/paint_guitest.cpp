@@ -1,0 +1,145 @@
+// The hex view painted over a known 256-byte file in DejaVu Sans Mono: its back buffer is
+// rendered and sampled at chosen pixels.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/image.h>
+
+#include "document/hexdoc.h"
+#include "support/guiutil_gui.h"
+#include "support/hexwnd_fixture_gui.h"
+#include "util/viewsettings.h"
+
+namespace {
+
+class HexWndPaintTest : public HexWndFixture {
+protected:
+    void SetUp() override
+    {
+        HexWndFixture::SetUp();
+        ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(MakeFile("small.bin", TestPattern(256))),
+                                     false));
+        ViewSettings settings = View()->GetSettings();
+        settings.iLineBytes = 16;
+        settings.bAdjustLineBytes = false;
+        settings.bEvenOddColors = true;
+        settings.clrEOBack0 = MakeRgb(250, 250, 250);
+        settings.clrEOBack1 = MakeRgb(220, 220, 220);
+        settings.clrEOText0 = settings.clrEOText1 = MakeRgb(0, 0, 0);
+        settings.clrModBack = MakeRgb(200, 30, 30);
+        settings.clrSelBack = MakeRgb(30, 30, 200);
+        settings.clrAdrBack = MakeRgb(60, 60, 60);
+        settings.clrAdr = MakeRgb(0, 255, 0);
+        View()->ApplySettings(settings);
+        View()->ApplyFont(wxFont(wxFontInfo(10).FaceName("DejaVu Sans Mono")));
+        PumpEvents();
+    }
+
+    wxImage Render()
+    {
+        wxBitmap bitmap;
+        View()->RenderToBitmap(bitmap);
+        return bitmap.ConvertToImage();
+    }
+
+    // A background pixel of a byte's cell in a pane: its top-left corner, left of the ink.
+    wxPoint CellCorner(uint64_t offset, int pane)
+    {
+        wxRect rect;
+        EXPECT_TRUE(View()->GetRangeRect(offset, 1, pane, rect));
+        return wxPoint(rect.x, rect.y + 1);
+    }
+
+    static bool Near(const wxImage& image, wxPoint p, uint32_t bgr, int tolerance = 8)
+    {
+        int r = image.GetRed(p.x, p.y), g = image.GetGreen(p.x, p.y), b = image.GetBlue(p.x, p.y);
+        return std::abs(r - int(bgr & 0xFF)) <= tolerance &&
+               std::abs(g - int((bgr >> 8) & 0xFF)) <= tolerance &&
+               std::abs(b - int((bgr >> 16) & 0xFF)) <= tolerance;
+    }
+
+    // Whether some pixel of the rectangle has (about) the colour: glyph strokes do.
+    static bool AnyNear(const wxImage& image, const wxRect& rect, uint32_t bgr)
+    {
+        for (int y = rect.y; y < rect.GetBottom(); ++y)
+            for (int x = rect.x; x < rect.GetRight(); ++x)
+                if (Near(image, wxPoint(x, y), bgr, 40))
+                    return true;
+        return false;
+    }
+
+    const ViewSettings& Settings() { return View()->GetSettings(); }
+};
+
+TEST_F(HexWndPaintTest, AddressColumnHasItsBackgroundAndText)
+{
+    wxImage image = Render();
+    int y = View()->LineToY(3);
+    ASSERT_GE(y, 0);
+    // The pane's margin left of the digits, and the digits themselves.
+    EXPECT_TRUE(Near(image, wxPoint(2, y + 2), Settings().clrAdrBack));
+    const DisplayPane& address = View()->GetPane(0);
+    wxRect text(address.m_contentLeft, y, address.m_contentWidth, View()->GetLineHeight());
+    EXPECT_TRUE(AnyNear(image, text, Settings().clrAdr));
+}
+
+// Byte cells alternate by offset parity, in the byte column and in the text panes.
+TEST_F(HexWndPaintTest, ByteCellsTakeTheirEvenAndOddColours)
+{
+    wxImage image = Render();
+    EXPECT_TRUE(Near(image, CellCorner(0x22, 1), Settings().clrEOBack0));
+    EXPECT_TRUE(Near(image, CellCorner(0x23, 1), Settings().clrEOBack1));
+    EXPECT_TRUE(Near(image, CellCorner(0x23, 2), Settings().clrEOBack1));
+    wxRect cell;
+    ASSERT_TRUE(View()->GetRangeRect(0x22, 1, 1, cell));
+    EXPECT_TRUE(AnyNear(image, cell, Settings().clrEOText0)); // its digits
+}
+
+// A selected byte shows the selection's fill, a modified byte its own background, and a
+// modified byte inside the selection the selection's.
+TEST_F(HexWndPaintTest, SelectionAndModifiedBytesAreMarked)
+{
+    ASSERT_TRUE(Doc()->PutByte(0x41, 0x00));
+    ASSERT_TRUE(Doc()->PutByte(0x45, 0x00));
+    View()->SetSelection(0x44, 0x70, 1, 0);
+    wxImage image = Render();
+    EXPECT_TRUE(Near(image, CellCorner(0x41, 1), Settings().clrModBack));
+    EXPECT_TRUE(Near(image, CellCorner(0x41, 2), Settings().clrModBack));
+    EXPECT_TRUE(Near(image, CellCorner(0x45, 1), Settings().clrSelBack));
+    EXPECT_TRUE(Near(image, CellCorner(0x56, 1), Settings().clrSelBack));
+    EXPECT_TRUE(Near(image, CellCorner(0x56, 2), Settings().clrSelBack));
+    EXPECT_TRUE(Near(image, CellCorner(0x70, 1), Settings().clrEOBack0)); // the end is outside
+}
+
+// With a line-start shift of 1 over 18 bytes, the last byte stands alone on line 2 and is
+// painted there.
+TEST_F(HexWndPaintTest, AShiftedLastByteIsShown)
+{
+    ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(MakeFile("18.bin", TestPattern(18))), false));
+    View()->SetLineStartShift(1);
+    EXPECT_EQ(View()->GetLineCount(), 3u);
+    int column = -1;
+    EXPECT_EQ(View()->OffsetToLine(17, &column), 2u);
+    EXPECT_EQ(column, 0);
+    wxImage image = Render();
+    EXPECT_TRUE(Near(image, CellCorner(17, 1), Settings().clrEOBack1));
+    EXPECT_TRUE(Near(image, CellCorner(0, 1), Settings().clrEOBack0)); // line 0, right-aligned
+    // The line before line 0 lies off the view instead of wrapping to a huge line.
+    EXPECT_EQ(View()->LineToY(~uint64_t(0)), -1);
+}
+
+TEST_F(HexWndPaintTest, TheHoverFrameInvertsTheHoveredCell)
+{
+    uint64_t line = View()->OffsetToLine(0x22);
+    View()->SetHover(0x22, 1, line, 1);
+    wxImage image = Render();
+    wxRect rect;
+    ASSERT_TRUE(View()->GetRangeRect(0x22, 1, 1, rect));
+    EXPECT_TRUE(Near(image, wxPoint(rect.x, rect.y + 1), ~Settings().clrEOBack0 & 0xFFFFFF));
+    View()->ClearHover();
+    image = Render();
+    EXPECT_TRUE(Near(image, wxPoint(rect.x, rect.y + 1), Settings().clrEOBack0));
+}
+
+} // namespace
