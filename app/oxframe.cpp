@@ -13,6 +13,7 @@
 #include "app/ipc.h"
 #include "app/menuids.h"
 #include "app/oxicon.xpm"
+#include "app/oxstatusbar.h"
 #include "dialogs/exitsavedialog.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
@@ -46,6 +47,8 @@ oxFrame::oxFrame(bool startServer, const wxString& commandLine, const wxString& 
     settings.Load(*config);
     settings.bFullScreen = false;
 
+    if (settings.bStatusBar)
+        MakeStatusBar();
     if (settings.bToolBar)
         MakeToolBar();
     BuildMenuBar();
@@ -106,6 +109,24 @@ void oxFrame::MakeToolBar()
                                   .Top()
                                   .LeftDockable(false)
                                   .RightDockable(false));
+}
+
+void oxFrame::MakeStatusBar()
+{
+    m_pStatusBar = new oxStatusBar(this, m_pActiveHexWnd);
+}
+
+void oxFrame::OnViewStatusBar(wxCommandEvent&)
+{
+    AppSettings& settings = GetAppSettings();
+    settings.bStatusBar = !settings.bStatusBar;
+    if (settings.bStatusBar && !m_pStatusBar) {
+        MakeStatusBar();
+    } else if (m_pStatusBar) {
+        m_pStatusBar->Show(settings.bStatusBar);
+        SendSizeEvent();
+    }
+    UpdateMenus();
 }
 
 void oxFrame::PlacePendingViews()
@@ -212,9 +233,12 @@ void oxFrame::SetActiveHexWnd(HexWnd* view)
     UpdateMenus();
 }
 
-void oxFrame::UpdateViews(HexWnd*, int)
+void oxFrame::UpdateViews(HexWnd* view, int changeFlags)
 {
-    // The side views and the status bar hear of changes here once they exist.
+    // The status bar shows the active view alone: a change in a view behind another tab must
+    // not make it hold a view that can close without the frame telling it.
+    if (m_pStatusBar && view == m_pActiveHexWnd)
+        m_pStatusBar->UpdateStatus(view, changeFlags);
 }
 
 void oxFrame::DocumentsClosing(HexWnd*, const std::vector<HexDoc*>&)

@@ -17,6 +17,7 @@
 class HexDoc;
 class HexWnd;
 class ipcServer;
+class oxStatusBar;
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxMenu;
@@ -50,6 +51,10 @@ public:
     void TakeHandedOverCommandLine(const wxString& commandLine, const wxString& workingFolder);
 
     void MakeToolBar();
+    // The status bar, showing the active view; it installs itself in the frame.
+    void MakeStatusBar();
+    // Null while the frame has none.
+    oxStatusBar* GetOxStatusBar() const { return m_pStatusBar; }
     // Applies the stored placement before the first showing.
     bool Show(bool show = true) override;
 
@@ -148,6 +153,7 @@ private:
     void OnCharHook(wxKeyEvent& event);
 
     wxToolBar* m_pToolBar = nullptr;
+    oxStatusBar* m_pStatusBar = nullptr;
     wxMenu* m_pToolWindowsMenu = nullptr;
     // The accelerators of the menu bar, in menu order, each key once.
     std::vector<wxAcceleratorEntry> m_accelerators;

@@ -21,7 +21,7 @@
 // OnFind, OnFindNext, OnPastePrevious, OnHistogram, OnCollectStrings, OnOpenSpecial,
 // OnWriteSpecial, OnProperties, OnCopyAs, OnToggleReadOnly, OnAbout, OnOpenTestFile,
 // OnOpenForeignFile, OnNextBinaryChar, OnPrevBinaryChar, OnZipRecovery, OnCompressability,
-// OnSwapBytes2, OnSwapBytes4, OnViewStatusBar.
+// OnSwapBytes2, OnSwapBytes4.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -356,4 +356,3 @@ void oxFrame::OnZipRecovery(wxCommandEvent&) {}
 void oxFrame::OnCompressability(wxCommandEvent&) {}
 void oxFrame::OnSwapBytes2(wxCommandEvent&) {}
 void oxFrame::OnSwapBytes4(wxCommandEvent&) {}
-void oxFrame::OnViewStatusBar(wxCommandEvent&) {}

@@ -1,0 +1,171 @@
+// The status bar in a frame: it follows the active view's cursor, selection and mode, its
+// menus choose the bases, its double clicks post their commands, and 161 hides it.
+#include "app/oxstatusbar.h"
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+
+#include "app/frame_fixture.h"
+#include "app/menuids.h"
+#include "hexview/hexwnd.h"
+
+namespace {
+
+class StatusBarTest : public FrameFixture {
+protected:
+    oxStatusBar* StartWithFile(const std::string& settings)
+    {
+        WriteSettings(settings);
+        Start({File("a.bin")});
+        bar = m_frame->GetOxStatusBar();
+        view = m_frame->GetActiveHexWnd();
+        return bar;
+    }
+
+    wxString Text(int field) { return bar->GetStatusText(field); }
+
+    void DoubleClick(int field)
+    {
+        wxRect rect;
+        ASSERT_TRUE(bar->GetFieldRect(field, rect));
+        wxMouseEvent click(wxEVT_LEFT_DCLICK);
+        click.SetPosition(rect.GetPosition() + wxPoint(2, 2));
+        click.SetEventObject(bar);
+        bar->GetEventHandler()->ProcessEvent(click);
+    }
+
+    void ChooseInMenu(int field, int id)
+    {
+        std::unique_ptr<wxMenu> menu = bar->MakeFieldMenu(field);
+        ASSERT_NE(menu->FindItem(id), nullptr) << id;
+        wxCommandEvent choice(wxEVT_MENU, id);
+        bar->GetEventHandler()->ProcessEvent(choice);
+    }
+
+    oxStatusBar* bar = nullptr;
+    HexWnd* view = nullptr;
+};
+
+TEST_F(StatusBarTest, FollowsTheCursorTheSelectionAndTheMode)
+{
+    ASSERT_NE(StartWithFile("bDefaultReadOnly=0\n"), nullptr);
+    EXPECT_EQ(bar->GetName(), "statusBar");
+    EXPECT_EQ(bar->GetFieldsCount(), 7);
+    EXPECT_EQ(Text(1), "Cursor: 0d=0h");
+    EXPECT_EQ(Text(2), "48d=30h=110000b"); // "0"
+    EXPECT_EQ(Text(3), "Little");
+    EXPECT_EQ(Text(5), "10 bytes");
+    EXPECT_EQ(Text(6), "INS");
+
+    ASSERT_TRUE(view->MoveCursor(3, false, 0, 0, 0));
+    EXPECT_EQ(Text(1), "Cursor: 3d=3h");
+    EXPECT_EQ(Text(2), "51d=33h=110011b");
+
+    view->SetSelection(1, 3, 0, 0);
+    EXPECT_EQ(Text(1), "Selection: 1d=1h - 3d=3h");
+    EXPECT_EQ(Text(2), "2 Bytes: 12,849d=3231h=110010 00110001b");
+    EXPECT_GE(bar->GetFieldWidths()[2], bar->GetTextExtent(Text(2)).x + 5);
+
+    // What the insert-mode toggle does to the bar.
+    GetAppSettings().bInsertMode = false;
+    bar->UpdateMode();
+    EXPECT_EQ(Text(6), "OVR");
+
+    // With no view left the fields say so.
+    CloseTab();
+    EXPECT_EQ(bar->GetShownView(), nullptr);
+    EXPECT_EQ(Text(1), "");
+    EXPECT_EQ(Text(2), "");
+    EXPECT_EQ(Text(3), "   ");
+    EXPECT_EQ(Text(5), "No file");
+    EXPECT_EQ(Text(6), "   ");
+}
+
+TEST_F(StatusBarTest, MenusChooseTheBasesAndTheExactSize)
+{
+    ASSERT_NE(StartWithFile(""), nullptr);
+    EXPECT_EQ(Text(6), "READ");
+
+    std::unique_ptr<wxMenu> sizeMenu = bar->MakeFieldMenu(5);
+    EXPECT_TRUE(sizeMenu->IsChecked(IDM_VIEW_STATUS_BAR));
+    EXPECT_FALSE(sizeMenu->IsChecked(IDM_EXACT_FILE_SIZE));
+    EXPECT_TRUE(sizeMenu->IsChecked(IDM_BASE_DEC));
+    EXPECT_EQ(sizeMenu->FindItem(IDM_BASE_DEC_HEX_BIN), nullptr);
+    std::unique_ptr<wxMenu> valueMenu = bar->MakeFieldMenu(2);
+    EXPECT_EQ(valueMenu->FindItem(IDM_EXACT_FILE_SIZE), nullptr);
+    EXPECT_TRUE(valueMenu->IsChecked(IDM_BASE_DEC_HEX_BIN));
+    std::unique_ptr<wxMenu> modeMenu = bar->MakeFieldMenu(6);
+    EXPECT_EQ(modeMenu->GetMenuItemCount(), 1u);
+
+    // "&Hex" on the size switches to the exact size in hexadecimal.
+    ChooseInMenu(5, IDM_BASE_HEX);
+    EXPECT_EQ(Text(5), "Ah bytes");
+    ChooseInMenu(5, IDM_EXACT_FILE_SIZE);
+    EXPECT_EQ(Text(5), "10 bytes");
+
+    ChooseInMenu(1, IDM_BASE_HEX);
+    EXPECT_EQ(Text(1), "Cursor: 0h");
+    ChooseInMenu(2, IDM_BASE_DEC);
+    EXPECT_EQ(Text(2), "48d");
+    // Dec + Hex + Bin is the value's alone.
+    bar->MakeFieldMenu(1);
+    wxCommandEvent binary(wxEVT_MENU, IDM_BASE_DEC_HEX_BIN);
+    bar->GetEventHandler()->ProcessEvent(binary);
+    EXPECT_EQ(Text(1), "Cursor: 0h");
+}
+
+TEST_F(StatusBarTest, DoubleClicksPostTheirCommandsAndTheMenuCommandHidesTheBar)
+{
+    ASSERT_NE(StartWithFile(""), nullptr);
+    std::vector<int> posted;
+    for (int id : {IDM_TOGGLE_ENDIAN, IDM_TOGGLE_INSERT_MODE})
+        m_frame->Bind(wxEVT_MENU, [&posted](wxCommandEvent& event) { posted.push_back(event.GetId()); },
+                      id);
+    DoubleClick(3);
+    DoubleClick(6);
+    DoubleClick(1);
+    EXPECT_TRUE(posted.empty()); // queued, not run during the click
+    PumpEvents();
+    EXPECT_EQ(posted, (std::vector<int>{IDM_TOGGLE_ENDIAN, IDM_TOGGLE_INSERT_MODE}));
+
+    ASSERT_TRUE(m_frame->ProcessCommand(IDM_VIEW_STATUS_BAR));
+    EXPECT_FALSE(bar->IsShown());
+    EXPECT_FALSE(GetAppSettings().bStatusBar);
+    EXPECT_FALSE(m_frame->GetMenuBar()->IsChecked(IDM_VIEW_STATUS_BAR));
+    ASSERT_TRUE(m_frame->ProcessCommand(IDM_VIEW_STATUS_BAR));
+    EXPECT_TRUE(bar->IsShown());
+    EXPECT_TRUE(m_frame->GetMenuBar()->IsChecked(IDM_VIEW_STATUS_BAR));
+}
+
+TEST_F(StatusBarTest, AFrameStartedWithoutTheBarMakesItOnRequest)
+{
+    WriteSettings("bStatusBar=0\n");
+    Start({});
+    EXPECT_EQ(m_frame->GetOxStatusBar(), nullptr);
+    ASSERT_TRUE(m_frame->ProcessCommand(IDM_VIEW_STATUS_BAR));
+    ASSERT_NE(m_frame->GetOxStatusBar(), nullptr);
+    EXPECT_EQ(m_frame->GetStatusBar(), m_frame->GetOxStatusBar());
+    EXPECT_EQ(m_frame->GetOxStatusBar()->GetShownView(), m_frame->GetActiveHexWnd());
+    EXPECT_EQ(m_frame->GetOxStatusBar()->GetStatusText(5), "0 bytes");
+}
+
+TEST_F(StatusBarTest, ShowsTheActiveViewOnly)
+{
+    Start({File("a.bin"), File("b.bin", "xy")});
+    oxStatusBar* statusBar = m_frame->GetOxStatusBar();
+    std::vector<HexWnd*> views = m_frame->GetHexWnds();
+    ASSERT_EQ(views.size(), 2u);
+    ASSERT_TRUE(views[1]->MoveCursor(1, false, 0, 0, 0)); // behind its tab
+    EXPECT_EQ(statusBar->GetShownView(), views[0]);
+    EXPECT_EQ(statusBar->GetStatusText(1), "Cursor: 0d=0h");
+    m_frame->GetNotebook()->SetSelection(1);
+    PumpEvents();
+    EXPECT_EQ(statusBar->GetShownView(), views[1]);
+    EXPECT_EQ(statusBar->GetStatusText(1), "Cursor: 1d=1h");
+    EXPECT_EQ(statusBar->GetStatusText(5), "2 bytes");
+}
+
+} // namespace
