@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the headless ones directly, the GUI
-# ones under Xvfb, then the headless ones again built with the address and undefined-behaviour
+# ones each on a private Xvfb server (scripts/xvfb-exec.sh, set as their launcher), then the headless ones again built with the address and undefined-behaviour
 # sanitizers. Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -14,9 +14,8 @@ step "build"
 bash scripts/build.sh build || exit 1
 step "headless tests"
 (cd build && ctest -LE gui -j"$jobs" --output-on-failure) || status=1
-step "GUI tests under Xvfb"
-(cd build && xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-    ctest -L gui -j"$jobs" --output-on-failure) || status=1
+step "GUI tests, each on its own Xvfb"
+(cd build && ctest -L gui -j"$jobs" --output-on-failure) || status=1
 
 step "sanitizer build"
 if bash scripts/build.sh build-asan -DOHEX_SANITIZE=ON -DOHEX_GUI=OFF -DOHEX_BENCH=OFF; then
