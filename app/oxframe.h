@@ -154,6 +154,7 @@ private:
 
     wxToolBar* m_pToolBar = nullptr;
     oxStatusBar* m_pStatusBar = nullptr;
+    // "Tool Windows", the submenu of the side views' toggles.
     wxMenu* m_pToolWindowsMenu = nullptr;
     // The accelerators of the menu bar, in menu order, each key once.
     std::vector<wxAcceleratorEntry> m_accelerators;

@@ -62,7 +62,8 @@ void oxStatusBar::UpdateStatus(HexWnd* view, int flags)
 void oxStatusBar::UpdateMode()
 {
     const HexDoc* doc = m_pHexWnd ? m_pHexWnd->GetDocument() : nullptr;
-    SetStatusText(StatusModeText(m_pHexWnd, doc && doc->IsReadOnly(), GetAppSettings().bInsertMode),
+    const bool readOnly = doc && doc->IsReadOnly();
+    SetStatusText(StatusModeText(m_pHexWnd != nullptr, readOnly, GetAppSettings().bInsertMode),
                   kModeField);
     FitField(kModeField);
 }
@@ -109,7 +110,8 @@ void oxStatusBar::UpdateFileSize()
 
 void oxStatusBar::UpdateByteOrder()
 {
-    SetStatusText(StatusByteOrderText(m_pHexWnd, m_pHexWnd && m_pHexWnd->GetSettings().iByteOrder),
+    SetStatusText(StatusByteOrderText(m_pHexWnd != nullptr,
+                                      m_pHexWnd && m_pHexWnd->GetSettings().iByteOrder != 0),
                   kByteOrderField);
     FitField(kByteOrderField);
 }

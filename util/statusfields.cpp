@@ -91,7 +91,8 @@ bool AdaptiveFieldWidths::Adapt(size_t field, int needed)
     const uint32_t elapsed = now - m_changed[field];
     if (elapsed <= kNarrowAfterMs)
         return false;
-    const uint32_t step = std::min({elapsed / kMsPerPixel, kMaxNarrowStep, uint32_t(width - needed)});
+    const uint32_t excess = uint32_t(width - needed);
+    const uint32_t step = std::min({elapsed / kMsPerPixel, kMaxNarrowStep, excess});
     width -= int(step);
     m_changed[field] = now;
     return true;

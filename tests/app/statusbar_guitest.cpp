@@ -121,9 +121,9 @@ TEST_F(StatusBarTest, DoubleClicksPostTheirCommandsAndTheMenuCommandHidesTheBar)
 {
     ASSERT_NE(StartWithFile(""), nullptr);
     std::vector<int> posted;
+    const auto record = [&posted](wxCommandEvent& event) { posted.push_back(event.GetId()); };
     for (int id : {IDM_TOGGLE_ENDIAN, IDM_TOGGLE_INSERT_MODE})
-        m_frame->Bind(wxEVT_MENU, [&posted](wxCommandEvent& event) { posted.push_back(event.GetId()); },
-                      id);
+        m_frame->Bind(wxEVT_MENU, record, id);
     DoubleClick(3);
     DoubleClick(6);
     DoubleClick(1);
