@@ -20,11 +20,6 @@
 
 namespace {
 
-constexpr int kDragTimerId = 1;
-constexpr int kCaretTimerId = 2;
-constexpr int kFontBiggerId = 134;
-constexpr int kFontSmallerId = 135;
-
 int DigitsPerByte(int base)
 {
     switch (base) {
@@ -40,16 +35,6 @@ int DigitsPerByte(int base)
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(HexWnd, wxWindow)
-    EVT_PAINT(HexWnd::OnPaint)
-    EVT_SIZE(HexWnd::OnSize)
-    EVT_SET_FOCUS(HexWnd::OnSetFocus)
-    EVT_KILL_FOCUS(HexWnd::OnKillFocus)
-    EVT_TIMER(kCaretTimerId, HexWnd::OnCaretTimer)
-    EVT_MENU(kFontBiggerId, HexWnd::OnFontBigger)
-    EVT_MENU(kFontSmallerId, HexWnd::OnFontSmaller)
-wxEND_EVENT_TABLE()
-
 HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
     : m_pOwner(owner), m_selection(*this), m_dragTimer(this, kDragTimerId),
       m_caretTimer(this, kCaretTimerId)
@@ -59,6 +44,7 @@ HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
     // Both bars from the start: GTK adds none on demand.
     m_bCreated = Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                         wxWANTS_CHARS | wxVSCROLL | wxHSCROLL, "HexWnd");
+    InstallAccelerators();
     Init();
 }
 

@@ -32,6 +32,20 @@ class HexWndOwner;
 
 class HexWnd : public wxWindow, public DocView, private SelectionHost {
 public:
+    // Commands that only the view's own keys send (the menus have no items for them).
+    enum Command {
+        CmdLineStart = 104,
+        CmdLineEnd = 105,
+        CmdDocStart = 106,
+        CmdDocEnd = 107,
+        CmdNextPane = 132,
+        CmdPrevPane = 133,
+        CmdFatPrev = 191,
+        CmdFatNext = 192,
+        CmdFatPrevInChain = 193,
+        CmdFatNextInChain = 194,
+    };
+
     // Creates the window as a child of `parent` and reports to `owner` (may be null).
     HexWnd(wxWindow* parent, HexWndOwner* owner);
     ~HexWnd() override;
@@ -215,6 +229,16 @@ public:
     void RefreshRange(uint64_t start, uint64_t end, bool updateNow);
     void RefreshLines(uint64_t line1, uint64_t line2, bool updateNow) override;
 
+    // ---- Typing ----
+    // Types one character into the active pane at the cursor (insert or overwrite by the
+    // application's insert mode); false when refused, with the document unchanged.
+    bool TypeChar(wchar_t ch);
+    // Deletes (insert mode) or zeroes the byte before the cursor, or the selection.
+    void OnBackspace();
+    // Switches the address column between hexadecimal and decimal.
+    void ToggleAddressBase();
+    bool IsDragging() const { return m_bCaptured; }
+
     // ---- Change notification ----
     // Hands the set of ChangeFlags to the owner.
     void NotifyChange(int flags) override;
@@ -233,6 +257,9 @@ public:
     int m_nRegionSortColumn;
 
 private:
+    static constexpr int kDragTimerId = 1;
+    static constexpr int kCaretTimerId = 2;
+
     // Takes a newly made source when it opened; otherwise destroys it.
     bool TakeNewSource(DataSource* source);
     bool IsShownElsewhere(const DataSource* source) const;
@@ -247,6 +274,85 @@ private:
     void OnKillFocus(wxFocusEvent& event);
     void OnCaretTimer(wxTimerEvent& event);
     void RefreshCaret();
+
+    // Keys and mouse (hexwnd_input.cpp).
+    void InstallAccelerators();
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnMouseCaptureChanged(wxMouseCaptureChangedEvent& event);
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnEnterWindow(wxMouseEvent& event);
+    void OnLeaveWindow(wxMouseEvent& event);
+    void OnScrollTimer(wxTimerEvent& event);
+    void EndDrag();
+    void DragTo(uint64_t line, int cell, int half);
+    void FollowLink();
+    void KeyLeft();
+    void KeyRight();
+    void KeyUpDown(bool down);
+    void KeyPageUp();
+    void KeyPageDown();
+    void StepPane(int direction);
+    void OnLineStart(wxCommandEvent& event);
+    void OnLineEnd(wxCommandEvent& event);
+    void OnDocStart(wxCommandEvent& event);
+    void OnDocEnd(wxCommandEvent& event);
+    void OnNextPane(wxCommandEvent& event);
+    void OnPrevPane(wxCommandEvent& event);
+    // The new bytes for a character typed into a number column; false when refused.
+    bool NumberColumnBytes(const DisplayPane& pane, wchar_t ch, bool overwrite,
+                           std::vector<uint8_t>& data);
+    void RunDiagnostic(int key);
+
+    // Handlers of later work, bound but doing nothing yet (hexwnd_events.cpp).
+    void OnMouseWheel(wxMouseEvent& event);
+    void OnMiddleDown(wxMouseEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnScrollLineUp(wxCommandEvent& event);
+    void OnScrollLineDown(wxCommandEvent& event);
+    void OnScrollPageUp(wxCommandEvent& event);
+    void OnScrollPageDown(wxCommandEvent& event);
+    void OnCut(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnPasteAs(wxCommandEvent& event);
+    void OnDelete(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnSelectAll(wxCommandEvent& event);
+    void OnUndoAll(wxCommandEvent& event);
+    void OnRedoAll(wxCommandEvent& event);
+    void OnToggleEndian(wxCommandEvent& event);
+    void OnAbsoluteAddresses(wxCommandEvent& event);
+    void OnRelativeAddresses(wxCommandEvent& event);
+    void OnCopyAddress(wxCommandEvent& event);
+    void OnCopyCursorAddress(wxCommandEvent& event);
+    void OnAdjustColumns(wxCommandEvent& event);
+    void OnLineShiftLeft(wxCommandEvent& event);
+    void OnLineShiftRight(wxCommandEvent& event);
+    void OnRuler(wxCommandEvent& event);
+    void OnStickyAddress(wxCommandEvent& event);
+    void OnReadPalette(wxCommandEvent& event);
+    void OnCopyFontCodePoints(wxCommandEvent& event);
+    void OnFindNextDiff(wxCommandEvent& event);
+    void OnFindPrevDiff(wxCommandEvent& event);
+    void OnPrevRegion(wxCommandEvent& event);
+    void OnNextRegion(wxCommandEvent& event);
+    void OnGoToCluster(wxCommandEvent& event);
+    void OnGoToFatEntry(wxCommandEvent& event);
+    void OnGoToPath(wxCommandEvent& event);
+    void OnFatNext(wxCommandEvent& event);
+    void OnFatPrev(wxCommandEvent& event);
+    void OnFirstCluster(wxCommandEvent& event);
+    void OnLastCluster(wxCommandEvent& event);
+    void OnFatAutoSave(wxCommandEvent& event);
+    void OnCopySector(wxCommandEvent& event);
+    void OnAdd32(wxCommandEvent& event);
 
     // Painting (hexwnd_paint.cpp).
     void OnPaint(wxPaintEvent& event);
@@ -305,8 +411,13 @@ private:
     int m_nLineStartShift = 0;
     uint64_t m_nMaxAddress = 0;
     bool m_bCreated = false;
+    // A left-button drag is selecting (the mouse is captured).
     bool m_bCaptured = false;
     wxTimer m_dragTimer;
+    uint64_t m_nDragStart = 0;
+    int m_nDragStartDigit = 0;
+    // 1 when the press hit the right half of its cell.
+    int m_nDragStartHalf = 0;
 
     // The bytes under the pointer.
     bool m_bHover = false;

@@ -1,0 +1,157 @@
+// The hex view's event table, its own keys, and the handlers still to come.
+#include <wx/accel.h>
+
+#include "app/menuids.h"
+#include "hexview/hexwnd.h"
+
+wxBEGIN_EVENT_TABLE(HexWnd, wxWindow)
+    EVT_PAINT(HexWnd::OnPaint)
+    EVT_KEY_DOWN(HexWnd::OnKeyDown)
+    EVT_KEY_UP(HexWnd::OnKeyUp)
+    EVT_CHAR(HexWnd::OnChar)
+    EVT_LEFT_DOWN(HexWnd::OnLeftDown)
+    EVT_LEFT_UP(HexWnd::OnLeftUp)
+    EVT_MOUSE_CAPTURE_CHANGED(HexWnd::OnMouseCaptureChanged)
+    EVT_MOUSE_CAPTURE_LOST(HexWnd::OnMouseCaptureLost)
+    EVT_MOTION(HexWnd::OnMouseMove)
+    EVT_ENTER_WINDOW(HexWnd::OnEnterWindow)
+    EVT_LEAVE_WINDOW(HexWnd::OnLeaveWindow)
+    EVT_MOUSEWHEEL(HexWnd::OnMouseWheel)
+    EVT_MIDDLE_DOWN(HexWnd::OnMiddleDown)
+    EVT_SCROLLWIN(HexWnd::OnScroll)
+    EVT_CONTEXT_MENU(HexWnd::OnContextMenu)
+    EVT_SIZE(HexWnd::OnSize)
+    EVT_SET_FOCUS(HexWnd::OnSetFocus)
+    EVT_KILL_FOCUS(HexWnd::OnKillFocus)
+    EVT_TIMER(HexWnd::kDragTimerId, HexWnd::OnScrollTimer)
+    EVT_TIMER(HexWnd::kCaretTimerId, HexWnd::OnCaretTimer)
+    EVT_MENU(HexWnd::CmdLineStart, HexWnd::OnLineStart)
+    EVT_MENU(HexWnd::CmdLineEnd, HexWnd::OnLineEnd)
+    EVT_MENU(HexWnd::CmdDocStart, HexWnd::OnDocStart)
+    EVT_MENU(HexWnd::CmdDocEnd, HexWnd::OnDocEnd)
+    EVT_MENU(IDM_SCROLL_LINE_UP, HexWnd::OnScrollLineUp)
+    EVT_MENU(IDM_SCROLL_LINE_DOWN, HexWnd::OnScrollLineDown)
+    EVT_MENU(IDM_SCROLL_PAGE_UP, HexWnd::OnScrollPageUp)
+    EVT_MENU(IDM_SCROLL_PAGE_DOWN, HexWnd::OnScrollPageDown)
+    EVT_MENU(HexWnd::CmdNextPane, HexWnd::OnNextPane)
+    EVT_MENU(HexWnd::CmdPrevPane, HexWnd::OnPrevPane)
+    EVT_MENU(IDM_FONT_BIGGER, HexWnd::OnFontBigger)
+    EVT_MENU(IDM_FONT_SMALLER, HexWnd::OnFontSmaller)
+    EVT_MENU(IDM_CUT, HexWnd::OnCut)
+    EVT_MENU(IDM_COPY, HexWnd::OnCopy)
+    EVT_MENU(IDM_PASTE, HexWnd::OnPaste)
+    EVT_MENU(IDM_PASTE_AS, HexWnd::OnPasteAs)
+    EVT_MENU(IDM_DELETE, HexWnd::OnDelete)
+    EVT_MENU(IDM_UNDO, HexWnd::OnUndo)
+    EVT_MENU(IDM_REDO, HexWnd::OnRedo)
+    EVT_MENU(IDM_SELECT_ALL, HexWnd::OnSelectAll)
+    EVT_MENU(IDM_UNDO_ALL, HexWnd::OnUndoAll)
+    EVT_MENU(IDM_REDO_ALL, HexWnd::OnRedoAll)
+    EVT_MENU(IDM_TOGGLE_ENDIAN, HexWnd::OnToggleEndian)
+    EVT_MENU(IDM_ABSOLUTE_ADDRESSES, HexWnd::OnAbsoluteAddresses)
+    EVT_MENU(IDM_RELATIVE_ADDRESSES, HexWnd::OnRelativeAddresses)
+    EVT_MENU(IDM_COPY_ADDRESS, HexWnd::OnCopyAddress)
+    EVT_MENU(IDM_COPY_CURSOR_ADDRESS, HexWnd::OnCopyCursorAddress)
+    EVT_MENU(IDM_ADJUST_COLUMNS, HexWnd::OnAdjustColumns)
+    EVT_MENU(IDM_LINE_SHIFT_LEFT, HexWnd::OnLineShiftLeft)
+    EVT_MENU(IDM_LINE_SHIFT_RIGHT, HexWnd::OnLineShiftRight)
+    EVT_MENU(IDM_RULER, HexWnd::OnRuler)
+    EVT_MENU(IDM_STICKY_ADDRESS, HexWnd::OnStickyAddress)
+    EVT_MENU(IDM_READ_PALETTE, HexWnd::OnReadPalette)
+    EVT_MENU(IDM_COPY_FONT_CODE_POINTS, HexWnd::OnCopyFontCodePoints)
+    EVT_MENU(IDM_FIND_NEXT_DIFF, HexWnd::OnFindNextDiff)
+    EVT_MENU(IDM_FIND_PREV_DIFF, HexWnd::OnFindPrevDiff)
+    EVT_MENU(IDM_PREV_REGION, HexWnd::OnPrevRegion)
+    EVT_MENU(IDM_NEXT_REGION, HexWnd::OnNextRegion)
+    EVT_MENU(IDM_GO_TO_CLUSTER, HexWnd::OnGoToCluster)
+    EVT_MENU(IDM_GO_TO_FAT_ENTRY, HexWnd::OnGoToFatEntry)
+    EVT_MENU(IDM_GO_TO_PATH, HexWnd::OnGoToPath)
+    EVT_MENU(HexWnd::CmdFatNext, HexWnd::OnFatNext)
+    EVT_MENU(HexWnd::CmdFatPrev, HexWnd::OnFatPrev)
+    EVT_MENU(HexWnd::CmdFatNextInChain, HexWnd::OnFatNext)
+    EVT_MENU(HexWnd::CmdFatPrevInChain, HexWnd::OnFatPrev)
+    EVT_MENU(IDM_FIRST_CLUSTER, HexWnd::OnFirstCluster)
+    EVT_MENU(IDM_LAST_CLUSTER, HexWnd::OnLastCluster)
+    EVT_MENU(IDM_FAT_AUTO_SAVE, HexWnd::OnFatAutoSave)
+    EVT_MENU(IDM_COPY_SECTOR, HexWnd::OnCopySector)
+    EVT_MENU(IDM_ADD32, HexWnd::OnAdd32)
+wxEND_EVENT_TABLE()
+
+void HexWnd::InstallAccelerators()
+{
+    // The plain and the Shift form send one id; the handlers read Shift themselves.
+    // wxGTK looks at this table before the key-down handler, and only while the view (or
+    // a child of it) has the focus, so no other window loses these keys.
+    wxAcceleratorEntry entries[] = {
+        {wxACCEL_NORMAL, WXK_HOME, CmdLineStart},
+        {wxACCEL_NORMAL, WXK_END, CmdLineEnd},
+        {wxACCEL_CTRL, WXK_HOME, CmdDocStart},
+        {wxACCEL_CTRL, WXK_END, CmdDocEnd},
+        {wxACCEL_NORMAL, WXK_TAB, CmdNextPane},
+        {wxACCEL_SHIFT, WXK_TAB, CmdPrevPane},
+        {wxACCEL_SHIFT, WXK_HOME, CmdLineStart},
+        {wxACCEL_SHIFT, WXK_END, CmdLineEnd},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_HOME, CmdDocStart},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_END, CmdDocEnd},
+        {wxACCEL_ALT | wxACCEL_SHIFT, WXK_LEFT, IDM_LINE_SHIFT_LEFT},
+        {wxACCEL_ALT | wxACCEL_SHIFT, WXK_RIGHT, IDM_LINE_SHIFT_RIGHT},
+        {wxACCEL_ALT, WXK_LEFT, CmdFatPrevInChain},
+        {wxACCEL_ALT, WXK_RIGHT, CmdFatNextInChain},
+        {wxACCEL_CTRL, WXK_LEFT, CmdFatPrev},
+        {wxACCEL_CTRL, WXK_RIGHT, CmdFatNext},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(int(sizeof entries / sizeof entries[0]), entries));
+}
+
+// Bound already, built with their features: scrolling (wheel, middle-button autoscroll,
+// scroll bars, the scroll commands), the context menu, the edit commands, the view and
+// address commands, the region and FAT commands, palette, font code points, differences,
+// sector copy and Add32. Until then each one consumes its event and does nothing.
+void HexWnd::OnMouseWheel(wxMouseEvent&) {}
+void HexWnd::OnMiddleDown(wxMouseEvent&) {}
+void HexWnd::OnScroll(wxScrollWinEvent&) {}
+void HexWnd::OnContextMenu(wxContextMenuEvent&) {}
+void HexWnd::OnScrollLineUp(wxCommandEvent&) {}
+void HexWnd::OnScrollLineDown(wxCommandEvent&) {}
+void HexWnd::OnScrollPageUp(wxCommandEvent&) {}
+void HexWnd::OnScrollPageDown(wxCommandEvent&) {}
+void HexWnd::OnCut(wxCommandEvent&) {}
+void HexWnd::OnCopy(wxCommandEvent&) {}
+void HexWnd::OnPaste(wxCommandEvent&) {}
+void HexWnd::OnPasteAs(wxCommandEvent&) {}
+void HexWnd::OnDelete(wxCommandEvent&) {}
+void HexWnd::OnUndo(wxCommandEvent&) {}
+void HexWnd::OnRedo(wxCommandEvent&) {}
+void HexWnd::OnSelectAll(wxCommandEvent&) {}
+void HexWnd::OnToggleEndian(wxCommandEvent&) {}
+void HexWnd::OnAbsoluteAddresses(wxCommandEvent&) {}
+void HexWnd::OnRelativeAddresses(wxCommandEvent&) {}
+void HexWnd::OnCopyAddress(wxCommandEvent&) {}
+void HexWnd::OnCopyCursorAddress(wxCommandEvent&) {}
+void HexWnd::OnAdjustColumns(wxCommandEvent&) {}
+void HexWnd::OnLineShiftLeft(wxCommandEvent&) {}
+void HexWnd::OnLineShiftRight(wxCommandEvent&) {}
+void HexWnd::OnRuler(wxCommandEvent&) {}
+void HexWnd::OnStickyAddress(wxCommandEvent&) {}
+void HexWnd::OnReadPalette(wxCommandEvent&) {}
+void HexWnd::OnCopyFontCodePoints(wxCommandEvent&) {}
+void HexWnd::OnFindNextDiff(wxCommandEvent&) {}
+void HexWnd::OnFindPrevDiff(wxCommandEvent&) {}
+void HexWnd::OnPrevRegion(wxCommandEvent&) {}
+void HexWnd::OnNextRegion(wxCommandEvent&) {}
+void HexWnd::OnGoToCluster(wxCommandEvent&) {}
+void HexWnd::OnGoToFatEntry(wxCommandEvent&) {}
+void HexWnd::OnGoToPath(wxCommandEvent&) {}
+void HexWnd::OnFatNext(wxCommandEvent&) {}
+void HexWnd::OnFatPrev(wxCommandEvent&) {}
+void HexWnd::OnFirstCluster(wxCommandEvent&) {}
+void HexWnd::OnLastCluster(wxCommandEvent&) {}
+void HexWnd::OnFatAutoSave(wxCommandEvent&) {}
+void HexWnd::OnCopySector(wxCommandEvent&) {}
+void HexWnd::OnAdd32(wxCommandEvent&) {}
+void HexWnd::ToggleAddressBase() {}
+void HexWnd::RunDiagnostic(int) {}
+
+// Kept for the commands' menu items; there is nothing to undo or redo all at once.
+void HexWnd::OnUndoAll(wxCommandEvent&) {}
+void HexWnd::OnRedoAll(wxCommandEvent&) {}

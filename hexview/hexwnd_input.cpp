@@ -1,0 +1,531 @@
+// The hex view's input: clicks and drags, the hover, cursor keys and commands, typing.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include <wx/utils.h>
+
+#include "app/menuids.h"
+#include "document/hexdoc.h"
+#include "hexview/hexwnd.h"
+#include "hexview/keystate.h"
+#include "platform/beep.h"
+#include "platform/codepage.h"
+#include "util/appsettings.h"
+#include "util/userprompts.h"
+
+namespace {
+
+constexpr int kScrollBoth = 17;
+constexpr int kDragTimerMs = 100;
+constexpr char kDigitChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// The value of a digit character in bases up to 36; -1 for anything else.
+int DigitValue(wchar_t ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return int(ch - '0');
+    if (ch >= 'A' && ch <= 'Z')
+        return int(ch - 'A') + 10;
+    if (ch >= 'a' && ch <= 'z')
+        return int(ch - 'a') + 10;
+    return -1;
+}
+
+// A key that stands for a character to type. Control codes (Delete, Escape, Return) and
+// keys without a character (Insert, the F-keys, arrows) are commands, never bytes.
+bool IsTypedCharacter(wchar_t ch)
+{
+    return ch == 8 || (ch >= 0x20 && ch != 0x7F);
+}
+
+} // namespace
+
+// ---- Mouse ----
+
+void HexWnd::OnLeftDown(wxMouseEvent& event)
+{
+    uint64_t offset = 0, line = 0;
+    int digit = 0, half = 0;
+    int pane = HitTest(event.GetPosition(), offset, line, digit, half);
+    m_nHoverPane = pane;
+    SetFocus();
+    if (pane < 0)
+        return;
+    if (pane == 0) {
+        ToggleAddressBase();
+        return;
+    }
+    m_nHoverLength = uint64_t(m_panes[size_t(pane)].m_bytesPerCell);
+    m_bCaptured = true;
+    HideCaret(CaretState::Dragging);
+    if (!HasCapture())
+        CaptureMouse();
+    m_bHover = false;
+    digit = IsDigitCursorMode() ? std::clamp(digit, 0, GetDigitsPerCell(pane) - 1) : 0;
+
+    bool shift = IsShiftDown();
+    if (shift) {
+        m_nDragStart = GetAnchor();
+        m_nDragStartDigit = 0;
+        m_nDragStartHalf = 0;
+        if (half && offset < GetDocSize())
+            ++offset;
+    } else {
+        m_nDragStart = offset;
+        m_nDragStartDigit = digit;
+        m_nDragStartHalf = half;
+        std::printf("byte %" PRIX64 ", half %d, digit %d\n", offset, half, digit);
+    }
+    MoveCursor(offset, shift, pane, digit, kScrollBoth);
+}
+
+void HexWnd::OnLeftUp(wxMouseEvent&)
+{
+    // GTK sends no capture-changed event, so the release itself ends the drag.
+    EndDrag();
+}
+
+void HexWnd::OnMouseCaptureChanged(wxMouseCaptureChangedEvent&)
+{
+    EndDrag();
+}
+
+void HexWnd::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
+{
+    EndDrag();
+}
+
+void HexWnd::EndDrag()
+{
+    ShowCaret(CaretState::Dragging);
+    if (!m_bCaptured)
+        return;
+    m_bCaptured = false;
+    if (HasCapture())
+        ReleaseMouse();
+    m_dragTimer.Stop();
+}
+
+void HexWnd::DragTo(uint64_t line, int cell, int half)
+{
+    const DisplayPane& pane = m_panes[size_t(GetActivePane())];
+    int bytesPerCell = std::max(1, pane.m_bytesPerCell);
+    uint64_t offset = LineColToOffset(line, cell * bytesPerCell);
+    bool shift = IsShiftDown();
+    if (offset == m_nDragStart && half == m_nDragStartHalf) {
+        MoveCursor(offset, shift, 0, m_nDragStartDigit, kScrollBoth);
+        return;
+    }
+    // The right half of a cell selects up to and including it.
+    if (half)
+        offset = std::min(offset + uint64_t(bytesPerCell), GetDocSize());
+    if (m_nDragStartHalf) {
+        // A press on a cell's right half anchors after that cell once the drag leaves it.
+        m_nDragStart = std::min(m_nDragStart + uint64_t(bytesPerCell), GetDocSize());
+        SetSelection(m_nDragStart, offset, 0, 0);
+        m_nDragStartHalf = 0;
+    }
+    bool outside = line < m_nTopLine || line >= m_nTopLine + uint64_t(m_nVisibleLines);
+    if (outside && !m_dragTimer.IsRunning())
+        m_dragTimer.Start(kDragTimerMs);
+    ExtendSelection(offset, 0);
+}
+
+void HexWnd::OnScrollTimer(wxTimerEvent&)
+{
+    if (!m_bCaptured) {
+        m_dragTimer.Stop();
+        return;
+    }
+    wxPoint point = ScreenToClient(wxGetMousePosition());
+    std::printf("OnScrollTimer(%d, %d)\n", point.x, point.y);
+    uint64_t line = 0;
+    int cell = 0, digit = 0, half = 0;
+    HitTestActivePane(point, line, cell, digit, half);
+    // Under a grab GTK may send no enter event: back among the lines, the autoscroll ends.
+    if (line >= m_nTopLine && line < m_nTopLine + uint64_t(m_nVisibleLines))
+        m_dragTimer.Stop();
+    int bytesPerCell = std::max(1, m_panes[size_t(GetActivePane())].m_bytesPerCell);
+    uint64_t offset = LineColToOffset(line, cell * bytesPerCell);
+    ScrollToRange(offset, offset + 1, 0, GetActivePane());
+    DragTo(line, cell, half);
+}
+
+void HexWnd::OnMouseMove(wxMouseEvent& event)
+{
+    if (m_bCaptured) {
+        uint64_t line = 0;
+        int cell = 0, digit = 0, half = 0;
+        HitTestActivePane(event.GetPosition(), line, cell, digit, half);
+        DragTo(line, cell, half);
+        return;
+    }
+    uint64_t offset = 0, line = 0;
+    int digit = 0, half = 0;
+    int pane = HitTest(event.GetPosition(), offset, line, digit, half);
+    m_nHoverPane = pane;
+    SetCursor(wxCursor(pane >= 1 ? wxCURSOR_IBEAM : wxCURSOR_ARROW));
+    if (pane < 1) {
+        m_nHoverLength = 1;
+        if (m_bHover) {
+            ClearHover();
+            Update();
+        }
+        m_nHoverLine = line;
+        return;
+    }
+    if (m_bHover && offset == m_nHoverOffset)
+        return;
+    SetHover(offset, uint64_t(m_panes[size_t(pane)].m_bytesPerCell), line, pane);
+    Update();
+}
+
+void HexWnd::OnEnterWindow(wxMouseEvent& event)
+{
+    m_dragTimer.Stop();
+    event.Skip();
+}
+
+void HexWnd::OnLeaveWindow(wxMouseEvent& event)
+{
+    if (m_bHover) {
+        ClearHover();
+        Update();
+    }
+    event.Skip();
+}
+
+// ---- Keys ----
+
+void HexWnd::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.AltDown()) {
+        event.Skip();
+        return;
+    }
+    int key = event.GetKeyCode();
+    switch (key) {
+    case WXK_TAB:
+        // Plain Tab arrives as a command through the view's keys; Ctrl+Tab leaves the view.
+        if (event.ControlDown() && GetParent()) {
+            wxNavigationKeyEvent navigation;
+            navigation.SetDirection(!event.ShiftDown());
+            navigation.SetWindowChange(true);
+            navigation.SetFromTab(true);
+            navigation.SetEventObject(this);
+            GetParent()->GetEventHandler()->ProcessEvent(navigation);
+        }
+        return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        FollowLink();
+        return;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+        KeyLeft();
+        return;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+        KeyRight();
+        return;
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        KeyUpDown(false);
+        return;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        KeyUpDown(true);
+        return;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+        KeyPageUp();
+        return;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+        KeyPageDown();
+        return;
+    case WXK_F5:
+    case WXK_F6:
+    case WXK_F7:
+    case WXK_F8:
+    case WXK_F9:
+    case WXK_F10:
+        RunDiagnostic(key);
+        return;
+    default:
+        event.Skip();
+    }
+}
+
+void HexWnd::OnKeyUp(wxKeyEvent& event)
+{
+    // The release of F10 would open the menu bar.
+    if (event.GetKeyCode() != WXK_F10)
+        event.Skip();
+}
+
+void HexWnd::FollowLink()
+{
+    uint64_t cursor = GetCursor();
+    if (cursor < m_nLinkStart || cursor - m_nLinkStart >= m_nLinkLength)
+        return;
+    SetHighlight(0, 0, nullptr);
+    MoveCursor(m_nLinkTarget, false, 0, 0, kScrollBoth);
+}
+
+void HexWnd::KeyLeft()
+{
+    bool shift = IsShiftDown();
+    uint64_t start = 0, end = 0;
+    GetSelectionRange(start, end);
+    uint64_t cursor = GetCursor();
+    if (shift && GetDigit() > 0) {
+        Select(cursor + 1, cursor, 0, 0, kScrollBoth);
+        return;
+    }
+    if (!shift && start != end) {
+        MoveCursor(start, false, 0, 0, kScrollBoth);
+        return;
+    }
+    int digit = GetDigit();
+    bool byDigit = IsDigitCursorMode() && !shift;
+    uint64_t target = StepCell(-1, cursor, byDigit ? &digit : nullptr);
+    MoveCursor(target, shift, 0, byDigit ? digit : 0, kScrollBoth);
+}
+
+void HexWnd::KeyRight()
+{
+    bool shift = IsShiftDown();
+    uint64_t start = 0, end = 0;
+    GetSelectionRange(start, end);
+    if (!shift && start != end) {
+        MoveCursor(end, false, 0, 0, kScrollBoth);
+        return;
+    }
+    uint64_t cursor = GetCursor();
+    if (cursor >= GetDocSize())
+        return;
+    int digit = GetDigit();
+    bool byDigit = IsDigitCursorMode() && !shift;
+    uint64_t target = StepCell(1, cursor, byDigit ? &digit : nullptr);
+    MoveCursor(target, shift, 0, byDigit ? digit : 0, kScrollBoth);
+}
+
+void HexWnd::KeyUpDown(bool down)
+{
+    uint64_t cursor = GetCursor();
+    uint64_t lineBytes = uint64_t(std::max(1, m_settings.iLineBytes));
+    uint64_t target = down ? std::min(cursor + lineBytes, GetDocSize())
+                           : cursor - std::min(cursor, lineBytes);
+    MoveCursor(target, IsShiftDown(), 0, IsDigitCursorMode() ? GetDigit() : 0, kScrollBoth);
+}
+
+void HexWnd::KeyPageUp()
+{
+    int column = 0;
+    uint64_t line = OffsetToLine(GetCursor(), &column);
+    uint64_t page = uint64_t(std::max(1, m_nVisibleLines));
+    if (line >= m_nTopLine && line < m_nTopLine + page)
+        ScrollTo(m_nTopLine - std::min(m_nTopLine, page), -1);
+    uint64_t newLine = line > page ? line - page : 0;
+    MoveCursor(LineColToOffset(newLine, column), IsShiftDown(), 0, 0, kScrollBoth);
+}
+
+void HexWnd::KeyPageDown()
+{
+    uint64_t cursor = GetCursor();
+    uint64_t line = OffsetToLine(cursor);
+    uint64_t page = uint64_t(std::max(1, m_nVisibleLines));
+    if (line >= m_nTopLine && line < m_nTopLine + page)
+        ScrollTo(m_nTopLine + page, -1);
+    uint64_t bytes = page * uint64_t(std::max(1, m_settings.iLineBytes));
+    uint64_t size = GetDocSize();
+    uint64_t target = size - cursor > bytes ? cursor + bytes : size;
+    MoveCursor(target, IsShiftDown(), 0, 0, kScrollBoth);
+}
+
+void HexWnd::StepPane(int direction)
+{
+    int active = GetActivePane();
+    for (int step = 1; step < kPaneCount; ++step) {
+        int pane = ((active + direction * step) % kPaneCount + kPaneCount) % kPaneCount;
+        int type = m_panes[size_t(pane)].m_type;
+        if (type != DisplayPane::Empty && type != DisplayPane::Address) {
+            Select(GetAnchor(), GetCursor(), pane, 0, direction > 0 ? 16 : kScrollBoth);
+            return;
+        }
+    }
+}
+
+void HexWnd::OnLineStart(wxCommandEvent&)
+{
+    MoveCursor(LineColToOffset(OffsetToLine(GetCursor()), 0), IsShiftDown(), 0, 0, kScrollBoth);
+}
+
+void HexWnd::OnLineEnd(wxCommandEvent&)
+{
+    uint64_t line = OffsetToLine(GetCursor());
+    MoveCursor(LineColToOffset(line, m_settings.iLineBytes - 1), IsShiftDown(), 0, 0,
+               kScrollBoth);
+}
+
+void HexWnd::OnDocStart(wxCommandEvent&)
+{
+    MoveCursor(0, IsShiftDown(), 0, 0, kScrollBoth);
+}
+
+void HexWnd::OnDocEnd(wxCommandEvent&)
+{
+    MoveCursor(GetDocSize(), IsShiftDown(), 0, 0, kScrollBoth);
+}
+
+void HexWnd::OnNextPane(wxCommandEvent&)
+{
+    StepPane(1);
+}
+
+void HexWnd::OnPrevPane(wxCommandEvent&)
+{
+    StepPane(-1);
+}
+
+// ---- Typing ----
+
+void HexWnd::OnChar(wxKeyEvent& event)
+{
+    wchar_t ch = wchar_t(event.GetUnicodeKey());
+    if (event.ControlDown() || event.AltDown() || IsReadOnly() || ch == WXK_NONE ||
+        !IsTypedCharacter(ch)) {
+        event.Skip();
+        return;
+    }
+    if (!TypeChar(ch))
+        Beep();
+    ScrollToCursor();
+}
+
+bool HexWnd::NumberColumnBytes(const DisplayPane& pane, wchar_t ch, bool overwrite,
+                               std::vector<uint8_t>& data)
+{
+    if (pane.m_bFloat)
+        return false;
+    if (pane.m_bytesPerCell > 1) {
+        Prompts().ShowMessage("Not yet implemented for more than one byte per column.",
+                              "Message");
+        return false;
+    }
+    if (ch == ' ') {
+        data.assign(1, 0);
+        return true;
+    }
+    int base = m_settings.iByteBase;
+    int value = DigitValue(ch);
+    if (value < 0 || value >= base)
+        return false;
+    uint8_t old = overwrite ? m_pDoc->GetAt(GetCursor()) : 0;
+    // The byte as text in the byte base, one digit replaced, read back.
+    int digits = m_nDigitsPerByte;
+    char text[9];
+    unsigned rest = old;
+    for (int i = digits - 1; i >= 0; --i, rest /= unsigned(base))
+        text[i] = kDigitChars[rest % unsigned(base)];
+    text[std::clamp(GetDigit(), 0, digits - 1)] = kDigitChars[value];
+    unsigned result = 0;
+    for (int i = 0; i < digits; ++i)
+        result = result * unsigned(base) + unsigned(DigitValue(wchar_t(text[i])));
+    if (result > 255)
+        return false;
+    data.assign(1, uint8_t(result));
+    return true;
+}
+
+bool HexWnd::TypeChar(wchar_t ch)
+{
+    if (ch == 8) {
+        OnBackspace();
+        return true;
+    }
+    if (!m_pDoc || IsReadOnly())
+        return false;
+    const DisplayPane& pane = m_panes[size_t(GetActivePane())];
+    bool overwrite = !GetAppSettings().bInsertMode || GetDigit() > 0;
+    uint64_t size = GetDocSize();
+    uint64_t start = GetCursor();
+    uint64_t oldLength = 0;
+    if (!overwrite) {
+        uint64_t end = 0;
+        GetSelectionRange(start, end);
+        oldLength = end - start;
+    }
+    // Overwriting needs a byte there: the end of the document has none to read or replace.
+    if (overwrite && start >= size)
+        return false;
+
+    std::vector<uint8_t> data;
+    wxString text(static_cast<wxUniChar>(ch));
+    bool number = false;
+    switch (pane.m_type) {
+    case DisplayPane::CodePageText: {
+        bool mapped = false;
+        std::string bytes = EncodeText(m_settings.iCodePage, text, &mapped);
+        if (!mapped || bytes.empty())
+            return false;
+        data.assign(bytes.begin(), bytes.end());
+        break;
+    }
+    case DisplayPane::Utf16Text: {
+        std::string bytes = EncodeUtf16(text, m_settings.iByteOrder != 0);
+        data.assign(bytes.begin(), bytes.end());
+        break;
+    }
+    case DisplayPane::Number:
+        if (!NumberColumnBytes(pane, ch, overwrite, data))
+            return false;
+        number = true;
+        break;
+    default:
+        return false;
+    }
+    if (overwrite) {
+        oldLength = number ? uint64_t(pane.m_bytesPerCell) : uint64_t(data.size());
+        if (oldLength > size - start)
+            return false;
+    }
+    if (!m_pDoc->CanReplace(start, oldLength, data.size()) ||
+        !m_pDoc->ReplaceAt(start, oldLength, data.data(), uint32_t(data.size())))
+        return false;
+
+    uint64_t next = start + data.size();
+    int digit = 0;
+    if (number && ch != ' ') {
+        digit = GetDigit();
+        next = StepCell(1, start, &digit);
+    }
+    SetSelection(next, next, 0, digit);
+    return true;
+}
+
+void HexWnd::OnBackspace()
+{
+    uint64_t start = 0, end = 0;
+    GetSelectionRange(start, end);
+    if (start != end) {
+        wxCommandEvent event(wxEVT_MENU, IDM_DELETE);
+        OnDelete(event);
+        return;
+    }
+    uint64_t cursor = GetCursor();
+    if (cursor == 0 || !m_pDoc) {
+        Beep();
+        return;
+    }
+    bool done = GetAppSettings().bInsertMode ? m_pDoc->DeleteRange(cursor - 1, 1)
+                                             : m_pDoc->PutByte(cursor - 1, 0);
+    // A refused change is a refusal like any other: the cursor stays where it was.
+    if (!done) {
+        Beep();
+        return;
+    }
+    MoveCursor(cursor - 1, false, 0, 0, kScrollBoth);
+}

@@ -1,0 +1,355 @@
+// Keys, clicks and typing in a focused hex view, driven through the display.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+
+#include "document/hexdoc.h"
+#include "hexview/keystate.h"
+#include "platform/beep.h"
+#include "support/doc_fixtures.h"
+#include "support/guiutil_gui.h"
+#include "support/hexwnd_fixture_gui.h"
+#include "util/appsettings.h"
+
+namespace {
+
+int g_beeps = 0;
+
+void CountBeep()
+{
+    ++g_beeps;
+}
+
+constexpr int kBytePane = 1;
+constexpr int kTextPane = 2;
+constexpr int kUtf16Pane = 3;
+
+class HexInputTest : public HexWndFixture {
+protected:
+    void SetUp() override
+    {
+        HexWndFixture::SetUp();
+        m_savedInsertMode = GetAppSettings().bInsertMode;
+        m_previousBeep = SetBeepHook(CountBeep);
+        g_beeps = 0;
+        Focus();
+    }
+
+    void TearDown() override
+    {
+        SetBeepHook(m_previousBeep);
+        GetAppSettings().bInsertMode = m_savedInsertMode;
+        HexWndFixture::TearDown();
+    }
+
+    void Focus()
+    {
+        Frame()->Raise();
+        wxUIActionSimulator().MouseMove(Frame()->GetScreenRect().GetPosition() + wxPoint(1, 1));
+        View()->SetFocus();
+        PumpEvents();
+    }
+
+    // The key is handled while it and its modifiers are held, as the view reads Shift from
+    // the keyboard.
+    void Press(int key, int modifiers = wxMOD_NONE)
+    {
+        wxUIActionSimulator sim;
+        sim.KeyDown(key, modifiers);
+        PumpEvents();
+        sim.KeyUp(key, modifiers);
+        PumpEvents();
+    }
+
+    void Type(const std::string& text)
+    {
+        wxUIActionSimulator().Text(text.c_str());
+        PumpEvents();
+    }
+
+    // For characters that the display's keymap has no key for.
+    void PostChar(wchar_t ch)
+    {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_uniChar = ch;
+        event.m_keyCode = ch < 0x80 ? int(ch) : WXK_NONE;
+        event.SetEventObject(View());
+        View()->GetEventHandler()->ProcessEvent(event);
+        PumpEvents();
+    }
+
+    void PlaceCursor(uint64_t offset, int pane)
+    {
+        View()->Select(offset, offset, pane, 0, 17);
+        PumpEvents();
+    }
+
+    std::vector<uint8_t> DocBytes(uint64_t offset, uint32_t length)
+    {
+        std::vector<uint8_t> bytes(length);
+        EXPECT_TRUE(Doc()->Read(offset, length, bytes.data()));
+        return bytes;
+    }
+
+    // The screen point of a byte cell's left or right quarter.
+    wxPoint CellPoint(uint64_t line, int cell, bool rightHalf)
+    {
+        wxRect rect = View()->GetCellRect(line, cell, 1, kBytePane, 0);
+        int x = rect.x + (rightHalf ? rect.width * 3 / 4 : rect.width / 4);
+        return View()->ClientToScreen(wxPoint(x, rect.y + rect.height / 2));
+    }
+
+    bool m_savedInsertMode = true;
+    BeepHook m_previousBeep = nullptr;
+};
+
+TEST_F(HexInputTest, EveryAcceleratorRunsItsCommand)
+{
+    std::vector<int> ids;
+    View()->Bind(wxEVT_MENU, [&ids](wxCommandEvent& event) {
+        ids.push_back(event.GetId());
+        event.Skip();
+    });
+    struct Case {
+        int modifiers;
+        int key;
+        int command;
+    };
+    const Case cases[] = {
+        {wxMOD_NONE, WXK_HOME, 104}, {wxMOD_NONE, WXK_END, 105},
+        {wxMOD_CONTROL, WXK_HOME, 106}, {wxMOD_CONTROL, WXK_END, 107},
+        {wxMOD_NONE, WXK_TAB, 132}, {wxMOD_SHIFT, WXK_TAB, 133},
+        {wxMOD_SHIFT, WXK_HOME, 104}, {wxMOD_SHIFT, WXK_END, 105},
+        {wxMOD_CONTROL | wxMOD_SHIFT, WXK_HOME, 106}, {wxMOD_CONTROL | wxMOD_SHIFT, WXK_END, 107},
+        {wxMOD_ALT | wxMOD_SHIFT, WXK_LEFT, 173}, {wxMOD_ALT | wxMOD_SHIFT, WXK_RIGHT, 174},
+        {wxMOD_ALT, WXK_LEFT, 193}, {wxMOD_ALT, WXK_RIGHT, 194},
+        {wxMOD_CONTROL, WXK_LEFT, 191}, {wxMOD_CONTROL, WXK_RIGHT, 192},
+    };
+    for (const Case& c : cases) {
+        ids.clear();
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(ids, std::vector<int>{c.command}) << "key " << c.key << " mods " << c.modifiers;
+    }
+}
+
+TEST_F(HexInputTest, ShiftWithTheLineAndDocumentKeysExtendsTheSelection)
+{
+    PlaceCursor(0x25, kBytePane);
+    Press(WXK_HOME, wxMOD_SHIFT);
+    EXPECT_EQ(View()->GetAnchor(), 0x25u);
+    EXPECT_EQ(View()->GetCursor(), 0x20u);
+    Press(WXK_END, wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(View()->GetAnchor(), 0x25u);
+    EXPECT_EQ(View()->GetCursor(), kFileSize);
+    Press(WXK_RIGHT, wxMOD_NONE);
+    EXPECT_EQ(View()->GetAnchor(), kFileSize);
+    PlaceCursor(0x10, kBytePane);
+    for (int i = 0; i < 3; ++i)
+        Press(WXK_RIGHT, wxMOD_SHIFT);
+    EXPECT_EQ(View()->GetAnchor(), 0x10u);
+    EXPECT_EQ(View()->GetCursor(), 0x13u);
+}
+
+TEST_F(HexInputTest, CursorKeysMoveToTheirOffsets)
+{
+    GetAppSettings().bInsertMode = true;
+    const uint64_t lineBytes = uint64_t(View()->GetSettings().iLineBytes);
+    const uint64_t page = uint64_t(View()->GetVisibleLines());
+    ASSERT_EQ(lineBytes, 16u);
+    ASSERT_GT(page, 2u);
+    const uint64_t far = 0x25 + 4 * page * lineBytes;
+    struct Case {
+        uint64_t from;
+        int key;
+        int modifiers;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {0x25, WXK_HOME, wxMOD_NONE, 0x20},
+        {0x25, WXK_END, wxMOD_NONE, 0x2F},
+        {0x25, WXK_HOME, wxMOD_CONTROL, 0},
+        {0x25, WXK_END, wxMOD_CONTROL, kFileSize},
+        {0x25, WXK_PAGEDOWN, wxMOD_NONE, 0x25 + page * lineBytes},
+        {far, WXK_PAGEUP, wxMOD_NONE, far - page * lineBytes},
+        {0x25, WXK_PAGEUP, wxMOD_NONE, 0x05},
+        {kFileSize - 3, WXK_PAGEDOWN, wxMOD_NONE, kFileSize},
+        {0x25, WXK_UP, wxMOD_NONE, 0x15},
+        {0x25, WXK_DOWN, wxMOD_NONE, 0x35},
+        {0, WXK_LEFT, wxMOD_NONE, 0},
+        {kFileSize, WXK_RIGHT, wxMOD_NONE, kFileSize},
+    };
+    for (const Case& c : cases) {
+        PlaceCursor(c.from, kBytePane);
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(View()->GetCursor(), c.expected) << "from " << c.from << " key " << c.key;
+        EXPECT_EQ(View()->GetAnchor(), c.expected);
+    }
+}
+
+TEST_F(HexInputTest, TabStepsThroughTheDataPanesKeepingTheSelection)
+{
+    View()->Select(4, 9, kBytePane, 0, 17);
+    Press(WXK_TAB);
+    EXPECT_EQ(View()->GetActivePane(), kTextPane);
+    Press(WXK_TAB);
+    EXPECT_EQ(View()->GetActivePane(), kUtf16Pane);
+    Press(WXK_TAB);
+    EXPECT_EQ(View()->GetActivePane(), kBytePane);
+    Press(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_EQ(View()->GetActivePane(), kUtf16Pane);
+    EXPECT_EQ(View()->GetAnchor(), 4u);
+    EXPECT_EQ(View()->GetCursor(), 9u);
+}
+
+TEST_F(HexInputTest, HexDigitsOverwriteDigitByDigitAndAreSaved)
+{
+    GetAppSettings().bInsertMode = false;
+    PlaceCursor(10, kBytePane);
+    Type("f");
+    EXPECT_EQ(View()->GetCursor(), 10u);
+    EXPECT_EQ(View()->GetDigit(), 1);
+    Type("1");
+    EXPECT_EQ(View()->GetCursor(), 11u);
+    Type(" ");
+    EXPECT_EQ(DocBytes(10, 3), (std::vector<uint8_t>{0xF1, 0x00, FileBytes()[12]}));
+    EXPECT_EQ(View()->GetCursor(), 12u);
+    EXPECT_EQ(View()->GetDigit(), 0);
+    Type("g");
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_EQ(Doc()->GetSize(), kFileSize);
+
+    ASSERT_EQ(Doc()->Save(), SaveResult::Saved);
+    std::vector<uint8_t> file = ReadWholeFile(FilePath());
+    ASSERT_EQ(file.size(), kFileSize);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 9, file.begin() + 14),
+              (std::vector<uint8_t>{FileBytes()[9], 0xF1, 0x00, FileBytes()[12], FileBytes()[13]}));
+}
+
+TEST_F(HexInputTest, HexDigitsInsertANewByte)
+{
+    GetAppSettings().bInsertMode = true;
+    PlaceCursor(10, kBytePane);
+    Type("41");
+    EXPECT_EQ(Doc()->GetSize(), kFileSize + 1);
+    EXPECT_EQ(DocBytes(9, 3), (std::vector<uint8_t>{FileBytes()[9], 0x41, FileBytes()[10]}));
+    EXPECT_EQ(View()->GetCursor(), 11u);
+    EXPECT_EQ(View()->GetDigit(), 0);
+}
+
+TEST_F(HexInputTest, OverwriteAtTheEndBeepsAndLeavesTheDocument)
+{
+    GetAppSettings().bInsertMode = false;
+    for (int pane : {kBytePane, kTextPane, kUtf16Pane}) {
+        PlaceCursor(kFileSize, pane);
+        Type("a");
+    }
+    PlaceCursor(kFileSize - 1, kUtf16Pane);
+    Type("a");
+    EXPECT_EQ(g_beeps, 4);
+    EXPECT_EQ(Doc()->GetSize(), kFileSize);
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(HexInputTest, TextPanesTypeThroughTheirEncoding)
+{
+    GetAppSettings().bInsertMode = false;
+    View()->GetSettings().iCodePage = 1250;
+    PlaceCursor(0, kTextPane);
+    Type("A");
+    PostChar(L'\u0141'); // L with stroke: 0xA3 in code page 1250
+    PostChar(L'\u4E00'); // not in code page 1250
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_EQ(DocBytes(0, 3), (std::vector<uint8_t>{0x41, 0xA3, FileBytes()[2]}));
+
+    PlaceCursor(4, kUtf16Pane);
+    PostChar(L'\u4E00');
+    View()->GetSettings().iByteOrder = 1;
+    Type("A");
+    EXPECT_EQ(DocBytes(4, 4), (std::vector<uint8_t>{0x00, 0x4E, 0x00, 0x41}));
+    EXPECT_EQ(View()->GetCursor(), 8u);
+}
+
+TEST_F(HexInputTest, KeysWithoutACharacterNeverType)
+{
+    for (bool insert : {false, true}) {
+        GetAppSettings().bInsertMode = insert;
+        PlaceCursor(10, kTextPane);
+        for (int key : {WXK_INSERT, WXK_DELETE, WXK_F1, WXK_F3, WXK_F12, WXK_ESCAPE})
+            Press(key);
+    }
+    EXPECT_EQ(Doc()->GetSize(), kFileSize);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(g_beeps, 0);
+}
+
+TEST_F(HexInputTest, BackspaceZeroesOrDeletesTheByteBefore)
+{
+    PlaceCursor(0, kBytePane);
+    Press(WXK_BACK);
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_FALSE(Doc()->IsModified());
+
+    GetAppSettings().bInsertMode = false;
+    PlaceCursor(5, kBytePane);
+    Press(WXK_BACK);
+    EXPECT_EQ(DocBytes(4, 1), std::vector<uint8_t>{0});
+    EXPECT_EQ(View()->GetCursor(), 4u);
+
+    GetAppSettings().bInsertMode = true;
+    Press(WXK_BACK);
+    EXPECT_EQ(Doc()->GetSize(), kFileSize - 1);
+    EXPECT_EQ(DocBytes(3, 1), std::vector<uint8_t>{0});
+    EXPECT_EQ(View()->GetCursor(), 3u);
+}
+
+TEST_F(HexInputTest, DragFromARightHalfSelectsFromTheNextByteAndEndsOnRelease)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(CellPoint(0, 2, true));
+    PumpEvents();
+    sim.MouseDown();
+    PumpEvents();
+    EXPECT_TRUE(View()->IsDragging());
+    sim.MouseMove(CellPoint(0, 6, false));
+    PumpEvents();
+    sim.MouseMove(CellPoint(0, 7, false));
+    PumpEvents();
+    sim.MouseUp();
+    PumpEvents();
+    EXPECT_FALSE(View()->IsDragging());
+    EXPECT_FALSE(View()->HasCapture());
+    EXPECT_EQ(View()->GetAnchor(), 3u);
+    EXPECT_EQ(View()->GetCursor(), 7u);
+    EXPECT_EQ(View()->GetActivePane(), kBytePane);
+}
+
+TEST_F(HexInputTest, ALostCaptureEndsTheDrag)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(CellPoint(1, 1, false));
+    PumpEvents();
+    sim.MouseDown();
+    PumpEvents();
+    ASSERT_TRUE(View()->IsDragging());
+    wxMouseCaptureLostEvent lost(View()->GetId());
+    View()->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_FALSE(View()->IsDragging());
+    sim.MouseUp();
+    PumpEvents();
+    EXPECT_EQ(View()->GetCursor(), 0x11u);
+}
+
+TEST_F(HexInputTest, ShiftFromTheHookExtendsACommand)
+{
+    ShiftStateHook previous = SetShiftStateHook([] { return true; });
+    PlaceCursor(0x25, kBytePane);
+    PostCommand(105);
+    SetShiftStateHook(previous);
+    EXPECT_EQ(View()->GetAnchor(), 0x25u);
+    EXPECT_EQ(View()->GetCursor(), 0x2Fu);
+}
+
+} // namespace
