@@ -3,6 +3,7 @@
 
 #include <vector>
 
+class ClipboardManager;
 class HexDoc;
 class HexWnd;
 
@@ -19,4 +20,7 @@ public:
     // Whatever names one of them without a reference (a stored copy's document, a side view,
     // a worker reading it) must forget it or stop before this returns.
     virtual void DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs) = 0;
+
+    // The clipboard that the view's edit commands use; none, and they do nothing.
+    virtual ClipboardManager* GetClipboardManager() { return nullptr; }
 };
