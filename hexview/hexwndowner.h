@@ -21,6 +21,7 @@ public:
     // a worker reading it) must forget it or stop before this returns.
     virtual void DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs) = 0;
 
-    // The clipboard that the view's edit commands use; none, and they do nothing.
-    virtual ClipboardManager* GetClipboardManager() { return nullptr; }
+    // The clipboard that the view's edit commands use; without one they do nothing. (Named
+    // apart from the frame's own accessor, which returns a reference.)
+    virtual ClipboardManager* GetViewClipboard() { return nullptr; }
 };
