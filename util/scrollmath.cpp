@@ -29,6 +29,87 @@ uint64_t BarToLine(int barPosition, uint64_t range, int visibleLines)
     return std::min(uint64_t(barPosition) * (range / uint64_t(kScrollSteps)), lastLine);
 }
 
+uint64_t ClampTopLine(uint64_t line, uint64_t lineCount, int visibleLines)
+{
+    uint64_t visible = uint64_t(std::max(0, visibleLines));
+    return lineCount > visible ? std::min(line, lineCount - visible) : 0;
+}
+
+int ClampHorizontalPosition(int wanted, int current, int lineWidth, int clientWidth,
+                            int stickyWidth)
+{
+    if (wanted == -1)
+        wanted = current;
+    int largest = lineWidth - clientWidth + std::max(0, stickyWidth);
+    if (wanted < 0 || largest <= 0)
+        return 0;
+    return std::min(wanted, largest);
+}
+
+uint64_t VerticalScrollLine(ScrollAction action, uint64_t top, uint64_t lineCount,
+                            int visibleLines, int barPosition)
+{
+    uint64_t visible = uint64_t(std::max(0, visibleLines));
+    uint64_t last = lineCount > visible ? lineCount - visible : 0;
+    switch (action) {
+    case kScrollToStart:
+        return 0;
+    case kScrollToEnd:
+        return last;
+    case kScrollLineUp:
+        return top > 0 ? top - 1 : 0;
+    case kScrollLineDown:
+        return top < last ? top + 1 : top;
+    case kScrollPageUp:
+        return top > visible ? top - visible : 0;
+    case kScrollPageDown:
+        return top < last ? std::min(last, top + visible) : top;
+    case kScrollThumbTrack:
+        return BarToLine(barPosition, lineCount, visibleLines);
+    case kScrollThumbRelease:
+        break;
+    }
+    return top;
+}
+
+int HorizontalScrollPosition(ScrollAction action, int position, int maximum, int page,
+                             int trackPosition)
+{
+    int last = std::max(0, maximum - page);
+    switch (action) {
+    case kScrollToStart:
+        return 0;
+    case kScrollToEnd:
+        return last;
+    case kScrollLineUp:
+        return position > 0 ? position - 1 : position;
+    case kScrollLineDown:
+        return position < last ? position + 1 : position;
+    case kScrollPageUp:
+        return std::max(0, position - page);
+    case kScrollPageDown:
+        // Near the end the last page is taken rather than passed.
+        if (maximum < 2 * page || position > maximum - 2 * page)
+            return last;
+        return position + page;
+    case kScrollThumbTrack:
+        return std::clamp(trackPosition, 0, last);
+    case kScrollThumbRelease:
+        break;
+    }
+    return position;
+}
+
+uint64_t KeepLineInView(uint64_t line, uint64_t top, int visibleLines)
+{
+    uint64_t visible = uint64_t(std::max(1, visibleLines));
+    if (line < top)
+        return top;
+    if (line - top >= visible)
+        return top + visible - 1;
+    return line;
+}
+
 uint64_t RangeTopLine(uint64_t startLine, uint64_t endLine, int verticalMode, uint64_t top,
                       uint64_t visible)
 {

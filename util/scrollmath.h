@@ -25,6 +25,33 @@ BarSetting LineToBar(uint64_t position, int thumb, uint64_t range);
 // The top line for a bar position; the bar's last position gives the last full page exactly.
 uint64_t BarToLine(int barPosition, uint64_t range, int visibleLines);
 
+// The top line `line` may take: 0 when the document fits, else at most the last full page.
+uint64_t ClampTopLine(uint64_t line, uint64_t lineCount, int visibleLines);
+// The horizontal position `wanted` may take (-1 keeps `current`, other negatives give 0).
+int ClampHorizontalPosition(int wanted, int current, int lineWidth, int clientWidth,
+                            int stickyWidth);
+
+// What a scroll-bar event or a scroll command asks for.
+enum ScrollAction {
+    kScrollToStart,
+    kScrollToEnd,
+    kScrollLineUp,
+    kScrollLineDown,
+    kScrollPageUp,
+    kScrollPageDown,
+    kScrollThumbTrack,
+    kScrollThumbRelease,
+};
+// The new top line for a vertical action; `barPosition` is the thumb's for tracking.
+uint64_t VerticalScrollLine(ScrollAction action, uint64_t top, uint64_t lineCount,
+                            int visibleLines, int barPosition);
+// The new horizontal position in pixels for an action on the horizontal bar of `maximum`
+// pixels and `page` pixels a page; `trackPosition` is the thumb's for tracking.
+int HorizontalScrollPosition(ScrollAction action, int position, int maximum, int page,
+                             int trackPosition);
+// The line to move the cursor to so it stays on a view of `visible` lines from `top`.
+uint64_t KeepLineInView(uint64_t line, uint64_t top, int visibleLines);
+
 // Scroll flags: bits 0-3 the vertical mode, bits 4-7 the horizontal mode.
 enum ScrollMode {
     kLeastScrolling = 0,

@@ -83,6 +83,63 @@ TEST(ScrollMath, BarRoundTripStaysWithinOneStep)
     }
 }
 
+TEST(ScrollMath, ClampTable)
+{
+    EXPECT_EQ(ClampTopLine(500, 1000, 40), 500u);
+    EXPECT_EQ(ClampTopLine(990, 1000, 40), 960u);
+    EXPECT_EQ(ClampTopLine(5, 30, 40), 0u); // smaller than a page
+    // Lines 2000 wide in a 500 wide window.
+    EXPECT_EQ(ClampHorizontalPosition(-1, 300, 2000, 500, 0), 300);
+    EXPECT_EQ(ClampHorizontalPosition(-7, 300, 2000, 500, 0), 0);
+    EXPECT_EQ(ClampHorizontalPosition(1800, 0, 2000, 500, 0), 1500);
+    EXPECT_EQ(ClampHorizontalPosition(1800, 0, 2000, 500, 80), 1580);
+    EXPECT_EQ(ClampHorizontalPosition(100, 0, 400, 500, 0), 0); // the line fits
+    EXPECT_EQ(KeepLineInView(10, 40, 20), 40u);
+    EXPECT_EQ(KeepLineInView(45, 40, 20), 45u);
+    EXPECT_EQ(KeepLineInView(60, 40, 20), 59u);
+}
+
+TEST(ScrollMath, ScrollActionTable)
+{
+    // 1000 lines, 40 visible.
+    struct VCase {
+        ScrollAction action;
+        uint64_t top;
+        uint64_t expected;
+    };
+    const VCase vertical[] = {
+        {kScrollToStart, 500, 0},     {kScrollToEnd, 5, 960},
+        {kScrollLineUp, 0, 0},        {kScrollLineUp, 5, 4},
+        {kScrollLineDown, 959, 960},  {kScrollLineDown, 960, 960},
+        {kScrollPageUp, 30, 0},       {kScrollPageUp, 100, 60},
+        {kScrollPageDown, 100, 140},  {kScrollPageDown, 950, 960},
+        {kScrollThumbTrack, 5, 321},  {kScrollThumbRelease, 77, 77},
+    };
+    for (const VCase& c : vertical)
+        EXPECT_EQ(VerticalScrollLine(c.action, c.top, 1000, 40, 321), c.expected)
+            << int(c.action) << " from " << c.top;
+    EXPECT_EQ(VerticalScrollLine(kScrollToEnd, 0, 10, 40, 0), 0u);
+
+    // A bar of 2000 pixels with 500 a page.
+    struct HCase {
+        ScrollAction action;
+        int position;
+        int expected;
+    };
+    const HCase horizontal[] = {
+        {kScrollToStart, 300, 0},     {kScrollToEnd, 0, 1500},
+        {kScrollLineUp, 0, 0},        {kScrollLineUp, 10, 9},
+        {kScrollLineDown, 1500, 1500}, {kScrollLineDown, 10, 11},
+        {kScrollPageUp, 300, 0},      {kScrollPageUp, 800, 300},
+        {kScrollPageDown, 200, 700},  {kScrollPageDown, 1200, 1500}, // near the end: the end
+        {kScrollThumbTrack, 0, 640},  {kScrollThumbRelease, 42, 42},
+    };
+    for (const HCase& c : horizontal)
+        EXPECT_EQ(HorizontalScrollPosition(c.action, c.position, 2000, 500, 640), c.expected)
+            << int(c.action) << " from " << c.position;
+    EXPECT_EQ(HorizontalScrollPosition(kScrollPageDown, 0, 700, 500, 0), 200); // under 2 pages
+}
+
 TEST(ScrollMath, RangeTopLineTable)
 {
     struct Case {
