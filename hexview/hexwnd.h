@@ -19,6 +19,7 @@
 #include "hexview/changeflags.h"
 #include "hexview/displaypane.h"
 #include "hexview/docinfo.h"
+#include "hexview/editcommands.h"
 #include "hexview/fontstate.h"
 #include "hexview/linegeometry.h"
 #include "hexview/paintrules.h"
@@ -307,6 +308,11 @@ private:
     bool NumberColumnBytes(const DisplayPane& pane, wchar_t ch, bool overwrite,
                            std::vector<uint8_t>& data);
     void RunDiagnostic(int key);
+
+    // Edit commands (hexwnd_edit.cpp).
+    EditSettings GetEditSettings() const;
+    // The owner's clipboard; none without an owner or a document to edit.
+    ClipboardManager* EditClipboard() const;
 
     // Handlers of later work, bound but doing nothing yet (hexwnd_events.cpp).
     void OnMouseWheel(wxMouseEvent& event);

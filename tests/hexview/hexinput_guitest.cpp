@@ -32,7 +32,6 @@ protected:
     void SetUp() override
     {
         HexWndFixture::SetUp();
-        m_savedInsertMode = GetAppSettings().bInsertMode;
         m_previousBeep = SetBeepHook(CountBeep);
         g_beeps = 0;
         Focus();
@@ -41,7 +40,6 @@ protected:
     void TearDown() override
     {
         SetBeepHook(m_previousBeep);
-        GetAppSettings().bInsertMode = m_savedInsertMode;
         HexWndFixture::TearDown();
     }
 
@@ -87,13 +85,6 @@ protected:
         PumpEvents();
     }
 
-    std::vector<uint8_t> DocBytes(uint64_t offset, uint32_t length)
-    {
-        std::vector<uint8_t> bytes(length);
-        EXPECT_TRUE(Doc()->Read(offset, length, bytes.data()));
-        return bytes;
-    }
-
     // The screen point of a byte cell's left or right quarter.
     wxPoint CellPoint(uint64_t line, int cell, bool rightHalf)
     {
@@ -102,7 +93,6 @@ protected:
         return View()->ClientToScreen(wxPoint(x, rect.y + rect.height / 2));
     }
 
-    bool m_savedInsertMode = true;
     BeepHook m_previousBeep = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include "document/hexdoc.h"
 #include "support/guiutil_gui.h"
+#include "util/appsettings.h"
 #include "util/viewsettings.h"
 
 void RecordingOwner::UpdateViews(HexWnd* view, int changeFlags)
@@ -54,6 +55,7 @@ std::vector<uint8_t> TestPattern(size_t size)
 void HexWndFixture::SetUp()
 {
     m_savedSettings = LastUsedViewSettings();
+    m_savedInsertMode = GetAppSettings().bInsertMode;
     m_fileBytes = TestPattern(kFileSize);
     m_filePath = MakeFile("data.bin", m_fileBytes);
     m_frame = new wxFrame(nullptr, wxID_ANY, "HexWnd test", wxDefaultPosition, wxSize(800, 600));
@@ -72,6 +74,14 @@ void HexWndFixture::TearDown()
         CloseFrame();
     // A closing view leaves its settings behind for the next; the next test starts afresh.
     LastUsedViewSettings() = m_savedSettings;
+    GetAppSettings().bInsertMode = m_savedInsertMode;
+}
+
+std::vector<uint8_t> HexWndFixture::DocBytes(uint64_t offset, uint32_t length)
+{
+    std::vector<uint8_t> bytes(length);
+    EXPECT_TRUE(Doc()->Read(offset, length, bytes.data()));
+    return bytes;
 }
 
 std::string HexWndFixture::MakeFile(const std::string& name, const std::vector<uint8_t>& bytes)

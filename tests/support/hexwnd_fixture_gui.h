@@ -22,6 +22,7 @@ class RecordingOwner : public HexWndOwner {
 public:
     void UpdateViews(HexWnd* view, int changeFlags) override;
     void DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs) override;
+    ClipboardManager* GetViewClipboard() override { return clipboard; }
 
     // The position of the first report from `from` on that holds every bit of `bits`, or -1.
     int Find(int bits, size_t from = 0) const;
@@ -34,6 +35,8 @@ public:
     std::vector<std::vector<HexDoc*>> closings; // each announced deletion
     // What each announced document's size read at the announcement: it still stood.
     std::vector<uint64_t> closingSizes;
+    // What the views' edit commands use; none unless a test sets one.
+    ClipboardManager* clipboard = nullptr;
 };
 
 class HexWndFixture : public ::testing::Test {
@@ -51,6 +54,8 @@ protected:
     const std::string& FilePath() const { return m_filePath; }
     const std::vector<uint8_t>& FileBytes() const { return m_fileBytes; }
 
+    // The document's bytes there, read back.
+    std::vector<uint8_t> DocBytes(uint64_t offset, uint32_t length);
     // A file in the test's folder.
     std::string MakeFile(const std::string& name, const std::vector<uint8_t>& bytes);
     // A second view in the same frame, reporting to the same owner, showing nothing.
@@ -70,4 +75,5 @@ private:
     std::string m_filePath;
     std::vector<uint8_t> m_fileBytes;
     ViewSettings m_savedSettings;
+    bool m_savedInsertMode = true;
 };

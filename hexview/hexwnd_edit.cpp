@@ -1,0 +1,83 @@
+// The hex view's edit commands: they hand the view's state to the edit operations and show
+// the selection those return.
+#include "document/hexdoc.h"
+#include "hexview/clipboardmanager.h"
+#include "hexview/hexwnd.h"
+#include "hexview/hexwndowner.h"
+#include "util/appsettings.h"
+
+namespace {
+
+constexpr int kScrollBoth = 17;
+
+} // namespace
+
+EditSettings HexWnd::GetEditSettings() const
+{
+    EditSettings settings;
+    settings.insertMode = GetAppSettings().bInsertMode;
+    settings.codePage = m_settings.iCodePage;
+    settings.byteOrder = m_settings.iByteOrder;
+    settings.pane = &m_panes[size_t(GetActivePane())];
+    return settings;
+}
+
+ClipboardManager* HexWnd::EditClipboard() const
+{
+    return m_pDoc && m_pOwner ? m_pOwner->GetViewClipboard() : nullptr;
+}
+
+void HexWnd::OnSelectAll(wxCommandEvent&)
+{
+    if (!m_pDoc)
+        return;
+    Selection all = EditSelectAll(*m_pDoc, GetSelection());
+    Select(all.anchor, all.cursor, all.pane, all.digit, kScrollBoth);
+}
+
+void HexWnd::OnCopy(wxCommandEvent&)
+{
+    if (ClipboardManager* clipboard = EditClipboard())
+        EditCopy(*clipboard, *m_pDoc, GetSelection(), CopyFormat(CopyFormat::SameAsCurrentPane),
+                 GetEditSettings());
+}
+
+void HexWnd::OnCut(wxCommandEvent&)
+{
+    ClipboardManager* clipboard = EditClipboard();
+    if (!clipboard || IsReadOnly())
+        return;
+    Selection after = EditCut(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
+    MoveCursor(after.cursor, false, after.pane, 0, kScrollBoth);
+}
+
+void HexWnd::OnDelete(wxCommandEvent&)
+{
+    if (IsReadOnly())
+        return;
+    Selection after = EditDelete(*m_pDoc, GetSelection(), GetEditSettings());
+    MoveCursor(after.cursor, false, after.pane, 0, kScrollBoth);
+}
+
+void HexWnd::OnPaste(wxCommandEvent&)
+{
+    ClipboardManager* clipboard = EditClipboard();
+    if (!clipboard || IsReadOnly())
+        return;
+    std::optional<Selection> after =
+        EditPaste(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
+    if (after)
+        Select(after->anchor, after->cursor, after->pane, after->digit, kScrollBoth);
+}
+
+void HexWnd::OnUndo(wxCommandEvent&)
+{
+    if (m_pDoc)
+        EditUndo(*m_pDoc);
+}
+
+void HexWnd::OnRedo(wxCommandEvent&)
+{
+    if (m_pDoc)
+        EditRedo(*m_pDoc);
+}

@@ -1,0 +1,92 @@
+// The hex view's edit commands, sent as menu commands to a view whose owner has a clipboard.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "document/hexdoc.h"
+#include "hexview/clipboardmanager.h"
+#include "support/hexwnd_fixture_gui.h"
+#include "util/appsettings.h"
+
+namespace {
+
+constexpr int kBytePane = 1;
+
+class HexEditTest : public HexWndFixture {
+protected:
+    void SetUp() override
+    {
+        HexWndFixture::SetUp();
+        owner.clipboard = &m_clipboard;
+    }
+
+    std::vector<uint8_t> FileRange(size_t offset, size_t length)
+    {
+        return std::vector<uint8_t>(FileBytes().begin() + long(offset),
+                                    FileBytes().begin() + long(offset + length));
+    }
+
+    ClipboardManager m_clipboard;
+};
+
+TEST_F(HexEditTest, SelectAllCopyAndPaste)
+{
+    GetAppSettings().bInsertMode = true;
+    PostCommand(120);
+    EXPECT_EQ(View()->GetAnchor(), 0u);
+    EXPECT_EQ(View()->GetCursor(), kFileSize);
+
+    View()->Select(4, 8, kBytePane, 0, 17);
+    PostCommand(121);
+    View()->Select(0x100, 0x100, kBytePane, 0, 17);
+    PostCommand(123);
+    EXPECT_EQ(Doc()->GetSize(), kFileSize + 4);
+    EXPECT_EQ(DocBytes(0x100, 4), FileRange(4, 4));
+    EXPECT_EQ(DocBytes(0x104, 1), FileRange(0x100, 1));
+}
+
+TEST_F(HexEditTest, CutUndoRedo)
+{
+    GetAppSettings().bInsertMode = true;
+    View()->Select(8, 4, kBytePane, 0, 17);
+    PostCommand(124);
+    EXPECT_EQ(Doc()->GetSize(), kFileSize - 4);
+    EXPECT_EQ(View()->GetCursor(), 4u);
+    EXPECT_EQ(View()->GetAnchor(), 4u);
+    EXPECT_EQ(DocBytes(4, 1), FileRange(8, 1));
+    PostCommand(145);
+    EXPECT_EQ(Doc()->GetSize(), kFileSize);
+    EXPECT_EQ(DocBytes(4, 4), FileRange(4, 4));
+    PostCommand(146);
+    EXPECT_EQ(Doc()->GetSize(), kFileSize - 4);
+}
+
+TEST_F(HexEditTest, DeleteAndBackspaceOverASelection)
+{
+    GetAppSettings().bInsertMode = false;
+    View()->Select(2, 5, kBytePane, 0, 17);
+    PostCommand(125);
+    EXPECT_EQ(Doc()->GetSize(), kFileSize);
+    EXPECT_EQ(DocBytes(1, 5), (std::vector<uint8_t>{FileBytes()[1], 0, 0, 0, FileBytes()[5]}));
+    EXPECT_EQ(View()->GetCursor(), 2u);
+
+    GetAppSettings().bInsertMode = true;
+    View()->Select(10, 12, kBytePane, 0, 17);
+    View()->OnBackspace();
+    EXPECT_EQ(Doc()->GetSize(), kFileSize - 2);
+    EXPECT_EQ(View()->GetCursor(), 10u);
+}
+
+TEST_F(HexEditTest, WithoutAClipboardCopyCutAndPasteDoNothing)
+{
+    owner.clipboard = nullptr;
+    GetAppSettings().bInsertMode = true;
+    View()->Select(4, 8, kBytePane, 0, 17);
+    PostCommand(124);
+    PostCommand(123);
+    EXPECT_EQ(Doc()->GetSize(), kFileSize);
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+} // namespace
