@@ -5,6 +5,17 @@
 
 namespace ScrollMath {
 
+namespace {
+
+// The top line of the last full page.
+uint64_t LastTopLine(uint64_t lineCount, int visibleLines)
+{
+    uint64_t visible = uint64_t(std::max(0, visibleLines));
+    return lineCount > visible ? lineCount - visible : 0;
+}
+
+} // namespace
+
 BarSetting LineToBar(uint64_t position, int thumb, uint64_t range)
 {
     if (range < kLargeScrollRange)
@@ -18,8 +29,7 @@ BarSetting LineToBar(uint64_t position, int thumb, uint64_t range)
 
 uint64_t BarToLine(int barPosition, uint64_t range, int visibleLines)
 {
-    uint64_t visible = uint64_t(std::max(0, visibleLines));
-    uint64_t lastLine = range > visible ? range - visible : 0;
+    uint64_t lastLine = LastTopLine(range, visibleLines);
     if (barPosition <= 0)
         return 0;
     if (range < kLargeScrollRange)
@@ -31,8 +41,7 @@ uint64_t BarToLine(int barPosition, uint64_t range, int visibleLines)
 
 uint64_t ClampTopLine(uint64_t line, uint64_t lineCount, int visibleLines)
 {
-    uint64_t visible = uint64_t(std::max(0, visibleLines));
-    return lineCount > visible ? std::min(line, lineCount - visible) : 0;
+    return std::min(line, LastTopLine(lineCount, visibleLines));
 }
 
 int ClampHorizontalPosition(int wanted, int current, int lineWidth, int clientWidth,
@@ -50,7 +59,7 @@ uint64_t VerticalScrollLine(ScrollAction action, uint64_t top, uint64_t lineCoun
                             int visibleLines, int barPosition)
 {
     uint64_t visible = uint64_t(std::max(0, visibleLines));
-    uint64_t last = lineCount > visible ? lineCount - visible : 0;
+    uint64_t last = LastTopLine(lineCount, visibleLines);
     switch (action) {
     case kScrollToStart:
         return 0;
@@ -193,7 +202,7 @@ int ApplySmoothScroll(SmoothPosition& position, int dy, uint64_t lineCount, int 
     if (dy == 0 || lineHeight <= 0)
         return 0;
     uint64_t visible = uint64_t(std::max(1, visibleLines));
-    uint64_t lastTop = lineCount > visible ? lineCount - visible : 0;
+    uint64_t lastTop = LastTopLine(lineCount, int(visible));
     int jump = int(std::min<uint64_t>(3, visible)) * lineHeight;
     if (dy > jump || dy < -jump) {
         position.subLineOffset = 0;
