@@ -194,6 +194,31 @@ TEST_F(HexInputTest, TabStepsThroughTheDataPanesKeepingTheSelection)
     EXPECT_EQ(View()->GetCursor(), 9u);
 }
 
+TEST_F(HexInputTest, CtrlTabGoesToTheParentAsNavigation)
+{
+    std::vector<bool> forward;
+    Frame()->Bind(wxEVT_NAVIGATION_KEY, [&forward](wxNavigationKeyEvent& event) {
+        forward.push_back(event.GetDirection());
+    });
+    PlaceCursor(4, kBytePane);
+    Press(WXK_TAB, wxMOD_CONTROL);
+    Press(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(forward, (std::vector<bool>{true, false}));
+    EXPECT_EQ(View()->GetActivePane(), kBytePane);
+}
+
+TEST_F(HexInputTest, ReturnFollowsTheLinkUnderTheCursor)
+{
+    View()->SetLink(0x20, 4, 0x300);
+    PlaceCursor(0x10, kBytePane);
+    Press(WXK_RETURN);
+    EXPECT_EQ(View()->GetCursor(), 0x10u);
+    PlaceCursor(0x23, kBytePane);
+    Press(WXK_RETURN);
+    EXPECT_EQ(View()->GetCursor(), 0x300u);
+    EXPECT_EQ(View()->GetHighlightStart(), View()->GetHighlightEnd());
+}
+
 TEST_F(HexInputTest, HexDigitsOverwriteDigitByDigitAndAreSaved)
 {
     GetAppSettings().bInsertMode = false;
