@@ -440,6 +440,7 @@ void HexWnd::OnCaretTimer(wxTimerEvent&)
 
 void HexWnd::OnSetFocus(wxFocusEvent& event)
 {
+    UpdateCaret();
     ShowCaret(CaretState::NoFocus);
     event.Skip();
 }
