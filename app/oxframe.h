@@ -63,6 +63,8 @@ public:
 
     // The copies of every view of this frame.
     ClipboardManager& GetClipboardManager() { return m_clipboard; }
+    // The views copy, cut and paste through the frame's clipboard manager.
+    ClipboardManager* GetViewClipboard() override { return &m_clipboard; }
 
     // The menu item whose accelerator is the key of `event`; wxID_NONE when none is.
     int FindAcceleratorCommand(const wxKeyEvent& event) const;

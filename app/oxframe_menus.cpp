@@ -8,6 +8,7 @@
 
 #include "app/menuids.h"
 #include "document/hexdoc.h"
+#include "app/oxstatusbar.h"
 #include "hexview/hexwnd.h"
 #include "util/appsettings.h"
 #include "util/userprompts.h"
@@ -16,8 +17,7 @@
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
 // OnFont, OnGotoAddress, OnViewFileMap, OnViewDocList, OnViewNumberView, OnViewStringView,
-// OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnToggleInsertMode,
-// OnOpenFile, OnOpenDrive, OnOpenProcess, OnOpenVectorMemory, OnNewFile, OnSaveAs, OnSettings,
+// OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnOpenFile, OnOpenDrive, OnOpenProcess, OnOpenVectorMemory, OnNewFile, OnSaveAs, OnSettings,
 // OnFind, OnFindNext, OnPastePrevious, OnHistogram, OnCollectStrings, OnOpenSpecial,
 // OnWriteSpecial, OnProperties, OnCopyAs, OnToggleReadOnly, OnAbout, OnOpenTestFile,
 // OnOpenForeignFile, OnNextBinaryChar, OnPrevBinaryChar, OnZipRecovery, OnCompressability,
@@ -329,7 +329,15 @@ void oxFrame::OnViewStructureView(wxCommandEvent&) {}
 void oxFrame::OnViewDisasmView(wxCommandEvent&) {}
 void oxFrame::OnViewFatView(wxCommandEvent&) {}
 void oxFrame::OnViewExportView(wxCommandEvent&) {}
-void oxFrame::OnToggleInsertMode(wxCommandEvent&) {}
+void oxFrame::OnToggleInsertMode(wxCommandEvent&)
+{
+    AppSettings& settings = GetAppSettings();
+    settings.bInsertMode = !settings.bInsertMode;
+    if (m_pActiveHexWnd)
+        m_pActiveHexWnd->UpdateCaret(); // the caret's shape shows the mode
+    if (m_pStatusBar)
+        m_pStatusBar->UpdateMode();
+}
 void oxFrame::OnOpenFile(wxCommandEvent&) {}
 void oxFrame::OnOpenDrive(wxCommandEvent&) {}
 void oxFrame::OnOpenProcess(wxCommandEvent&) {}

@@ -279,3 +279,23 @@ TEST_F(FrameTest, FullScreenKeepsThePlacementAndABadLayoutFallsBack)
 }
 
 } // namespace
+
+TEST_F(FrameTest, CopyAndPasteGoThroughTheFramesClipboard)
+{
+    WriteSettings("bDefaultReadOnly=0\nbInsertMode=1\n");
+    Start({File("a.bin")});
+    HexWnd* view = m_frame->GetActiveHexWnd();
+    ASSERT_NE(view, nullptr);
+    view->SetSelection(0, 2, 0, 0);
+    wxCommandEvent copy(wxEVT_MENU, 121), paste(wxEVT_MENU, 123);
+    m_frame->GetEventHandler()->ProcessEvent(copy);
+    ASSERT_TRUE(view->MoveCursor(5, false, 0, 0, 0));
+    m_frame->GetEventHandler()->ProcessEvent(paste);
+    PumpEvents();
+
+    HexDoc* doc = view->GetDocument();
+    ASSERT_EQ(doc->GetSize(), 12u);
+    std::string bytes(12, '\0');
+    ASSERT_TRUE(doc->Read(0, 12, reinterpret_cast<uint8_t*>(&bytes[0])));
+    EXPECT_EQ(bytes, "012340156789");
+}

@@ -69,10 +69,13 @@ TEST_F(StatusBarTest, FollowsTheCursorTheSelectionAndTheMode)
     EXPECT_EQ(Text(2), "2 Bytes: 12,849d=3231h=110010 00110001b");
     EXPECT_GE(bar->GetFieldWidths()[2], bar->GetTextExtent(Text(2)).x + 5);
 
-    // What the insert-mode toggle does to the bar.
-    GetAppSettings().bInsertMode = false;
-    bar->UpdateMode();
+    // The insert-mode command flips the mode and the bar shows it.
+    wxCommandEvent toggle(wxEVT_MENU, IDM_TOGGLE_INSERT_MODE);
+    m_frame->GetEventHandler()->ProcessEvent(toggle);
+    EXPECT_FALSE(GetAppSettings().bInsertMode);
     EXPECT_EQ(Text(6), "OVR");
+    m_frame->GetEventHandler()->ProcessEvent(toggle);
+    EXPECT_EQ(Text(6), "INS");
 
     // With no view left the fields say so.
     CloseTab();
