@@ -18,7 +18,7 @@
 // Handlers that do nothing yet, filled in by the work that builds each command:
 // OnFont, OnGotoAddress, OnViewFileMap, OnViewDocList, OnViewNumberView, OnViewStringView,
 // OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnOpenFile, OnOpenDrive, OnOpenProcess, OnOpenVectorMemory, OnNewFile, OnSaveAs, OnSettings,
-// OnFind, OnFindNext, OnPastePrevious, OnHistogram, OnCollectStrings, OnOpenSpecial,
+// OnFind, OnFindNext, OnHistogram, OnCollectStrings, OnOpenSpecial,
 // OnWriteSpecial, OnProperties, OnCopyAs, OnToggleReadOnly, OnAbout, OnOpenTestFile,
 // OnOpenForeignFile, OnNextBinaryChar, OnPrevBinaryChar, OnZipRecovery, OnCompressability,
 // OnSwapBytes2, OnSwapBytes4.
@@ -347,7 +347,13 @@ void oxFrame::OnSaveAs(wxCommandEvent&) {}
 void oxFrame::OnSettings(wxCommandEvent&) {}
 void oxFrame::OnFind(wxCommandEvent&) {}
 void oxFrame::OnFindNext(wxCommandEvent&) {}
-void oxFrame::OnPastePrevious(wxCommandEvent&) {}
+void oxFrame::OnPastePrevious(wxCommandEvent&)
+{
+    if (!m_pActiveHexWnd || !m_clipboard.PutPrevious())
+        return;
+    wxCommandEvent paste(wxEVT_MENU, IDM_PASTE);
+    m_pActiveHexWnd->GetEventHandler()->ProcessEvent(paste);
+}
 void oxFrame::OnHistogram(wxCommandEvent&) {}
 void oxFrame::OnCollectStrings(wxCommandEvent&) {}
 void oxFrame::OnOpenSpecial(wxCommandEvent&) {}

@@ -70,6 +70,18 @@ void HexWnd::OnPaste(wxCommandEvent&)
         Select(after->anchor, after->cursor, after->pane, after->digit, kScrollBoth);
 }
 
+// Until the paste-format dialog exists, paste as takes the clipboard's text in Auto mode.
+void HexWnd::OnPasteAs(wxCommandEvent&)
+{
+    ClipboardManager* clipboard = EditClipboard();
+    if (!clipboard || IsReadOnly())
+        return;
+    std::optional<Selection> after =
+        EditPasteAs(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
+    if (after)
+        Select(after->anchor, after->cursor, after->pane, after->digit, kScrollBoth);
+}
+
 void HexWnd::OnUndo(wxCommandEvent&)
 {
     if (m_pDoc)

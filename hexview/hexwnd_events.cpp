@@ -104,7 +104,7 @@ void HexWnd::InstallAccelerators()
 }
 
 // Bound already, built with their features: scrolling (wheel, middle-button autoscroll,
-// scroll bars, the scroll commands), the context menu, paste as, the view and
+// scroll bars, the scroll commands), the context menu, the view and
 // address commands, the region and FAT commands, palette, font code points, differences,
 // sector copy and Add32. Until then each one consumes its event and does nothing.
 void HexWnd::OnMouseWheel(wxMouseEvent&) {}
@@ -115,7 +115,6 @@ void HexWnd::OnScrollLineUp(wxCommandEvent&) {}
 void HexWnd::OnScrollLineDown(wxCommandEvent&) {}
 void HexWnd::OnScrollPageUp(wxCommandEvent&) {}
 void HexWnd::OnScrollPageDown(wxCommandEvent&) {}
-void HexWnd::OnPasteAs(wxCommandEvent&) {}
 void HexWnd::OnToggleEndian(wxCommandEvent&) {}
 void HexWnd::OnAbsoluteAddresses(wxCommandEvent&) {}
 void HexWnd::OnRelativeAddresses(wxCommandEvent&) {}

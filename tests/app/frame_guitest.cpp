@@ -1,11 +1,14 @@
 #include "app/oxframe.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
+#include <wx/clipbrd.h>
 #include <wx/testing.h>
 #include <wx/weakref.h>
 
@@ -280,6 +283,45 @@ TEST_F(FrameTest, FullScreenKeepsThePlacementAndABadLayoutFallsBack)
 
 } // namespace
 
+// What a user does in one sitting: open, select, copy, paste, type, undo, redo, save, reopen.
+TEST_F(FrameTest, AnEditingSessionEndsInTheFile)
+{
+    WriteSettings("bDefaultReadOnly=0\nbInsertMode=0\n");
+    const std::string path = File("a.bin");
+    Start({path});
+    HexWnd* view = m_frame->GetActiveHexWnd();
+    ASSERT_NE(view, nullptr);
+    auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+        PumpEvents();
+    };
+    auto typeChar = [&](wchar_t ch) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_uniChar = ch;
+        event.m_keyCode = int(ch);
+        event.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(event);
+        PumpEvents();
+    };
+    const int bytePane = 1;
+
+    view->SetSelection(0, 2, bytePane, 0);
+    command(121); // copy "01"
+    view->Select(6, 6, bytePane, 0, 17);
+    command(123); // paste over "67"
+    view->Select(0, 0, bytePane, 0, 17);
+    typeChar(L'4');
+    typeChar(L'1'); // 0x41 over "0"
+    command(145); // undo the typing
+    command(146); // and redo it
+    ASSERT_EQ(view->GetDocument()->Save(), SaveResult::Saved);
+
+    std::ifstream reopened(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(reopened)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "A123450189");
+}
+
 TEST_F(FrameTest, CopyAndPasteGoThroughTheFramesClipboard)
 {
     WriteSettings("bDefaultReadOnly=0\nbInsertMode=1\n");
@@ -298,4 +340,36 @@ TEST_F(FrameTest, CopyAndPasteGoThroughTheFramesClipboard)
     std::string bytes(12, '\0');
     ASSERT_TRUE(doc->Read(0, 12, reinterpret_cast<uint8_t*>(&bytes[0])));
     EXPECT_EQ(bytes, "012340156789");
+}
+
+// A copy always fills the first of the stored copies, so paste previous places that one again.
+TEST_F(FrameTest, PastePreviousPlacesTheStoredCopyAgainAndPastes)
+{
+    WriteSettings("bDefaultReadOnly=0\nbInsertMode=0\n");
+    Start({File("a.bin")});
+    HexWnd* view = m_frame->GetActiveHexWnd();
+    ASSERT_NE(view, nullptr);
+    auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+        PumpEvents();
+    };
+    std::string bytes(10, '\0');
+    auto read = [&] {
+        EXPECT_TRUE(view->GetDocument()->Read(0, 10, reinterpret_cast<uint8_t*>(&bytes[0])));
+        return bytes;
+    };
+    command(158); // nothing copied yet: nothing happens
+    EXPECT_EQ(read(), "0123456789");
+
+    view->SetSelection(0, 2, 1, 0);
+    command(121); // "01"
+    view->SetSelection(2, 4, 1, 0);
+    command(121); // "23"
+    wxTheClipboard->Open();
+    wxTheClipboard->SetData(new wxTextDataObject("zz")); // another program's text
+    wxTheClipboard->Close();
+    view->Select(8, 8, 1, 0, 17);
+    command(158);
+    EXPECT_EQ(read(), "0123456723");
 }
