@@ -5,7 +5,7 @@
 #include <wx/radiobox.h>
 
 #include "dialogs/recentchoice.h"
-#include "dialogs/specialoutput.h"
+#include "dialogs/pipeoutdialog.h"
 #include "support/modaldrive_gui.h"
 #include "util/appsettings.h"
 

@@ -1,4 +1,4 @@
-#include "dialogs/specialoutput.h"
+#include "dialogs/pipeoutdialog.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobox.h>
