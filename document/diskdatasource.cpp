@@ -18,11 +18,6 @@ const uint32_t kLargestWrite = 0x100000;
 // A table of contents holds at most 99 tracks and the lead-out.
 const int kMaxTocDescriptors = 100;
 
-void ShowMessage(const wxString& text)
-{
-    Prompts().ShowMessage(text, "Message");
-}
-
 } // namespace
 
 DiskDataSource::DiskDataSource(const wxString& devicePath, bool readOnly)

@@ -27,11 +27,6 @@ constexpr uint32_t kSavePiece = 0x100000;
 constexpr uint64_t kRewriteLimit = 0x100000;
 constexpr uint32_t kOutputPiece = 0x10000;
 
-void ShowMessage(const wxString& text)
-{
-    Prompts().ShowMessage(text, "Message");
-}
-
 // The live sources that read the same file or device.
 std::vector<DataSource*> SourcesReading(const FileIdentity& target)
 {

@@ -43,11 +43,6 @@ wxString ProcessFailureReason(int error)
     return wxString();
 }
 
-void ShowMessage(const wxString& text)
-{
-    Prompts().ShowMessage(text, "Message");
-}
-
 // Clears the document's writable flag unless the protection allows writing.
 void KeepWritableOnlyIf(HexDoc* doc, bool allowed)
 {

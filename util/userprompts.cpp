@@ -48,6 +48,11 @@ UserPrompts& Prompts()
     return *g_prompts;
 }
 
+void ShowMessage(const wxString& text)
+{
+    g_prompts->ShowMessage(text, "Message");
+}
+
 UserPrompts* InstallPrompts(UserPrompts* prompts)
 {
     UserPrompts* previous = g_prompts;

@@ -43,6 +43,9 @@ public:
 // "Are you sure you want to abort?" captioned "O. Hex". True to abort, false to go on.
 bool AskAbort();
 
+// A message box captioned "Message", the caption of the program's ordinary notices.
+void ShowMessage(const wxString& text);
+
 // The installed prompts. Until something is installed, a console stand-in answers: it prints
 // messages to standard error, says No, cancels file choices and never stops a progress.
 UserPrompts& Prompts();

@@ -58,6 +58,14 @@ protected:
         return folder.File(name);
     }
 
+    // A menu command sent to the frame, as a menu or a key sends it.
+    void SendCommand(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+        PumpEvents();
+    }
+
     void WriteSettings(const std::string& text)
     {
         std::ofstream(FrameTestSettingsFile().ToStdString()) << text;

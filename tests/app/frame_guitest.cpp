@@ -291,11 +291,6 @@ TEST_F(FrameTest, AnEditingSessionEndsInTheFile)
     Start({path});
     HexWnd* view = m_frame->GetActiveHexWnd();
     ASSERT_NE(view, nullptr);
-    auto command = [&](int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        m_frame->GetEventHandler()->ProcessEvent(event);
-        PumpEvents();
-    };
     auto typeChar = [&](wchar_t ch) {
         wxKeyEvent event(wxEVT_CHAR);
         event.m_uniChar = ch;
@@ -307,14 +302,14 @@ TEST_F(FrameTest, AnEditingSessionEndsInTheFile)
     const int bytePane = 1;
 
     view->SetSelection(0, 2, bytePane, 0);
-    command(121); // copy "01"
+    SendCommand(121); // copy "01"
     view->Select(6, 6, bytePane, 0, 17);
-    command(123); // paste over "67"
+    SendCommand(123); // paste over "67"
     view->Select(0, 0, bytePane, 0, 17);
     typeChar(L'4');
     typeChar(L'1'); // 0x41 over "0"
-    command(145); // undo the typing
-    command(146); // and redo it
+    SendCommand(145); // undo the typing
+    SendCommand(146); // and redo it
     ASSERT_EQ(view->GetDocument()->Save(), SaveResult::Saved);
 
     std::ifstream reopened(path, std::ios::binary);
@@ -329,11 +324,9 @@ TEST_F(FrameTest, CopyAndPasteGoThroughTheFramesClipboard)
     HexWnd* view = m_frame->GetActiveHexWnd();
     ASSERT_NE(view, nullptr);
     view->SetSelection(0, 2, 0, 0);
-    wxCommandEvent copy(wxEVT_MENU, 121), paste(wxEVT_MENU, 123);
-    m_frame->GetEventHandler()->ProcessEvent(copy);
+    SendCommand(121); // copy
     ASSERT_TRUE(view->MoveCursor(5, false, 0, 0, 0));
-    m_frame->GetEventHandler()->ProcessEvent(paste);
-    PumpEvents();
+    SendCommand(123); // paste
 
     HexDoc* doc = view->GetDocument();
     ASSERT_EQ(doc->GetSize(), 12u);
@@ -349,27 +342,22 @@ TEST_F(FrameTest, PastePreviousPlacesTheStoredCopyAgainAndPastes)
     Start({File("a.bin")});
     HexWnd* view = m_frame->GetActiveHexWnd();
     ASSERT_NE(view, nullptr);
-    auto command = [&](int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        m_frame->GetEventHandler()->ProcessEvent(event);
-        PumpEvents();
-    };
     std::string bytes(10, '\0');
     auto read = [&] {
         EXPECT_TRUE(view->GetDocument()->Read(0, 10, reinterpret_cast<uint8_t*>(&bytes[0])));
         return bytes;
     };
-    command(158); // nothing copied yet: nothing happens
+    SendCommand(158); // nothing copied yet: nothing happens
     EXPECT_EQ(read(), "0123456789");
 
     view->SetSelection(0, 2, 1, 0);
-    command(121); // "01"
+    SendCommand(121); // "01"
     view->SetSelection(2, 4, 1, 0);
-    command(121); // "23"
+    SendCommand(121); // "23"
     wxTheClipboard->Open();
     wxTheClipboard->SetData(new wxTextDataObject("zz")); // another program's text
     wxTheClipboard->Close();
     view->Select(8, 8, 1, 0, 17);
-    command(158);
+    SendCommand(158);
     EXPECT_EQ(read(), "0123456723");
 }

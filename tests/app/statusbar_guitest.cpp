@@ -70,11 +70,10 @@ TEST_F(StatusBarTest, FollowsTheCursorTheSelectionAndTheMode)
     EXPECT_GE(bar->GetFieldWidths()[2], bar->GetTextExtent(Text(2)).x + 5);
 
     // The insert-mode command flips the mode and the bar shows it.
-    wxCommandEvent toggle(wxEVT_MENU, IDM_TOGGLE_INSERT_MODE);
-    m_frame->GetEventHandler()->ProcessEvent(toggle);
+    SendCommand(IDM_TOGGLE_INSERT_MODE);
     EXPECT_FALSE(GetAppSettings().bInsertMode);
     EXPECT_EQ(Text(6), "OVR");
-    m_frame->GetEventHandler()->ProcessEvent(toggle);
+    SendCommand(IDM_TOGGLE_INSERT_MODE);
     EXPECT_EQ(Text(6), "INS");
 
     // With no view left the fields say so.
