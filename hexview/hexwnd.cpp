@@ -64,7 +64,8 @@ void HexWnd::Init()
     m_selection.Reset();
     m_bCaptured = false;
     m_nLineStartShift = 0;
-    m_nWheelRemainder = 0;
+    m_wheel.Reset();
+    m_horizontalWheel.Reset();
     m_bHover = false;
     m_caret.Reset();
     m_nSubLineOffset = 0;

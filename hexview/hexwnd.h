@@ -25,6 +25,7 @@
 #include "hexview/paintrules.h"
 #include "hexview/selectionmodel.h"
 #include "util/dblbufwindow.h"
+#include "util/scrollmath.h"
 #include "util/viewsettings.h"
 
 class DataSource;
@@ -323,6 +324,10 @@ private:
     void OnScrollLineDown(wxCommandEvent& event);
     void OnScrollPageUp(wxCommandEvent& event);
     void OnScrollPageDown(wxCommandEvent& event);
+    // Scrolls as the action asks, keeping the horizontal position; with `keepCursor` the
+    // cursor is then moved onto the view.
+    void ScrollVertically(ScrollMath::ScrollAction action, bool keepCursor);
+    void KeepCursorInView();
     void OnCut(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnPaste(wxCommandEvent& event);
@@ -411,7 +416,8 @@ private:
     int m_nVisibleLines = 1;
     int m_nHorizontalPos = 0;
     int m_nSubLineOffset = 0;
-    int m_nWheelRemainder = 0;
+    ScrollMath::WheelAccumulator m_wheel;
+    ScrollMath::WheelAccumulator m_horizontalWheel;
     int m_nDigitsPerByte = 2;
     int m_nStickyWidth = 0;
     int m_nLineStartShift = 0;

@@ -103,18 +103,11 @@ void HexWnd::InstallAccelerators()
     SetAcceleratorTable(wxAcceleratorTable(int(sizeof entries / sizeof entries[0]), entries));
 }
 
-// Bound already, built with their features: scrolling (wheel, middle-button autoscroll,
-// scroll bars, the scroll commands), the context menu, the view and
-// address commands, the region and FAT commands, palette, font code points, differences,
-// sector copy and Add32. Until then each one consumes its event and does nothing.
-void HexWnd::OnMouseWheel(wxMouseEvent&) {}
+// Bound already, built with their features: middle-button autoscroll, the context menu, the
+// view and address commands, the region and FAT commands, palette, font code points,
+// differences, sector copy and Add32. Until then each one consumes its event and does nothing.
 void HexWnd::OnMiddleDown(wxMouseEvent&) {}
-void HexWnd::OnScroll(wxScrollWinEvent&) {}
 void HexWnd::OnContextMenu(wxContextMenuEvent&) {}
-void HexWnd::OnScrollLineUp(wxCommandEvent&) {}
-void HexWnd::OnScrollLineDown(wxCommandEvent&) {}
-void HexWnd::OnScrollPageUp(wxCommandEvent&) {}
-void HexWnd::OnScrollPageDown(wxCommandEvent&) {}
 void HexWnd::OnToggleEndian(wxCommandEvent&) {}
 void HexWnd::OnAbsoluteAddresses(wxCommandEvent&) {}
 void HexWnd::OnRelativeAddresses(wxCommandEvent&) {}

@@ -8,13 +8,11 @@
 #include "hexview/hexwnd.h"
 #include "hexview/layout.h"
 #include "util/appsettings.h"
+#include "util/scrollmath.h"
 
 namespace {
 
 constexpr uint64_t kAllOnes = ~uint64_t(0);
-// Scroll-bar ranges from here on are scaled into kScrollSteps positions.
-constexpr uint64_t kLargeScrollRange = uint64_t(1) << 31;
-constexpr uint64_t kScrollSteps = 0x8000;
 
 // One size event at a time for all views: a layout that changes the scroll bars makes the
 // toolkit send another one while the first is handled.
@@ -220,10 +218,8 @@ void HexWnd::SetScrollbar64(int orientation, uint64_t position, int thumb, uint6
 {
     if (orientation == wxVERTICAL)
         m_nScrollRange = range;
-    if (range >= kLargeScrollRange)
-        SetScrollbar(orientation, int(position / (range / kScrollSteps)), thumb, int(kScrollSteps));
-    else
-        SetScrollbar(orientation, int(position), thumb, int(range));
+    ScrollMath::BarSetting bar = ScrollMath::LineToBar(position, thumb, range);
+    SetScrollbar(orientation, bar.position, bar.thumb, bar.range);
 }
 
 bool HexWnd::ScrollTo(uint64_t line, int horizontal)
