@@ -224,20 +224,10 @@ void HexWnd::SetScrollbar64(int orientation, uint64_t position, int thumb, uint6
 
 bool HexWnd::ScrollTo(uint64_t line, int horizontal)
 {
-    uint64_t visible = uint64_t(m_nVisibleLines);
-    line = m_nLineCount > visible ? std::min(line, m_nLineCount - visible) : 0;
-
-    if (horizontal == -1)
-        horizontal = m_nHorizontalPos;
-    else if (horizontal < 0)
-        horizontal = 0;
-    int largest = m_nLineWidth - GetClientSize().x;
-    if (m_settings.bStickyAddr)
-        largest += m_nStickyWidth;
-    if (largest <= 0)
-        horizontal = 0;
-    else
-        horizontal = std::min(horizontal, largest);
+    line = ScrollMath::ClampTopLine(line, m_nLineCount, m_nVisibleLines);
+    horizontal = ScrollMath::ClampHorizontalPosition(horizontal, m_nHorizontalPos, m_nLineWidth,
+                                                     GetClientSize().x,
+                                                     m_settings.bStickyAddr ? m_nStickyWidth : 0);
 
     if (line == m_nTopLine && horizontal == m_nHorizontalPos)
         return false;
