@@ -60,6 +60,7 @@ struct Options {
     int openRuns = 2000;
     int heavyRuns = 1;
     int saveRuns = 3;
+    int paintFrames = 500;
     uint64_t seed = 20240601;
     std::set<std::string> rows{std::begin(kAllRows), std::end(kAllRows)};
 };
@@ -369,8 +370,9 @@ void ReadSequentially(const std::string& path)
     ScanFile(path, 0, [](const uint8_t*, size_t) { return false; });
 }
 
-// Runs a command with LC_ALL=C and its output sent to /dev/null; its exit status, or -1.
-int RunProcess(const std::vector<std::string>& args)
+// Runs a command with LC_ALL=C; its standard output goes to `output` when given, else to
+// /dev/null. Its exit status, or -1.
+int RunProcess(const std::vector<std::string>& args, std::string* output = nullptr)
 {
     std::vector<char*> argv;
     for (const std::string& a : args)
@@ -383,12 +385,29 @@ int RunProcess(const std::vector<std::string>& args)
             envp.push_back(*e);
     envp.push_back(nullptr);
 
+    int pipeEnds[2] = {-1, -1};
+    if (output && pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (output)
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (output) {
+        close(pipeEnds[1]);
+        char chunk[4096];
+        for (ssize_t n; error == 0 && (n = read(pipeEnds[0], chunk, sizeof chunk)) != 0;) {
+            if (n > 0)
+                output->append(chunk, size_t(n));
+            else if (errno != EINTR)
+                break;
+        }
+        close(pipeEnds[0]);
+    }
     if (error != 0)
         return -1;
     int status = 0;
@@ -695,6 +714,46 @@ void SaveShiftRow(const Options& o)
     AddRow(RatioRow(workload, ours, baseline, 1.3, false, "<= 1.3"));
 }
 
+// The view's paint is timed by a program of its own, which needs the GUI library and a display;
+// it lives beside this one.
+void PaintRow(const Options& o, const char* argv0)
+{
+    const std::string workload = "full repaint, 1920x1080, 32 bytes a line, per frame";
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::string painter = (error ? std::filesystem::path(argv0) : self).parent_path() /
+                          "ohex_bench_paint";
+    if (access(painter.c_str(), X_OK) != 0)
+        return AddMissingRow(workload, "not built (needs the GUI: OHEX_GUI=ON)");
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return AddMissingRow(workload, "needs a display: run it under Xvfb (bench/run.sh does)");
+    Fixture file(o.folder, "paint");
+    WriteRandomFile(file.Path(), 64 * kMiB, o.seed);
+    std::string output;
+    int status = RunProcess({painter, file.Path(), std::to_string(o.paintFrames)}, &output);
+    int frames = 0, width = 0, height = 0, lines = 0;
+    double still = 0, stillTail = 0, scrolling = 0, scrollingTail = 0;
+    std::istringstream text(output);
+    bool found = false;
+    for (std::string line; !found && std::getline(text, line);)
+        found = std::sscanf(line.c_str(), "frames %d client %dx%d lines %d still %lf %lf "
+                                          "scrolling %lf %lf",
+                            &frames, &width, &height, &lines, &still, &stillTail, &scrolling,
+                            &scrollingTail) == 8;
+    if (status != 0 || !found)
+        return AddMissingRow(workload, "the paint program failed (exit status " +
+                                           std::to_string(status) + ")");
+    Row row{workload, Duration(scrolling), "-", "-", "printed", "printed", {}};
+    row.notes.push_back(std::to_string(frames) + " frames of " + std::to_string(width) + "x" +
+                        std::to_string(height) + " (" + std::to_string(lines) +
+                        " lines) a page further each: median " + Duration(scrolling) +
+                        ", 99th percentile " + Duration(scrollingTail));
+    row.notes.push_back("the same screen again: median " + Duration(still) +
+                        ", 99th percentile " + Duration(stillTail));
+    AddRow(row);
+}
+
 // ---- Set-up ----
 
 uint64_t ParseSize(const std::string& text)
@@ -730,6 +789,7 @@ void PrintUsage()
         "  --open-runs N       runs of the open row (default 2000)\n"
         "  --heavy-runs N      runs of the insert row and the save to a new file (default 1)\n"
         "  --save-runs N       runs of the save in place (default 3)\n"
+        "  --paint-frames N    frames of each kind of the full repaint (default 500)\n"
         "  --seed N            seed of the data and the insert offsets\n"
         "Sizes take K, M or G (binary units).\n");
 }
@@ -776,6 +836,8 @@ Options ParseOptions(int argc, char** argv)
             o.heavyRuns = int(count(1));
         else if (arg == "--save-runs")
             o.saveRuns = int(count(1));
+        else if (arg == "--paint-frames")
+            o.paintFrames = int(count(1));
         else if (arg == "--seed")
             o.seed = std::strtoull(value.c_str(), nullptr, 10);
         else if (arg == "--rows") {
@@ -900,7 +962,7 @@ int main(int argc, char** argv)
     if (wanted("save-shift"))
         SaveShiftRow(options);
     if (wanted("paint"))
-        AddMissingRow("full repaint, 1920x1080, 32 bytes a line", "not built yet");
+        PaintRow(options, argv[0]);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);

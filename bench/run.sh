@@ -9,10 +9,11 @@ build=${OHEX_BENCH_BUILD:-build-bench}
 
 bash scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOHEX_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target ohex_bench
+cmake --build "$build" -j"$(nproc)" --target ohex_bench ohex_bench_paint
 
 # Relative paths in the options are the caller's.
 bench=$PWD/$build/bench/ohex_bench
+xvfb_exec=$PWD/scripts/xvfb-exec.sh
 cd "$here"
 folder=ohex-bench-data
 args=("$@")
@@ -26,4 +27,9 @@ echo "== data folder"
 df -h "$folder"
 findmnt -T "$folder" || true
 echo "== benchmark"
+# The full-repaint row paints on a display of 1920 x 1080: a private Xvfb one unless a display
+# is given; the other rows need none.
+if [ -z "${DISPLAY:-}" ]; then
+    exec bash "$xvfb_exec" "$bench" --dir "$folder" "$@"
+fi
 exec "$bench" --dir "$folder" "$@"
