@@ -87,6 +87,7 @@ oxFrame::oxFrame(bool startServer, const wxString& commandLine, const wxString& 
 oxFrame::~oxFrame()
 {
     m_pServer.reset();
+    DeleteSpecialOutputDialog();
     // The views outlive this part of the frame (the window base destroys its children).
     for (HexWnd* view : GetHexWnds())
         view->SetOwner(nullptr);
@@ -422,6 +423,8 @@ void oxFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    // Its boxes hand their last texts to the histories that the settings then write.
+    DeleteSpecialOutputDialog();
     WriteSettings();
     SetActiveHexWnd(nullptr);
     Destroy();

@@ -17,6 +17,7 @@
 class HexDoc;
 class HexWnd;
 class ipcServer;
+class oxPipeOutDialog;
 class oxStatusBar;
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
@@ -78,6 +79,18 @@ public:
     virtual void OnViewToolBar(wxCommandEvent& event);
     virtual void OnViewStatusBar(wxCommandEvent& event);
     virtual void OnSave(wxCommandEvent& event);
+    virtual void OnOpenFile(wxCommandEvent& event);
+    virtual void OnOpenDrive(wxCommandEvent& event);
+    virtual void OnOpenProcess(wxCommandEvent& event);
+    virtual void OnOpenForeignFile(wxCommandEvent& event);
+    virtual void OnOpenSpecial(wxCommandEvent& event);
+    virtual void OnOpenVectorMemory(wxCommandEvent& event);
+    virtual void OnOpenTestFile(wxCommandEvent& event);
+    virtual void OnNewFile(wxCommandEvent& event);
+    virtual void OnSaveAs(wxCommandEvent& event);
+    virtual void OnWriteSpecial(wxCommandEvent& event);
+    virtual void OnToggleReadOnly(wxCommandEvent& event);
+    virtual void OnProperties(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
@@ -93,26 +106,14 @@ public:
     virtual void OnViewFatView(wxCommandEvent& event);
     virtual void OnViewExportView(wxCommandEvent& event);
     virtual void OnToggleInsertMode(wxCommandEvent& event);
-    virtual void OnOpenFile(wxCommandEvent& event);
-    virtual void OnOpenDrive(wxCommandEvent& event);
-    virtual void OnOpenProcess(wxCommandEvent& event);
-    virtual void OnOpenVectorMemory(wxCommandEvent& event);
-    virtual void OnNewFile(wxCommandEvent& event);
-    virtual void OnSaveAs(wxCommandEvent& event);
     virtual void OnSettings(wxCommandEvent& event);
     virtual void OnFind(wxCommandEvent& event);
     virtual void OnFindNext(wxCommandEvent& event);
     virtual void OnPastePrevious(wxCommandEvent& event);
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
-    virtual void OnOpenSpecial(wxCommandEvent& event);
-    virtual void OnWriteSpecial(wxCommandEvent& event);
-    virtual void OnProperties(wxCommandEvent& event);
     virtual void OnCopyAs(wxCommandEvent& event);
-    virtual void OnToggleReadOnly(wxCommandEvent& event);
     virtual void OnAbout(wxCommandEvent& event);
-    virtual void OnOpenTestFile(wxCommandEvent& event);
-    virtual void OnOpenForeignFile(wxCommandEvent& event);
     virtual void OnNextBinaryChar(wxCommandEvent& event);
     virtual void OnPrevBinaryChar(wxCommandEvent& event);
     virtual void OnZipRecovery(wxCommandEvent& event);
@@ -137,6 +138,11 @@ private:
     void OpenFileAfterProbe(const wxString& path, bool readOnly);
     void OpenNamedPath(const wxString& path, bool readOnly);
     void OpenProcessById(int processId, const wxString& name);
+    // A handle that process `pid` holds open, in a new view.
+    void OpenForeignHandle(int pid, int handle);
+    // Replaces `old` by a view over `path` in the other access mode, in the same place.
+    void ReopenInOtherMode(HexWnd* old, const wxString& path, bool readOnly);
+    void DeleteSpecialOutputDialog();
     // Asks about unsaved changes in the documents of `views`; false when the user keeps them
     // open (Cancel, or a save that did not succeed).
     bool ConfirmClosing(const std::vector<HexWnd*>& views);
@@ -172,6 +178,8 @@ private:
     wxRect m_normalRect;
     wxAuiManager m_mgr;
     HexWnd* m_pActiveHexWnd = nullptr;
+    // "Special Output", made on first use and kept so that its entries persist.
+    oxPipeOutDialog* m_pPipeOutDialog = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

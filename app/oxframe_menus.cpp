@@ -17,11 +17,9 @@
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
 // OnFont, OnGotoAddress, OnViewFileMap, OnViewDocList, OnViewNumberView, OnViewStringView,
-// OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnOpenFile, OnOpenDrive, OnOpenProcess, OnOpenVectorMemory, OnNewFile, OnSaveAs, OnSettings,
-// OnFind, OnFindNext, OnHistogram, OnCollectStrings, OnOpenSpecial,
-// OnWriteSpecial, OnProperties, OnCopyAs, OnToggleReadOnly, OnAbout, OnOpenTestFile,
-// OnOpenForeignFile, OnNextBinaryChar, OnPrevBinaryChar, OnZipRecovery, OnCompressability,
-// OnSwapBytes2, OnSwapBytes4.
+// OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnSettings, OnFind,
+// OnFindNext, OnHistogram, OnCollectStrings, OnCopyAs, OnAbout, OnNextBinaryChar,
+// OnPrevBinaryChar, OnZipRecovery, OnCompressability, OnSwapBytes2, OnSwapBytes4.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -338,12 +336,6 @@ void oxFrame::OnToggleInsertMode(wxCommandEvent&)
     if (m_pStatusBar)
         m_pStatusBar->UpdateMode();
 }
-void oxFrame::OnOpenFile(wxCommandEvent&) {}
-void oxFrame::OnOpenDrive(wxCommandEvent&) {}
-void oxFrame::OnOpenProcess(wxCommandEvent&) {}
-void oxFrame::OnOpenVectorMemory(wxCommandEvent&) {}
-void oxFrame::OnNewFile(wxCommandEvent&) {}
-void oxFrame::OnSaveAs(wxCommandEvent&) {}
 void oxFrame::OnSettings(wxCommandEvent&) {}
 void oxFrame::OnFind(wxCommandEvent&) {}
 void oxFrame::OnFindNext(wxCommandEvent&) {}
@@ -356,14 +348,8 @@ void oxFrame::OnPastePrevious(wxCommandEvent&)
 }
 void oxFrame::OnHistogram(wxCommandEvent&) {}
 void oxFrame::OnCollectStrings(wxCommandEvent&) {}
-void oxFrame::OnOpenSpecial(wxCommandEvent&) {}
-void oxFrame::OnWriteSpecial(wxCommandEvent&) {}
-void oxFrame::OnProperties(wxCommandEvent&) {}
 void oxFrame::OnCopyAs(wxCommandEvent&) {}
-void oxFrame::OnToggleReadOnly(wxCommandEvent&) {}
 void oxFrame::OnAbout(wxCommandEvent&) {}
-void oxFrame::OnOpenTestFile(wxCommandEvent&) {}
-void oxFrame::OnOpenForeignFile(wxCommandEvent&) {}
 void oxFrame::OnNextBinaryChar(wxCommandEvent&) {}
 void oxFrame::OnPrevBinaryChar(wxCommandEvent&) {}
 void oxFrame::OnZipRecovery(wxCommandEvent&) {}
