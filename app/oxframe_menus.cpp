@@ -16,10 +16,10 @@
 // The single ids come before the range so that they win over it.
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
-// OnFont, OnGotoAddress, OnViewFileMap, OnViewDocList, OnViewNumberView, OnViewStringView,
-// OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnSettings, OnFind,
-// OnFindNext, OnHistogram, OnCollectStrings, OnCopyAs, OnAbout, OnNextBinaryChar,
-// OnPrevBinaryChar, OnZipRecovery, OnCompressability, OnSwapBytes2, OnSwapBytes4.
+// OnFont, OnViewFileMap, OnViewDocList, OnViewNumberView, OnViewStringView,
+// OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnSettings,
+// OnHistogram, OnCollectStrings, OnCopyAs, OnAbout, OnNextBinaryChar, OnPrevBinaryChar,
+// OnZipRecovery, OnCompressability, OnSwapBytes2, OnSwapBytes4.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -318,7 +318,6 @@ void oxFrame::OnSave(wxCommandEvent&)
 }
 
 void oxFrame::OnFont(wxCommandEvent&) {}
-void oxFrame::OnGotoAddress(wxCommandEvent&) {}
 void oxFrame::OnViewFileMap(wxCommandEvent&) {}
 void oxFrame::OnViewDocList(wxCommandEvent&) {}
 void oxFrame::OnViewNumberView(wxCommandEvent&) {}
@@ -337,8 +336,6 @@ void oxFrame::OnToggleInsertMode(wxCommandEvent&)
         m_pStatusBar->UpdateMode();
 }
 void oxFrame::OnSettings(wxCommandEvent&) {}
-void oxFrame::OnFind(wxCommandEvent&) {}
-void oxFrame::OnFindNext(wxCommandEvent&) {}
 void oxFrame::OnPastePrevious(wxCommandEvent&)
 {
     if (!m_pActiveHexWnd || !m_clipboard.PutPrevious())

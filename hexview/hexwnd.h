@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/brush.h>
@@ -31,6 +32,7 @@
 class DataSource;
 class HexDoc;
 class HexWndOwner;
+class wxMenu;
 
 class HexWnd : public wxWindow, public DocView, private SelectionHost {
 public:
@@ -226,6 +228,14 @@ public:
     uint64_t GetLinkLength() const { return m_nLinkLength; }
     uint64_t GetLinkTarget() const { return m_nLinkTarget; }
 
+    // ---- Find ----
+    // Searches for the pattern by the search flags (SearchFlags) and selects the match; says
+    // why when there is none, except after the user stopped the search.
+    bool Find(const uint8_t* pattern, uint32_t length, int flags);
+    // The context menu for a window point: the address menu on the address column (and for
+    // wxDefaultPosition, the keyboard's menu), the ruler's on the ruler, else an empty one.
+    std::unique_ptr<wxMenu> MakeContextMenu(const wxPoint& point) const;
+
     // ---- Redrawing ----
     // The lines from that of start to that of end (only start's when end is ~0 or start).
     void RefreshRange(uint64_t start, uint64_t end, bool updateNow);
@@ -340,6 +350,7 @@ private:
     void OnRedoAll(wxCommandEvent& event);
     void OnToggleEndian(wxCommandEvent& event);
     void OnAbsoluteAddresses(wxCommandEvent& event);
+    void SetAbsoluteAddresses(bool absolute);
     void OnRelativeAddresses(wxCommandEvent& event);
     void OnCopyAddress(wxCommandEvent& event);
     void OnCopyCursorAddress(wxCommandEvent& event);

@@ -103,27 +103,14 @@ void HexWnd::InstallAccelerators()
     SetAcceleratorTable(wxAcceleratorTable(int(sizeof entries / sizeof entries[0]), entries));
 }
 
-// Bound already, built with their features: middle-button autoscroll, the context menu, the
-// view and address commands, the region and FAT commands, palette, font code points,
-// differences, sector copy and Add32. Until then each one consumes its event and does nothing.
+// Bound already, built with their features: middle-button autoscroll, the FAT commands,
+// palette, font code points, differences, sector copy and Add32. Until then each one consumes
+// its event and does nothing.
 void HexWnd::OnMiddleDown(wxMouseEvent&) {}
-void HexWnd::OnContextMenu(wxContextMenuEvent&) {}
-void HexWnd::OnToggleEndian(wxCommandEvent&) {}
-void HexWnd::OnAbsoluteAddresses(wxCommandEvent&) {}
-void HexWnd::OnRelativeAddresses(wxCommandEvent&) {}
-void HexWnd::OnCopyAddress(wxCommandEvent&) {}
-void HexWnd::OnCopyCursorAddress(wxCommandEvent&) {}
-void HexWnd::OnAdjustColumns(wxCommandEvent&) {}
-void HexWnd::OnLineShiftLeft(wxCommandEvent&) {}
-void HexWnd::OnLineShiftRight(wxCommandEvent&) {}
-void HexWnd::OnRuler(wxCommandEvent&) {}
-void HexWnd::OnStickyAddress(wxCommandEvent&) {}
 void HexWnd::OnReadPalette(wxCommandEvent&) {}
 void HexWnd::OnCopyFontCodePoints(wxCommandEvent&) {}
 void HexWnd::OnFindNextDiff(wxCommandEvent&) {}
 void HexWnd::OnFindPrevDiff(wxCommandEvent&) {}
-void HexWnd::OnPrevRegion(wxCommandEvent&) {}
-void HexWnd::OnNextRegion(wxCommandEvent&) {}
 void HexWnd::OnGoToCluster(wxCommandEvent&) {}
 void HexWnd::OnGoToFatEntry(wxCommandEvent&) {}
 void HexWnd::OnGoToPath(wxCommandEvent&) {}
@@ -134,7 +121,6 @@ void HexWnd::OnLastCluster(wxCommandEvent&) {}
 void HexWnd::OnFatAutoSave(wxCommandEvent&) {}
 void HexWnd::OnCopySector(wxCommandEvent&) {}
 void HexWnd::OnAdd32(wxCommandEvent&) {}
-void HexWnd::ToggleAddressBase() {}
 void HexWnd::RunDiagnostic(int) {}
 
 // Kept for the commands' menu items; there is nothing to undo or redo all at once.

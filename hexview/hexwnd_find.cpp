@@ -1,0 +1,74 @@
+// The view's search over its document or every region of its source, and the stepping
+// between regions.
+#include <algorithm>
+
+#include "document/hexdoc.h"
+#include "document/search.h"
+#include "hexview/hexwnd.h"
+#include "util/searchplan.h"
+#include "util/userprompts.h"
+
+namespace {
+
+constexpr int kScrollBoth = 17;
+const char* const kCaption = "O. Hex";
+
+} // namespace
+
+bool HexWnd::Find(const uint8_t* pattern, uint32_t length, int flags)
+{
+    if (length == 0) {
+        Prompts().ShowMessage("Search string is empty.", kCaption);
+        return false;
+    }
+    const std::vector<HexDoc*>& docs = GetDocuments();
+    auto shown = std::find(docs.begin(), docs.end(), m_pDoc);
+    if (shown == docs.end())
+        return false;
+    std::vector<uint64_t> sizes;
+    for (const HexDoc* doc : docs)
+        sizes.push_back(doc->GetSize());
+    uint64_t selectionStart = 0, selectionEnd = 0;
+    GetSelectionRange(selectionStart, selectionEnd);
+
+    const bool matchCase = (flags & SearchFlags::kIgnoreCase) == 0;
+    for (const SearchPass& pass : PlanSearch(uint32_t(flags), selectionStart, selectionEnd, length,
+                                             sizes, size_t(shown - docs.begin()))) {
+        HexDoc* doc = docs[pass.region];
+        uint64_t start = pass.from, end = pass.to;
+        wxString error;
+        const int result = doc->Find(pattern, length, 0, matchCase, start, end, &error);
+        if (result == kSearchFound) {
+            if (doc != m_pDoc)
+                SetDocument(doc);
+            Select(start, end, 0, 0, kScrollBoth);
+            return true;
+        }
+        // The user stopped it: nothing more is searched and nothing is said.
+        if (result == kSearchAborted)
+            return false;
+        // Part of the document was never searched, so "not found" would be untrue.
+        if (result == kSearchFailed) {
+            Prompts().ShowMessage(error, kCaption);
+            return false;
+        }
+    }
+    Prompts().ShowMessage("Search string not found.", kCaption);
+    return false;
+}
+
+void HexWnd::OnPrevRegion(wxCommandEvent&)
+{
+    const std::vector<HexDoc*>& docs = GetDocuments();
+    auto shown = std::find(docs.begin(), docs.end(), m_pDoc);
+    if (shown != docs.end() && shown != docs.begin())
+        SetDocument(*(shown - 1));
+}
+
+void HexWnd::OnNextRegion(wxCommandEvent&)
+{
+    const std::vector<HexDoc*>& docs = GetDocuments();
+    auto shown = std::find(docs.begin(), docs.end(), m_pDoc);
+    if (shown != docs.end() && shown + 1 != docs.end())
+        SetDocument(*(shown + 1));
+}
