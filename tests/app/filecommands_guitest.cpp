@@ -350,6 +350,29 @@ TEST_F(FileCommandsTest, ACancelledOrUnreadableHandlePromptOpensNothing)
     EXPECT_EQ(m_frame->GetHexWnds().size(), 1u);
     EXPECT_EQ(prompts.Texts("message"),
               (std::vector<std::string>{"\"zero\" is not a file handle number."}));
+
+    // A pipe would be drained, not read: refused with a message.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    prompts.shown.clear();
+    wxTEST_DIALOG(SendCommand(IDM_OPEN_FOREIGN_FILE), AnswerProcess(getpid(), &boxEnabled),
+                  AnswerHandle(std::to_string(ends[0]), wxID_OK));
+    close(ends[0]);
+    close(ends[1]);
+    EXPECT_EQ(m_frame->GetHexWnds().size(), 1u);
+    ASSERT_EQ(prompts.Texts("message").size(), 1u);
+    EXPECT_NE(prompts.Texts("message")[0].find("a named pipe (FIFO)"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, OpenTestFileReadsTheFileTheSettingsNameIntoMemory)
+{
+    const std::string path = File("test.bin", "test bytes");
+    WriteSettings("TestFile=" + path + "\n");
+    Start({});
+    SendCommand(IDM_OPEN_TEST_FILE);
+    std::vector<HexWnd*> views = m_frame->GetHexWnds();
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(DocumentBytes(views[1]->GetDocument()), "test bytes");
 }
 
 TEST_F(FileCommandsTest, AForeignHandleOfAChildProcessOpensItsFile)
