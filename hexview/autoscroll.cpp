@@ -195,11 +195,17 @@ void Autoscroller::Stop()
     m_bRunning = false;
     m_timer.Stop();
     WatchCloses(false);
+    // Ended by a click or a key, the marker hands the keyboard back to the window; a focus
+    // that went elsewhere stays there.
+    bool hadFocus = m_marker && m_marker->HasFocus();
     ReleaseMarker();
-    if (wxWindow* window = m_target.GetScrollWindow())
+    if (wxWindow* window = m_target.GetScrollWindow()) {
+        if (hadFocus)
+            window->SetFocus();
         window->RefreshRect(wxRect(m_origin - wxPoint(kMarkerHalf, kMarkerHalf),
                                    wxSize(kAutoScrollMarkerSize, kAutoScrollMarkerSize)),
                             false);
+    }
     // Stop may run inside one of the marker's own handlers: it goes later.
     CallAfter([this] { DestroyMarker(); });
     m_finisher.Start();

@@ -16,6 +16,7 @@
 
 #include "document/docview.h"
 #include "document/selection.h"
+#include "hexview/autoscroll.h"
 #include "hexview/caret.h"
 #include "hexview/changeflags.h"
 #include "hexview/displaypane.h"
@@ -34,7 +35,10 @@ class HexDoc;
 class HexWndOwner;
 class wxMenu;
 
-class HexWnd : public wxWindow, public DocView, private SelectionHost {
+class HexWnd : public wxWindow,
+               public DocView,
+               private SelectionHost,
+               private AutoScrollTarget {
 public:
     // Commands that only the view's own keys send (the menus have no items for them).
     enum Command {
@@ -213,6 +217,16 @@ public:
     // Brings [start, end) into view; flags bits 0-3 the vertical mode, 4-7 the horizontal.
     void ScrollToRange(uint64_t start, uint64_t end, int flags, int pane) override;
     void ScrollToCursor() override;
+    // Moves the contents by pixels (negative up or left); vertically the lines are then drawn
+    // up to a line height higher until FinishSmoothScroll brings them to rest on a line.
+    void ScrollByPixels(int dx, int dy) override;
+    // Covers what is left to the next line boundary in decaying steps, one per timer tick.
+    void FinishSmoothScroll();
+    int GetSubLineOffset() const { return m_nSubLineOffset; }
+    // Runs the middle-button autoscroll from a click at a client point; true when it runs
+    // or there is nothing to scroll.
+    bool AutoScroll(int x, int y);
+    Autoscroller& GetAutoscroller() { return m_autoscroller; }
 
     // ---- Highlight and link ----
     // Ignored when `owner` is given, the highlight has an owner and the two differ.
@@ -278,6 +292,17 @@ private:
     void LetGoOfSource();
     ShownSource::ClosingFn DocumentsClosingFn();
     void SetScrollbar64(int orientation, uint64_t position, int thumb, uint64_t range);
+    // Stores a new top line and gives it to the scroll bar.
+    void SetTopLine(uint64_t line);
+    // The horizontal position that brings the cells of start and end (lines given) into view.
+    int RangeHorizontalPosition(uint64_t start, uint64_t end, uint64_t startLine,
+                                uint64_t endLine, int flags, int pane) const;
+    // What autoscroll and the smooth finish ask of the view (hexwnd_scroll.cpp).
+    wxWindow* GetScrollWindow() override { return this; }
+    bool CanScrollHorizontally() override;
+    bool CanScrollVertically() override;
+    int BeginSmoothFinish() override;
+    void EndSmoothFinish() override;
     void TakeColoursFromSettings();
     // Lays out the panes for the font and the settings as they stand.
     void LayoutPanes();
@@ -325,7 +350,8 @@ private:
     // The owner's clipboard; none without an owner or a document to edit.
     ClipboardManager* EditClipboard() const;
 
-    // Handlers of later work, bound but doing nothing yet (hexwnd_events.cpp).
+    // Handlers of the event table: the scrolling ones in hexwnd_scroll.cpp, the others
+    // beside their features.
     void OnMouseWheel(wxMouseEvent& event);
     void OnMiddleDown(wxMouseEvent& event);
     void OnScroll(wxScrollWinEvent& event);
@@ -427,6 +453,8 @@ private:
     int m_nVisibleLines = 1;
     int m_nHorizontalPos = 0;
     int m_nSubLineOffset = 0;
+    // The last vertical pixel scroll: its sign is the way a smooth scroll is finished.
+    int m_nLastSmoothDy = 0;
     ScrollMath::WheelAccumulator m_wheel;
     ScrollMath::WheelAccumulator m_horizontalWheel;
     int m_nDigitsPerByte = 2;
@@ -470,6 +498,9 @@ private:
     int m_nLineHeight = 1;
     int m_nRulerHeight = 0;
     int m_nVisibleWidth = 0;
+
+    // Last, so it ends (and lets go of the mouse) before anything it scrolls goes.
+    Autoscroller m_autoscroller{*this};
 
     wxDECLARE_EVENT_TABLE();
 };

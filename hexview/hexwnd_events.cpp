@@ -103,10 +103,8 @@ void HexWnd::InstallAccelerators()
     SetAcceleratorTable(wxAcceleratorTable(int(sizeof entries / sizeof entries[0]), entries));
 }
 
-// Bound already, built with their features: middle-button autoscroll, the FAT commands,
-// palette, font code points, differences, sector copy and Add32. Until then each one consumes
-// its event and does nothing.
-void HexWnd::OnMiddleDown(wxMouseEvent&) {}
+// Bound already, built with their features: the FAT commands, palette, font code points,
+// differences, sector copy and Add32. Until then each one consumes its event and does nothing.
 void HexWnd::OnReadPalette(wxCommandEvent&) {}
 void HexWnd::OnCopyFontCodePoints(wxCommandEvent&) {}
 void HexWnd::OnFindNextDiff(wxCommandEvent&) {}

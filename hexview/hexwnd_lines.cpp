@@ -1,5 +1,4 @@
-// The hex view's selection, line geometry, vertical scrolling, redrawing of line bands and
-// the size handler.
+// The hex view's selection, line geometry, redrawing of line bands and the size handler.
 #include <algorithm>
 #include <cstdio>
 
@@ -8,7 +7,6 @@
 #include "hexview/hexwnd.h"
 #include "hexview/layout.h"
 #include "util/appsettings.h"
-#include "util/scrollmath.h"
 
 namespace {
 
@@ -210,81 +208,6 @@ void HexWnd::SetLineStartShift(int shift)
         return;
     m_nLineStartShift = shift;
     UpdateLayout();
-}
-
-// ---- Scrolling ----
-
-void HexWnd::SetScrollbar64(int orientation, uint64_t position, int thumb, uint64_t range)
-{
-    if (orientation == wxVERTICAL)
-        m_nScrollRange = range;
-    ScrollMath::BarSetting bar = ScrollMath::LineToBar(position, thumb, range);
-    SetScrollbar(orientation, bar.position, bar.thumb, bar.range);
-}
-
-bool HexWnd::ScrollTo(uint64_t line, int horizontal)
-{
-    line = ScrollMath::ClampTopLine(line, m_nLineCount, m_nVisibleLines);
-    horizontal = ScrollMath::ClampHorizontalPosition(horizontal, m_nHorizontalPos, m_nLineWidth,
-                                                     GetClientSize().x,
-                                                     m_settings.bStickyAddr ? m_nStickyWidth : 0);
-
-    if (line == m_nTopLine && horizontal == m_nHorizontalPos)
-        return false;
-    if (line != m_nTopLine) {
-        m_nTopLine = line;
-        m_nTopOffset = LineColToOffset(line, 0);
-        SetScrollbar64(wxVERTICAL, m_nTopLine, m_nVisibleLines, m_nLineCount);
-    }
-    if (horizontal != m_nHorizontalPos) {
-        m_nHorizontalPos = horizontal;
-        SetScrollPos(wxHORIZONTAL, m_nHorizontalPos);
-    }
-    NotifyChange(CF_SCROLLED);
-    m_bHover = false;
-    Redraw();
-    return true;
-}
-
-void HexWnd::ScrollToRange(uint64_t start, uint64_t end, int flags, int)
-{
-    if (start < end)
-        --end;
-    uint64_t startLine = OffsetToLine(start);
-    uint64_t endLine = OffsetToLine(end);
-    uint64_t visible = uint64_t(m_nVisibleLines);
-    uint64_t span = endLine >= startLine ? endLine - startLine : startLine - endLine;
-
-    int vertical = flags & 0xF;
-    if ((vertical == 1 || vertical == 2) && span < visible) {
-        uint64_t middle = startLine / 2 + endLine / 2 + (startLine % 2 + endLine % 2) / 2;
-        if (vertical == 2 || middle < m_nTopLine || middle > m_nTopLine + visible) {
-            uint64_t half = visible / 2;
-            ScrollTo(middle > half ? middle - half : 0, -1);
-            return;
-        }
-    }
-
-    uint64_t top = m_nTopLine;
-    if (visible < 2)
-        top = endLine;
-    else if (endLine < startLine) {
-        // Selected backwards: the end line leads.
-        if (span >= visible || endLine < m_nTopLine)
-            top = endLine;
-        else if (startLine >= m_nTopLine + visible)
-            top = startLine - visible + 1;
-    } else if (span <= visible && endLine < m_nTopLine + visible) {
-        if (startLine < m_nTopLine)
-            top = startLine;
-    } else
-        top = endLine >= visible - 1 ? endLine - (visible - 1) : 0;
-    ScrollTo(top, -1);
-}
-
-void HexWnd::ScrollToCursor()
-{
-    ScrollToRange(GetCursor(), GetCursor(), SelectionModel::kScrollToCursor, -1);
 }
 
 // ---- Redrawing ----

@@ -1,9 +1,12 @@
-// The scroll bars, the scroll commands and the mouse wheel.
+// Scrolling the hex view: the top line and horizontal position, bringing a range into view,
+// the scroll bars, the scroll commands, the mouse wheel, smooth scrolling by pixels and the
+// middle-button autoscroll. Every scroll repaints through a refresh.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
 #include <wx/event.h>
+#include <wx/utils.h>
 
 #include "document/hexdoc.h"
 #include "hexview/hexwnd.h"
@@ -33,6 +36,101 @@ ScrollAction ActionOf(const wxScrollWinEvent& event)
 }
 
 } // namespace
+
+void HexWnd::SetScrollbar64(int orientation, uint64_t position, int thumb, uint64_t range)
+{
+    if (orientation == wxVERTICAL)
+        m_nScrollRange = range;
+    BarSetting bar = LineToBar(position, thumb, range);
+    SetScrollbar(orientation, bar.position, bar.thumb, bar.range);
+}
+
+void HexWnd::SetTopLine(uint64_t line)
+{
+    m_nTopLine = line;
+    m_nTopOffset = LineColToOffset(line, 0);
+    SetScrollbar64(wxVERTICAL, m_nTopLine, m_nVisibleLines, m_nLineCount);
+}
+
+bool HexWnd::ScrollTo(uint64_t line, int horizontal)
+{
+    line = ClampTopLine(line, m_nLineCount, m_nVisibleLines);
+    horizontal = ClampHorizontalPosition(horizontal, m_nHorizontalPos, m_nLineWidth,
+                                         GetClientSize().x,
+                                         m_settings.bStickyAddr ? m_nStickyWidth : 0);
+    // A jump lands on a whole line: a smooth scroll under way ends where it is.
+    bool smooth = m_nSubLineOffset != 0 || m_autoscroller.GetFinisher().IsRunning();
+    if (smooth) {
+        m_autoscroller.GetFinisher().Cancel();
+        m_nSubLineOffset = 0;
+        EndSmoothFinish();
+    }
+
+    if (line == m_nTopLine && horizontal == m_nHorizontalPos && !smooth)
+        return false;
+    if (line != m_nTopLine)
+        SetTopLine(line);
+    if (horizontal != m_nHorizontalPos) {
+        m_nHorizontalPos = horizontal;
+        SetScrollPos(wxHORIZONTAL, m_nHorizontalPos);
+    }
+    NotifyChange(CF_SCROLLED);
+    m_bHover = false;
+    Redraw();
+    return true;
+}
+
+int HexWnd::RangeHorizontalPosition(uint64_t start, uint64_t end, uint64_t startLine,
+                                    uint64_t endLine, int flags, int pane) const
+{
+    const DisplayPane& p = m_panes[size_t(pane)];
+    int bytesPerCell = std::max(1, p.m_bytesPerCell);
+    LineGeometry lines = GetLineGeometry();
+    int startCell = 0, endCell = 0;
+    lines.OffsetToLineCell(start, bytesPerCell, &startCell);
+    lines.OffsetToLineCell(end, bytesPerCell, &endCell);
+
+    HorizontalRange range;
+    int startWidth = 0;
+    int startX = p.GetCellSpan(startCell, 1, startWidth);
+    int endWidth = 0;
+    range.endLeft = p.GetCellSpan(endCell, 1, endWidth);
+    range.endRight = range.endLeft + endWidth;
+    if (startLine == endLine) {
+        range.spanLeft = std::min(startX, range.endLeft);
+        range.spanRight = std::max(startX + startWidth, range.endRight);
+    } else {
+        range.spanLeft = p.m_contentLeft;
+        range.spanRight = p.m_contentLeft + p.m_contentWidth;
+    }
+    range.lineWidth = m_nLineWidth;
+    range.clientWidth = GetClientSize().x;
+    range.stickyWidth = m_settings.bStickyAddr ? m_nStickyWidth : 0;
+    range.cellWidth = m_fontState.GetTextCellWidth();
+    range.current = m_nHorizontalPos;
+    range.mode = HorizontalMode(flags);
+    return ScrollMath::RangeHorizontalPosition(range);
+}
+
+void HexWnd::ScrollToRange(uint64_t start, uint64_t end, int flags, int pane)
+{
+    if (start < end)
+        --end;
+    // A pane without cells (none given, or the address column) means the active one.
+    if (pane < 1 || pane >= kLaidOutPanes || m_panes[size_t(pane)].m_bytesPerCell < 1)
+        pane = GetActivePane();
+    uint64_t startLine = OffsetToLine(start);
+    uint64_t endLine = OffsetToLine(end);
+    int horizontal = RangeHorizontalPosition(start, end, startLine, endLine, flags, pane);
+    uint64_t top = RangeTopLine(startLine, endLine, VerticalMode(flags), m_nTopLine,
+                                uint64_t(std::max(1, m_nVisibleLines)));
+    ScrollTo(top, horizontal);
+}
+
+void HexWnd::ScrollToCursor()
+{
+    ScrollToRange(GetCursor(), GetCursor(), SelectionModel::kScrollToCursor, -1);
+}
 
 void HexWnd::OnScroll(wxScrollWinEvent& event)
 {
@@ -121,5 +219,85 @@ void HexWnd::OnMouseWheel(wxMouseEvent& event)
     else
         top += uint64_t(-int64_t(lines));
     ScrollTo(top, -1);
+    UpdateCaret();
+}
+
+// ---- Smooth scrolling and autoscroll ----
+
+void HexWnd::ScrollByPixels(int dx, int dy)
+{
+    if (dy != 0)
+        m_nLastSmoothDy = dy;
+    dx = ClampHorizontalDelta(m_nHorizontalPos, dx, m_nLineWidth, GetClientSize().x);
+    SmoothPosition position{m_nTopLine, m_nSubLineOffset};
+    int moved = ApplySmoothScroll(position, dy, m_nLineCount, m_nVisibleLines, m_nLineHeight);
+    if (dx == 0 && moved == 0)
+        return;
+    HideCaret(CaretState::SmoothScroll);
+    // The pointer stays where it was while the bytes move away under it.
+    m_bHover = false;
+    m_nSubLineOffset = position.subLineOffset;
+    if (position.topLine != m_nTopLine) {
+        SetTopLine(position.topLine);
+        NotifyChange(CF_SCROLLED);
+    }
+    if (dx != 0) {
+        m_nHorizontalPos += dx;
+        SetScrollPos(wxHORIZONTAL, m_nHorizontalPos);
+    }
+    Redraw();
+}
+
+void HexWnd::FinishSmoothScroll()
+{
+    m_autoscroller.GetFinisher().Start();
+}
+
+bool HexWnd::AutoScroll(int x, int y)
+{
+    return m_autoscroller.Start(wxPoint(x, y));
+}
+
+void HexWnd::OnMiddleDown(wxMouseEvent& event)
+{
+    // The marker takes the mouse: a selecting drag ends here rather than resume afterwards.
+    EndDrag();
+    AutoScroll(event.GetX(), event.GetY());
+}
+
+// GTK shows a bar only while its range exceeds its page.
+bool HexWnd::CanScrollHorizontally()
+{
+    return GetScrollRange(wxHORIZONTAL) > GetScrollThumb(wxHORIZONTAL);
+}
+
+bool HexWnd::CanScrollVertically()
+{
+    return GetScrollRange(wxVERTICAL) > GetScrollThumb(wxVERTICAL);
+}
+
+int HexWnd::BeginSmoothFinish()
+{
+    ClearHover();
+    return SmoothFinishDistance(m_nLastSmoothDy, m_nSubLineOffset, m_nLineHeight);
+}
+
+void HexWnd::EndSmoothFinish()
+{
+    // A finish cut short by a jump, or by lines that went away in between, still ends on a
+    // line.
+    if (m_nSubLineOffset != 0) {
+        m_nSubLineOffset = 0;
+        Redraw();
+    }
+    // The hover comes back for the bytes now under the pointer (a drag's motion would move
+    // the selection instead).
+    if (!m_bCaptured) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(ScreenToClient(wxGetMousePosition()));
+        motion.SetEventObject(this);
+        OnMouseMove(motion);
+    }
+    ShowCaret(CaretState::SmoothScroll);
     UpdateCaret();
 }

@@ -1,7 +1,13 @@
-// The view's scroll bars, scroll commands and wheel over a file of many pages.
+// The view's scroll bars, scroll commands, wheel, smooth scrolling and autoscroll over a file
+// of many pages, ranges brought into view sideways, and a document of 64 GiB.
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <wx/event.h>
+#include <wx/uiaction.h>
 
+#include "document/datasource.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
 
@@ -35,7 +41,65 @@ protected:
     {
         return View()->GetLineCount() - uint64_t(View()->GetVisibleLines());
     }
+
+    // Runs the smooth finish to its end without waiting for its timer.
+    void Finish()
+    {
+        View()->FinishSmoothScroll();
+        SmoothScrollFinisher& finisher = View()->GetAutoscroller().GetFinisher();
+        for (int step = 0; finisher.IsRunning() && step < 1000; ++step)
+            finisher.Step();
+        ASSERT_FALSE(finisher.IsRunning());
+    }
+
+    void ExpectAtRest(uint64_t top, const std::string& what)
+    {
+        EXPECT_EQ(View()->GetTopLine(), top) << what;
+        EXPECT_EQ(View()->GetSubLineOffset(), 0) << what;
+        EXPECT_EQ(uint64_t(View()->GetScrollPos(wxVERTICAL)), top) << what;
+        EXPECT_FALSE(View()->GetCaretState().GetHiddenReasons() & CaretState::SmoothScroll)
+            << what;
+    }
 };
+
+// A source of 64 GiB that makes its bytes up and records every read.
+class HugeSource : public DataSource {
+public:
+    static constexpr uint64_t kSize = uint64_t(64) << 30;
+    struct ReadCall {
+        uint64_t offset;
+        uint32_t size;
+    };
+
+    HugeSource()
+    {
+        m_bOpened = true;
+        m_title = "huge";
+        AddDoc(0, kSize, "Huge");
+    }
+    bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) override
+    {
+        reads.push_back({offset, size});
+        for (uint32_t i = 0; i < size; ++i)
+            buffer[i] = uint8_t((offset + i) * 13 + ((offset + i) >> 20));
+        return true;
+    }
+    bool GetLength(uint64_t& length) const override
+    {
+        length = kSize;
+        return true;
+    }
+
+    std::vector<ReadCall> reads;
+};
+
+// Pixel rows of two images, compared over `width` pixels.
+bool SameRow(const wxImage& a, int rowA, const wxImage& b, int rowB, int width)
+{
+    const unsigned char* pa = a.GetData() + size_t(rowA) * size_t(a.GetWidth()) * 3;
+    const unsigned char* pb = b.GetData() + size_t(rowB) * size_t(b.GetWidth()) * 3;
+    return std::equal(pa, pa + size_t(width) * 3, pb);
+}
 
 TEST_F(HexScrollTest, WheelScrollsByNotchesAndKeepsPartialOnes)
 {
@@ -90,6 +154,229 @@ TEST_F(HexScrollTest, LineCommandsKeepTheCursorOnTheView)
     PostCommand(142);
     PostCommand(140);
     EXPECT_EQ(View()->GetTopLine(), 0u);
+}
+
+TEST_F(HexScrollTest, SmoothScrollComesToRestOnTheNextLineItsWayWent)
+{
+    const int h = View()->GetLineHeight();
+    ASSERT_GT(h, 6);
+    const uint64_t last = LastTop();
+    struct Case {
+        const char* what;
+        uint64_t from;
+        int dy;
+        uint64_t rest;
+    };
+    const Case cases[] = {
+        {"a little down", 0, 5, 1},
+        {"a little up", 10, -3, 9},
+        {"all but a pixel of a line down", 10, h - 1, 11},
+        {"up from the first line", 0, -5, 0},
+        {"down at the end", last, 5, last},
+        {"beyond a jump of three lines: whole jumps", 5, 6 * h + 7, 11},
+        {"down into the last line", last - 1, h + 4, last},
+    };
+    for (const Case& c : cases) {
+        View()->ScrollTo(c.from, -1);
+        owner.Clear();
+        View()->ScrollByPixels(0, c.dy);
+        if (View()->GetSubLineOffset() != 0) {
+            EXPECT_TRUE(View()->GetCaretState().GetHiddenReasons() & CaretState::SmoothScroll)
+                << c.what;
+        }
+        Finish();
+        ExpectAtRest(c.rest, c.what);
+        EXPECT_EQ(owner.AnyWith(CF_SCROLLED), c.rest != c.from) << c.what;
+    }
+}
+
+TEST_F(HexScrollTest, JumpDuringTheSmoothFinishLandsOnItsLine)
+{
+    View()->ScrollByPixels(0, 5);
+    View()->FinishSmoothScroll();
+    View()->GetAutoscroller().GetFinisher().Step();
+    ASSERT_NE(View()->GetSubLineOffset(), 0);
+    View()->ScrollTo(40, -1);
+    EXPECT_FALSE(View()->GetAutoscroller().GetFinisher().IsRunning());
+    ExpectAtRest(40, "jumped");
+}
+
+TEST_F(HexScrollTest, LinesDrawnHigherBySubLineOffsetArePixelExact)
+{
+    for (bool sticky : {false, true}) {
+        ViewSettings settings = View()->GetSettings();
+        settings.bShowRuler = true;
+        settings.bStickyAddr = sticky;
+        View()->ApplySettings(settings);
+        PumpEvents();
+        View()->ScrollTo(3, 0);
+        View()->HideCaret(CaretState::Dragging);
+        View()->ClearHover();
+        wxBitmap bitmap;
+        View()->RenderToBitmap(bitmap);
+        const wxImage atRest = bitmap.ConvertToImage();
+        const int ruler = View()->GetViewGeometry().ShownRulerHeight();
+        const int width = atRest.GetWidth();
+        const int height = atRest.GetHeight();
+        ASSERT_GT(ruler, 0);
+        for (int offset : {1, View()->GetLineHeight() / 2, View()->GetLineHeight() - 1}) {
+            View()->ScrollByPixels(0, offset);
+            ASSERT_EQ(View()->GetSubLineOffset(), offset);
+            View()->RenderToBitmap(bitmap);
+            const wxImage shifted = bitmap.ConvertToImage();
+            for (int y = 0; y < ruler; ++y)
+                ASSERT_TRUE(SameRow(shifted, y, atRest, y, width))
+                    << "the ruler stays, row " << y << " sticky " << sticky;
+            for (int y = ruler; y + offset < height; ++y)
+                ASSERT_TRUE(SameRow(shifted, y, atRest, y + offset, width))
+                    << "row " << y << " offset " << offset << " sticky " << sticky;
+            View()->ScrollTo(3, 0); // back to rest
+        }
+        View()->ShowCaret(CaretState::Dragging);
+    }
+}
+
+TEST_F(HexScrollTest, MiddleButtonAutoscrollMovesTheViewAndLetsGoOfTheMouse)
+{
+    Autoscroller& scroller = View()->GetAutoscroller();
+    const wxPoint click = View()->ClientToScreen(wxPoint(200, 150));
+    wxUIActionSimulator sim;
+    View()->SetFocus();
+    sim.MouseMove(click);
+    PumpEvents();
+    ASSERT_EQ(wxWindow::FindFocus(), View());
+    sim.MouseDown(wxMOUSE_BTN_MIDDLE);
+    PumpEvents();
+    ASSERT_TRUE(scroller.IsRunning());
+    ASSERT_NE(scroller.GetMarker(), nullptr);
+    EXPECT_EQ(wxWindow::GetCapture(), scroller.GetMarker());
+    sim.MouseUp(wxMOUSE_BTN_MIDDLE);
+    PumpEvents();
+    EXPECT_TRUE(scroller.IsRunning()) << "releasing the starting click without moving";
+    EXPECT_EQ(View()->GetTopLine(), 0u);
+
+    sim.MouseMove(click + wxPoint(0, 80));
+    PumpEvents();
+    for (int i = 0; i < 200; ++i)
+        scroller.Step();
+    EXPECT_GT(View()->GetTopLine(), 0u);
+    EXPECT_EQ(scroller.GetCursorShape(), ScrollMath::kCursorDown);
+
+    sim.MouseDown(wxMOUSE_BTN_MIDDLE);
+    PumpEvents();
+    EXPECT_FALSE(scroller.IsRunning());
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    EXPECT_EQ(wxWindow::FindFocus(), View()) << "the keyboard is back with the view";
+    sim.MouseUp(wxMOUSE_BTN_MIDDLE);
+    PumpEvents();
+    uint64_t top = View()->GetTopLine() + (View()->GetSubLineOffset() > 0 ? 1 : 0);
+    Finish();
+    ExpectAtRest(top, "after autoscroll");
+    EXPECT_TRUE(View()->GetChildren().empty()) << "the marker is gone";
+    EXPECT_FALSE(scroller.IsActive());
+}
+
+TEST_F(HexScrollTest, RangeBroughtIntoViewSideways)
+{
+    Frame()->SetClientSize(320, 400);
+    PumpEvents();
+    const int client = View()->GetClientSize().x;
+    ASSERT_GT(View()->GetLineWidth(), client + 100);
+    const int margin = 2 * View()->GetFontState().GetTextCellWidth();
+    enum Expect { RightAtMargin, LeftAtMargin, Centred, AtStart };
+    struct Case {
+        const char* what;
+        int flags;
+        bool sticky;
+        int column;
+        int from; // the horizontal position before
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"least scrolling to the right", 0x00, false, 15, 0, RightAtMargin},
+        {"least scrolling to the left", 0x00, false, 8, 100000, LeftAtMargin},
+        {"left past the sticky strip", 0x00, true, 8, 100000, LeftAtMargin},
+        {"right with the sticky strip", 0x00, true, 15, 0, RightAtMargin},
+        {"centred", 0x10, false, 12, 0, Centred},
+        {"always centred", 0x20, false, 12, 0, Centred},
+        {"centred with the sticky strip", 0x10, true, 12, 0, Centred},
+        {"near the line's start", 0x10, false, 0, 100000, AtStart},
+    };
+    for (const Case& c : cases) {
+        ViewSettings settings = View()->GetSettings();
+        settings.bStickyAddr = c.sticky;
+        View()->ApplySettings(settings);
+        PumpEvents();
+        View()->ScrollTo(0, c.from);
+        const uint64_t offset = 5 * 16 + uint64_t(c.column);
+        View()->ScrollToRange(offset, offset + 1, c.flags, 1);
+        const int left = c.sticky ? View()->GetViewGeometry().stickyWidth : 0;
+        const wxRect cell = View()->GetCellRect(5, c.column, 1, 1, 0);
+        const int cellLeft = cell.x;
+        switch (c.expect) {
+        case RightAtMargin:
+            EXPECT_EQ(cellLeft + cell.width + margin, client) << c.what;
+            break;
+        case LeftAtMargin:
+            EXPECT_EQ(cellLeft - margin, left) << c.what;
+            break;
+        case Centred:
+            EXPECT_NEAR(cellLeft + cell.width / 2, left + (client - left) / 2, 1) << c.what;
+            break;
+        case AtStart:
+            EXPECT_EQ(View()->GetHorizontalPosition(), 0) << c.what;
+            break;
+        }
+    }
+}
+
+TEST_F(HexScrollTest, HugeDocumentScrollsToItsEndMiddleAndBackReadingOnlyTheShownLines)
+{
+    auto* source = new HugeSource;
+    ASSERT_TRUE(View()->SetDataSource(source));
+    PumpEvents();
+    const uint64_t lines = View()->GetLineCount();
+    ASSERT_EQ(lines, HugeSource::kSize / 16 + 1); // the cursor's line behind the last byte
+    EXPECT_EQ(View()->GetScrollRange(wxVERTICAL), 0x8000);
+    const int visible = View()->GetVisibleLines();
+    const uint64_t last = lines - uint64_t(visible);
+    const uint64_t middle = uint64_t(0x4000) * (lines / 0x8000);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        uint64_t top;
+        int bar;
+    };
+    const Step steps[] = {
+        {"to the end", [this] { Bar(wxEVT_SCROLLWIN_BOTTOM); }, last, 0x8000 - visible},
+        {"to the middle", [this] { Bar(wxEVT_SCROLLWIN_THUMBTRACK, 0x4000); }, middle, 0x4000},
+        {"back to the start", [this] { Bar(wxEVT_SCROLLWIN_TOP); }, 0, 0},
+        {"the thumb at its end",
+         [this, visible] { Bar(wxEVT_SCROLLWIN_THUMBTRACK, 0x8000 - visible); }, last,
+         0x8000 - visible},
+        {"a notch up: the bar stays at its end", [this] { Wheel(120); }, last - 3,
+         0x8000 - visible},
+        {"to the document's start", [this] { PostCommand(HexWnd::CmdDocStart); }, 0, 0},
+        {"to the document's end", [this] { PostCommand(HexWnd::CmdDocEnd); }, last, 0x8000 - visible},
+    };
+    wxBitmap bitmap;
+    for (const Step& step : steps) {
+        source->reads.clear();
+        step.act();
+        PumpEvents();
+        View()->RenderToBitmap(bitmap);
+        EXPECT_EQ(View()->GetTopLine(), step.top) << step.what;
+        EXPECT_EQ(View()->GetScrollPos(wxVERTICAL), step.bar) << step.what;
+        // The shown lines, rounded out to the cache's 4 KiB pages.
+        const uint64_t first = step.top * 16 / 4096 * 4096;
+        const uint64_t shownEnd = (step.top + uint64_t(visible) + 2) * 16;
+        const uint64_t end = std::min(HugeSource::kSize, (shownEnd + 4095) / 4096 * 4096);
+        for (const HugeSource::ReadCall& read : source->reads) {
+            EXPECT_GE(read.offset, first) << step.what;
+            EXPECT_LE(read.offset + read.size, end) << step.what;
+        }
+    }
 }
 
 } // namespace

@@ -168,6 +168,8 @@ TEST(ScrollMath, RangeTopLineTable)
         {100, 102, 1, 40, 20, 91},
         {4, 6, 1, 40, 20, 0},          // not above the document's start
         {100, 200, 1, 40, 20, 181},    // does not fit: as least scrolling
+        {58, 60, 1, 40, 20, 41},       // middle on the last shown line: as least scrolling
+        {59, 61, 1, 40, 20, 50},       // middle just below the view: centred
         // Centre always.
         {50, 52, 2, 40, 20, 41},
         {100, 119, 2, 40, 20, 99},
@@ -195,6 +197,7 @@ TEST(ScrollMath, RangeHorizontalPositionTable)
         {make(1200, 1210, 1200, 600, 0, 0), 730},  // right of view: least move
         {make(700, 710, 700, 900, 0, 0), 680},     // left of view
         {make(1200, 1210, 1200, 0, 1, 0), 955},    // centred
+        {make(1200, 1210, 1200, 600, 2, 0), 955},  // mode 2 centres as 1 does
         {make(100, 1900, 1890, 0, 0, 0), 1400},    // wider than the window: the end shows
         {make(100, 1900, 100, 1000, 1, 0), 80},    // backwards: the end (left) shows
         {make(1200, 1210, 1200, 600, 0, 100), 730}, // sticky strip narrows the window
