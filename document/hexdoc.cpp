@@ -67,21 +67,23 @@ bool HexDoc::MoveToSegment(uint64_t offset)
 {
     if (offset > m_nSize)
         return false;
-    if (offset == 0) {
-        m_current = m_head->m_pNext;
-        m_nCurrentStart = 0;
-    } else if (offset >= m_nCurrentStart) {
-        while (m_current != m_tail && offset - m_nCurrentStart >= m_current->m_nLength) {
-            m_nCurrentStart += m_current->m_nLength;
-            m_current = m_current->m_pNext;
-        }
-    } else {
-        while (m_nCurrentStart > offset) {
-            wxASSERT_MSG(m_current->m_pPrev != m_head, "m_current->prev != 0");
-            m_current = m_current->m_pPrev;
-            m_nCurrentStart -= m_current->m_nLength;
-        }
+    // Reads go on where the last one ended: the current segment or the next usually holds it.
+    for (int step = 0; step < 2 && offset >= m_nCurrentStart && m_current != m_tail; ++step) {
+        if (offset - m_nCurrentStart < m_current->m_nLength)
+            return true;
+        m_nCurrentStart += m_current->m_nLength;
+        m_current = m_current->m_pNext;
     }
+    if (offset == m_nSize) {
+        m_current = m_tail;
+        m_nCurrentStart = m_nSize;
+        return true;
+    }
+    uint64_t start = 0;
+    Segment* s = Segment::FindInIndex(m_head->GetIndexRoot(), offset, start);
+    wxASSERT_MSG(s, "the segment index does not cover the document");
+    m_current = s ? s : m_tail;
+    m_nCurrentStart = s ? start : m_nSize;
     return true;
 }
 

@@ -1,18 +1,35 @@
 #include "document/segment.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include <wx/debug.h>
 
 #include "document/datasource.h"
 
+namespace {
+
+// Well-mixed priorities keep the index balanced whatever order the segments come in.
+uint64_t NextPriority()
+{
+    static std::atomic<uint64_t> counter{0};
+    uint64_t z = counter.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
 Segment::Segment(uint64_t storedLength, uint64_t sourceOffset, DataSource* source, uint64_t count)
     : m_nSourceOffset(sourceOffset),
       m_nLength(storedLength * count),
       m_nStoredLength(storedLength),
       m_bRepeat(count > 1),
-      m_pSource(source)
+      m_pSource(source),
+      m_nSubtreeLength(m_nLength),
+      m_nPriority(NextPriority())
 {
     if (m_pSource)
         m_pSource->AddRef();
@@ -27,20 +44,105 @@ Segment::~Segment()
 
 void Segment::LinkAfter(Segment* s)
 {
+    wxASSERT(!s->m_pPrev && !s->m_pNext && !s->m_pParent && !s->m_pLeft && !s->m_pRight);
     s->m_pPrev = this;
     s->m_pNext = m_pNext;
     if (m_pNext)
         m_pNext->m_pPrev = s;
     m_pNext = s;
+
+    // In the index, s goes right after this segment: its right child, or left of the first
+    // segment of its right subtree. Then up to where its priority belongs.
+    Segment* parent = this;
+    if (m_pRight) {
+        parent = m_pRight;
+        while (parent->m_pLeft)
+            parent = parent->m_pLeft;
+        parent->m_pLeft = s;
+    } else {
+        m_pRight = s;
+    }
+    s->m_pParent = parent;
+    s->RecountUpward();
+    while (s->m_pParent && s->m_pParent->m_nPriority < s->m_nPriority)
+        s->RotateUp();
 }
 
 void Segment::Unlink()
 {
+    // Down the index until one child is left, which then takes this segment's place.
+    while (m_pLeft && m_pRight)
+        (m_pLeft->m_nPriority > m_pRight->m_nPriority ? m_pLeft : m_pRight)->RotateUp();
+    Segment* child = m_pLeft ? m_pLeft : m_pRight;
+    if (child)
+        child->m_pParent = m_pParent;
+    if (m_pParent) {
+        (m_pParent->m_pLeft == this ? m_pParent->m_pLeft : m_pParent->m_pRight) = child;
+        m_pParent->RecountUpward();
+    }
+    m_pParent = m_pLeft = m_pRight = nullptr;
+    m_nSubtreeLength = m_nLength;
+
     if (m_pPrev)
         m_pPrev->m_pNext = m_pNext;
     if (m_pNext)
         m_pNext->m_pPrev = m_pPrev;
     m_pPrev = m_pNext = nullptr;
+}
+
+void Segment::RecountUpward()
+{
+    for (Segment* s = this; s; s = s->m_pParent)
+        s->RecountSubtree();
+}
+
+void Segment::RotateUp()
+{
+    Segment* parent = m_pParent;
+    Segment* grandparent = parent->m_pParent;
+    if (parent->m_pLeft == this) {
+        parent->m_pLeft = m_pRight;
+        if (m_pRight)
+            m_pRight->m_pParent = parent;
+        m_pRight = parent;
+    } else {
+        parent->m_pRight = m_pLeft;
+        if (m_pLeft)
+            m_pLeft->m_pParent = parent;
+        m_pLeft = parent;
+    }
+    parent->m_pParent = this;
+    m_pParent = grandparent;
+    if (grandparent)
+        (grandparent->m_pLeft == parent ? grandparent->m_pLeft : grandparent->m_pRight) = this;
+    parent->RecountSubtree();
+    RecountSubtree();
+}
+
+const Segment* Segment::GetIndexRoot() const
+{
+    const Segment* s = this;
+    while (s->m_pParent)
+        s = s->m_pParent;
+    return s;
+}
+
+Segment* Segment::FindInIndex(const Segment* root, uint64_t offset, uint64_t& start)
+{
+    uint64_t base = 0;
+    for (const Segment* s = root; s;) {
+        uint64_t left = LengthOf(s->m_pLeft);
+        if (offset < base + left) {
+            s = s->m_pLeft;
+        } else if (offset - base - left < s->m_nLength) {
+            start = base + left;
+            return const_cast<Segment*>(s);
+        } else {
+            base += left + s->m_nLength;
+            s = s->m_pRight;
+        }
+    }
+    return nullptr;
 }
 
 Segment* Segment::Split(uint64_t at, uint64_t gap)
@@ -53,7 +155,7 @@ Segment* Segment::Split(uint64_t at, uint64_t gap)
         // Patterns are one byte long, so every cut keeps the phase.
         wxASSERT(m_nStoredLength == 1);
         tail = new Segment(m_nStoredLength, m_nSourceOffset, m_pSource, 2);
-        tail->m_nLength = rest;
+        tail->SetLength(rest);
     } else {
         tail = new Segment(rest, m_nSourceOffset + at + gap, m_pSource, 1);
     }
@@ -66,6 +168,7 @@ void Segment::SetLength(uint64_t length)
     m_nLength = length;
     if (!m_bRepeat)
         m_nStoredLength = length;
+    RecountUpward();
 }
 
 bool Segment::RemoveFront(uint64_t n)
@@ -77,6 +180,7 @@ bool Segment::RemoveFront(uint64_t n)
         m_nSourceOffset += n;
         m_nStoredLength = m_nLength;
     }
+    RecountUpward();
     return true;
 }
 

@@ -1,5 +1,10 @@
 // One piece of a document: a run of bytes of a source, or a short pattern of a source
 // repeated to fill the piece.
+//
+// The segments of one list, sentinels included, also form a treap in list order whose nodes
+// hold the total length of their subtree: the segment at an offset is found in O(log n) steps
+// however many edits split the list. Linking, unlinking and the length changes below keep
+// it; nothing else may write m_nLength or the links of a linked segment.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +38,15 @@ public:
     bool IsSentinel() const { return m_pSource == nullptr; }
     uint64_t GetSourceEnd() const { return m_nSourceOffset + m_nStoredLength; }
 
-    // Links `s` between this segment and its successor.
+    // Links `s` (unlinked) between this segment and its successor.
     void LinkAfter(Segment* s);
     void Unlink();
+
+    // The root of the index this segment belongs to.
+    const Segment* GetIndexRoot() const;
+    // The segment of the index under `root` that holds `offset`, and its start; none at or
+    // past the total length.
+    static Segment* FindInIndex(const Segment* root, uint64_t offset, uint64_t& start);
 
     // The 29-byte head that segment blobs copy: source offset, length, stored length, repeat,
     // source.
@@ -46,4 +57,19 @@ public:
     DataSource* m_pSource;
     Segment* m_pNext = nullptr;
     Segment* m_pPrev = nullptr;
+
+    // The index: a treap by m_nPriority (a parent's is never below its children's).
+    Segment* m_pParent = nullptr;
+    Segment* m_pLeft = nullptr;
+    Segment* m_pRight = nullptr;
+    uint64_t m_nSubtreeLength;
+    uint64_t m_nPriority;
+
+private:
+    static uint64_t LengthOf(const Segment* s) { return s ? s->m_nSubtreeLength : 0; }
+    void RecountSubtree() { m_nSubtreeLength = LengthOf(m_pLeft) + m_nLength + LengthOf(m_pRight); }
+    // After m_nLength changed: the subtree lengths from here to the root.
+    void RecountUpward();
+    // Rotates this segment above its parent, keeping the list order.
+    void RotateUp();
 };

@@ -121,6 +121,59 @@ int CountReferencesIn(const HexDoc& doc, const DataSource* source)
     return n;
 }
 
+namespace {
+
+// Checks the subtree of the offset index under `s` and that its segments, in order, are the
+// list's from `expected` on; `expected` moves past them.
+std::string CheckIndexNode(const Segment* s, const Segment*& expected, uint64_t& length)
+{
+    uint64_t left = 0, right = 0;
+    for (const Segment* child : {s->m_pLeft, s->m_pRight}) {
+        if (child && child->m_pParent != s)
+            return "index: a child does not name its parent";
+        if (child && child->m_nPriority > s->m_nPriority)
+            return "index: a child's priority is above its parent's";
+    }
+    if (s->m_pLeft) {
+        std::string problem = CheckIndexNode(s->m_pLeft, expected, left);
+        if (!problem.empty())
+            return problem;
+    }
+    if (s != expected)
+        return "index: the order differs from the list";
+    expected = s->m_pNext;
+    if (s->m_pRight) {
+        std::string problem = CheckIndexNode(s->m_pRight, expected, right);
+        if (!problem.empty())
+            return problem;
+    }
+    length = left + s->m_nLength + right;
+    if (s->m_nSubtreeLength != length)
+        return "index: a subtree length is wrong";
+    return std::string();
+}
+
+// The offset index holds every segment of the list, sentinels included, in list order, with
+// sound links, priorities and lengths.
+std::string CheckSegmentIndex(const HexDoc& doc)
+{
+    const Segment* root = doc.GetHead()->GetIndexRoot();
+    if (root != doc.GetTail()->GetIndexRoot())
+        return "index: the sentinels are in different trees";
+    const Segment* expected = doc.GetHead();
+    uint64_t length = 0;
+    std::string problem = CheckIndexNode(root, expected, length);
+    if (!problem.empty())
+        return problem;
+    if (expected != nullptr)
+        return "index: segments of the list are missing from it";
+    if (length != doc.GetSize())
+        return "index: the total length is not the size";
+    return std::string();
+}
+
+} // namespace
+
 std::string CheckSegmentList(const HexDoc& doc)
 {
     const Segment* head = doc.GetHead();
@@ -162,7 +215,7 @@ std::string CheckSegmentList(const HexDoc& doc)
         return "current segment not in the list";
     if (sum != doc.GetSize())
         return "lengths do not add up to the size";
-    return std::string();
+    return CheckSegmentIndex(doc);
 }
 
 std::vector<uint8_t> ReadAllSegments(const HexDoc& doc)

@@ -86,7 +86,8 @@ public:
 
 // Empty when the list is sound: head, segments, tail linked both ways; no empty segment;
 // lengths add up to the size; the current start agrees with the current segment; no two plain
-// neighbours continue each other.
+// neighbours continue each other; the offset index holds the list in order with right subtree
+// lengths and priorities.
 std::string CheckSegmentList(const HexDoc& doc);
 
 // 0, 1, 2, ... (from `first`, wrapping at 256).
