@@ -217,6 +217,10 @@ public:
     // Brings [start, end) into view; flags bits 0-3 the vertical mode, 4-7 the horizontal.
     void ScrollToRange(uint64_t start, uint64_t end, int flags, int pane) override;
     void ScrollToCursor() override;
+    // Brings one offset into view, its line centred, in the active pane.
+    void ScrollToOffset(uint64_t offset);
+    // The offset at the start of the top line.
+    uint64_t GetFirstVisibleOffset() const;
     // Moves the contents by pixels (negative up or left); vertically the lines are then drawn
     // up to a line height higher until FinishSmoothScroll brings them to rest on a line.
     void ScrollByPixels(int dx, int dy) override;

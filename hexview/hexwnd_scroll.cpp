@@ -132,6 +132,19 @@ void HexWnd::ScrollToCursor()
     ScrollToRange(GetCursor(), GetCursor(), SelectionModel::kScrollToCursor, -1);
 }
 
+void HexWnd::ScrollToOffset(uint64_t offset)
+{
+    ScrollToRange(offset, offset, kCentreAlways, -1);
+}
+
+uint64_t HexWnd::GetFirstVisibleOffset() const
+{
+    uint64_t start = 0;
+    int count = 0, gap = 0;
+    GetLineSpan(m_nTopLine, start, count, gap);
+    return start;
+}
+
 void HexWnd::OnScroll(wxScrollWinEvent& event)
 {
     ScrollAction action = ActionOf(event);

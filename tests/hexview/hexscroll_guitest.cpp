@@ -341,6 +341,7 @@ TEST_F(HexScrollTest, HugeDocumentScrollsToItsEndMiddleAndBackReadingOnlyTheShow
     const int visible = View()->GetVisibleLines();
     const uint64_t last = lines - uint64_t(visible);
     const uint64_t middle = uint64_t(0x4000) * (lines / 0x8000);
+    const uint64_t centred = (HugeSource::kSize / 3 + 5) / 16 - uint64_t(visible / 2);
 
     struct Step {
         const char* what;
@@ -358,7 +359,10 @@ TEST_F(HexScrollTest, HugeDocumentScrollsToItsEndMiddleAndBackReadingOnlyTheShow
         {"a notch up: the bar stays at its end", [this] { Wheel(120); }, last - 3,
          0x8000 - visible},
         {"to the document's start", [this] { PostCommand(HexWnd::CmdDocStart); }, 0, 0},
-        {"to the document's end", [this] { PostCommand(HexWnd::CmdDocEnd); }, last, 0x8000 - visible},
+        {"to the document's end", [this] { PostCommand(HexWnd::CmdDocEnd); }, last,
+         0x8000 - visible},
+        {"an offset centred", [this] { View()->ScrollToOffset(HugeSource::kSize / 3 + 5); },
+         centred, int(centred / (lines / 0x8000))},
     };
     wxBitmap bitmap;
     for (const Step& step : steps) {
@@ -368,6 +372,7 @@ TEST_F(HexScrollTest, HugeDocumentScrollsToItsEndMiddleAndBackReadingOnlyTheShow
         View()->RenderToBitmap(bitmap);
         EXPECT_EQ(View()->GetTopLine(), step.top) << step.what;
         EXPECT_EQ(View()->GetScrollPos(wxVERTICAL), step.bar) << step.what;
+        EXPECT_EQ(View()->GetFirstVisibleOffset(), step.top * 16) << step.what;
         // The shown lines, rounded out to the cache's 4 KiB pages.
         const uint64_t first = step.top * 16 / 4096 * 4096;
         const uint64_t shownEnd = (step.top + uint64_t(visible) + 2) * 16;
