@@ -329,7 +329,6 @@ void oxFrame::ReopenInOtherMode(HexWnd* old, const wxString& path, bool readOnly
         m_pNotebook->DeletePage(size_t(page) + 1);
     } else {
         SetCentreWindow(view);
-        m_mgr.Update();
         old->Destroy();
     }
     m_mgr.Update();

@@ -322,6 +322,23 @@ TEST_F(FileCommandsTest, ToggleReadOnlyKeepsTheViewsPlaceAndAsksFirstWhenModifie
     EXPECT_EQ(ReadFile(folder.File("b.bin")), big);
 }
 
+TEST_F(FileCommandsTest, ToggleReadOnlyReplacesTheCentrePaneAndLeavesNewDocumentsAlone)
+{
+    Start({File("a.bin")});
+    HexWnd* before = Active();
+    SendCommand(IDM_TOGGLE_READ_ONLY);
+    ASSERT_NE(Active(), before);
+    EXPECT_EQ(CentreWindow(), Active());
+    EXPECT_FALSE(m_frame->GetNotebook()->IsShown());
+    EXPECT_FALSE(Active()->IsReadOnly());
+
+    SendCommand(IDM_NEW_FILE);
+    HexWnd* empty = Active();
+    SendCommand(IDM_TOGGLE_READ_ONLY);
+    EXPECT_EQ(Active(), empty);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(FileCommandsTest, NewFileInTheSameWindowAsksFirstWhenModified)
 {
     WriteSettings("bDefaultReadOnly=0\nbReuseWindow=1\n");
