@@ -3,6 +3,7 @@
 // same run, on data the program writes (and syncs) itself before any timed run.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -58,7 +59,7 @@ struct Options {
     double insertBudget = 90;
     int runs = 5;
     int openRuns = 2000;
-    int heavyRuns = 1;
+    int heavyRuns = 3;
     int saveRuns = 3;
     int paintFrames = 500;
     uint64_t seed = 20240601;
@@ -199,6 +200,15 @@ void CheckCall(bool ok, const std::string& what)
 {
     if (!ok)
         Fail(what + ": " + std::strerror(errno));
+}
+
+// User plus system CPU time of this process (`who` RUSAGE_SELF) or of its waited-for children.
+double CpuSeconds(int who)
+{
+    struct rusage usage;
+    getrusage(who, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 uint64_t ResidentBytes()
@@ -590,6 +600,7 @@ void InsertRow(const Options& o)
         OpenedFile opened(file.Path(), false);
         HexDoc& doc = opened.Doc();
         Random random(o.seed);
+        done = 0;
         auto start = std::chrono::steady_clock::now();
         inserting.push_back(Seconds([&] {
             for (uint64_t i = 0; i < o.inserts; ++i, ++done) {
@@ -683,7 +694,7 @@ void SaveShiftRow(const Options& o)
                                  ", save as new file vs cp+fsync";
     Fixture file(o.folder, "shift"), copy(o.folder, "shift-copy");
     WriteRandomFile(file.Path(), o.bigSize, o.seed);
-    std::vector<double> ours, baseline;
+    std::vector<double> ours, baseline, ourCpu, baselineCpu;
     for (int run = 0; run < o.heavyRuns; ++run) {
         {
             OpenedFile opened(file.Path(), false);
@@ -692,11 +703,13 @@ void SaveShiftRow(const Options& o)
             std::string failure;
             g_prompts.SetSavePath(copy.Path());
             QuietDisk(o.folder);
+            double cpu = CpuSeconds(RUSAGE_SELF);
             ours.push_back(Seconds([&] {
                 Check(doc.ReplaceAt(doc.GetSize() / 4, 0, &value, 1),
                       "inserting a byte");
                 failure = SaveDocument(doc);
             }));
+            ourCpu.push_back(CpuSeconds(RUSAGE_SELF) - cpu);
             g_prompts.SetSavePath("");
             if (!failure.empty())
                 return AddMissingRow(workload, failure);
@@ -704,14 +717,23 @@ void SaveShiftRow(const Options& o)
         }
         unlink(copy.Path().c_str());
         QuietDisk(o.folder);
+        double cpu = CpuSeconds(RUSAGE_SELF) + CpuSeconds(RUSAGE_CHILDREN);
         baseline.push_back(Seconds([&] {
             Check(RunProcess({"cp", "--reflink=never", file.Path(), copy.Path()}) == 0,
                   "cp failed");
             SyncFile(copy.Path());
         }));
+        baselineCpu.push_back(CpuSeconds(RUSAGE_SELF) + CpuSeconds(RUSAGE_CHILDREN) - cpu);
         unlink(copy.Path().c_str());
     }
-    AddRow(RatioRow(workload, ours, baseline, 1.3, false, "<= 1.3"));
+    Row row = RatioRow(workload, ours, baseline, 1.3, false, "<= 1.3");
+    std::string runs;
+    for (size_t i = 0; i < ours.size(); ++i)
+        runs += (i ? ", " : "") + Duration(ours[i]) + " / " + Duration(baseline[i]);
+    row.notes.push_back("each run, ours / baseline: " + runs);
+    row.notes.push_back("CPU time (user + system), median: ours " + Duration(Median(ourCpu)) +
+                        ", baseline " + Duration(Median(baselineCpu)));
+    AddRow(row);
 }
 
 // The view's paint is timed by a program of its own, which needs the GUI library and a display;
@@ -787,7 +809,7 @@ void PrintUsage()
         "  --insert-budget S   seconds after which the inserts stop (default 90)\n"
         "  --runs N            runs of the find rows (default 5)\n"
         "  --open-runs N       runs of the open row (default 2000)\n"
-        "  --heavy-runs N      runs of the insert row and the save to a new file (default 1)\n"
+        "  --heavy-runs N      runs of the insert row and the save to a new file (default 3)\n"
         "  --save-runs N       runs of the save in place (default 3)\n"
         "  --paint-frames N    frames of each kind of the full repaint (default 500)\n"
         "  --seed N            seed of the data and the insert offsets\n"
