@@ -83,7 +83,7 @@ bool WxPrompts::AskSaveFileName(const wxString& title, const wxString& defaultPa
 {
     wxFileName name(defaultPath);
     wxFileDialog dialog(DialogParent(), title, name.GetPath(), name.GetFullName(),
-                        wxFileSelectorDefaultWildcardStr, wxFD_SAVE);
+                        wxFileSelectorDefaultWildcardStr, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = dialog.GetPath();
