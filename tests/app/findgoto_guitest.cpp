@@ -1,0 +1,215 @@
+// The frame's find, find next and previous, and go-to commands, each through its dialog and
+// the active view, as the keys and the dialogs' buttons run them.
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/modalhook.h>
+#include <wx/radiobox.h>
+#include <wx/testing.h>
+#include <wx/uiaction.h>
+
+#include "app/frame_fixture.h"
+#include "app/menuids.h"
+#include "app/waituntil.h"
+#include "dialogs/finddialog.h"
+#include "dialogs/gotodlg.h"
+#include "dialogs/recentchoice.h"
+#include "document/datasource.h"
+#include "document/hexdoc.h"
+#include "hexview/hexwnd.h"
+#include "support/modaldrive_gui.h"
+
+namespace {
+
+// "needle" at 0x20 and 0x60 in a file of 0x100 dots.
+std::string FileBytes()
+{
+    std::string bytes(0x100, '.');
+    bytes.replace(0x20, 6, "needle");
+    bytes.replace(0x60, 6, "needle");
+    return bytes;
+}
+
+// While alive, runs `drive` inside the modal loop of the first dialog of class `Dialog` that
+// shows; a dialog it leaves open is then cancelled, so no test waits on one.
+template <class Dialog>
+class DriveWhenShown : public wxModalDialogHook {
+public:
+    explicit DriveWhenShown(std::function<void(Dialog&)> drive) : m_drive(std::move(drive))
+    {
+        Register();
+    }
+    ~DriveWhenShown() override { Unregister(); }
+
+    bool shown = false;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* target = dynamic_cast<Dialog*>(dialog);
+        if (!target || shown)
+            return wxID_NONE;
+        shown = true;
+        target->CallAfter([this, target] {
+            m_drive(*target);
+            if (target->IsModal())
+                target->EndModal(wxID_CANCEL);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(Dialog&)> m_drive;
+};
+
+class FindGotoTest : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        Start({File("data.bin", FileBytes())});
+        m_view = m_frame->GetActiveHexWnd();
+        ASSERT_NE(m_view, nullptr);
+    }
+
+    void PressInView(int key, int modifiers)
+    {
+        m_frame->Raise();
+        wxUIActionSimulator().MouseMove(m_view->GetScreenRect().GetPosition() + wxPoint(5, 5));
+        m_view->SetFocus();
+        PumpEvents();
+        wxUIActionSimulator sim;
+        sim.KeyDown(key, modifiers);
+        sim.KeyUp(key, modifiers);
+        PumpEvents();
+    }
+
+    void ExpectSelection(uint64_t anchor, uint64_t cursor)
+    {
+        EXPECT_EQ(m_view->GetAnchor(), anchor);
+        EXPECT_EQ(m_view->GetCursor(), cursor);
+    }
+
+    HexWnd* m_view = nullptr;
+};
+
+// What a user does: Ctrl+F in the view, type the text, Return; then F3 and Shift+F3.
+TEST_F(FindGotoTest, TypedTextLandsOnTheMatchAndF3RepeatsBothWays)
+{
+    DriveWhenShown<FindDialog> drive([](FindDialog& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return dialog.GetTextBox()->HasFocus(); }));
+        wxUIActionSimulator().Text("needle");
+        ASSERT_TRUE(WaitUntil([&] { return dialog.GetHexBox()->GetValue() ==
+                                           "6E 65 65 64 6C 65 "; }));
+        wxUIActionSimulator().Char(WXK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return !dialog.IsModal(); }));
+    });
+    PressInView('F', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return drive.shown && m_view->GetCursor() == 0x26; }));
+    ExpectSelection(0x20, 0x26);
+    EXPECT_TRUE(prompts.shown.empty());
+
+    PressInView(WXK_F3, wxMOD_NONE);
+    ExpectSelection(0x60, 0x66);
+    PressInView(WXK_F3, wxMOD_NONE);
+    ExpectSelection(0x20, 0x26); // round to the start
+    PressInView(WXK_F3, wxMOD_SHIFT);
+    ExpectSelection(0x66, 0x60); // backward: the cursor at the match's start
+}
+
+// Over a source of three regions: the options ticked in the dialog are stored and searched
+// with, and "Find &Previous" reaches a match at the very end of the region before.
+TEST_F(FindGotoTest, DialogSearchesEveryRegionWithItsOptions)
+{
+    std::vector<uint8_t> bytes(0xC0, '.');
+    std::memcpy(bytes.data() + 0x3C, "end!", 4);
+    std::memcpy(bytes.data() + 0x80 + 0x10, "Zebra", 5);
+    MemorySource* source = MemorySource::Create(bytes);
+    for (HexDoc* doc : source->GetDocs())
+        delete doc;
+    for (uint64_t start : {0x00, 0x40, 0x80})
+        source->AddDoc(start, 0x40, "region");
+    ASSERT_TRUE(m_view->SetDataSource(source));
+    const std::vector<HexDoc*> regions = m_view->GetDocuments();
+    m_view->SetDocument(regions[1]);
+
+    DriveWhenShown<FindDialog> drive([](FindDialog& dialog) {
+        dialog.GetTextBox()->SetValue("zebra");
+        dialog.GetMatchCaseBox()->SetValue(false);
+        dialog.GetAllRegionsBox()->SetValue(true);
+        ClickButton(&dialog, wxID_OK);
+    });
+    SendCommand(IDM_FIND);
+    EXPECT_TRUE(drive.shown);
+    EXPECT_EQ(m_view->GetDocument(), regions[2]);
+    ExpectSelection(0x10, 0x15);
+    EXPECT_TRUE(GetAppSettings().find_bIgnoreCase);
+    EXPECT_TRUE(GetAppSettings().bFindAllRegions);
+
+    m_view->SetDocument(regions[1]);
+    m_view->Select(0, 0, 0, 0, 0);
+    DriveWhenShown<FindDialog> previous([](FindDialog& dialog) {
+        dialog.GetTextBox()->SetValue("end!");
+        ClickButton(&dialog, 102);
+    });
+    SendCommand(IDM_FIND);
+    EXPECT_TRUE(previous.shown);
+    EXPECT_EQ(m_view->GetDocument(), regions[0]);
+    ExpectSelection(0x40, 0x3C);
+}
+
+// The selection's own bytes fill the dialog; "Find Next" with nothing searched yet opens it.
+TEST_F(FindGotoTest, FindStartsFromTheSelectionAndFindNextFirstOpensTheDialog)
+{
+    m_view->Select(0x60, 0x63, 0, 0, 0);
+    wxString hex;
+    DriveWhenShown<FindDialog> find([&](FindDialog& dialog) {
+        hex = dialog.GetHexBox()->GetValue();
+    });
+    SendCommand(IDM_FIND);
+    EXPECT_EQ(hex, "6E 65 65 ");
+
+    ASSERT_TRUE(GetAppSettings().findPattern.empty());
+    DriveWhenShown<FindDialog> findNext([](FindDialog&) {});
+    SendCommand(IDM_FIND_NEXT);
+    EXPECT_TRUE(findNext.shown);
+}
+
+TEST_F(FindGotoTest, GoToHexOffsetFromTheStart)
+{
+    m_view->Select(0x80, 0x80, 0, 0, 0);
+    DriveWhenShown<GotoDlg2> drive([](GotoDlg2& dialog) {
+        GotoDlgPanel* panel = dialog.GetPanel();
+        panel->GetAddressBox()->SetValue("x1F");
+        panel->GetOriginBox()->SetSelection(kGotoFromStart);
+        ClickButton(panel, wxID_OK);
+    });
+    SendCommand(IDM_GOTO_ADDRESS);
+    EXPECT_TRUE(drive.shown);
+    ExpectSelection(0x1F, 0x1F);
+}
+
+TEST_F(FindGotoTest, UnreadableAddressKeepsTheDialogOpenWithItsMessage)
+{
+    m_view->Select(0x80, 0x80, 0, 0, 0);
+    wxString text, caption;
+    bool stayedOpen = false;
+    DriveWhenShown<GotoDlg2> drive([&](GotoDlg2& dialog) {
+        GotoDlgPanel* panel = dialog.GetPanel();
+        panel->GetAddressBox()->SetValue("zz");
+        wxTEST_DIALOG(ClickButton(panel, wxID_OK), ReadMessage(&text, &caption));
+        stayedOpen = dialog.IsModal();
+    });
+    SendCommand(IDM_GOTO_ADDRESS);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(text, "I don't understand zz.");
+    EXPECT_EQ(caption, "Message");
+    ExpectSelection(0x80, 0x80);
+}
+
+} // namespace
