@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include "app/menuids.h"
 #include "document/datasource.h"
@@ -185,6 +186,23 @@ TEST_F(ViewCommandsTest, RulerAndStickyAddressFollowTheFramesMenu)
     EXPECT_FALSE(bar->IsChecked(IDM_STICKY_ADDRESS));
     PostCommand(IDM_STICKY_ADDRESS);
     EXPECT_TRUE(bar->IsChecked(IDM_STICKY_ADDRESS));
+}
+
+// The keyboard's menu key asks for the menu without a pointer position, which the view
+// answers with the address menu at the caret.
+TEST_F(ViewCommandsTest, MenuKeyAsksForTheMenuWithoutAPosition)
+{
+    std::vector<wxPoint> asked;
+    View()->Bind(wxEVT_CONTEXT_MENU,
+                 [&](wxContextMenuEvent& event) { asked.push_back(event.GetPosition()); });
+    Frame()->Raise();
+    wxUIActionSimulator().MouseMove(Frame()->GetScreenRect().GetPosition() + wxPoint(1, 1));
+    View()->SetFocus();
+    PumpEvents();
+    wxUIActionSimulator().Char(WXK_MENU);
+    PumpEvents();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], wxDefaultPosition);
 }
 
 TEST_F(ViewCommandsTest, ContextMenusByPlace)
