@@ -31,6 +31,8 @@ bool HexWnd::Find(const uint8_t* pattern, uint32_t length, int flags)
     uint64_t selectionStart = 0, selectionEnd = 0;
     GetSelectionRange(selectionStart, selectionEnd);
 
+    const uint64_t topLine = m_nTopLine;
+    const int horizontalPos = m_nHorizontalPos;
     const bool matchCase = (flags & SearchFlags::kIgnoreCase) == 0;
     for (const SearchPass& pass : PlanSearch(uint32_t(flags), selectionStart, selectionEnd, length,
                                              sizes, size_t(shown - docs.begin()))) {
@@ -44,9 +46,13 @@ bool HexWnd::Find(const uint8_t* pattern, uint32_t length, int flags)
             Select(start, end, 0, 0, kScrollBoth);
             return true;
         }
-        // The user stopped it: nothing more is searched and nothing is said.
-        if (result == kSearchAborted)
+        // The user stopped it: nothing more is searched and nothing is said. A region not
+        // shown scrolls this view to where it stopped; the shown region stays as it was.
+        if (result == kSearchAborted) {
+            if (doc != m_pDoc)
+                ScrollTo(topLine, horizontalPos);
             return false;
+        }
         // Part of the document was never searched, so "not found" would be untrue.
         if (result == kSearchFailed) {
             Prompts().ShowMessage(error, kCaption);

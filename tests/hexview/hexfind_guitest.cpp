@@ -193,6 +193,26 @@ TEST_F(HexFindTest, AStoppedSearchNeverWraps)
     EXPECT_EQ(prompts.Texts("question").size(), 1u);
 }
 
+// Stopped in a region not shown, the search leaves the shown region where it was scrolled.
+TEST_F(HexFindTest, AStopInAnotherRegionLeavesTheShownOneInPlace)
+{
+    MemorySource* source = MemorySource::Create(std::vector<uint8_t>(4 * kSearchBlockSize, 0));
+    for (HexDoc* doc : source->GetDocs())
+        delete doc;
+    source->AddDoc(0, 0x10000, "small");
+    source->AddDoc(0x10000, 3 * kSearchBlockSize, "large");
+    ASSERT_TRUE(View()->SetDataSource(source));
+    View()->Select(0, 0, 0, 0, 0);
+    ASSERT_EQ(View()->GetTopLine(), 0u);
+    prompts.cancelProgressAtUpdate = 0;
+    prompts.yesNoAnswers = {true};
+    EXPECT_FALSE(Find("absent", kAllRegions | kBackward));
+    EXPECT_EQ(View()->GetDocument(), source->GetDocs()[0]);
+    EXPECT_EQ(View()->GetTopLine(), 0u);
+    EXPECT_EQ(View()->GetCursor(), 0u);
+    EXPECT_EQ(prompts.Texts("question").size(), 1u);
+}
+
 TEST_F(HexFindTest, RegionStepsStopAtEitherEnd)
 {
     Show(0, 0, 0);
