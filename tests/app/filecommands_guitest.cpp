@@ -79,18 +79,6 @@ private:
     FileChoosers* m_previous;
 };
 
-// Ends the unsaved-changes question with `choice`.
-class AnswerExitSave : public wxExpectModalBase<ExitSaveDialog, AnswerExitSave> {
-public:
-    explicit AnswerExitSave(int choice) : m_choice(choice) {}
-
-protected:
-    int OnInvoked(ExitSaveDialog*) const override { return m_choice; }
-
-private:
-    int m_choice;
-};
-
 // Picks the row of `pid` in "Open Process" and reports the read-only box.
 class AnswerProcess : public wxExpectModalBase<ProcessDialog, AnswerProcess> {
 public:

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
+#include <wx/testing.h>
 #include <wx/weakref.h>
 
 #include "app/oxframe.h"
+#include "dialogs/exitsavedialog.h"
 #include "support/doc_fixtures.h"
 #include "support/guiutil_gui.h"
 #include "support/scripted_prompts.h"
@@ -19,6 +21,18 @@
 #include "util/cmdline.h"
 #include "util/settingsfile.h"
 #include "util/viewsettings.h"
+
+// Answers the unsaved-documents question with `choice` instead of showing it.
+class AnswerExitSave : public wxExpectModalBase<ExitSaveDialog, AnswerExitSave> {
+public:
+    explicit AnswerExitSave(int choice) : m_choice(choice) {}
+
+protected:
+    int OnInvoked(ExitSaveDialog*) const override { return m_choice; }
+
+private:
+    int m_choice;
+};
 
 // The settings file of this test program: its own folder, decided before anything reads it.
 inline const wxString& FrameTestSettingsFile()

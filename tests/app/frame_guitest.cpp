@@ -19,22 +19,6 @@
 
 namespace {
 
-// Answers the exit question with `choice` instead of showing it.
-class AnswerExitSave : public wxModalExpectation {
-public:
-    explicit AnswerExitSave(int choice) : m_choice(choice) {}
-
-protected:
-    int Invoke(wxDialog* dialog) const override
-    {
-        return dynamic_cast<ExitSaveDialog*>(dialog) ? m_choice : wxID_NONE;
-    }
-    wxString GetDefaultDescription() const override { return "ExitSaveDialog"; }
-
-private:
-    int m_choice;
-};
-
 using FrameTest = FrameFixture;
 
 TEST_F(FrameTest, StartsWithOneNewDocumentAndNoTabs)
