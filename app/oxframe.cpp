@@ -224,13 +224,15 @@ void oxFrame::SetActiveHexWnd(HexWnd* view)
     if (view == m_pActiveHexWnd)
         return;
     m_pActiveHexWnd = view;
-    if (view) {
-        SetTitle(view->GetTitle() + kTitleSuffix);
+    if (view)
         view->SetFocus();
-    } else {
-        SetTitle("Oxbow Hex");
-    }
-    UpdateViews(view, CF_ALL);
+    ShowActiveHexWnd();
+}
+
+void oxFrame::ShowActiveHexWnd()
+{
+    SetTitle(m_pActiveHexWnd ? m_pActiveHexWnd->GetTitle() + kTitleSuffix : "Oxbow Hex");
+    UpdateViews(m_pActiveHexWnd, CF_ALL);
     UpdateMenus();
 }
 

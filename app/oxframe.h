@@ -142,6 +142,9 @@ private:
     void OpenForeignHandle(int pid, int handle);
     // Replaces `old` by a view over `path` in the other access mode, in the same place.
     void ReopenInOtherMode(HexWnd* old, const wxString& path, bool readOnly);
+    // The title, the status bar and the menus follow the active view (after its source
+    // changed in place, too).
+    void ShowActiveHexWnd();
     void DeleteSpecialOutputDialog();
     // Asks about unsaved changes in the documents of `views`; false when the user keeps them
     // open (Cancel, or a save that did not succeed).

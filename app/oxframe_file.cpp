@@ -234,8 +234,7 @@ void oxFrame::OnNewFile(wxCommandEvent&)
         if (page != wxNOT_FOUND)
             m_pNotebook->SetPageText(size_t(page), view->GetTitle());
     }
-    SetActiveHexWnd(nullptr);
-    SetActiveHexWnd(view);
+    ShowActiveHexWnd();
 }
 
 void oxFrame::OnSaveAs(wxCommandEvent&)
@@ -298,8 +297,7 @@ void oxFrame::OnToggleReadOnly(wxCommandEvent&)
     if (!view || !view->GetSource())
         return;
     if (view->ToggleReadOnly()) {
-        SetActiveHexWnd(nullptr);
-        SetActiveHexWnd(view);
+        ShowActiveHexWnd();
         return;
     }
     // Disks, process memory and new documents have no file to reopen.
