@@ -162,16 +162,12 @@ void oxFrame::OpenForeignHandle(int pid, int handle)
     auto* view = new HexWnd(this, this);
     if (isDevice) {
         view->OpenDrive(wxString::FromUTF8(device.path), true);
-        AddHexWnd(view);
     } else {
         auto* source = new ProcessFileDataSource(pid, handle);
-        if (view->AttachSource(source))
-            AddHexWnd(view);
-        else
-            view->Destroy();
+        view->AttachSource(source);
         source->Release();
     }
-    m_mgr.Update();
+    AddHexWnd(view);
 }
 
 void oxFrame::OnOpenSpecial(wxCommandEvent&)
@@ -208,11 +204,8 @@ void oxFrame::OnOpenTestFile(wxCommandEvent&)
 {
     const wxString path = OpenSettingsFile(m_settingsPath)->Read(kTestFileKey, kTestFileDefault);
     auto* view = new HexWnd(this, this);
-    if (view->OpenCachedFile(path))
-        AddHexWnd(view);
-    else
-        view->Destroy();
-    m_mgr.Update();
+    view->OpenCachedFile(path);
+    AddHexWnd(view);
 }
 
 void oxFrame::OnNewFile(wxCommandEvent&)
