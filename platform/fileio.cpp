@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -37,6 +38,9 @@ FileIdentity IdentityOfStat(const struct stat& st)
     id.device = st.st_dev;
     id.inode = st.st_ino;
     id.kind = KindOfMode(st.st_mode);
+    if (id.kind == FileKind::BlockDevice || id.kind == FileKind::CharDevice)
+        id.rdev = st.st_rdev;
+    id.links = st.st_nlink;
     return id;
 }
 
@@ -107,6 +111,11 @@ void CloseFile(int fd)
 {
     if (fd >= 0)
         close(fd);
+}
+
+int DuplicateDescriptor(int fd)
+{
+    return fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
 namespace {
@@ -263,6 +272,30 @@ int CreateOutputFile(const wxString& path, int& error)
     return fd;
 }
 
+bool PathNamesOpenFile(const wxString& path, int fd)
+{
+    FileIdentity open = IdentifyFile(fd);
+    return open.links > 0 && open.SameFile(IdentifyPath(path));
+}
+
+int CreateAnonymousTempFile(int& error)
+{
+    const char* env = std::getenv("TMPDIR");
+    std::string folder = env && *env ? env : "/tmp";
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    // Not every file system has unnamed files: make a named one and remove the name at once.
+    std::string pattern = folder + "/O_Hex-spill.XXXXXX";
+    fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    unlink(pattern.c_str());
+    return fd;
+}
+
 ReplacementFile::ReplacementFile(const wxString& target) : m_target(target) {}
 
 ReplacementFile::~ReplacementFile()
@@ -281,7 +314,8 @@ int ReplacementFile::Create(int& error)
         std::free(real);
     }
     struct stat st;
-    if (stat(m_target.fn_str(), &st) != 0) {
+    bool exists = stat(m_target.fn_str(), &st) == 0;
+    if (!exists && errno != ENOENT) {
         error = errno;
         return -1;
     }
@@ -295,10 +329,18 @@ int ReplacementFile::Create(int& error)
         return -1;
     }
     m_tempPath = wxString(buffer.data(), wxConvFile);
-    // The owner can be given away only by root; elsewhere the file stays ours.
-    if (geteuid() == 0)
-        (void)fchown(fd, st.st_uid, st.st_gid);
-    if (fchmod(fd, st.st_mode & 07777) != 0) {
+    mode_t mode = 0;
+    if (exists) {
+        mode = st.st_mode & 07777;
+        // The owner can be given away only by root; elsewhere the file stays ours.
+        if (geteuid() == 0)
+            (void)fchown(fd, st.st_uid, st.st_gid);
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, mode) != 0) {
         error = errno;
         close(fd);
         return -1;

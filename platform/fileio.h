@@ -16,6 +16,10 @@ struct FileIdentity {
     uint64_t device = 0;
     uint64_t inode = 0;
     FileKind kind = FileKind::Missing;
+    // The device number a device node stands for; 0 for anything else.
+    uint64_t rdev = 0;
+    // The names the file has; 0 once it was deleted.
+    uint64_t links = 0;
 
     bool SameFile(const FileIdentity& other) const
     {
@@ -39,6 +43,8 @@ using FileOpenHook = std::function<int(const wxString& path, bool readWrite)>;
 void SetFileOpenHook(FileOpenHook hook);
 
 void CloseFile(int fd);
+// A second descriptor for the same open file (close-on-exec), or -1 with errno set.
+int DuplicateDescriptor(int fd);
 
 // Reads or writes exactly `size` bytes at `offset`; a short transfer is a failure. Both retry
 // on EINTR. On failure they return false with errno set (EIO for an unexpected end of file).
@@ -64,6 +70,13 @@ int DuplicateForeignDescriptor(int pid, int fd, int& error, bool& processMissing
 // Creates a new, empty file (replacing an existing one) for writing. Returns -1 with `error`.
 int CreateOutputFile(const wxString& path, int& error);
 
+// Whether `path` still names the file open on `fd`, and that file was not deleted.
+bool PathNamesOpenFile(const wxString& path, int fd);
+
+// A file with no name, readable and writable by this user only, in the system's temporary
+// folder ($TMPDIR, else /tmp); it goes when its descriptor closes. Returns -1 with `error`.
+int CreateAnonymousTempFile(int& error);
+
 // A file written beside `target` that takes the target's place only when committed.
 class ReplacementFile {
 public:
@@ -73,7 +86,8 @@ public:
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     // Creates the temporary file beside the target (the file a symbolic link names) with the
-    // target's mode (and owner, when permitted). Returns the descriptor or -1 with `error`.
+    // target's mode (and owner, when permitted); for a target that does not exist yet, the
+    // mode a new file gets. Returns the descriptor or -1 with `error`.
     int Create(int& error);
     // Syncs the temporary file, renames it over the target and syncs the folder.
     bool Commit(int& error);
