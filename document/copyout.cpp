@@ -1,12 +1,20 @@
 #include "document/copyout.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
 
+#include "document/docview.h"
 #include "document/hexdoc.h"
-#include "document/modifybuffer.h"
 #include "document/segment.h"
 #include "document/segmentblob.h"
 #include "document/sourceregistry.h"
+#include "document/spillbuffer.h"
+#include "platform/errors.h"
+#include "util/numformat.h"
+#include "util/userprompts.h"
 
 namespace {
 
@@ -108,57 +116,216 @@ bool SourceRemap::Map(uint64_t offset, uint64_t length, bool repeat,
     return true;
 }
 
-bool PreserveSourceBytes(DataSource* source, std::vector<ByteRange> ranges, const HexDoc* except)
+std::vector<DataSource*> SourcesSharingStorage(DataSource* source)
 {
-    ranges = Normalise(std::move(ranges));
-    if (ranges.empty())
+    std::vector<DataSource*> sharing = {source};
+    StoragePlace place = source->GetStoragePlace();
+    if (!place.known)
+        return sharing;
+    for (DataSource* s : SourceRegistry::LiveSources())
+        if (s != source && s->GetStoragePlace().SameStorage(place))
+            sharing.push_back(s);
+    return sharing;
+}
+
+namespace {
+
+// Ranges of one source translated to another on the same storage; parts before its start
+// are not in it.
+std::vector<ByteRange> Translate(const std::vector<ByteRange>& ranges, uint64_t fromBase,
+                                 uint64_t toBase)
+{
+    std::vector<ByteRange> out;
+    for (const ByteRange& r : ranges) {
+        uint64_t start = SaturatingAdd64(r.start, fromBase);
+        uint64_t end = SaturatingAdd64(r.end, fromBase);
+        if (end <= toBase)
+            continue;
+        out.push_back({std::max(start, toBase) - toBase, end - toBase});
+    }
+    return Normalise(std::move(out));
+}
+
+// One source on the storage being written, what of it changes, and what of that its holders
+// name.
+struct SharingSource {
+    DataSource* source;
+    StoragePlace place;
+    std::vector<ByteRange> all;     // rewritten or removed
+    std::vector<ByteRange> removed; // gone from the storage
+    std::vector<ByteRange> needed;
+    // Where the copies lie: for every holder, and for documents reading their own place.
+    std::unique_ptr<SourceRemap> remap;
+    std::unique_ptr<SourceRemap> ownPlaceRemap;
+};
+
+// Whether the segment at `position` of `doc` reads `place`'s storage where the document
+// itself lies on it, so it shows whatever the storage holds there.
+bool ReadsOwnPlace(const HexDoc& doc, const StoragePlace& docPlace, const Segment& s,
+                   const StoragePlace& segmentPlace, uint64_t position)
+{
+    if (s.m_bRepeat)
+        return false;
+    if (s.m_pSource == doc.GetSource())
+        return s.m_nSourceOffset == doc.GetStartInSource() + position;
+    return docPlace.SameStorage(segmentPlace) &&
+           segmentPlace.base + s.m_nSourceOffset ==
+               docPlace.base + doc.GetStartInSource() + position;
+}
+
+void ShowKeepFailure(uint64_t size, int error)
+{
+    ShowMessage(wxString::Format("Couldn't keep %s of old bytes that undo steps, copies and other "
+                                 "documents still need, so nothing was saved.\n%s",
+                                 FormatByteSize(size), wxString(SystemErrorText(error))));
+}
+
+} // namespace
+
+bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const HexDoc* except)
+{
+    std::vector<ByteRange> all = change.rewritten;
+    all.insert(all.end(), change.removed.begin(), change.removed.end());
+    all = Normalise(std::move(all));
+    if (all.empty())
         return true;
+
+    StoragePlace place = source->GetStoragePlace();
+    std::vector<SharingSource> sharing;
+    for (DataSource* s : SourcesSharingStorage(source)) {
+        SharingSource entry{s, s == source ? place : s->GetStoragePlace(), {}, {}, {}, {}, {}};
+        entry.all = Translate(all, place.base, entry.place.base);
+        entry.removed = Translate(change.removed, place.base, entry.place.base);
+        if (!entry.all.empty())
+            sharing.push_back(std::move(entry));
+    }
+    auto entryOf = [&sharing](const DataSource* s) -> SharingSource* {
+        for (SharingSource& e : sharing)
+            if (e.source == s)
+                return &e;
+        return nullptr;
+    };
 
     std::vector<StoredBlob*> blobs = SourceRegistry::LiveBlobs();
     std::vector<HexDoc*> docs = SourceRegistry::LiveDocuments();
-    std::vector<ByteRange> needed;
     for (StoredBlob* blob : blobs) {
         SegmentBlob parsed(blob->GetBytes());
         for (uint32_t i = 0; i < parsed.GetSegmentCount(); ++i) {
             BlobRecord r;
             DataSource* s = nullptr;
             parsed.GetRecord(i, r);
-            if (parsed.GetSource(r.sourceIndex, s) && s == source)
-                AddNamed(ranges, r.sourceOffset, r.length, r.repeat, needed);
+            if (!parsed.GetSource(r.sourceIndex, s))
+                continue;
+            if (SharingSource* e = entryOf(s))
+                AddNamed(e->all, r.sourceOffset, r.length, r.repeat, e->needed);
         }
     }
     for (HexDoc* doc : docs) {
         if (doc == except)
             continue;
-        for (const Segment* s = doc->GetHead()->m_pNext; s != doc->GetTail(); s = s->m_pNext)
-            if (s->m_pSource == source)
-                AddNamed(ranges, s->m_nSourceOffset, s->m_nLength, s->m_bRepeat, needed);
+        StoragePlace docPlace = doc->GetSource()->GetStoragePlace();
+        uint64_t position = 0;
+        for (const Segment* s = doc->GetHead()->m_pNext; s != doc->GetTail();
+             position += s->m_nLength, s = s->m_pNext) {
+            SharingSource* e = entryOf(s->m_pSource);
+            if (!e)
+                continue;
+            bool ownPlace = ReadsOwnPlace(*doc, docPlace, *s, e->place, position);
+            AddNamed(ownPlace ? e->removed : e->all, s->m_nSourceOffset, s->m_nLength,
+                     s->m_bRepeat, e->needed);
+        }
     }
-    needed = Normalise(std::move(needed));
-    if (needed.empty())
+    uint64_t total = 0;
+    for (SharingSource& e : sharing) {
+        e.needed = Normalise(std::move(e.needed));
+        for (const ByteRange& r : e.needed)
+            total += r.end - r.start;
+    }
+    if (total == 0)
         return true;
 
-    ModifyBuffer* copy = new ModifyBuffer(0x10000);
-    SourceRemap remap(source, copy);
-    std::vector<uint8_t> piece;
-    for (const ByteRange& r : needed) {
-        uint64_t copyStart = copy->GetSize();
-        for (uint64_t at = r.start; at < r.end;) {
-            uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(r.end - at, HexDoc::kMaxLoad));
-            piece.resize(n);
-            if (!source->Read(at, n, piece.data()) || !copy->Append(piece.data(), n)) {
-                copy->Release();
-                return false;
-            }
-            at += n;
-        }
-        remap.AddInterval(r.start, r.end, copyStart);
+    int error = 0;
+    SpillBuffer* copy = SpillBuffer::Create(total, error);
+    if (!copy) {
+        ShowKeepFailure(total, error);
+        return false;
     }
-    for (StoredBlob* blob : blobs)
-        RepointBlob(*blob, remap);
-    for (HexDoc* doc : docs)
-        if (doc != except)
-            doc->RepointSource(remap);
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(total, HexDoc::kMaxLoad)));
+    for (SharingSource& e : sharing) {
+        if (e.needed.empty())
+            continue;
+        e.remap = std::make_unique<SourceRemap>(e.source, copy);
+        e.ownPlaceRemap = std::make_unique<SourceRemap>(e.source, copy);
+        for (const ByteRange& r : e.needed) {
+            uint64_t copyStart = copy->GetSize();
+            for (uint64_t at = r.start; at < r.end;) {
+                uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(r.end - at, piece.size()));
+                if (!e.source->Read(at, n, piece.data())) {
+                    std::printf("Save(): couldn't read the old bytes at 0x%" PRIX64 ".\n", at);
+                    ShowMessage(wxString::Format(
+                        "Couldn't read the old bytes at 0x%" PRIX64 " that undo steps, copies "
+                        "and other documents still need, so nothing was saved.",
+                        at));
+                    copy->Release();
+                    return false;
+                }
+                if (!copy->Append(piece.data(), n)) {
+                    ShowKeepFailure(total, errno);
+                    copy->Release();
+                    return false;
+                }
+                at += n;
+            }
+            e.remap->AddInterval(r.start, r.end, copyStart);
+            std::vector<ByteRange> gone;
+            Intersect(e.removed, r.start, r.end, gone);
+            for (const ByteRange& g : gone)
+                e.ownPlaceRemap->AddInterval(g.start, g.end, copyStart + (g.start - r.start));
+        }
+    }
+    for (const SharingSource& e : sharing) {
+        if (!e.remap)
+            continue;
+        for (StoredBlob* blob : blobs)
+            RepointBlob(*blob, *e.remap);
+    }
+    for (HexDoc* doc : docs) {
+        if (doc == except)
+            continue;
+        StoragePlace docPlace = doc->GetSource()->GetStoragePlace();
+        doc->RepointSource([&](const Segment& s, uint64_t position) -> const SourceRemap* {
+            const SharingSource* e = entryOf(s.m_pSource);
+            if (!e || !e->remap)
+                return nullptr;
+            return ReadsOwnPlace(*doc, docPlace, s, e->place, position) ? e->ownPlaceRemap.get()
+                                                                       : e->remap.get();
+        });
+    }
     copy->Release(); // the holders keep it alive
     return true;
+}
+
+void RetargetSource(DataSource* from, DataSource* to, const HexDoc* except)
+{
+    SourceRemap remap(from, to);
+    remap.AddInterval(0, HexDoc::kMaxSize, 0);
+    for (StoredBlob* blob : SourceRegistry::LiveBlobs())
+        RepointBlob(*blob, remap);
+    for (HexDoc* doc : SourceRegistry::LiveDocuments())
+        if (doc != except)
+            doc->RepointSource(remap);
+}
+
+void ForgetCachedStorage(DataSource* source, HexDoc* saving)
+{
+    std::vector<DataSource*> sharing = SourcesSharingStorage(source);
+    for (DataSource* s : sharing)
+        s->ForgetCachedBytes();
+    for (HexDoc* doc : SourceRegistry::LiveDocuments()) {
+        if (std::find(sharing.begin(), sharing.end(), doc->GetSource()) == sharing.end())
+            continue;
+        doc->ClearCache();
+        if (doc != saving && doc->GetView())
+            doc->GetView()->OnDataChanged(0, doc->GetSize(), doc->GetSize());
+    }
 }

@@ -1,7 +1,8 @@
-// Before a save writes into a source, the bytes of it that other holders still name (stored
-// blobs such as undo steps and clipboard copies, and the segments of other documents) are
-// copied into a memory buffer and those holders are pointed at the copy, so nothing ever
-// shows or restores bytes that the save overwrote.
+// Before a save writes into a source, the bytes of its storage that other holders still name
+// (stored blobs such as undo steps and clipboard copies, and the segments of other documents,
+// through any source on the same storage) are copied out and those holders are pointed at the
+// copy, so nothing ever shows or restores bytes that the save overwrote. Documents that read
+// the storage at their own place are a view of it: they show the new bytes.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,24 @@ private:
     std::vector<Interval> m_intervals;
 };
 
-// Preserves what the holders other than `except` name of `source` within `ranges` (offsets in
-// the source). False when the old bytes could not be read; then nothing was changed.
-bool PreserveSourceBytes(DataSource* source, std::vector<ByteRange> ranges, const HexDoc* except);
+// What a save is about to do to a source, in offsets of the source: write new bytes over
+// `rewritten`, and cut `removed` off the end.
+struct StorageChange {
+    std::vector<ByteRange> rewritten;
+    std::vector<ByteRange> removed;
+};
+
+// Preserves what the holders other than `except` name of the storage that `change` touches.
+// False, with a message shown, when the old bytes could not be kept; then nothing changed.
+bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const HexDoc* except);
+
+// Points every holder other than `except` that names `from` at the same offsets of `to`.
+void RetargetSource(DataSource* from, DataSource* to, const HexDoc* except);
+
+// After a write into the storage of `source`: every source and document reading that storage
+// drops the bytes it kept from before, and the views of all but the saving document, which
+// shows its own bytes, show the new ones.
+void ForgetCachedStorage(DataSource* source, HexDoc* saving);
+
+// The live sources that read the storage of `source`, `source` first.
+std::vector<DataSource*> SourcesSharingStorage(DataSource* source);

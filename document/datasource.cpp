@@ -55,6 +55,14 @@ bool DataSource::ToggleReadOnly() { return false; }
 bool DataSource::GetLength(uint64_t&) const { return false; }
 bool DataSource::GetFileIdentity(FileIdentity&) const { return false; }
 
+StoragePlace DataSource::GetStoragePlace() const
+{
+    FileIdentity identity;
+    if (!GetFileIdentity(identity))
+        return StoragePlace();
+    return PlaceOfIdentity(identity);
+}
+
 int DataSource::AddRef()
 {
     return ++m_nRefs;

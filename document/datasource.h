@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "platform/fileio.h"
+#include "platform/storage.h"
 
 class HexDoc;
 
@@ -39,6 +40,14 @@ public:
     virtual bool GetLength(uint64_t& length) const;
     // The file or device that the source reads, for same-file checks before output.
     virtual bool GetFileIdentity(FileIdentity& identity) const;
+    // The storage under the source, so that sources over one file, or over a disk and its
+    // partitions, are known to read the same bytes.
+    virtual StoragePlace GetStoragePlace() const;
+    // Another source wrote into this one's storage: drop any bytes kept from before.
+    virtual void ForgetCachedBytes() {}
+    // Another save renamed a new file over the one this source reads: the source still reads
+    // the old, now nameless file, so nothing may be written into it any more.
+    virtual void MarkReplaced() { m_bWriteAccess = false; }
 
     int AddRef();
     // Deletes the source when the last reference goes.

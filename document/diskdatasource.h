@@ -19,6 +19,7 @@ public:
     bool Write(uint64_t offset, uint32_t size, const uint8_t* data) override;
     bool Flush() override;
     bool GetFileIdentity(FileIdentity& identity) const override;
+    void ForgetCachedBytes() override { m_nLoadedSector = kNoSector; }
 
     bool IsCdAudio() const { return m_bCdAudio; }
 

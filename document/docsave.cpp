@@ -15,6 +15,7 @@
 #include "document/segment.h"
 #include "document/sourceregistry.h"
 #include "document/undo.h"
+#include "platform/errors.h"
 #include "platform/fileio.h"
 #include "util/numformat.h"
 #include "util/userprompts.h"
@@ -39,6 +40,57 @@ std::vector<DataSource*> SourcesReading(const FileIdentity& target)
     return found;
 }
 
+// How a segment relates to the storage that an in-place save of its document writes.
+enum class SegmentPlace {
+    Own,     // reads the storage right where the document lies: nothing to write
+    Foreign, // reads bytes the save leaves alone
+    Moved,   // reads bytes of the storage that the save may write over
+};
+
+// The sources on a document's storage, so that a second source over the same file, or a disk
+// under its partition, counts as the document's own source.
+class OwnStorage {
+public:
+    OwnStorage(const HexDoc& doc, uint64_t writtenLength)
+    {
+        for (DataSource* s : SourcesSharingStorage(doc.GetSource()))
+            m_sources.push_back({s, s->GetStoragePlace()});
+        const StoragePlace& own = m_sources.front().place;
+        m_start = SaturatingAdd64(own.base, doc.GetStartInSource());
+        m_end = SaturatingAdd64(m_start, writtenLength);
+    }
+
+    SegmentPlace Classify(const Segment& s, uint64_t position) const
+    {
+        const StoragePlace* place = PlaceOf(s.m_pSource);
+        if (!place)
+            return SegmentPlace::Foreign;
+        uint64_t start = SaturatingAdd64(place->base, s.m_nSourceOffset);
+        if (!s.m_bRepeat && start == SaturatingAdd64(m_start, position))
+            return SegmentPlace::Own;
+        uint64_t end = SaturatingAdd64(start, s.m_bRepeat ? 1 : s.m_nLength);
+        return start < m_end && m_start < end ? SegmentPlace::Moved : SegmentPlace::Foreign;
+    }
+
+private:
+    struct Entry {
+        DataSource* source;
+        StoragePlace place;
+    };
+
+    const StoragePlace* PlaceOf(const DataSource* source) const
+    {
+        for (const Entry& e : m_sources)
+            if (e.source == source)
+                return &e.place;
+        return nullptr;
+    }
+
+    std::vector<Entry> m_sources;
+    uint64_t m_start = 0;
+    uint64_t m_end = 0;
+};
+
 } // namespace
 
 bool HexDoc::CoversWholeSource() const
@@ -54,9 +106,10 @@ bool HexDoc::CanSaveInPlace() const
     // A size change is written in place only where the source grows or shrinks with it.
     if (m_nSize != m_nSavedSize && !(m_pSource->IsResizable() && CoversWholeSource()))
         return false;
+    OwnStorage storage(*this, std::max(m_nSize, m_nSavedSize));
     uint64_t d = 0;
     for (const Segment* s = m_head->m_pNext; s != m_tail; s = s->m_pNext) {
-        if (s->m_pSource == m_pSource && (s->m_bRepeat || s->m_nSourceOffset != m_nStartInSource + d))
+        if (storage.Classify(*s, d) == SegmentPlace::Moved)
             return false;
         d += s->m_nLength;
     }
@@ -67,47 +120,67 @@ SaveResult HexDoc::Save()
 {
     ClearCache();
     auto* file = dynamic_cast<FileDataSource*>(m_pSource);
-    if (file && file->IsReplaced())
+    if (file && file->IsReplaced()) {
         ShowMessage(wxString::Format(
             "\"%s\" was replaced by another save; this document still shows the old file, "
             "so it cannot be saved in place any more.",
             file->GetFileName()));
+    } else if (file && file->IsWritable() && !file->StillNamesItsFile()) {
+        ShowMessage(wxString::Format("\"%s\" was deleted or replaced since it was opened.",
+                                     file->GetFileName()));
+        return SaveToNewFile();
+    }
     if (CanSaveInPlace())
         return SaveInPlace();
     if (m_nSize >= kRewriteLimit || !m_pSource->IsWritable() || !m_pSource->IsResizable() ||
         !CoversWholeSource())
         return SaveToNewFile();
+    // A file is rewritten as a new file renamed over it, so a failure leaves it as it was.
+    if (file)
+        return WriteRange(file->GetFileName(), 0, m_nSize);
     return RewriteWhole();
 }
 
 SaveResult HexDoc::SaveInPlace()
 {
-    // Runs of bytes from other sources, taking in own pieces no longer than a sector.
+    // Runs of bytes not already in place, taking in own pieces no longer than a sector.
+    OwnStorage storage(*this, std::max(m_nSize, m_nSavedSize));
     std::vector<ByteRange> runs;
     uint64_t d = 0;
     uint64_t sector = m_pSource->GetSectorSize() > 0 ? uint64_t(m_pSource->GetSectorSize()) : 1;
     for (const Segment* s = m_head->m_pNext; s != m_tail;) {
-        if (s->m_pSource == m_pSource) {
+        if (storage.Classify(*s, d) == SegmentPlace::Own) {
             d += s->m_nLength;
             s = s->m_pNext;
             continue;
         }
         uint64_t start = d;
-        while (s != m_tail && !(s->m_pSource == m_pSource && s->m_nLength > sector)) {
+        while (s != m_tail &&
+               !(s->m_nLength > sector && storage.Classify(*s, d) == SegmentPlace::Own)) {
             d += s->m_nLength;
             s = s->m_pNext;
         }
         runs.push_back({start, d});
     }
-    std::vector<ByteRange> overwritten;
+    StorageChange change;
     for (const ByteRange& r : runs)
-        overwritten.push_back({m_nStartInSource + r.start, m_nStartInSource + r.end});
+        change.rewritten.push_back({m_nStartInSource + r.start, m_nStartInSource + r.end});
     if (m_nSize < m_nSavedSize)
-        overwritten.push_back({m_nStartInSource + m_nSize, m_nStartInSource + m_nSavedSize});
-    if (!PreserveSourceBytes(m_pSource, overwritten, this)) {
-        std::printf("Save(): couldn't keep the bytes that undo still needs.\n");
+        change.removed.push_back({m_nStartInSource + m_nSize, m_nStartInSource + m_nSavedSize});
+    if (!PreserveSourceBytes(m_pSource, change, this))
         return SaveResult::Failed;
-    }
+    SaveResult result = WriteRunsInPlace(runs);
+    // Whatever was written, documents reading this storage must not show what was there.
+    ForgetCachedStorage(m_pSource, this);
+    if (result != SaveResult::Saved)
+        return result;
+    RebuildOverSource();
+    m_pUndo->MarkSaved();
+    return SaveResult::Saved;
+}
+
+SaveResult HexDoc::WriteRunsInPlace(const std::vector<ByteRange>& runs)
+{
     for (const ByteRange& r : runs) {
         for (uint64_t at = r.start; at < r.end;) {
             uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(r.end - at, kSavePiece));
@@ -131,8 +204,6 @@ SaveResult HexDoc::SaveInPlace()
         std::printf("Save(): Flush() failed, code %d.\n", errno);
         return SaveResult::Failed;
     }
-    RebuildOverSource();
-    m_pUndo->MarkSaved();
     return SaveResult::Saved;
 }
 
@@ -141,16 +212,19 @@ SaveResult HexDoc::RewriteWhole()
     uint32_t size = static_cast<uint32_t>(m_nSize);
     std::vector<uint8_t> bytes(size);
     if (!ReadFromSegments(0, size, bytes.data())) {
-        std::printf("Couldn't fill cache at %" PRIX64 ", size %" PRIX64 "\n", uint64_t(0), m_nSize);
+        std::printf("Save(): ReadFromSegments(0x%" PRIX64 ", 0x%" PRIX64 ") failed.\n",
+                    uint64_t(0), m_nSize);
         return SaveResult::Failed;
     }
-    std::vector<ByteRange> overwritten = {
-        {m_nStartInSource, m_nStartInSource + std::max(m_nSize, m_nSavedSize)}};
-    if (!PreserveSourceBytes(m_pSource, overwritten, this)) {
-        std::printf("Save(): couldn't keep the bytes that undo still needs.\n");
+    StorageChange change;
+    change.rewritten.push_back({m_nStartInSource, m_nStartInSource + m_nSize});
+    if (m_nSavedSize > m_nSize)
+        change.removed.push_back({m_nStartInSource + m_nSize, m_nStartInSource + m_nSavedSize});
+    if (!PreserveSourceBytes(m_pSource, change, this))
         return SaveResult::Failed;
-    }
-    if (size > 0 && !m_pSource->Write(m_nStartInSource, size, bytes.data())) {
+    bool written = size == 0 || m_pSource->Write(m_nStartInSource, size, bytes.data());
+    ForgetCachedStorage(m_pSource, this);
+    if (!written) {
         std::printf("Save() Error code %d from Write()\n", errno);
         RebuildOverMemory(bytes.data(), size);
         ShowMessage(wxString::Format(
@@ -221,7 +295,8 @@ SaveResult HexDoc::WriteRange(const wxString& path, uint64_t offset, uint64_t le
                                      path, DescribeFileKind(target.kind)));
         return SaveResult::Failed;
     }
-    if (readers.empty()) {
+    if (special) {
+        // A device takes the bytes where it is; there is no folder to put a new file in.
         int error = 0;
         int fd = CreateOutputFile(path, error);
         if (fd < 0) {
@@ -233,8 +308,9 @@ SaveResult HexDoc::WriteRange(const wxString& path, uint64_t offset, uint64_t le
         return result;
     }
 
-    // Open documents read this file: write a new one beside it and rename it over the old,
-    // which those documents keep reading until they let go of it.
+    // A new file beside the target takes its name only once it is complete and synced, so a
+    // cancel, a failure or a crash never leaves a partial file under the name. Documents that
+    // read the old file keep reading it until they let go of it.
     ReplacementFile replacement(path);
     int error = 0;
     int fd = replacement.Create(error);
@@ -244,24 +320,28 @@ SaveResult HexDoc::WriteRange(const wxString& path, uint64_t offset, uint64_t le
     }
     SaveResult result = WriteRangeToHandle(fd, offset, length, message);
     if (result != SaveResult::Saved)
-        return result; // the old file stays as it was
+        return result; // the temporary file goes, the old file stays as it was
     if (!replacement.Commit(error)) {
         std::printf("WriteRange(): rename failed, code %d.\n", error);
+        ShowMessage(wxString::Format("Couldn't put the new file in place of \"%s\".\n%s", path,
+                                     wxString(SystemErrorText(error))));
         return SaveResult::Failed;
     }
     bool wholeOfOwnFile = offset == 0 && length == m_nSize && m_nStartInSource == 0;
     for (DataSource* s : readers) {
         auto* file = dynamic_cast<FileDataSource*>(s);
-        if (!file)
+        FileDataSource* oldFile = file == m_pSource && wholeOfOwnFile ? file->KeepOldFile() : nullptr;
+        if (!oldFile) {
+            s->MarkReplaced();
             continue;
-        if (file == m_pSource && wholeOfOwnFile &&
-            PreserveSourceBytes(file, {{0, kMaxSize}}, this)) {
-            file->AdoptFile(replacement.TakeDescriptor());
-            RebuildOverSource();
-            m_pUndo->MarkSaved();
-        } else {
-            file->MarkReplaced();
         }
+        // Undo steps and copies go on reading the old file; the document reads the new one.
+        RetargetSource(file, oldFile, this);
+        oldFile->Release();
+        file->AdoptFile(replacement.TakeDescriptor());
+        ForgetCachedStorage(file, this);
+        RebuildOverSource();
+        m_pUndo->MarkSaved();
     }
     return SaveResult::Saved;
 }

@@ -126,6 +126,26 @@ bool FileDataSource::GetFileIdentity(FileIdentity& identity) const
     return identity.kind != FileKind::Missing;
 }
 
+bool FileDataSource::StillNamesItsFile() const
+{
+    return m_fd >= 0 && PathNamesOpenFile(m_path, m_fd);
+}
+
+FileDataSource* FileDataSource::KeepOldFile() const
+{
+    int fd = DuplicateDescriptor(m_fd);
+    if (fd < 0)
+        return nullptr;
+    auto* old = new FileDataSource;
+    old->m_fd = fd;
+    old->m_path = m_path;
+    old->m_title = m_title;
+    old->m_nLengthAtOpen = m_nLengthAtOpen;
+    old->m_bReplaced = true;
+    old->m_bOpened = true;
+    return old;
+}
+
 void FileDataSource::AdoptFile(int fd)
 {
     CloseFile(m_fd);

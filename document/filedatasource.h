@@ -19,10 +19,13 @@ public:
     bool GetLength(uint64_t& length) const override;
     bool GetFileIdentity(FileIdentity& identity) const override;
 
-    // Another save renamed a new file over this one's path: the descriptor still reads the
-    // old, now nameless file, so nothing may be written into it any more.
-    void MarkReplaced() { m_bReplaced = true; }
+    void MarkReplaced() override { m_bReplaced = true; }
     bool IsReplaced() const { return m_bReplaced; }
+    // Whether the path still names the open file, which was not deleted in the meantime.
+    bool StillNamesItsFile() const;
+    // A read-only source over the file this one reads now, for what must go on reading it
+    // once this source adopts a new file; nullptr when the descriptor cannot be duplicated.
+    FileDataSource* KeepOldFile() const;
     // Reads from `fd` (the new file now at this path) from here on; the old descriptor closes.
     void AdoptFile(int fd);
 

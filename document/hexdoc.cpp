@@ -331,12 +331,23 @@ bool HexDoc::IsModified() const
 
 void HexDoc::RepointSource(const SourceRemap& remap)
 {
+    RepointSource([&remap](const Segment& s, uint64_t) {
+        return s.m_pSource == remap.GetFrom() ? &remap : nullptr;
+    });
+}
+
+void HexDoc::RepointSource(const RemapChooser& remapFor)
+{
     std::vector<RemappedPiece> pieces;
     bool changed = false;
+    uint64_t position = 0;
     for (Segment* s = m_head->m_pNext; s != m_tail;) {
         Segment* next = s->m_pNext;
-        if (s->m_pSource == remap.GetFrom() &&
-            remap.Map(s->m_nSourceOffset, s->m_nLength, s->m_bRepeat, pieces)) {
+        uint64_t length = s->m_nLength;
+        const SourceRemap* remap = remapFor(*s, position);
+        position += length;
+        if (remap && s->m_pSource == remap->GetFrom() &&
+            remap->Map(s->m_nSourceOffset, s->m_nLength, s->m_bRepeat, pieces)) {
             Segment* after = s->m_pPrev;
             for (const RemappedPiece& p : pieces) {
                 Segment* piece = p.repeat ? new Segment(1, p.offset, p.source, p.length)

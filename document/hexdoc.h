@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ public:
 
     // Points the segments that name moved bytes at their copies (see copyout.h).
     void RepointSource(const SourceRemap& remap);
+    // The same with the remap, if any, that applies to the segment at a document offset.
+    using RemapChooser = std::function<const SourceRemap*(const Segment&, uint64_t position)>;
+    void RepointSource(const RemapChooser& remapFor);
 
     // ---- List operations (no undo step, no notification) ----
     bool InsertPattern(uint64_t offset, const uint8_t* data, uint32_t dataLength, uint64_t count);
@@ -174,6 +178,8 @@ private:
 
     bool CoversWholeSource() const;
     SaveResult SaveInPlace();
+    // Writes the runs (document offsets) into the source, then sets its size and syncs it.
+    SaveResult WriteRunsInPlace(const std::vector<ByteRange>& runs);
     SaveResult RewriteWhole();
     SaveResult SaveToNewFile();
     // After the source took the document's bytes: one segment over it again.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "util/numformat.h"
 
@@ -37,8 +38,18 @@ bool ModifyBuffer::Write(uint64_t offset, uint32_t size, const uint8_t* data)
     while (left > 0) {
         uint64_t block = pos / m_nBlockSize;
         uint32_t within = static_cast<uint32_t>(pos % m_nBlockSize);
-        if (block == m_blocks.size())
-            m_blocks.emplace_back(new uint8_t[m_nBlockSize]);
+        if (block == m_blocks.size()) {
+            // Running out of memory fails this write, never the program; what is stored stays.
+            uint8_t* fresh = new (std::nothrow) uint8_t[m_nBlockSize];
+            if (!fresh)
+                return false;
+            try {
+                m_blocks.emplace_back(fresh);
+            } catch (const std::bad_alloc&) {
+                delete[] fresh;
+                return false;
+            }
+        }
         uint32_t n = std::min(left, m_nBlockSize - within);
         std::memcpy(m_blocks[block].get() + within, data, n);
         data += n;

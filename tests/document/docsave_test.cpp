@@ -275,7 +275,7 @@ TEST(HexDocSave, AFifoThatADocumentReadsIsNeverOutput)
     close(fd);
 }
 
-TEST(HexDocSave, AbortLeavesThePartialOutput)
+TEST(HexDocSave, AbortLeavesNoPartialOutput)
 {
     ScriptedPrompts prompts;
     prompts.cancelProgressAtUpdate = 0;
@@ -285,8 +285,7 @@ TEST(HexDocSave, AbortLeavesThePartialOutput)
     MemoryFixture f(Bytes(0x30000));
     EXPECT_EQ(f.doc->WriteRange(out, 0, 0x30000), SaveResult::Cancelled);
     EXPECT_EQ(prompts.Texts("question"), std::vector<std::string>({"Are you sure you want to abort?"}));
-    std::vector<uint8_t> written = ReadWholeFile(out);
-    EXPECT_EQ(written.size(), 0x10000u);
+    EXPECT_EQ(access(out.c_str(), F_OK), -1);
     EXPECT_EQ(prompts.Texts("progress")[0], "Saving 196,608 bytes to \n" + out);
 }
 

@@ -1,0 +1,37 @@
+// Where a save keeps the old bytes that undo steps, stored copies and other documents still
+// name before it writes over them. Small copies stay in memory; a copy as large as a big
+// document goes to an unnamed temporary file, so that keeping it never runs memory out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "document/datasource.h"
+
+class ModifyBuffer;
+
+class SpillBuffer : public DataSource {
+public:
+    // The largest copy kept in memory; larger ones go to a temporary file.
+    static uint64_t GetMemoryLimit();
+    // For tests; 0 restores the default.
+    static void SetMemoryLimit(uint64_t limit);
+
+    // A buffer for `expectedSize` bytes, or nullptr with `error` set (an errno value) when
+    // neither memory nor a temporary file can be had.
+    static SpillBuffer* Create(uint64_t expectedSize, int& error);
+
+    bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) override;
+    // False with errno set when the bytes could not be kept (memory or the disk full).
+    bool Append(const uint8_t* data, uint32_t count);
+    uint64_t GetSize() const { return m_nSize; }
+    bool IsInFile() const { return m_fd >= 0; }
+
+private:
+    SpillBuffer();
+    ~SpillBuffer() override;
+
+    ModifyBuffer* m_pMemory = nullptr;
+    int m_fd = -1;
+    uint64_t m_nSize = 0;
+};

@@ -1,0 +1,377 @@
+// Saves that must never damage a file or lose what a document shows: several sources over one
+// file or disk, a copy-out too large for memory, a full file system, a cancelled write, and a
+// file deleted or replaced while open.
+#include <dirent.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "document/filedatasource.h"
+#include "document/hexdoc.h"
+#include "document/segment.h"
+#include "document/segmentblob.h"
+#include "document/spillbuffer.h"
+#include "support/doc_fixtures.h"
+#include "support/scripted_prompts.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(size_t n, uint8_t first = 0)
+{
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = static_cast<uint8_t>(first + i * 7 + i / 253);
+    return b;
+}
+
+void Dispose(DataSource* source)
+{
+    for (HexDoc* doc : source->GetDocs())
+        delete doc;
+    source->Release();
+}
+
+// One tab: a file source of its own and its document.
+struct Tab {
+    explicit Tab(const std::string& path) : source(new FileDataSource(path, false))
+    {
+        EXPECT_TRUE(source->IsOpen());
+        doc = source->GetDocs()[0];
+        doc->SetView(&view);
+    }
+    ~Tab() { Dispose(source); }
+    FileDataSource* source;
+    HexDoc* doc;
+    RecordingView view;
+};
+
+std::vector<uint8_t> Shown(HexDoc& doc)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(doc.GetSize()));
+    EXPECT_TRUE(doc.Read(0, static_cast<uint32_t>(bytes.size()), bytes.data()));
+    return bytes;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A small tmpfs the test mounts for itself, to fill up.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const char* size)
+    {
+        if (mount("tmpfs", m_folder.Path().c_str(), "tmpfs", 0, size) == 0)
+            m_mounted = true;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            umount2(m_folder.Path().c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    std::string File(const std::string& name) const { return m_folder.File(name); }
+    const std::string& Path() const { return m_folder.Path(); }
+
+private:
+    TempFolder m_folder;
+    bool m_mounted = false;
+};
+
+TEST(SaveSafety, BytesPastedFromASecondTabOfTheFileAreNotWrittenInPlace)
+{
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    std::string path = folder.File("shared.bin");
+    std::vector<uint8_t> original = Bytes(3 << 20);
+    WriteWholeFile(path, original);
+    Tab first(path), second(path);
+    std::string copied = second.doc->SerializeRange(0, 2 << 20);
+    ASSERT_TRUE(first.doc->ReplaceSegments(1 << 20, 2 << 20, copied, false));
+    EXPECT_FALSE(first.doc->CanSaveInPlace());
+    prompts.saveFileNames.push_back(path);
+    EXPECT_EQ(first.doc->Save(), SaveResult::Saved);
+    std::vector<uint8_t> expected(original.begin(), original.begin() + (1 << 20));
+    expected.insert(expected.end(), original.begin(), original.begin() + (2 << 20));
+    EXPECT_EQ(ReadWholeFile(path), expected);
+    EXPECT_EQ(Shown(*first.doc), expected);
+    EXPECT_EQ(Shown(*second.doc), original); // it still reads the file it opened
+    EXPECT_FALSE(second.doc->CanSaveInPlace());
+}
+
+TEST(SaveSafety, ATruncatingSaveKeepsWhatASecondTabShowsAndCanUndo)
+{
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    std::string path = folder.File("shared.bin");
+    std::vector<uint8_t> original = Bytes(1000);
+    WriteWholeFile(path, original);
+    Tab first(path), second(path);
+    ASSERT_TRUE(second.doc->PutByte(0, 0x22));
+    ASSERT_TRUE(first.doc->PutByte(0, 0x11));
+    ASSERT_TRUE(first.doc->DeleteRange(900, 100));
+    ASSERT_TRUE(first.doc->CanSaveInPlace());
+    EXPECT_EQ(first.doc->Save(), SaveResult::Saved);
+
+    std::vector<uint8_t> saved(original.begin(), original.begin() + 900);
+    saved[0] = 0x11;
+    EXPECT_EQ(ReadWholeFile(path), saved);
+    std::vector<uint8_t> secondShows = original;
+    secondShows[0] = 0x22;
+    EXPECT_EQ(Shown(*second.doc), secondShows); // the cut tail included
+    EXPECT_EQ(CheckSegmentList(*second.doc), "");
+    ASSERT_TRUE(second.doc->Undo());
+    EXPECT_EQ(second.doc->GetAt(0), original[0]);
+    ASSERT_TRUE(first.doc->Undo());
+    ASSERT_TRUE(first.doc->Undo());
+    EXPECT_EQ(Shown(*first.doc), original);
+    EXPECT_TRUE(prompts.Texts("message").empty());
+}
+
+TEST(SaveSafety, AnInPlaceSaveShowsInAnotherTabThatHasNotChangedThoseBytes)
+{
+    TempFolder folder;
+    std::string path = folder.File("shared.bin");
+    std::vector<uint8_t> original = Bytes(5000);
+    WriteWholeFile(path, original);
+    Tab first(path), second(path);
+    EXPECT_EQ(second.doc->GetAt(100), original[100]); // cached now
+    ASSERT_TRUE(first.doc->PutByte(100, 0x5A));
+    EXPECT_EQ(first.doc->Save(), SaveResult::Saved);
+    EXPECT_EQ(second.doc->GetAt(100), 0x5A);
+    EXPECT_FALSE(second.doc->IsModified());
+    EXPECT_FALSE(second.view.changes.empty());
+}
+
+TEST(SaveSafety, ADocumentOverlappingTheSavedRegionFollowsItsSource)
+{
+    MemoryDoc module(Bytes(100));
+    HexDoc* region = module.source->AddDoc(20, 10, "- region");
+    ASSERT_TRUE(module.doc->PutByte(0, 0xEE)); // an edit of its own elsewhere
+    ASSERT_TRUE(region->PutByte(5, 0xAB));
+    ASSERT_TRUE(region->CanSaveInPlace());
+    EXPECT_EQ(region->Save(), SaveResult::Saved);
+    EXPECT_EQ(module.doc->GetAt(25), 0xAB);
+    EXPECT_EQ(module.doc->GetAt(0), 0xEE);
+    EXPECT_TRUE(module.doc->IsModified()); // by its own edit only
+    ASSERT_TRUE(module.doc->Undo());
+    EXPECT_FALSE(module.doc->IsModified());
+    // One piece over the source again: it follows what the source holds.
+    const Segment* first = module.doc->GetHead()->m_pNext;
+    EXPECT_EQ(first->m_pSource, module.source);
+    EXPECT_EQ(first->m_nLength, 100u);
+    module.source->bytes[50] = 0x42;
+    module.doc->ClearCache();
+    EXPECT_EQ(module.doc->GetAt(50), 0x42);
+    delete region;
+}
+
+// A window onto a byte vector shared with others, each at its own place on it, standing for a
+// disk and its partitions.
+class StorageWindow : public DataSource {
+public:
+    StorageWindow(std::vector<uint8_t>& storage, uint64_t base, uint64_t length)
+        : m_storage(storage), m_base(base), m_length(length)
+    {
+        m_bWriteAccess = true;
+        m_bOpened = true;
+        AddDoc(0, length, "window");
+    }
+    bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) override
+    {
+        if (offset + size > m_length)
+            return false;
+        std::copy_n(m_storage.begin() + long(m_base + offset), size, buffer);
+        return true;
+    }
+    bool Write(uint64_t offset, uint32_t size, const uint8_t* data) override
+    {
+        if (offset + size > m_length)
+            return false;
+        std::copy_n(data, size, m_storage.begin() + long(m_base + offset));
+        return true;
+    }
+    StoragePlace GetStoragePlace() const override
+    {
+        StoragePlace place;
+        place.known = place.blockDevice = true;
+        place.device = 0x800;
+        place.base = m_base;
+        return place;
+    }
+
+private:
+    ~StorageWindow() override = default;
+    std::vector<uint8_t>& m_storage;
+    uint64_t m_base, m_length;
+};
+
+TEST(SaveSafety, APartitionSaveKeepsTheDisksUndoAndShowsInItsView)
+{
+    std::vector<uint8_t> storage = Bytes(4096);
+    const std::vector<uint8_t> original = storage;
+    auto* disk = new StorageWindow(storage, 0, 4096);
+    auto* partition = new StorageWindow(storage, 1024, 2048);
+    HexDoc* diskDoc = disk->GetDocs()[0];
+    HexDoc* partDoc = partition->GetDocs()[0];
+    uint8_t b = 0x99;
+    ASSERT_TRUE(diskDoc->ReplaceAt(1030, 1, &b, 1)); // its undo step names disk byte 1030
+    StoredBlob copied(diskDoc->SerializeRange(1500, 4)); // a stored copy from the disk
+    ASSERT_TRUE(partDoc->PutByte(6, 0x77));   // disk byte 1030
+    ASSERT_TRUE(partDoc->PutByte(477, 0x66)); // disk byte 1501
+    ASSERT_TRUE(partDoc->CanSaveInPlace());
+    EXPECT_EQ(partDoc->Save(), SaveResult::Saved);
+    EXPECT_EQ(storage[1030], 0x77);
+    EXPECT_EQ(diskDoc->GetAt(1501), 0x66); // a view of the disk shows what it holds
+    EXPECT_EQ(diskDoc->GetAt(1030), 0x99);
+    ASSERT_TRUE(diskDoc->Undo());
+    EXPECT_EQ(diskDoc->GetAt(1030), original[1030]);
+    ASSERT_TRUE(partDoc->ReplaceSegments(0, 4, copied.GetBytes(), false));
+    std::vector<uint8_t> pasted(4);
+    ASSERT_TRUE(partDoc->Read(0, 4, pasted.data()));
+    EXPECT_EQ(pasted, std::vector<uint8_t>(original.begin() + 1500, original.begin() + 1504));
+    Dispose(partition);
+    Dispose(disk);
+}
+
+TEST(SaveSafety, ALargeCopyOutGoesToATemporaryFile)
+{
+    SpillBuffer::SetMemoryLimit(0x1000);
+    std::vector<uint8_t> original = Bytes(0x20000);
+    MemoryDoc f(original);
+    ASSERT_TRUE(f.doc->DeleteRange(0, 0x20000));
+    EXPECT_EQ(f.doc->Save(), SaveResult::Saved);
+    EXPECT_TRUE(f.source->bytes.empty());
+    ASSERT_TRUE(f.doc->Undo());
+    EXPECT_EQ(ReadAllSegments(*f.doc), original);
+    SpillBuffer::SetMemoryLimit(0);
+}
+
+TEST(SaveSafety, ACopyOutThatCannotBeKeptFailsTheSaveAndWritesNothing)
+{
+    ScriptedPrompts prompts;
+    SpillBuffer::SetMemoryLimit(0x1000);
+    const char* previous = std::getenv("TMPDIR");
+    std::string saved = previous ? previous : "";
+    setenv("TMPDIR", "/nonexistent-folder", 1);
+    std::vector<uint8_t> original = Bytes(0x20000);
+    MemoryDoc f(original);
+    ASSERT_TRUE(f.doc->DeleteRange(0, 0x20000));
+    EXPECT_EQ(f.doc->Save(), SaveResult::Failed);
+    if (previous)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    SpillBuffer::SetMemoryLimit(0);
+    EXPECT_EQ(f.source->bytes, original);
+    EXPECT_TRUE(f.source->writes.empty());
+    EXPECT_TRUE(f.doc->IsModified());
+    ASSERT_EQ(prompts.Texts("message").size(), 1u);
+    EXPECT_NE(prompts.Texts("message")[0].find("128 kB"), std::string::npos)
+        << prompts.Texts("message")[0];
+}
+
+TEST(SaveSafety, AFailedRewriteOnAFullFileSystemLeavesTheFileAsItWas)
+{
+    SmallFileSystem fs("size=1m");
+    if (!fs.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    ScriptedPrompts prompts;
+    std::string path = fs.File("full.bin");
+    std::vector<uint8_t> original = Bytes(921600);
+    WriteWholeFile(path, original);
+    Tab tab(path);
+    uint8_t b = 1;
+    ASSERT_TRUE(tab.doc->ReplaceAt(0, 0, &b, 1));
+    std::vector<uint8_t> shown = Shown(*tab.doc);
+    EXPECT_EQ(tab.doc->Save(), SaveResult::Failed);
+    EXPECT_EQ(ReadWholeFile(path), original);
+    EXPECT_EQ(FolderEntries(fs.Path()), std::vector<std::string>({"full.bin"}));
+    EXPECT_EQ(Shown(*tab.doc), shown);
+    EXPECT_TRUE(tab.doc->IsModified());
+}
+
+TEST(SaveSafety, AWriteToANewNameThatFailsOrIsCancelledLeavesNothingThere)
+{
+    SmallFileSystem fs("size=1m");
+    if (!fs.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    MemoryDoc big(Bytes(2 << 20));
+    {
+        ScriptedPrompts prompts;
+        EXPECT_EQ(big.doc->WriteRange(fs.File("new.bin"), 0, 2 << 20), SaveResult::Failed);
+        EXPECT_TRUE(FolderEntries(fs.Path()).empty());
+    }
+    std::string existing = fs.File("old.bin");
+    WriteWholeFile(existing, Bytes(100, 9));
+    ScriptedPrompts prompts;
+    prompts.cancelProgressAtUpdate = 1;
+    prompts.yesNoAnswers.push_back(true);
+    EXPECT_EQ(big.doc->WriteRange(existing, 0, 0x30000), SaveResult::Cancelled);
+    EXPECT_EQ(ReadWholeFile(existing), Bytes(100, 9));
+    EXPECT_EQ(FolderEntries(fs.Path()), std::vector<std::string>({"old.bin"}));
+}
+
+TEST(SaveSafety, ANewFileGetsTheModeANewFileWouldHave)
+{
+    TempFolder folder;
+    mode_t mask = umask(027);
+    MemoryDoc f(Bytes(10));
+    std::string path = folder.File("made.bin");
+    EXPECT_EQ(f.doc->WriteRange(path, 0, 10), SaveResult::Saved);
+    umask(mask);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(ReadWholeFile(path), Bytes(10));
+}
+
+TEST(SaveSafety, AFileDeletedOrReplacedWhileOpenIsNotSavedIntoUnseen)
+{
+    struct Case {
+        const char* name;
+        bool replace;
+    } cases[] = {{"deleted", false}, {"replaced", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        TempFolder folder;
+        std::string path = folder.File("gone.bin");
+        WriteWholeFile(path, Bytes(100));
+        Tab tab(path);
+        ASSERT_TRUE(tab.doc->PutByte(0, 0x44));
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        if (c.replace)
+            WriteWholeFile(path, Bytes(100, 3));
+        std::string elsewhere = folder.File("kept.bin");
+        prompts.saveFileNames.push_back(elsewhere);
+        EXPECT_EQ(tab.doc->Save(), SaveResult::Saved);
+        ASSERT_EQ(prompts.Texts("message").size(), 1u);
+        EXPECT_EQ(prompts.Texts("message")[0],
+                  "\"" + path + "\" was deleted or replaced since it was opened.");
+        EXPECT_EQ(prompts.Texts("save").size(), 1u);
+        EXPECT_EQ(ReadWholeFile(elsewhere)[0], 0x44);
+        if (c.replace) {
+            EXPECT_EQ(ReadWholeFile(path), Bytes(100, 3));
+        }
+    }
+}
+
+} // namespace
