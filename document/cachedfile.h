@@ -1,4 +1,5 @@
-// A file read whole into memory.
+// A file read whole into memory. Its documents can be edited, but saving always asks for a
+// file: nothing is written back to the one that was read.
 #pragma once
 
 #include <vector>
@@ -11,6 +12,7 @@ public:
 
     bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) override;
     bool WriteBuffer(uint64_t offset, uint32_t size, const uint8_t* data);
+    bool IsWritable() const override { return false; }
 
 private:
     ~CachedFile() override = default;

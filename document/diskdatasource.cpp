@@ -9,6 +9,7 @@
 
 #include "document/hexdoc.h"
 #include "platform/cdaudio.h"
+#include "util/numformat.h"
 #include "util/userprompts.h"
 
 namespace {
@@ -51,6 +52,7 @@ DiskDataSource::DiskDataSource(const wxString& devicePath, bool readOnly)
         ShowMessage(wxString::Format("IOCTL_DISK_GET_LENGTH_INFO failed.  Code %d", error));
         return;
     }
+    m_nLength = length;
     uint32_t sectorSize = 0;
     if (!m_device.QuerySectorSize(sectorSize, error)) {
         ShowMessage(wxString::Format("IOCTL_DISK_GET_DRIVE_GEOMETRY failed.  Code %d", error));
@@ -105,6 +107,13 @@ void DiskDataSource::OpenCdAudio(const wxString& devicePath)
     m_bOpened = true;
 }
 
+uint32_t DiskDataSource::SectorBytes(uint64_t sectorStart) const
+{
+    if (sectorStart < m_nLength && m_nLength - sectorStart < uint64_t(m_nSectorSize))
+        return uint32_t(m_nLength - sectorStart);
+    return uint32_t(m_nSectorSize);
+}
+
 bool DiskDataSource::LoadSector(uint64_t offset, int& error)
 {
     uint64_t sectorStart = offset - offset % uint64_t(m_nSectorSize);
@@ -116,7 +125,7 @@ bool DiskDataSource::LoadSector(uint64_t offset, int& error)
             std::printf("Error (%d:%d)\n", error, 0);
             return false;
         }
-    } else if (!m_device.ReadAt(sectorStart, m_sector.data(), uint32_t(m_nSectorSize), error)) {
+    } else if (!m_device.ReadAt(sectorStart, m_sector.data(), SectorBytes(sectorStart), error)) {
         return false;
     }
     m_nLoadedSector = sectorStart;
@@ -126,7 +135,11 @@ bool DiskDataSource::LoadSector(uint64_t offset, int& error)
 bool DiskDataSource::Read(uint64_t offset, uint32_t size, uint8_t* buffer)
 {
     const uint32_t sectorSize = uint32_t(m_nSectorSize);
-    if (!m_bCdAudio && offset % sectorSize == 0 && size % sectorSize == 0) {
+    // Past the end, a short last sector's buffer holds no bytes of the image.
+    if (!m_bCdAudio && !IsSumWithin(offset, size, m_nLength))
+        return false;
+    if (!m_bCdAudio && offset % sectorSize == 0 &&
+        (size % sectorSize == 0 || offset + size == m_nLength)) {
         int error = 0;
         if (m_device.ReadAt(offset, buffer, size, error))
             return true;
@@ -158,7 +171,7 @@ void DiskDataSource::ReportWriteFailure(int line, int error)
 bool DiskDataSource::WriteLoadedSector(uint64_t sectorStart, int line)
 {
     int error = 0;
-    if (m_device.WriteAt(sectorStart, m_sector.data(), uint32_t(m_nSectorSize), error))
+    if (m_device.WriteAt(sectorStart, m_sector.data(), SectorBytes(sectorStart), error))
         return true;
     // The buffer now holds bytes that never reached the device.
     m_nLoadedSector = kNoSector;
@@ -168,7 +181,9 @@ bool DiskDataSource::WriteLoadedSector(uint64_t sectorStart, int line)
 
 bool DiskDataSource::Write(uint64_t offset, uint32_t size, const uint8_t* data)
 {
-    if (m_bCdAudio || !m_bWriteAccess || !m_device.IsOpen())
+    // Nothing is written past the end, which would make an image file longer.
+    if (m_bCdAudio || !m_bWriteAccess || !m_device.IsOpen() ||
+        !IsSumWithin(offset, size, m_nLength))
         return false;
     const uint32_t sectorSize = uint32_t(m_nSectorSize);
     int error = 0;

@@ -29,6 +29,9 @@ private:
     void OpenCdAudio(const wxString& devicePath);
     // Makes the sector buffer hold the sector that contains `offset`; false with `error` set.
     bool LoadSector(uint64_t offset, int& error);
+    // How much of the sector at `sectorStart` the image holds: an image file can end inside
+    // its last sector.
+    uint32_t SectorBytes(uint64_t sectorStart) const;
     // Writes the sector buffer back as the sector at `sectorStart`.
     bool WriteLoadedSector(uint64_t sectorStart, int line);
     void ReportWriteFailure(int line, int error);
@@ -37,6 +40,7 @@ private:
 
     BlockDevice m_device;
     FileIdentity m_identity;
+    uint64_t m_nLength = 0;
     std::vector<uint8_t> m_sector;
     uint64_t m_nLoadedSector = kNoSector;
     bool m_bCdAudio = false;

@@ -237,9 +237,15 @@ int DuplicateForeignDescriptor(int pid, int fd, int& error, bool& processMissing
         int dup = static_cast<int>(syscall(SYS_pidfd_getfd, pidfd, fd, 0));
         int dupError = errno;
         close(pidfd);
-        if (dup >= 0)
-            return dup;
-        if (dupError == EBADF) {
+        if (dup >= 0) {
+            // A duplicate keeps the owner's access mode; a write-only file cannot be read, so
+            // it is opened again below. Anything else is left unopened: opening a device or a
+            // pipe end can have effects of its own, and neither is read as a file.
+            if ((fcntl(dup, F_GETFL) & O_ACCMODE) != O_WRONLY ||
+                IdentifyFile(dup).kind != FileKind::Regular)
+                return dup;
+            close(dup);
+        } else if (dupError == EBADF) {
             error = dupError;
             return -1;
         }

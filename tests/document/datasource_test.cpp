@@ -243,6 +243,23 @@ TEST(ProcessFileDataSource, ReadsWithoutMovingTheOwnersPosition)
     close(fd);
 }
 
+TEST(ProcessFileDataSource, ReadsAFileTheOwnerOpenedWriteOnly)
+{
+    TempFolder folder;
+    std::string path = folder.File("log.bin");
+    WriteWholeFile(path, {20, 21, 22});
+    int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ScriptedPrompts prompts;
+    ProcessFileDataSource* source = new ProcessFileDataSource(getpid(), fd);
+    ASSERT_TRUE(source->IsOpen()) << (prompts.shown.empty() ? "" : prompts.shown[0].text);
+    uint8_t buf[3] = {};
+    EXPECT_TRUE(source->Read(0, 3, buf));
+    EXPECT_EQ(std::vector<uint8_t>(buf, buf + 3), std::vector<uint8_t>({20, 21, 22}));
+    Dispose(source);
+    close(fd);
+}
+
 TEST(ProcessFileDataSource, MissingDescriptorIsReported)
 {
     ScriptedPrompts prompts;

@@ -150,6 +150,38 @@ TEST(DiskDataSource, ReadOnlyImageRefusesWrites)
     Dispose(source);
 }
 
+TEST(DiskDataSource, ImageEndingInsideASectorKeepsItsLastBytes)
+{
+    TempFolder folder;
+    std::string path = folder.File("short.img");
+    std::vector<uint8_t> image = Pattern(1000, 5);
+    WriteWholeFile(path, image);
+    auto* source = new DiskDataSource(wxString(path), false);
+    ASSERT_TRUE(source->IsOpen());
+    EXPECT_EQ(source->GetDocs()[0]->GetSize(), 1000u);
+
+    struct Range {
+        uint64_t start, end;
+    };
+    for (Range r : {Range{996, 1000}, Range{512, 1000}, Range{0, 1000}}) {
+        std::vector<uint8_t> bytes(r.end - r.start);
+        EXPECT_TRUE(source->Read(r.start, uint32_t(bytes.size()), bytes.data())) << r.start;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), image.begin() + r.start)) << r.start;
+    }
+    for (Range r : {Range{996, 1001}, Range{512, 1024}}) {
+        std::vector<uint8_t> bytes(r.end - r.start);
+        EXPECT_FALSE(source->Read(r.start, uint32_t(bytes.size()), bytes.data())) << r.start;
+        EXPECT_FALSE(source->Write(r.start, uint32_t(bytes.size()), bytes.data())) << r.start;
+    }
+    EXPECT_EQ(ReadWholeFile(path), image) << "nothing is written past the end";
+
+    std::vector<uint8_t> tail = Pattern(10, 40);
+    ASSERT_TRUE(source->Write(990, uint32_t(tail.size()), tail.data()));
+    std::copy(tail.begin(), tail.end(), image.begin() + 990);
+    EXPECT_EQ(ReadWholeFile(path), image);
+    Dispose(source);
+}
+
 TEST(DiskDataSource, UnopenablePathsSayWhy)
 {
     TempFolder folder;

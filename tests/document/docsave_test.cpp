@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/cachedfile.h"
 #include "document/docstreams.h"
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
@@ -133,6 +134,25 @@ TEST(HexDocSave, NewDocumentsAlwaysAskForAFile)
     EXPECT_EQ(doc->Save(), SaveResult::Saved);
     EXPECT_EQ(ReadWholeFile(out), std::vector<uint8_t>({1, 2, 3}));
     EXPECT_TRUE(doc->IsModified()); // it still belongs to its own, unsaved source
+    Dispose(source);
+}
+
+TEST(HexDocSave, AFileReadIntoMemoryAsksForAFile)
+{
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    std::string in = folder.File("in.bin");
+    std::string out = folder.File("out.bin");
+    WriteWholeFile(in, {4, 5, 6});
+    prompts.saveFileNames.push_back(out);
+    CachedFile* source = new CachedFile(in);
+    ASSERT_TRUE(source->IsOpen());
+    HexDoc* doc = source->GetDocs()[0];
+    ASSERT_TRUE(doc->PutByte(1, 9));
+    EXPECT_EQ(doc->Save(), SaveResult::Saved);
+    EXPECT_EQ(prompts.Texts("save"), std::vector<std::string>({"Save File"}));
+    EXPECT_EQ(ReadWholeFile(out), std::vector<uint8_t>({4, 9, 6}));
+    EXPECT_EQ(ReadWholeFile(in), std::vector<uint8_t>({4, 5, 6}));
     Dispose(source);
 }
 
