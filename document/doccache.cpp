@@ -84,9 +84,15 @@ bool HexDoc::FillCache(uint64_t offset, uint64_t length)
     m_nCacheSize = n;
     if (!ReadFromSegments(missingStart, static_cast<uint32_t>(missingEnd - missingStart),
                           m_pCacheBuffer + (missingStart - s))) {
-        std::printf("Couldn't fill cache at %" PRIX64 ", size %" PRIX64 "\n", s, n);
-        m_nCacheSize = 0;
-        return false;
+        // The rounding may reach bytes that are gone, as past the end of a file cut short
+        // under us, while the range asked for still reads.
+        if (!ReadFromSegments(offset, static_cast<uint32_t>(length), m_pCacheBuffer)) {
+            std::printf("Couldn't fill cache at %" PRIX64 ", size %" PRIX64 "\n", s, n);
+            m_nCacheSize = 0;
+            return false;
+        }
+        m_nCacheStart = s = offset;
+        m_nCacheSize = n = length;
     }
     std::printf("Cache filled at %" PRIX64 ", size %" PRIX64 "\n", s, n);
     m_pCacheData = m_pCacheBuffer;

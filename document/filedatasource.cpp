@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 
 #include "document/hexdoc.h"
+#include "util/numformat.h"
 #include "util/sysutil.h"
 #include "util/userprompts.h"
 
@@ -74,7 +75,26 @@ void FileDataSource::SetPath(const wxString& path)
 
 bool FileDataSource::Read(uint64_t offset, uint32_t size, uint8_t* buffer)
 {
-    return m_fd >= 0 && ReadAt(m_fd, offset, buffer, size);
+    if (m_fd < 0)
+        return false;
+    if (ReadAt(m_fd, offset, buffer, size))
+        return true;
+    int error = errno; // the read's, for whoever reports it
+    CheckLengthAfterFailedRead();
+    errno = error;
+    return false;
+}
+
+void FileDataSource::CheckLengthAfterFailedRead()
+{
+    uint64_t length = 0;
+    if (m_bChangedUnderUs || !GetFileLength(m_fd, length) || length == m_nLengthAtOpen)
+        return;
+    m_bChangedUnderUs = true;
+    Prompts().ShowMessage(wxString::Format("\"%s\" is now %s long; it was %s when opened.",
+                                           m_path, FormatByteSize(length),
+                                           FormatByteSize(m_nLengthAtOpen)),
+                          "Message");
 }
 
 bool FileDataSource::Write(uint64_t offset, uint32_t size, const uint8_t* data)
@@ -96,11 +116,10 @@ bool FileDataSource::SetSize(uint64_t size)
     uint64_t length = 0;
     if (m_fd < 0 || !GetFileLength(m_fd, length))
         return false;
-    if (length == size)
-        return true;
-    if (!m_bWriteAccess || m_bReplaced)
+    if (length != size && (!m_bWriteAccess || m_bReplaced || !SetFileLength(m_fd, size)))
         return false;
-    return SetFileLength(m_fd, size);
+    m_nLengthAtOpen = size;
+    return true;
 }
 
 void FileDataSource::ShowProperties()
@@ -110,7 +129,11 @@ void FileDataSource::ShowProperties()
 
 bool FileDataSource::IsWritable() const
 {
-    return m_bWriteAccess && !m_bReplaced;
+    // Looked at afresh, so a length that someone else changed refuses an in-place save even
+    // before a failed read has noticed it.
+    uint64_t length = 0;
+    return m_bWriteAccess && !m_bReplaced && !m_bChangedUnderUs && GetLength(length) &&
+           length == m_nLengthAtOpen;
 }
 
 bool FileDataSource::GetLength(uint64_t& length) const
@@ -151,6 +174,9 @@ void FileDataSource::AdoptFile(int fd)
     CloseFile(m_fd);
     m_fd = fd;
     m_bReplaced = false;
+    m_bChangedUnderUs = false;
+    if (!GetFileLength(m_fd, m_nLengthAtOpen))
+        m_nLengthAtOpen = 0;
 }
 
 ProcessFileDataSource::ProcessFileDataSource(int pid, int fd)

@@ -28,6 +28,9 @@ public:
     FileDataSource* KeepOldFile() const;
     // Reads from `fd` (the new file now at this path) from here on; the old descriptor closes.
     void AdoptFile(int fd);
+    // A read failed and the file's length was no longer the one expected: something else cut
+    // or grew it, so it is not written in place again unless it adopts a new file.
+    bool HasChangedUnderUs() const { return m_bChangedUnderUs; }
 
 protected:
     // For the foreign-descriptor source: no file yet, nothing opened.
@@ -39,8 +42,14 @@ protected:
 
     wxString m_path;
     int m_fd = -1;
+    // The length at open, moved along by our own resizes and by an adopted file.
     uint64_t m_nLengthAtOpen = 0;
     bool m_bReplaced = false;
+    bool m_bChangedUnderUs = false;
+
+private:
+    // After a failed read: tells the user, once, when the file's length is not the expected one.
+    void CheckLengthAfterFailedRead();
 };
 
 class ProcessFileDataSource : public FileDataSource {

@@ -226,6 +226,9 @@ private:
     bool Prepare(const uint8_t* pattern);
     // The bytes of [offset, offset + count) ready for the matcher; none when unreadable.
     const uint8_t* GetBlock(uint64_t offset, uint64_t count);
+    // For a block that did not read: how much of it does on the side the search comes from
+    // (its start forward, its end backward), found by halving.
+    uint64_t ReadableLength(uint64_t offset, uint64_t count);
 
     HexDoc& m_doc;
     const uint32_t m_nLength;
@@ -277,6 +280,17 @@ const uint8_t* RangeSearch::GetBlock(uint64_t offset, uint64_t count)
     return buffer;
 }
 
+uint64_t RangeSearch::ReadableLength(uint64_t offset, uint64_t count)
+{
+    uint64_t reads = 0, fails = count;
+    while (fails - reads > 1) {
+        uint64_t mid = reads + (fails - reads) / 2;
+        bool read = GetBlock(m_bBackward ? offset + count - mid : offset, mid) != nullptr;
+        (read ? reads : fails) = mid;
+    }
+    return reads;
+}
+
 int RangeSearch::Run(const uint8_t* pattern, uint64_t& start, uint64_t& end, wxString* errorText)
 {
     if (!Prepare(pattern)) {
@@ -300,18 +314,30 @@ int RangeSearch::Run(const uint8_t* pattern, uint64_t& start, uint64_t& end, wxS
         uint64_t count = std::min(m_nWindow, m_bBackward ? edge - m_nLow : m_nHigh - edge);
         uint64_t blockStart = m_bBackward ? edge - count : edge;
         const uint8_t* block = GetBlock(blockStart, count);
-        if (!block) {
-            if (errorText)
-                *errorText = OffsetMessage("Couldn't read the document at 0x%" PRIX64 ".",
-                                           blockStart);
-            return kSearchFailed;
+        // A block that does not read is searched up to its first offset that does not, in
+        // the search's direction; the search fails there unless it finds a match before.
+        const bool unreadable = !block;
+        uint64_t failedAt = 0;
+        if (unreadable) {
+            uint64_t readable = ReadableLength(blockStart, count);
+            failedAt = m_bBackward ? blockStart + count - readable - 1 : blockStart + readable;
+            if (m_bBackward)
+                blockStart += count - readable;
+            count = readable;
+            block = GetBlock(blockStart, count);
         }
         uint64_t position;
-        if (matcher.Find(!m_bBackward, block, count, position)) {
+        if (block && matcher.Find(!m_bBackward, block, count, position)) {
             uint64_t matchStart = blockStart + position;
             start = m_bBackward ? matchStart + m_nLength : matchStart;
             end = m_bBackward ? matchStart : matchStart + m_nLength;
             return kSearchFound;
+        }
+        if (unreadable) {
+            if (errorText)
+                *errorText = OffsetMessage("Couldn't read the document at 0x%" PRIX64 ".",
+                                           failedAt);
+            return kSearchFailed;
         }
         uint64_t searched = m_bBackward ? m_nHigh - blockStart : blockStart - m_nLow;
         if (progress && !progress->UpdateProgress(searched, true) && AskAbort()) {

@@ -142,6 +142,42 @@ TEST(FileDataSource, OpensReadsWritesAndResizes)
     Dispose(source);
 }
 
+TEST(FileDataSource, ALengthChangedByAnotherIsReportedOnceAndStopsInPlaceWrites)
+{
+    struct Case {
+        const char* name;
+        bool byAnother; // else the source cuts the file itself, as a save does
+    };
+    for (const Case& c : {Case{"own resize", false}, Case{"cut by another", true}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        TempFolder folder;
+        std::string path = folder.File("data.bin");
+        WriteWholeFile(path, CountingBytes(151344));
+        FileDataSource* source = new FileDataSource(path, false);
+        ASSERT_TRUE(source->IsOpen());
+        uint8_t buf[4096];
+        EXPECT_FALSE(source->Read(151340, 8, buf)); // past the end of an unchanged file
+        if (c.byAnother)
+            ASSERT_EQ(truncate(path.c_str(), 4096), 0);
+        else
+            ASSERT_TRUE(source->SetSize(4096));
+        EXPECT_TRUE(source->Read(0, 4096, buf));
+        EXPECT_FALSE(source->Read(4096, 1, buf));
+        EXPECT_FALSE(source->Read(8192, 16, buf));
+        std::vector<std::string> expected;
+        if (c.byAnother)
+            expected.push_back("\"" + path + "\" is now 4.00 kB long; it was 148 kB when opened.");
+        EXPECT_EQ(prompts.Texts("message"), expected);
+        if (c.byAnother) {
+            EXPECT_EQ(prompts.shown.back().caption, "Message");
+        }
+        EXPECT_EQ(source->HasChangedUnderUs(), c.byAnother);
+        EXPECT_EQ(source->IsWritable(), !c.byAnother);
+        Dispose(source);
+    }
+}
+
 TEST(FileDataSource, RefusedReadWriteOpenFallsBackToReadOnly)
 {
     TempFolder folder;

@@ -278,6 +278,27 @@ TEST(HexDocSave, ASourceOnAReplacedFileRefusesInPlaceSaves)
     Dispose(second);
 }
 
+TEST(HexDocSave, AFileCutShortUnderTheDocumentAsksForAFile)
+{
+    // Whether a read of the lost part noticed the change before the save or not.
+    for (bool noticed : {true, false}) {
+        SCOPED_TRACE(noticed ? "noticed" : "not noticed");
+        ScriptedPrompts prompts;
+        FileFixture f("cut.bin", Bytes(151344));
+        ASSERT_EQ(truncate(f.path.c_str(), 4096), 0);
+        std::vector<uint8_t> left = ReadWholeFile(f.path);
+        uint8_t buf[16];
+        if (noticed) {
+            EXPECT_FALSE(f.doc->Read(8192, 16, buf));
+        }
+        ASSERT_TRUE(f.doc->PutByte(10, 0xEE));
+        EXPECT_EQ(f.doc->Save(), SaveResult::Cancelled);
+        EXPECT_EQ(prompts.Texts("save").size(), 1u);
+        EXPECT_EQ(prompts.Texts("message").size(), noticed ? 1u : 0u);
+        EXPECT_EQ(ReadWholeFile(f.path), left);
+    }
+}
+
 TEST(HexDocSave, AFifoThatADocumentReadsIsNeverOutput)
 {
     ScriptedPrompts prompts;

@@ -144,6 +144,19 @@ TEST(HexDocCache, FailedReadsGiveCDAndFail)
     EXPECT_EQ(f.doc->Load(4, 4), nullptr);
 }
 
+TEST(HexDocCache, BytesBeforeALostEndStillLoad)
+{
+    Fixture f(0x3000);
+    f.source->bytes.resize(4000); // cut short within a cache unit since the document opened
+    const uint8_t* p = f.doc->Load(0, 4000);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(std::equal(p, p + 4000, f.source->bytes.begin()));
+    p = f.doc->Load(3990, 10);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[9], f.source->bytes[3999]);
+    EXPECT_EQ(f.doc->Load(3990, 11), nullptr);
+}
+
 TEST(HexDocCache, DumpShowsStateAndBytes)
 {
     Fixture f(0x100);

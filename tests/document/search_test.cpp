@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/search.h"
 #include "support/doc_fixtures.h"
@@ -285,7 +288,7 @@ TEST(Search, AnUnreadableBlockIsAReadErrorNotAMiss)
         DocFixture f(data);
         f.source->bytes.resize(2 * B + 100); // the source lost its end since it was opened
 
-        // Forward: the third block, [2 B - 24, 3 B), cannot be read.
+        // Forward: the third block, [2 B - 24, 3 B), reads up to 2 B + 100.
         wxString error;
         Found got = f.Search(absent, 0, 3 * B, matchCase, &error);
         EXPECT_EQ(got.result, -2);
@@ -293,12 +296,65 @@ TEST(Search, AnUnreadableBlockIsAReadErrorNotAMiss)
         EXPECT_EQ(got.end, 3 * B);
         char expected[64];
         std::snprintf(expected, sizeof expected, "Couldn't read the document at 0x%" PRIX64 ".",
-                      2 * B - 24);
+                      2 * B + 100);
         EXPECT_EQ(error.utf8_string(), expected);
 
         // Backward: the first block read fails; a match before the failure is still found.
         EXPECT_EQ(f.Search(absent, 3 * B, 0, matchCase).result, -2);
         EXPECT_EQ(f.Search(early, 0, 3 * B, matchCase).result, 1);
+    }
+}
+
+// Backward from the end the first byte met is already lost: the search fails there rather
+// than report a match below bytes it never read.
+TEST(Search, AFileCutShortFailsAtTheFirstLostByteInSearchOrderSoBackwardFromTheEndAtTheLast)
+{
+    struct Case {
+        const char* name;
+        uint64_t start, end;
+        uint64_t patternAt; // where the pattern is copied from; kWhole: a pattern not there
+        int result;
+        uint64_t reported; // the match's first offset, or the offset in the error
+    };
+    const Case cases[] = {
+        {"forward, absent", 0, 151344, kWhole, -2, 0x1000},
+        {"forward, before the cut", 0, 151344, 100, 1, 100},
+        {"forward, across the cut", 0, 151344, 4090, -2, 0x1000},
+        {"forward from the lost part", 0x2000, 151344, kWhole, -2, 0x2000},
+        {"backward from the cut", 4096, 0, 100, 1, 100},
+        {"backward from the end", 151344, 0, 100, -2, 151343},
+    };
+    TempFolder folder;
+    std::string path = folder.File("cut.bin");
+    std::vector<uint8_t> data = RandomBytes(151344, 17);
+    WriteWholeFile(path, data);
+    for (bool matchCase : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (matchCase ? "" : ", ignoring case"));
+            ScriptedPrompts prompts; // takes the notice that the file changed
+            FileDataSource* source = new FileDataSource(path, true);
+            ASSERT_TRUE(source->IsOpen());
+            HexDoc* doc = source->GetDocs()[0];
+            ASSERT_EQ(truncate(path.c_str(), 4096), 0);
+            std::vector<uint8_t> pattern(13, 0x5A);
+            if (c.patternAt != kWhole)
+                pattern.assign(data.begin() + c.patternAt, data.begin() + c.patternAt + 13);
+            uint64_t start = c.start, end = c.end;
+            wxString error;
+            int result = doc->Find(pattern.data(), 13, 0, matchCase, start, end, &error);
+            EXPECT_EQ(result, c.result);
+            if (c.result == 1) {
+                EXPECT_EQ(std::min(start, end), c.reported);
+            } else {
+                char expected[64];
+                std::snprintf(expected, sizeof expected,
+                              "Couldn't read the document at 0x%" PRIX64 ".", c.reported);
+                EXPECT_EQ(error.utf8_string(), expected);
+            }
+            delete doc;
+            source->Release();
+            WriteWholeFile(path, data);
+        }
     }
 }
 
