@@ -125,9 +125,11 @@ SaveResult HexDoc::Save()
             "\"%s\" was replaced by another save; this document still shows the old file, "
             "so it cannot be saved in place any more.",
             file->GetFileName()));
-    } else if (file && file->IsWritable() && !file->StillNamesItsFile()) {
+    } else if (file && file->HasWriteAccess() && !file->StillNamesItsFile()) {
         ShowMessage(wxString::Format("\"%s\" was deleted or replaced since it was opened.",
                                      file->GetFileName()));
+        return SaveToNewFile();
+    } else if (file && file->HasWriteAccess() && !file->CheckLength()) {
         return SaveToNewFile();
     }
     if (CanSaveInPlace())

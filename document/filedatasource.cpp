@@ -80,21 +80,25 @@ bool FileDataSource::Read(uint64_t offset, uint32_t size, uint8_t* buffer)
     if (ReadAt(m_fd, offset, buffer, size))
         return true;
     int error = errno; // the read's, for whoever reports it
-    CheckLengthAfterFailedRead();
+    CheckLength();
     errno = error;
     return false;
 }
 
-void FileDataSource::CheckLengthAfterFailedRead()
+bool FileDataSource::CheckLength()
 {
     uint64_t length = 0;
-    if (m_bChangedUnderUs || !GetFileLength(m_fd, length) || length == m_nLengthAtOpen)
-        return;
+    if (m_bChangedUnderUs)
+        return false;
+    // A longer file still holds every byte the documents show.
+    if (m_fd < 0 || !GetFileLength(m_fd, length) || length >= m_nLengthAtOpen)
+        return true;
     m_bChangedUnderUs = true;
     Prompts().ShowMessage(wxString::Format("\"%s\" is now %s long; it was %s when opened.",
                                            m_path, FormatByteSize(length),
                                            FormatByteSize(m_nLengthAtOpen)),
                           "Message");
+    return false;
 }
 
 bool FileDataSource::Write(uint64_t offset, uint32_t size, const uint8_t* data)
@@ -129,11 +133,11 @@ void FileDataSource::ShowProperties()
 
 bool FileDataSource::IsWritable() const
 {
-    // Looked at afresh, so a length that someone else changed refuses an in-place save even
+    // Looked at afresh, so a file that someone else cut short refuses an in-place save even
     // before a failed read has noticed it.
     uint64_t length = 0;
     return m_bWriteAccess && !m_bReplaced && !m_bChangedUnderUs && GetLength(length) &&
-           length == m_nLengthAtOpen;
+           length >= m_nLengthAtOpen;
 }
 
 bool FileDataSource::GetLength(uint64_t& length) const

@@ -28,9 +28,12 @@ public:
     FileDataSource* KeepOldFile() const;
     // Reads from `fd` (the new file now at this path) from here on; the old descriptor closes.
     void AdoptFile(int fd);
-    // A read failed and the file's length was no longer the one expected: something else cut
-    // or grew it, so it is not written in place again unless it adopts a new file.
+    // The file was found shorter than expected: something else cut it, so it is not written
+    // in place again unless it adopts a new file.
     bool HasChangedUnderUs() const { return m_bChangedUnderUs; }
+    // True while the file is as long as expected or longer; otherwise says so, once, and from
+    // then on the source has changed under us.
+    bool CheckLength();
 
 protected:
     // For the foreign-descriptor source: no file yet, nothing opened.
@@ -46,10 +49,6 @@ protected:
     uint64_t m_nLengthAtOpen = 0;
     bool m_bReplaced = false;
     bool m_bChangedUnderUs = false;
-
-private:
-    // After a failed read: tells the user, once, when the file's length is not the expected one.
-    void CheckLengthAfterFailedRead();
 };
 
 class ProcessFileDataSource : public FileDataSource {

@@ -17,14 +17,6 @@
 
 namespace {
 
-// Deletes a source's documents and lets go of the creator's reference, as the view does.
-void Dispose(DataSource* source)
-{
-    for (HexDoc* doc : source->GetDocs())
-        delete doc;
-    source->Release();
-}
-
 struct HookGuard {
     explicit HookGuard(FileOpenHook hook) { SetFileOpenHook(std::move(hook)); }
     ~HookGuard() { SetFileOpenHook(FileOpenHook()); }

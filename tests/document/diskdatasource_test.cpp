@@ -12,13 +12,6 @@ namespace {
 
 const uint32_t kSector = 512;
 
-void Dispose(DataSource* source)
-{
-    for (HexDoc* doc : source->GetDocs())
-        delete doc;
-    source->Release();
-}
-
 std::vector<uint8_t> Pattern(size_t size, unsigned seed)
 {
     std::vector<uint8_t> bytes(size);

@@ -15,21 +15,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(size_t n, uint8_t first = 0)
-{
-    std::vector<uint8_t> b(n);
-    for (size_t i = 0; i < n; ++i)
-        b[i] = static_cast<uint8_t>(first + i * 3 + i / 251);
-    return b;
-}
-
-void Dispose(DataSource* source)
-{
-    for (HexDoc* doc : source->GetDocs())
-        delete doc;
-    source->Release();
-}
-
 struct MemoryFixture : MemoryDoc {
     explicit MemoryFixture(std::vector<uint8_t> bytes, bool resizable = true)
         : MemoryDoc(std::move(bytes), true, resizable)
@@ -56,7 +41,7 @@ struct FileFixture {
 
 TEST(HexDocSave, OneChangedByteIsOneSmallWrite)
 {
-    MemoryFixture f(Bytes(0x300000));
+    MemoryFixture f(ScrambledBytes(0x300000));
     ASSERT_TRUE(f.doc->PutByte(0x123456, 0xEE));
     EXPECT_TRUE(f.doc->CanSaveInPlace());
     EXPECT_TRUE(f.doc->IsModified());
@@ -75,7 +60,7 @@ TEST(HexDocSave, OneChangedByteIsOneSmallWrite)
 
 TEST(HexDocSave, ScatteredEditsInABigFileWriteOnlyThemselves)
 {
-    MemoryFixture f(Bytes(0x400000));
+    MemoryFixture f(ScrambledBytes(0x400000));
     for (uint64_t i = 0; i < 10; ++i)
         ASSERT_TRUE(f.doc->PutByte(i * 0x61234 + 7, uint8_t(i)));
     EXPECT_EQ(f.doc->Save(), SaveResult::Saved);
@@ -84,17 +69,17 @@ TEST(HexDocSave, ScatteredEditsInABigFileWriteOnlyThemselves)
 
 TEST(HexDocSave, DeletingTheTailTruncatesInPlace)
 {
-    MemoryFixture f(Bytes(5000));
+    MemoryFixture f(ScrambledBytes(5000));
     ASSERT_TRUE(f.doc->DeleteRange(4000, 1000));
     EXPECT_EQ(f.doc->Save(), SaveResult::Saved);
-    EXPECT_EQ(f.source->bytes, Bytes(4000));
+    EXPECT_EQ(f.source->bytes, ScrambledBytes(4000));
     EXPECT_TRUE(f.source->writes.empty());
 }
 
 TEST(HexDocSave, MovedBytesInALargeDocumentAskForAFile)
 {
     ScriptedPrompts prompts;
-    MemoryFixture f(Bytes(0x200000));
+    MemoryFixture f(ScrambledBytes(0x200000));
     uint8_t b = 1;
     ASSERT_TRUE(f.doc->ReplaceAt(0, 0, &b, 1));
     EXPECT_FALSE(f.doc->CanSaveInPlace());
@@ -107,7 +92,7 @@ TEST(HexDocSave, MovedBytesInALargeDocumentAskForAFile)
 TEST(HexDocSave, FixedSizeSourceNeverChangesSizeInPlace)
 {
     ScriptedPrompts prompts;
-    MemoryFixture f(Bytes(100), false);
+    MemoryFixture f(ScrambledBytes(100), false);
     f.doc->SetResizable(true); // as if the document allowed it: the source still cannot
     uint8_t b = 1;
     ASSERT_TRUE(f.doc->ReplaceAt(100, 0, &b, 1)); // appended: nothing moved
@@ -115,7 +100,7 @@ TEST(HexDocSave, FixedSizeSourceNeverChangesSizeInPlace)
     EXPECT_EQ(f.doc->Save(), SaveResult::Cancelled);
     EXPECT_EQ(prompts.Texts("save").size(), 1u);
     EXPECT_EQ(f.source->bytes.size(), 100u);
-    MemoryFixture fixed(Bytes(100), false);
+    MemoryFixture fixed(ScrambledBytes(100), false);
     EXPECT_FALSE(fixed.doc->CanReplace(0, 1, 2));
     ASSERT_TRUE(fixed.doc->PutByte(3, 9));
     EXPECT_EQ(fixed.doc->Save(), SaveResult::Saved); // same size: in place
@@ -158,7 +143,7 @@ TEST(HexDocSave, AFileReadIntoMemoryAsksForAFile)
 
 TEST(HexDocSave, UndoAfterInPlaceSaveRestoresTheOldBytes)
 {
-    std::vector<uint8_t> original = Bytes(0x200000);
+    std::vector<uint8_t> original = ScrambledBytes(0x200000);
     FileFixture f("inplace.bin", original);
     ASSERT_TRUE(f.doc->PutByte(10, 0xAB));
     ASSERT_TRUE(f.doc->DeleteRange(0x100000, 0x100000)); // truncates
@@ -174,7 +159,7 @@ TEST(HexDocSave, UndoAfterInPlaceSaveRestoresTheOldBytes)
 
 TEST(HexDocSave, UndoAfterWholeRewriteRestoresTheOldBytes)
 {
-    std::vector<uint8_t> original = Bytes(5000);
+    std::vector<uint8_t> original = ScrambledBytes(5000);
     FileFixture f("rewrite.bin", original);
     uint8_t b = 0x77;
     ASSERT_TRUE(f.doc->ReplaceAt(0, 0, &b, 1)); // everything moves
@@ -193,8 +178,8 @@ TEST(HexDocSave, UndoAfterWholeRewriteRestoresTheOldBytes)
 
 TEST(HexDocSave, OtherDocumentsKeepTheBytesASaveOverwrites)
 {
-    MemoryFixture a(Bytes(100));
-    MemoryFixture b(Bytes(10, 200));
+    MemoryFixture a(ScrambledBytes(100));
+    MemoryFixture b(ScrambledBytes(10, 200));
     ASSERT_TRUE(b.doc->ReplaceSegments(0, 0, a.doc->SerializeRange(20, 10), false));
     std::vector<uint8_t> before = ReadAllSegments(*b.doc);
     for (int i = 20; i < 30; ++i)
@@ -210,7 +195,7 @@ TEST(HexDocSave, OtherDocumentsKeepTheBytesASaveOverwrites)
 TEST(HexDocSave, FailedRewriteKeepsTheDocumentInMemory)
 {
     ScriptedPrompts prompts;
-    MemoryFixture f(Bytes(3000));
+    MemoryFixture f(ScrambledBytes(3000));
     uint8_t b = 5;
     ASSERT_TRUE(f.doc->ReplaceAt(0, 0, &b, 1));
     std::vector<uint8_t> expected = ReadAllSegments(*f.doc);
@@ -224,7 +209,7 @@ TEST(HexDocSave, FailedRewriteKeepsTheDocumentInMemory)
 TEST(HexDocSave, SaveAsOntoItsOwnFileKeepsBothAndTheMode)
 {
     ScriptedPrompts prompts;
-    std::vector<uint8_t> original = Bytes(3000);
+    std::vector<uint8_t> original = ScrambledBytes(3000);
     FileFixture f("own.bin", original);
     ASSERT_EQ(chmod(f.path.c_str(), 0640), 0);
     ASSERT_TRUE(f.doc->DeleteRange(0, 1000));
@@ -246,7 +231,7 @@ TEST(HexDocSave, SaveAsOntoItsOwnFileKeepsBothAndTheMode)
 
 TEST(HexDocSave, SaveAsThroughALinkReplacesTheFileItNames)
 {
-    FileFixture f("target.bin", Bytes(50));
+    FileFixture f("target.bin", ScrambledBytes(50));
     std::string link = f.folder.File("link.bin");
     ASSERT_EQ(symlink(f.path.c_str(), link.c_str()), 0);
     ASSERT_TRUE(f.doc->PutByte(0, 0x99));
@@ -261,7 +246,7 @@ TEST(HexDocSave, SaveAsThroughALinkReplacesTheFileItNames)
 TEST(HexDocSave, ASourceOnAReplacedFileRefusesInPlaceSaves)
 {
     ScriptedPrompts prompts;
-    std::vector<uint8_t> original = Bytes(100);
+    std::vector<uint8_t> original = ScrambledBytes(100);
     FileFixture first("shared.bin", original);
     FileDataSource* second = new FileDataSource(first.path, false);
     HexDoc* other = second->GetDocs()[0];
@@ -284,7 +269,7 @@ TEST(HexDocSave, AFileCutShortUnderTheDocumentAsksForAFile)
     for (bool noticed : {true, false}) {
         SCOPED_TRACE(noticed ? "noticed" : "not noticed");
         ScriptedPrompts prompts;
-        FileFixture f("cut.bin", Bytes(151344));
+        FileFixture f("cut.bin", ScrambledBytes(151344));
         ASSERT_EQ(truncate(f.path.c_str(), 4096), 0);
         std::vector<uint8_t> left = ReadWholeFile(f.path);
         uint8_t buf[16];
@@ -294,7 +279,10 @@ TEST(HexDocSave, AFileCutShortUnderTheDocumentAsksForAFile)
         ASSERT_TRUE(f.doc->PutByte(10, 0xEE));
         EXPECT_EQ(f.doc->Save(), SaveResult::Cancelled);
         EXPECT_EQ(prompts.Texts("save").size(), 1u);
-        EXPECT_EQ(prompts.Texts("message").size(), noticed ? 1u : 0u);
+        // Said once, by the read or by the save.
+        ASSERT_EQ(prompts.Texts("message").size(), 1u);
+        EXPECT_EQ(prompts.Texts("message")[0],
+                  "\"" + f.path + "\" is now 4.00 kB long; it was 148 kB when opened.");
         EXPECT_EQ(ReadWholeFile(f.path), left);
     }
 }
@@ -305,9 +293,9 @@ TEST(HexDocSave, AFifoThatADocumentReadsIsNeverOutput)
     TempFolder folder;
     std::string fifo = folder.File("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    MemoryFixture reader(Bytes(10));
+    MemoryFixture reader(ScrambledBytes(10));
     reader.source->identity = IdentifyPath(fifo);
-    MemoryFixture f(Bytes(10));
+    MemoryFixture f(ScrambledBytes(10));
     EXPECT_EQ(f.doc->WriteRange(fifo, 0, 10), SaveResult::Failed);
     ASSERT_EQ(prompts.Texts("message").size(), 1u);
     int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
@@ -323,7 +311,7 @@ TEST(HexDocSave, AbortLeavesNoPartialOutput)
     prompts.yesNoAnswers.push_back(true);
     TempFolder folder;
     std::string out = folder.File("partial.bin");
-    MemoryFixture f(Bytes(0x30000));
+    MemoryFixture f(ScrambledBytes(0x30000));
     EXPECT_EQ(f.doc->WriteRange(out, 0, 0x30000), SaveResult::Cancelled);
     EXPECT_EQ(prompts.Texts("question"), std::vector<std::string>({"Are you sure you want to abort?"}));
     EXPECT_EQ(access(out.c_str(), F_OK), -1);
@@ -333,7 +321,7 @@ TEST(HexDocSave, AbortLeavesNoPartialOutput)
 TEST(HexDocSave, UnwritableOutputIsReported)
 {
     ScriptedPrompts prompts;
-    MemoryFixture f(Bytes(10));
+    MemoryFixture f(ScrambledBytes(10));
     EXPECT_EQ(f.doc->WriteRange("/nonexistent-folder/x", 0, 10), SaveResult::Failed);
     EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>({"Couldn't open file for output."}));
 }
@@ -355,7 +343,7 @@ TEST(HexDocChecksum, Adler32FoldedFromZero)
 
 TEST(DocStreams, InputStreamDeliversItsRangeThenEnd)
 {
-    MemoryFixture f(Bytes(300));
+    MemoryFixture f(ScrambledBytes(300));
     Selection selection(150, 100, 0, 0);
     oxDocInputStream in(f.doc, &selection);
     EXPECT_TRUE(in.IsOk());
@@ -375,7 +363,7 @@ TEST(DocStreams, InputStreamDeliversItsRangeThenEnd)
 
 TEST(DocStreams, ReadErrorsAreNotTheEnd)
 {
-    MemoryFixture f(Bytes(300));
+    MemoryFixture f(ScrambledBytes(300));
     f.source->failReads = true;
     oxDocInputStream in(f.doc);
     uint8_t buffer[10];

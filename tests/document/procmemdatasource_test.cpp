@@ -10,16 +10,10 @@
 
 #include "document/hexdoc.h"
 #include "document/procmemdatasource.h"
+#include "support/doc_fixtures.h"
 #include "support/scripted_prompts.h"
 
 namespace {
-
-void Dispose(DataSource* source)
-{
-    for (HexDoc* doc : source->GetDocs())
-        delete doc;
-    source->Release();
-}
 
 uint64_t Address(const void* p)
 {

@@ -22,21 +22,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(size_t n, uint8_t first = 0)
-{
-    std::vector<uint8_t> b(n);
-    for (size_t i = 0; i < n; ++i)
-        b[i] = static_cast<uint8_t>(first + i * 7 + i / 253);
-    return b;
-}
-
-void Dispose(DataSource* source)
-{
-    for (HexDoc* doc : source->GetDocs())
-        delete doc;
-    source->Release();
-}
-
 // One tab: a file source of its own and its document.
 struct Tab {
     explicit Tab(const std::string& path) : source(new FileDataSource(path, false))
@@ -100,7 +85,7 @@ TEST(SaveSafety, BytesPastedFromASecondTabOfTheFileAreNotWrittenInPlace)
     ScriptedPrompts prompts;
     TempFolder folder;
     std::string path = folder.File("shared.bin");
-    std::vector<uint8_t> original = Bytes(3 << 20);
+    std::vector<uint8_t> original = ScrambledBytes(3 << 20);
     WriteWholeFile(path, original);
     Tab first(path), second(path);
     std::string copied = second.doc->SerializeRange(0, 2 << 20);
@@ -121,7 +106,7 @@ TEST(SaveSafety, ATruncatingSaveKeepsWhatASecondTabShowsAndCanUndo)
     ScriptedPrompts prompts;
     TempFolder folder;
     std::string path = folder.File("shared.bin");
-    std::vector<uint8_t> original = Bytes(1000);
+    std::vector<uint8_t> original = ScrambledBytes(1000);
     WriteWholeFile(path, original);
     Tab first(path), second(path);
     ASSERT_TRUE(second.doc->PutByte(0, 0x22));
@@ -143,13 +128,22 @@ TEST(SaveSafety, ATruncatingSaveKeepsWhatASecondTabShowsAndCanUndo)
     ASSERT_TRUE(first.doc->Undo());
     EXPECT_EQ(Shown(*first.doc), original);
     EXPECT_TRUE(prompts.Texts("message").empty());
+
+    // The second tab's file was cut under it: it is not written into in place.
+    ASSERT_TRUE(second.doc->Redo());
+    EXPECT_EQ(second.doc->Save(), SaveResult::Cancelled);
+    EXPECT_EQ(prompts.Texts("message"),
+              std::vector<std::string>({"\"" + path +
+                                        "\" is now 900 bytes long; it was 1,000 bytes when opened."}));
+    EXPECT_EQ(prompts.Texts("save").size(), 1u);
+    EXPECT_EQ(ReadWholeFile(path), saved);
 }
 
 TEST(SaveSafety, AnInPlaceSaveShowsInAnotherTabThatHasNotChangedThoseBytes)
 {
     TempFolder folder;
     std::string path = folder.File("shared.bin");
-    std::vector<uint8_t> original = Bytes(5000);
+    std::vector<uint8_t> original = ScrambledBytes(5000);
     WriteWholeFile(path, original);
     Tab first(path), second(path);
     EXPECT_EQ(second.doc->GetAt(100), original[100]); // cached now
@@ -162,7 +156,7 @@ TEST(SaveSafety, AnInPlaceSaveShowsInAnotherTabThatHasNotChangedThoseBytes)
 
 TEST(SaveSafety, ADocumentOverlappingTheSavedRegionFollowsItsSource)
 {
-    MemoryDoc module(Bytes(100));
+    MemoryDoc module(ScrambledBytes(100));
     HexDoc* region = module.source->AddDoc(20, 10, "- region");
     ASSERT_TRUE(module.doc->PutByte(0, 0xEE)); // an edit of its own elsewhere
     ASSERT_TRUE(region->PutByte(5, 0xAB));
@@ -225,7 +219,7 @@ private:
 
 TEST(SaveSafety, APartitionSaveKeepsTheDisksUndoAndShowsInItsView)
 {
-    std::vector<uint8_t> storage = Bytes(4096);
+    std::vector<uint8_t> storage = ScrambledBytes(4096);
     const std::vector<uint8_t> original = storage;
     auto* disk = new StorageWindow(storage, 0, 4096);
     auto* partition = new StorageWindow(storage, 1024, 2048);
@@ -254,7 +248,7 @@ TEST(SaveSafety, APartitionSaveKeepsTheDisksUndoAndShowsInItsView)
 TEST(SaveSafety, ALargeCopyOutGoesToATemporaryFile)
 {
     SpillBuffer::SetMemoryLimit(0x1000);
-    std::vector<uint8_t> original = Bytes(0x20000);
+    std::vector<uint8_t> original = ScrambledBytes(0x20000);
     MemoryDoc f(original);
     ASSERT_TRUE(f.doc->DeleteRange(0, 0x20000));
     EXPECT_EQ(f.doc->Save(), SaveResult::Saved);
@@ -271,7 +265,7 @@ TEST(SaveSafety, ACopyOutThatCannotBeKeptFailsTheSaveAndWritesNothing)
     const char* previous = std::getenv("TMPDIR");
     std::string saved = previous ? previous : "";
     setenv("TMPDIR", "/nonexistent-folder", 1);
-    std::vector<uint8_t> original = Bytes(0x20000);
+    std::vector<uint8_t> original = ScrambledBytes(0x20000);
     MemoryDoc f(original);
     ASSERT_TRUE(f.doc->DeleteRange(0, 0x20000));
     EXPECT_EQ(f.doc->Save(), SaveResult::Failed);
@@ -295,7 +289,7 @@ TEST(SaveSafety, AFailedRewriteOnAFullFileSystemLeavesTheFileAsItWas)
         GTEST_SKIP() << "cannot mount a tmpfs here";
     ScriptedPrompts prompts;
     std::string path = fs.File("full.bin");
-    std::vector<uint8_t> original = Bytes(921600);
+    std::vector<uint8_t> original = ScrambledBytes(921600);
     WriteWholeFile(path, original);
     Tab tab(path);
     uint8_t b = 1;
@@ -313,19 +307,19 @@ TEST(SaveSafety, AWriteToANewNameThatFailsOrIsCancelledLeavesNothingThere)
     SmallFileSystem fs("size=1m");
     if (!fs.Mounted())
         GTEST_SKIP() << "cannot mount a tmpfs here";
-    MemoryDoc big(Bytes(2 << 20));
+    MemoryDoc big(ScrambledBytes(2 << 20));
     {
         ScriptedPrompts prompts;
         EXPECT_EQ(big.doc->WriteRange(fs.File("new.bin"), 0, 2 << 20), SaveResult::Failed);
         EXPECT_TRUE(FolderEntries(fs.Path()).empty());
     }
     std::string existing = fs.File("old.bin");
-    WriteWholeFile(existing, Bytes(100, 9));
+    WriteWholeFile(existing, ScrambledBytes(100, 9));
     ScriptedPrompts prompts;
     prompts.cancelProgressAtUpdate = 1;
     prompts.yesNoAnswers.push_back(true);
     EXPECT_EQ(big.doc->WriteRange(existing, 0, 0x30000), SaveResult::Cancelled);
-    EXPECT_EQ(ReadWholeFile(existing), Bytes(100, 9));
+    EXPECT_EQ(ReadWholeFile(existing), ScrambledBytes(100, 9));
     EXPECT_EQ(FolderEntries(fs.Path()), std::vector<std::string>({"old.bin"}));
 }
 
@@ -333,14 +327,14 @@ TEST(SaveSafety, ANewFileGetsTheModeANewFileWouldHave)
 {
     TempFolder folder;
     mode_t mask = umask(027);
-    MemoryDoc f(Bytes(10));
+    MemoryDoc f(ScrambledBytes(10));
     std::string path = folder.File("made.bin");
     EXPECT_EQ(f.doc->WriteRange(path, 0, 10), SaveResult::Saved);
     umask(mask);
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(ReadWholeFile(path), Bytes(10));
+    EXPECT_EQ(ReadWholeFile(path), ScrambledBytes(10));
 }
 
 TEST(SaveSafety, AFileDeletedOrReplacedWhileOpenIsNotSavedIntoUnseen)
@@ -354,12 +348,12 @@ TEST(SaveSafety, AFileDeletedOrReplacedWhileOpenIsNotSavedIntoUnseen)
         ScriptedPrompts prompts;
         TempFolder folder;
         std::string path = folder.File("gone.bin");
-        WriteWholeFile(path, Bytes(100));
+        WriteWholeFile(path, ScrambledBytes(100));
         Tab tab(path);
         ASSERT_TRUE(tab.doc->PutByte(0, 0x44));
         ASSERT_EQ(unlink(path.c_str()), 0);
         if (c.replace)
-            WriteWholeFile(path, Bytes(100, 3));
+            WriteWholeFile(path, ScrambledBytes(100, 3));
         std::string elsewhere = folder.File("kept.bin");
         prompts.saveFileNames.push_back(elsewhere);
         EXPECT_EQ(tab.doc->Save(), SaveResult::Saved);
@@ -369,7 +363,7 @@ TEST(SaveSafety, AFileDeletedOrReplacedWhileOpenIsNotSavedIntoUnseen)
         EXPECT_EQ(prompts.Texts("save").size(), 1u);
         EXPECT_EQ(ReadWholeFile(elsewhere)[0], 0x44);
         if (c.replace) {
-            EXPECT_EQ(ReadWholeFile(path), Bytes(100, 3));
+            EXPECT_EQ(ReadWholeFile(path), ScrambledBytes(100, 3));
         }
     }
 }

@@ -89,6 +89,21 @@ std::vector<uint8_t> CountingBytes(size_t n, uint8_t first)
     return b;
 }
 
+std::vector<uint8_t> ScrambledBytes(size_t n, uint8_t first)
+{
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = static_cast<uint8_t>(first + i * 3 + i / 251);
+    return b;
+}
+
+void Dispose(DataSource* source)
+{
+    for (HexDoc* doc : source->GetDocs())
+        delete doc;
+    source->Release();
+}
+
 MemoryDoc::MemoryDoc(std::vector<uint8_t> bytes, bool writable, bool resizable)
     : source(MemorySource::Create(std::move(bytes), writable, resizable)), doc(source->Doc())
 {

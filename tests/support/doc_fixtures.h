@@ -92,6 +92,11 @@ std::string CheckSegmentList(const HexDoc& doc);
 
 // 0, 1, 2, ... (from `first`, wrapping at 256).
 std::vector<uint8_t> CountingBytes(size_t n, uint8_t first = 0);
+// Bytes whose pattern does not repeat at any power of two, so shifted ranges never compare equal.
+std::vector<uint8_t> ScrambledBytes(size_t n, uint8_t first = 0);
+
+// Deletes a source's documents and lets go of the creator's reference, as the view does.
+void Dispose(DataSource* source);
 
 // A document over a memory source with a recording view; deletes both.
 struct MemoryDoc {
