@@ -10,6 +10,7 @@
 #include "hexview/keystate.h"
 #include "platform/beep.h"
 #include "support/doc_fixtures.h"
+#include "app/waituntil.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
 #include "util/appsettings.h"
@@ -326,15 +327,13 @@ TEST_F(HexInputTest, DragFromARightHalfSelectsFromTheNextByteAndEndsOnRelease)
     sim.MouseMove(CellPoint(0, 2, true));
     PumpEvents();
     sim.MouseDown();
-    PumpEvents();
-    EXPECT_TRUE(View()->IsDragging());
+    EXPECT_TRUE(WaitUntil([this] { return View()->IsDragging(); }));
     sim.MouseMove(CellPoint(0, 6, false));
-    PumpEvents();
+    EXPECT_TRUE(WaitUntil([this] { return View()->GetCursor() == 6u; }));
     sim.MouseMove(CellPoint(0, 7, false));
-    PumpEvents();
+    EXPECT_TRUE(WaitUntil([this] { return View()->GetCursor() == 7u; }));
     sim.MouseUp();
-    PumpEvents();
-    EXPECT_FALSE(View()->IsDragging());
+    EXPECT_TRUE(WaitUntil([this] { return !View()->IsDragging(); }));
     EXPECT_FALSE(View()->HasCapture());
     EXPECT_EQ(View()->GetAnchor(), 3u);
     EXPECT_EQ(View()->GetCursor(), 7u);

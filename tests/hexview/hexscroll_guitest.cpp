@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 
 #include "document/datasource.h"
+#include "app/waituntil.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
 
@@ -279,6 +280,10 @@ TEST_F(HexScrollTest, MiddleButtonAutoscrollMovesTheViewAndLetsGoOfTheMouse)
 TEST_F(HexScrollTest, RangeBroughtIntoViewSideways)
 {
     Frame()->SetClientSize(320, 400);
+    // The window manager answers the resize in its own time.
+    ASSERT_TRUE(WaitUntil([this] {
+        return Frame()->GetClientSize() == wxSize(320, 400) && View()->GetClientSize().x <= 320;
+    }));
     PumpEvents();
     const int client = View()->GetClientSize().x;
     ASSERT_GT(View()->GetLineWidth(), client + 100);
