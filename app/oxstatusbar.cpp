@@ -51,7 +51,8 @@ void oxStatusBar::UpdateStatus(HexWnd* view, int flags)
     const bool all = (flags & CF_ALL) == CF_ALL;
     if (all)
         UpdateMode();
-    if (flags & CF_SELECTION)
+    // An edit, undo or redo changes the value at a cursor that may not move.
+    if (flags & (CF_SELECTION | CF_DATA))
         UpdatePosition();
     if (flags & CF_DOC_SIZE)
         UpdateFileSize();

@@ -222,6 +222,9 @@ bool HexWnd::SetDocument(HexDoc* doc)
     const DOC_INFO& entry = m_shown.Entry(index);
     RestoreSelection(entry.selection);
     ScrollTo(entry.topLine, -1);
+    // The top byte later layouts keep is this document's, also when ScrollTo left the top line
+    // as the layout above found it from the previous document's.
+    m_nTopOffset = LineColToOffset(m_nTopLine, 0);
     SetModified(false);
     m_shown.SetCurrent(index);
     return true;

@@ -125,7 +125,8 @@ public:
     void GetSelectionRange(uint64_t& start, uint64_t& end) const;
     // The selection, or the whole document when nothing is selected.
     Selection GetSelectionOrAll() const;
-    // The one place the selection changes; pane 0 or -1 keeps the active pane.
+    // The one place the selection changes, clamped to the document; pane 0 or -1 keeps the
+    // active pane.
     void SetSelection(uint64_t anchor, uint64_t cursor, int pane, int digit);
     // SetSelection when anything differs, then anchor..cursor scrolled into view.
     void Select(uint64_t anchor, uint64_t cursor, int pane, int digit, int scrollFlags);

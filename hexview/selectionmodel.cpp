@@ -46,6 +46,10 @@ bool SelectionModel::IsSelectablePane(int pane) const
 
 void SelectionModel::SetSelection(uint64_t anchor, uint64_t cursor, int pane, int digit)
 {
+    LineGeometry lines = m_host.GetLineGeometry();
+    // A selection taken over from a longer document (another view's, a saved state) ends here.
+    anchor = std::min(anchor, lines.GetDocSize());
+    cursor = std::min(cursor, lines.GetDocSize());
     int newPane = IsSelectablePane(pane) ? pane : m_nActivePane;
     int newDigit = (anchor != cursor || digit < 0) ? 0 : digit;
     newDigit = std::min(newDigit, std::max(0, GetDigitsPerCell(newPane) - 1));
@@ -53,7 +57,6 @@ void SelectionModel::SetSelection(uint64_t anchor, uint64_t cursor, int pane, in
         newDigit == m_nDigit)
         return;
 
-    LineGeometry lines = m_host.GetLineGeometry();
     m_host.SetHighlight(0, 0, nullptr);
     m_host.RefreshLines(lines.OffsetToLine(m_nAnchor), lines.OffsetToLine(m_nCursor), false);
     m_nAnchor = anchor;
@@ -67,7 +70,7 @@ void SelectionModel::SetSelection(uint64_t anchor, uint64_t cursor, int pane, in
 void SelectionModel::Select(uint64_t anchor, uint64_t cursor, int pane, int digit, int scrollFlags)
 {
     SetSelection(anchor, cursor, pane, digit);
-    m_host.ScrollToRange(anchor, cursor, scrollFlags, pane);
+    m_host.ScrollToRange(m_nAnchor, m_nCursor, scrollFlags, pane);
 }
 
 void SelectionModel::ExtendSelection(uint64_t cursor, int pane)

@@ -56,8 +56,9 @@ public:
     // Characters per cell of a pane; -1 means the active pane.
     int GetDigitsPerCell(int pane) const;
 
-    // Pane 0 or -1 keeps the active pane. The digit becomes 0 for a range or a negative
-    // digit and is clamped to the active pane's cell. Nothing happens when nothing changes.
+    // Pane 0 or -1 keeps the active pane. Anchor and cursor are clamped to the document. The
+    // digit becomes 0 for a range or a negative digit and is clamped to the active pane's cell.
+    // Nothing happens when nothing changes.
     void SetSelection(uint64_t anchor, uint64_t cursor, int pane, int digit);
     // SetSelection, then anchor..cursor scrolled into view.
     void Select(uint64_t anchor, uint64_t cursor, int pane, int digit, int scrollFlags);

@@ -310,6 +310,32 @@ TEST_F(FileCommandsTest, ToggleReadOnlyKeepsTheViewsPlaceAndAsksFirstWhenModifie
     EXPECT_EQ(ReadFile(folder.File("b.bin")), big);
 }
 
+// Reopened without the unsaved insertion, the file is shorter than the selection: the
+// selection ends at the file's end, and Write special writes what it then holds.
+TEST_F(FileCommandsTest, ToggleReadOnlyWithoutTheChangesKeepsTheSelectionInsideTheFile)
+{
+    WriteSettings("bDefaultReadOnly=0\n");
+    Start({File("a.bin", "0123456789")});
+    const uint8_t inserted[20] = {};
+    ASSERT_TRUE(Active()->GetDocument()->ReplaceAt(0, 0, inserted, sizeof inserted));
+    Active()->SetSelection(5, 30, 0, 0);
+    ASSERT_EQ(Active()->GetCursor(), 30u);
+
+    wxTEST_DIALOG(SendCommand(IDM_TOGGLE_READ_ONLY), AnswerExitSave(ExitSaveDialog::kSaveNone));
+    HexWnd* view = Active();
+    ASSERT_TRUE(view->IsReadOnly());
+    ASSERT_EQ(view->GetDocSize(), 10u);
+    EXPECT_EQ(view->GetAnchor(), 5u);
+    EXPECT_EQ(view->GetCursor(), 10u);
+
+    const std::string out = folder.File("out.bin");
+    int preselected = -1;
+    wxTEST_DIALOG(SendCommand(IDM_WRITE_SPECIAL), AnswerSpecialOutput(out, &preselected));
+    EXPECT_EQ(preselected, 1); // the selection
+    EXPECT_TRUE(prompts.Texts("message").empty());
+    EXPECT_EQ(ReadFile(out), "56789");
+}
+
 TEST_F(FileCommandsTest, ToggleReadOnlyReplacesTheCentrePaneAndLeavesNewDocumentsAlone)
 {
     Start({File("a.bin")});

@@ -86,6 +86,32 @@ TEST_F(StatusBarTest, FollowsTheCursorTheSelectionAndTheMode)
     EXPECT_EQ(Text(6), "   ");
 }
 
+// Delete, undo and redo leave the cursor where it was; the value there changes all the same.
+TEST_F(StatusBarTest, TheValueFollowsDeleteUndoAndRedo)
+{
+    WriteSettings("bDefaultReadOnly=0\n");
+    Start({File("a.bin", "\x11\x22\x33\x44\x55")});
+    bar = m_frame->GetOxStatusBar();
+    view = m_frame->GetActiveHexWnd();
+    ASSERT_TRUE(view->MoveCursor(2, false, 0, 0, 0));
+    EXPECT_EQ(Text(2), "51d=33h=110011b");
+
+    struct Step {
+        int command;
+        const char* value;
+    };
+    const Step steps[] = {
+        {IDM_DELETE, "68d=44h=1000100b"}, {IDM_DELETE, "85d=55h=1010101b"},
+        {IDM_UNDO, "68d=44h=1000100b"},   {IDM_UNDO, "51d=33h=110011b"},
+        {IDM_REDO, "68d=44h=1000100b"},
+    };
+    for (const Step& step : steps) {
+        SendCommand(step.command);
+        EXPECT_EQ(view->GetCursor(), 2u) << step.command;
+        EXPECT_EQ(Text(2).ToStdString(), step.value) << step.command;
+    }
+}
+
 TEST_F(StatusBarTest, MenusChooseTheBasesAndTheExactSize)
 {
     ASSERT_NE(StartWithFile(""), nullptr);

@@ -79,6 +79,32 @@ TEST_F(SelectionModelTest, SetSelectionKeepsTheDigitInsideTheCell)
     EXPECT_EQ(model.GetActivePane(), 2);
 }
 
+// A selection kept from a longer document (another view's, a saved state) ends at this one's
+// end.
+TEST_F(SelectionModelTest, SetSelectionEndsAtTheDocumentsEnd)
+{
+    struct Case {
+        uint64_t anchor, cursor;
+        uint64_t expectedAnchor, expectedCursor;
+    };
+    const Case cases[] = {
+        {30, 1030, 30, 1000},
+        {2000, 40, 1000, 40},
+        {1500, 3000, 1000, 1000},
+        {~uint64_t(0), 1000, 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        model.SetSelection(0, 0, 1, 0);
+        model.SetSelection(c.anchor, c.cursor, 1, 0);
+        EXPECT_EQ(model.GetAnchor(), c.expectedAnchor) << c.anchor << " " << c.cursor;
+        EXPECT_EQ(model.GetCursor(), c.expectedCursor) << c.anchor << " " << c.cursor;
+    }
+    // Clamped onto the selection it holds, nothing changes and nothing is reported.
+    host.changes.clear();
+    model.SetSelection(1200, 5000, 1, 0);
+    EXPECT_TRUE(host.changes.empty());
+}
+
 TEST_F(SelectionModelTest, RangesAndTheWholeDocument)
 {
     model.SetSelection(30, 12, 1, 0);

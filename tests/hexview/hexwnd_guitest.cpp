@@ -212,6 +212,67 @@ TEST_F(HexWndTest, SwitchingDocumentsRestoresEachOnesState)
     EXPECT_EQ(View()->GetDocStates().size(), 2u);
 }
 
+// The top byte a layout keeps is the shown document's: the offset that stood at the top of a
+// longer document shown before never moves a layout that follows, even one where the shown
+// document no longer fits.
+TEST_F(HexWndTest, ALayoutAfterSwitchingDocumentsKeepsTheShownTopLine)
+{
+    MemorySource* source = MemorySource::Create(TestPattern(0x4040));
+    for (HexDoc* doc : source->GetDocs())
+        delete doc;
+    source->AddDoc(0, 0x4000, "long");
+    source->AddDoc(0x4000, 64, "short");
+    ASSERT_TRUE(View()->AttachSource(source));
+    source->Release();
+    HexDoc* longDoc = View()->GetDocuments()[0];
+    HexDoc* shortDoc = View()->GetDocuments()[1];
+    const ViewSettings settings = View()->GetSettings();
+    const wxSize size = Frame()->GetClientSize();
+
+    struct Case {
+        const char* name;
+        std::function<void()> relayout;
+    };
+    const Case cases[] = {
+        {"a byte a line",
+         [&] {
+             ViewSettings oneByte = settings;
+             oneByte.iLineBytes = 1;
+             View()->ApplySettings(oneByte);
+         }},
+        {"two lines high",
+         [&] {
+             Frame()->SetClientSize(wxSize(size.x, 4 * View()->GetLineHeight()));
+             PumpEvents();
+             ASSERT_LT(View()->GetVisibleLines(), 5);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View()->ApplySettings(settings);
+        Frame()->SetClientSize(size);
+        PumpEvents();
+        ASSERT_TRUE(View()->SetDocument(longDoc));
+        View()->ScrollTo(200, -1);
+        ASSERT_EQ(View()->GetTopLine(), 200u);
+        ASSERT_TRUE(View()->SetDocument(shortDoc));
+        ASSERT_EQ(View()->GetTopLine(), 0u);
+        c.relayout();
+        EXPECT_EQ(View()->GetTopLine(), 0u);
+    }
+}
+
+// A new document starts at its own top: growing it does not scroll to where the file shown
+// before was.
+TEST_F(HexWndTest, ANewDocumentGrowsFromItsOwnTop)
+{
+    ASSERT_TRUE(View()->ScrollTo(200, -1));
+    ASSERT_TRUE(View()->NewDocument());
+    const uint8_t zero = 0;
+    ASSERT_TRUE(Doc()->ReplaceAt(0, 0, &zero, 1, 0x4000));
+    EXPECT_EQ(View()->GetTopLine(), 0u);
+}
+
 TEST_F(HexWndTest, SwitchingToTheSameStateReportsOnlyTheDocument)
 {
     owner.Clear();
