@@ -9,7 +9,8 @@ done
 
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+# No key auto-repeat: on a loaded machine a held simulated key would type again.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -r -ardelay 60000 -arinterval 60000 3>"$fifo" >/dev/null 2>&1 &
 server=$!
 read -r -t 20 display <"$fifo"
 rm -f "$fifo"

@@ -84,9 +84,10 @@ protected:
         m_view->SetFocus();
         PumpEvents();
         wxUIActionSimulator sim;
+        unsigned before = KeyReleasesSeen();
         sim.KeyDown(key, modifiers);
         sim.KeyUp(key, modifiers);
-        PumpEvents();
+        ASSERT_TRUE(WaitForKeyReleases(before));
     }
 
     void ExpectSelection(uint64_t anchor, uint64_t cursor)

@@ -59,14 +59,16 @@ protected:
         wxUIActionSimulator sim;
         sim.KeyDown(key, modifiers);
         PumpEvents();
+        unsigned before = KeyReleasesSeen();
         sim.KeyUp(key, modifiers);
-        PumpEvents();
+        ASSERT_TRUE(WaitForKeyReleases(before));
     }
 
     void Type(const std::string& text)
     {
+        unsigned before = KeyReleasesSeen();
         wxUIActionSimulator().Text(text.c_str());
-        PumpEvents();
+        ASSERT_TRUE(WaitForKeyReleases(before, unsigned(text.size())));
     }
 
     // For characters that the display's keymap has no key for.

@@ -8,6 +8,8 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "support/guiutil_gui.h"
+
 namespace {
 
 class TestApp : public wxApp {
@@ -41,7 +43,9 @@ int main(int argc, char** argv)
     }
     int result = 2;
     if (wxTheApp->CallOnInit()) {
+        InstallKeyReleaseCounter();
         result = RUN_ALL_TESTS();
+        RemoveKeyReleaseCounter();
         wxTheApp->OnExit();
     }
     wxEntryCleanup();

@@ -1,9 +1,60 @@
 #include "support/guiutil_gui.h"
 
+#include <chrono>
+
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/utils.h>
+
+namespace {
+
+class KeyReleaseCounter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_KEY_UP)
+            ++releases;
+        return Event_Skip;
+    }
+    unsigned releases = 0;
+};
+
+KeyReleaseCounter* g_keyReleases = nullptr;
+
+} // namespace
+
+void InstallKeyReleaseCounter()
+{
+    g_keyReleases = new KeyReleaseCounter;
+    wxEvtHandler::AddFilter(g_keyReleases);
+}
+
+void RemoveKeyReleaseCounter()
+{
+    wxEvtHandler::RemoveFilter(g_keyReleases);
+    delete g_keyReleases;
+    g_keyReleases = nullptr;
+}
+
+unsigned KeyReleasesSeen()
+{
+    return g_keyReleases ? g_keyReleases->releases : 0;
+}
+
+bool WaitForKeyReleases(unsigned before, unsigned count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (KeyReleasesSeen() - before < count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        PumpEvents();
+        wxMilliSleep(2);
+    }
+    PumpEvents();
+    return true;
+}
 
 void PumpEvents()
 {

@@ -7,5 +7,14 @@
 // Lets the toolkit handle what is pending: queued events, idle handlers, painting.
 void PumpEvents();
 
+// The key releases the application has handled since the counter was installed (the test
+// main installs it), so a test can wait for a simulated press to be over before it looks.
+void InstallKeyReleaseCounter();
+void RemoveKeyReleaseCounter();
+unsigned KeyReleasesSeen();
+// Pumps events until `count` more releases than `before` arrived; false after a limit that
+// only a fault reaches.
+bool WaitForKeyReleases(unsigned before, unsigned count = 1);
+
 // What the window shows on screen, read back from the display.
 wxImage CaptureWindow(wxWindow* window);
