@@ -496,6 +496,7 @@ bool HexWnd::TypeChar(wchar_t ch)
     if (!m_pDoc->CanReplace(start, oldLength, data.size()) ||
         !m_pDoc->ReplaceAt(start, oldLength, data.data(), uint32_t(data.size())))
         return false;
+    m_pDoc->AddChangedRange({start, start + data.size()});
 
     uint64_t next = start + data.size();
     int digit = 0;

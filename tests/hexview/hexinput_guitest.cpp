@@ -1,6 +1,7 @@
 // Keys, clicks and typing in a focused hex view, driven through the display.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -307,6 +308,22 @@ TEST_F(HexInputTest, ABaseOfFewerDigitsKeepsTheCursorInItsCell)
     PumpEvents();
     EXPECT_EQ(View()->GetDigit(), 1);
     EXPECT_EQ(View()->GetCursor(), 10u);
+}
+
+TEST_F(HexInputTest, TypedBytesAreChangedRanges)
+{
+    GetAppSettings().bInsertMode = false;
+    PlaceCursor(10, kBytePane);
+    Type("f");
+    PlaceCursor(20, kTextPane);
+    Type("A");
+    GetAppSettings().bInsertMode = true;
+    PlaceCursor(30, kUtf16Pane);
+    Type("B");
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    for (const ByteRange& range : Doc()->GetChangedRanges())
+        ranges.emplace_back(range.start, range.end);
+    EXPECT_EQ(ranges, (std::vector<std::pair<uint64_t, uint64_t>>{{10, 11}, {20, 21}, {30, 32}}));
 }
 
 TEST_F(HexInputTest, OverwriteAtTheEndBeepsAndLeavesTheDocument)
