@@ -20,17 +20,10 @@
 
 namespace {
 
+// As many as the byte column shows: the digits of 255 in the base.
 int DigitsPerByte(int base)
 {
-    switch (base) {
-    case 2:
-        return 8;
-    case 8:
-    case 10:
-        return 3;
-    default:
-        return 2;
-    }
+    return NumberColumnChars(1, false, false, base);
 }
 
 } // namespace
@@ -386,6 +379,8 @@ void HexWnd::ApplySettings(const ViewSettings& settings)
         m_settings.bFontCharsOnly != old.bFontCharsOnly)
         ApplyFont(m_fontState.GetFont());
     UpdateLayout();
+    // A byte base of fewer digits may leave the cursor's digit outside its cell.
+    SetSelection(GetAnchor(), GetCursor(), GetActivePane(), GetDigit());
 }
 
 // ---- Caret ----

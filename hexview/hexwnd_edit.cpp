@@ -4,6 +4,7 @@
 #include "hexview/clipboardmanager.h"
 #include "hexview/hexwnd.h"
 #include "hexview/hexwndowner.h"
+#include "platform/beep.h"
 #include "util/appsettings.h"
 
 namespace {
@@ -42,11 +43,17 @@ void HexWnd::OnCopy(wxCommandEvent&)
                  GetEditSettings());
 }
 
-void HexWnd::OnCut(wxCommandEvent&)
+void HexWnd::OnCut(wxCommandEvent& event)
 {
     ClipboardManager* clipboard = EditClipboard();
-    if (!clipboard || IsReadOnly())
+    if (!clipboard)
         return;
+    // A read-only view still copies what the cut would take; only the delete is refused.
+    if (IsReadOnly()) {
+        OnCopy(event);
+        Beep();
+        return;
+    }
     Selection after = EditCut(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
     MoveCursor(after.cursor, false, after.pane, 0, kScrollBoth);
 }
@@ -62,8 +69,12 @@ void HexWnd::OnDelete(wxCommandEvent&)
 void HexWnd::OnPaste(wxCommandEvent&)
 {
     ClipboardManager* clipboard = EditClipboard();
-    if (!clipboard || IsReadOnly())
+    if (!clipboard)
         return;
+    if (IsReadOnly()) {
+        Beep();
+        return;
+    }
     std::optional<Selection> after =
         EditPaste(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
     if (after)
@@ -74,8 +85,12 @@ void HexWnd::OnPaste(wxCommandEvent&)
 void HexWnd::OnPasteAs(wxCommandEvent&)
 {
     ClipboardManager* clipboard = EditClipboard();
-    if (!clipboard || IsReadOnly())
+    if (!clipboard)
         return;
+    if (IsReadOnly()) {
+        Beep();
+        return;
+    }
     std::optional<Selection> after =
         EditPasteAs(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
     if (after)

@@ -419,13 +419,14 @@ bool HexWnd::NumberColumnBytes(const DisplayPane& pane, wchar_t ch, bool overwri
         data.assign(1, 0);
         return true;
     }
-    int base = m_settings.iByteBase;
+    // The column's own base and digit count, the ones it is drawn and its cursor steps with.
+    int base = pane.m_base;
     int value = DigitValue(ch);
     if (value < 0 || value >= base)
         return false;
     uint8_t old = overwrite ? m_pDoc->GetAt(GetCursor()) : 0;
     // The byte as text in the byte base, one digit replaced, read back.
-    int digits = m_nDigitsPerByte;
+    int digits = pane.m_charsPerCell;
     char text[9];
     unsigned rest = old;
     for (int i = digits - 1; i >= 0; --i, rest /= unsigned(base))
@@ -495,6 +496,7 @@ bool HexWnd::TypeChar(wchar_t ch)
     if (!m_pDoc->CanReplace(start, oldLength, data.size()) ||
         !m_pDoc->ReplaceAt(start, oldLength, data.data(), uint32_t(data.size())))
         return false;
+    m_pDoc->AddChangedRange({start, start + data.size()});
 
     uint64_t next = start + data.size();
     int digit = 0;

@@ -86,7 +86,7 @@ PaneGeometry LayoutPanes(PaneArray& panes, const ViewSettings& settings, const F
     geometry.stickyWidth = address.m_totalWidth;
 
     DisplayPane& bytes = panes[1];
-    bytes.InitNumber(settings, font.digitWidth, 1, false, false, 16, 1);
+    bytes.InitNumber(settings, font.digitWidth, 1, false, false, settings.iByteBase, 1);
     bytes.SetPosition(address.GetRight() + 1, pad);
 
     int textMargin = font.fixedPitch ? 1 : 0;

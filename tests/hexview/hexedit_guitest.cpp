@@ -3,9 +3,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
 
 #include "document/hexdoc.h"
 #include "hexview/clipboardmanager.h"
+#include "platform/beep.h"
 #include "support/hexwnd_fixture_gui.h"
 #include "util/appsettings.h"
 
@@ -13,12 +15,44 @@ namespace {
 
 constexpr int kBytePane = 1;
 
+int g_beeps = 0;
+
 class HexEditTest : public HexWndFixture {
 protected:
     void SetUp() override
     {
         HexWndFixture::SetUp();
         owner.clipboard = &m_clipboard;
+        g_beeps = 0;
+        m_previousBeep = SetBeepHook([] { ++g_beeps; });
+    }
+
+    void TearDown() override
+    {
+        SetBeepHook(m_previousBeep);
+        HexWndFixture::TearDown();
+    }
+
+    void ReopenReadOnly()
+    {
+        ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(FilePath()), true));
+        ASSERT_TRUE(View()->IsReadOnly());
+    }
+
+    static void PlaceText(const wxString& text)
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        ASSERT_TRUE(wxTheClipboard->SetData(new wxTextDataObject(text)));
+    }
+
+    static wxString ClipboardText()
+    {
+        wxClipboardLocker locker;
+        wxTextDataObject text;
+        if (!locker || !wxTheClipboard->GetData(text))
+            return "<none>";
+        return text.GetText();
     }
 
     std::vector<uint8_t> FileRange(size_t offset, size_t length)
@@ -28,6 +62,7 @@ protected:
     }
 
     ClipboardManager m_clipboard;
+    BeepHook m_previousBeep = nullptr;
 };
 
 TEST_F(HexEditTest, SelectAllCopyAndPaste)
@@ -87,6 +122,37 @@ TEST_F(HexEditTest, WithoutAClipboardCopyCutAndPasteDoNothing)
     PostCommand(123);
     EXPECT_EQ(Doc()->GetSize(), kFileSize);
     EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(HexEditTest, CutOnAReadOnlyViewCopiesAndBeeps)
+{
+    ReopenReadOnly();
+    PlaceText("before");
+    View()->Select(4, 8, kBytePane, 0, 17);
+    PostCommand(124);
+    EXPECT_EQ(ClipboardText(), wxString::Format("%02X %02X %02X %02X\r\n", FileBytes()[4],
+                                                FileBytes()[5], FileBytes()[6], FileBytes()[7]));
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_EQ(Doc()->GetSize(), kFileSize);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(DocBytes(4, 4), FileRange(4, 4));
+    EXPECT_EQ(View()->GetAnchor(), 4u);
+    EXPECT_EQ(View()->GetCursor(), 8u);
+}
+
+TEST_F(HexEditTest, PasteOnAReadOnlyViewBeeps)
+{
+    ReopenReadOnly();
+    PlaceText("41 42");
+    View()->Select(4, 4, kBytePane, 0, 17);
+    for (int command : {123, 127}) {
+        g_beeps = 0;
+        PostCommand(command);
+        EXPECT_EQ(g_beeps, 1) << "command " << command;
+    }
+    EXPECT_EQ(Doc()->GetSize(), kFileSize);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(DocBytes(0, 8), FileRange(0, 8));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Keys, clicks and typing in a focused hex view, driven through the display.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -255,6 +256,76 @@ TEST_F(HexInputTest, HexDigitsInsertANewByte)
     EXPECT_EQ(DocBytes(9, 3), (std::vector<uint8_t>{FileBytes()[9], 0x41, FileBytes()[10]}));
     EXPECT_EQ(View()->GetCursor(), 11u);
     EXPECT_EQ(View()->GetDigit(), 0);
+}
+
+// A byte in base b takes as many digits as 255 does; a digit typed over 0xFF replaces only
+// its own place.
+TEST_F(HexInputTest, EveryByteBaseShowsAndTypesTheDigitsOfAByte)
+{
+    GetAppSettings().bInsertMode = false;
+    struct Case {
+        int base;
+        int digits;
+        const char* typed;
+        uint8_t byte;
+    };
+    const Case cases[] = {
+        {2, 8, "0", 0x7F},  // 11111111 -> 01111111
+        {3, 6, "0", 0x0C},  // 100110 -> 000110
+        {4, 4, "1", 0x7F},  // 3333 -> 1333
+        {7, 3, "0", 0x0A},  // 513 -> 013
+        {8, 3, "1", 0x7F},  // 377 -> 177
+        {10, 3, "1", 155},  // 255 -> 155
+        {15, 3, "0", 0x1E}, // 120 -> 020
+        {16, 2, "0", 0x0F}, // FF -> 0F
+    };
+    for (const Case& c : cases) {
+        ViewSettings settings = View()->GetSettings();
+        settings.iByteBase = c.base;
+        View()->ApplySettings(settings);
+        PumpEvents();
+        EXPECT_EQ(View()->GetDigitsPerByte(), c.digits) << "base " << c.base;
+        EXPECT_EQ(View()->GetDigitsPerCell(kBytePane), c.digits) << "base " << c.base;
+        ASSERT_TRUE(Doc()->PutByte(10, 0xFF));
+        PlaceCursor(10, kBytePane);
+        Type(c.typed);
+        EXPECT_EQ(DocBytes(10, 1), std::vector<uint8_t>{c.byte}) << "base " << c.base;
+        EXPECT_EQ(View()->GetCursor(), 10u) << "base " << c.base;
+        EXPECT_EQ(View()->GetDigit(), 1) << "base " << c.base;
+    }
+    EXPECT_EQ(g_beeps, 0);
+}
+
+TEST_F(HexInputTest, ABaseOfFewerDigitsKeepsTheCursorInItsCell)
+{
+    GetAppSettings().bInsertMode = false;
+    ViewSettings settings = View()->GetSettings();
+    settings.iByteBase = 2;
+    View()->ApplySettings(settings);
+    View()->Select(10, 10, kBytePane, 7, 17);
+    PumpEvents();
+    ASSERT_EQ(View()->GetDigit(), 7);
+    settings.iByteBase = 16;
+    View()->ApplySettings(settings);
+    PumpEvents();
+    EXPECT_EQ(View()->GetDigit(), 1);
+    EXPECT_EQ(View()->GetCursor(), 10u);
+}
+
+TEST_F(HexInputTest, TypedBytesAreChangedRanges)
+{
+    GetAppSettings().bInsertMode = false;
+    PlaceCursor(10, kBytePane);
+    Type("f");
+    PlaceCursor(20, kTextPane);
+    Type("A");
+    GetAppSettings().bInsertMode = true;
+    PlaceCursor(30, kUtf16Pane);
+    Type("B");
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    for (const ByteRange& range : Doc()->GetChangedRanges())
+        ranges.emplace_back(range.start, range.end);
+    EXPECT_EQ(ranges, (std::vector<std::pair<uint64_t, uint64_t>>{{10, 11}, {20, 21}, {30, 32}}));
 }
 
 TEST_F(HexInputTest, OverwriteAtTheEndBeepsAndLeavesTheDocument)
