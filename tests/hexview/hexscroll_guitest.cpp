@@ -282,7 +282,8 @@ TEST_F(HexScrollTest, RangeBroughtIntoViewSideways)
     Frame()->SetClientSize(320, 400);
     // The window manager answers the resize in its own time.
     ASSERT_TRUE(WaitUntil([this] {
-        return Frame()->GetClientSize() == wxSize(320, 400) && View()->GetClientSize().x <= 320;
+        return Frame()->GetClientSize() == wxSize(320, 400) && View()->GetClientSize().x <= 320 &&
+               View()->GetViewGeometry().visibleWidth == View()->GetClientSize().x;
     }));
     PumpEvents();
     const int client = View()->GetClientSize().x;
