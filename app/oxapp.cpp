@@ -1,6 +1,7 @@
 #include "app/oxapp.h"
 
 #include <clocale>
+#include <cstdio>
 
 #include <wx/filefn.h>
 
@@ -40,6 +41,16 @@ bool oxApp::OnInit()
         startServer = false;
     }
 
+    // A first start asked for help prints the usage and opens no window; a help request
+    // handed over is answered by the running instance's frame.
+    const CommandLineRequest request = InterpretCommandLine(commandLine);
+    if (request.kind == CommandLineRequest::Kind::Help) {
+        std::fputs(request.message.utf8_str(), stdout);
+        m_pInstanceMarker.reset();
+        m_bPrintedHelp = true;
+        return true;
+    }
+
     OpenConsole("OX Console");
     auto* frame = new oxFrame(startServer, commandLine, service);
     SetTopWindow(frame);
@@ -49,7 +60,7 @@ bool oxApp::OnInit()
 
 int oxApp::OnRun()
 {
-    if (m_bHandedOver)
+    if (m_bHandedOver || m_bPrintedHelp)
         return 0;
     return wxApp::OnRun();
 }

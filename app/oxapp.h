@@ -10,12 +10,14 @@
 class oxApp : public wxApp {
 public:
     bool OnInit() override;
-    // A start that handed its command line over ends here, successfully, without a window.
+    // A start that handed its command line over or printed the usage ends here, successfully,
+    // without a window.
     int OnRun() override;
 
 private:
     std::unique_ptr<wxSingleInstanceChecker> m_pInstanceMarker;
     bool m_bHandedOver = false;
+    bool m_bPrintedHelp = false;
 };
 
 wxDECLARE_APP(oxApp);

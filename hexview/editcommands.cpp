@@ -92,6 +92,7 @@ bool EditCopy(ClipboardManager& clipboard, HexDoc& doc, const Selection& selecti
     // Numbers are read in the byte order the view shows, whichever way the copy was asked for.
     format.byteOrder = settings.byteOrder;
     format.codePage = settings.codePage;
+    format.zeroChar = settings.zeroChar;
     format.document = &doc;
     format.start = start;
     format.length = end - start;

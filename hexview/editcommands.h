@@ -21,6 +21,7 @@ struct EditSettings {
     bool insertMode = true;
     int codePage = 0;  // of the code-page text pane
     int byteOrder = 0; // 0 little-endian, else big-endian
+    wchar_t zeroChar = L' '; // what the text panes show for a zero byte
     // The active pane; without one a copy is raw 8-bit text and Auto goes by the data.
     const DisplayPane* pane = nullptr;
 };

@@ -19,6 +19,7 @@ EditSettings HexWnd::GetEditSettings() const
     settings.insertMode = GetAppSettings().bInsertMode;
     settings.codePage = m_settings.iCodePage;
     settings.byteOrder = m_settings.iByteOrder;
+    settings.zeroChar = m_fontState.MapByte(0);
     settings.pane = &m_panes[size_t(GetActivePane())];
     return settings;
 }

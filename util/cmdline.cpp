@@ -185,14 +185,22 @@ bool HasWildcard(const wxString& path)
 wxArrayString ListWildcardMatches(const wxString& pattern, const wxString& folder)
 {
     wxArrayString matches;
+    const size_t slash = pattern.rfind('/');
+    const wxString prefix = slash == wxString::npos ? wxString() : pattern.substr(0, slash + 1);
+    const wxString namePattern = pattern.substr(prefix.length());
+    wxString searched = folder;
+    if (prefix.StartsWith("/"))
+        searched = prefix;
+    else if (!prefix.empty())
+        searched = folder + "/" + prefix;
     wxLogNull quiet;
-    wxDir dir(folder);
+    wxDir dir(searched);
     if (!dir.IsOpened())
         return matches;
     wxString name;
-    for (bool more = dir.GetFirst(&name, pattern, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
-         more = dir.GetNext(&name))
-        matches.Add(name);
+    for (bool more = dir.GetFirst(&name, namePattern, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+         more; more = dir.GetNext(&name))
+        matches.Add(prefix + name);
     matches.Sort();
     return matches;
 }

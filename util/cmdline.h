@@ -47,8 +47,9 @@ CommandLineRequest InterpretCommandLine(const wxString& line);
 // ---- Opening one name ----
 
 bool HasWildcard(const wxString& path);
-// The entry names in `folder` (files, folders and hidden entries) that match `pattern`,
-// sorted.
+// The entries (files, folders and hidden entries) that match `pattern`, sorted. Only the
+// pattern's last component holds wildcards; a folder part before it is taken from `folder`
+// unless it is absolute, and each match keeps it.
 wxArrayString ListWildcardMatches(const wxString& pattern, const wxString& folder);
 
 // The outcome of trying a file before a view opens it.

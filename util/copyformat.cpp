@@ -143,12 +143,15 @@ bool CopyFormat::Render(uint8_t* buffer, uint64_t& size)
 wxString RenderingToText(const CopyFormat& format, const std::string& rendering)
 {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(rendering.data());
-    if (format.utf16) {
-        size_t end = 0;
-        while (end + 1 < rendering.size() && (bytes[end] | bytes[end + 1]) != 0)
-            end += 2;
-        return DecodeUtf16(bytes, end, false);
-    }
-    size_t end = rendering.find('\0');
-    return DecodeBytes(format.codePage, bytes, end == std::string::npos ? rendering.size() : end);
+    const size_t unit = format.utf16 ? 2 : 1;
+    size_t end = rendering.size() - rendering.size() % unit;
+    if (end >= unit && bytes[end - unit] == 0 && bytes[end - 1] == 0)
+        end -= unit; // the terminator
+    wxString text = format.utf16 ? DecodeUtf16(bytes, end, false)
+                                 : DecodeBytes(format.codePage, bytes, end);
+    // Only a zero byte or unit decodes to a zero character.
+    for (wxUniCharRef ch : text)
+        if (ch == 0)
+            ch = format.zeroChar;
+    return text;
 }

@@ -24,7 +24,7 @@ struct CopyFormat {
     // The most bytes of a range that a rendering covers.
     static constexpr uint64_t kMaxRenderLength = 0x100000;
 
-    // Every field but the format zero.
+    // The format given, the zero character a blank, every other field zero.
     explicit CopyFormat(int32_t formatNumber = RawString) : format(formatNumber) {}
 
     int32_t format;
@@ -34,6 +34,9 @@ struct CopyFormat {
     int32_t byteOrder = 0;   // of Integers: 0 little-endian, else big-endian
     bool utf16 = false;      // UTF-16 text instead of 8-bit
     int32_t codePage = 0;    // how 8-bit text becomes characters (0: code page 0)
+    // What a zero byte (a zero unit of UTF-16 text) becomes in clipboard text: the character
+    // the text pane shows for it, so that other programs never see the text end there.
+    wchar_t zeroChar = L' ';
     HexDoc* document = nullptr;
     uint64_t start = 0;
     uint64_t length = 0;
@@ -61,7 +64,7 @@ struct CopyFormat {
 // largest such value, so exact powers never get one too many.
 int DigitsPerWord(int wordSize, int base);
 
-// A rendering as clipboard text, up to its first zero character: UTF-16 units joined to
+// A rendering as clipboard text, whole but for its terminator: UTF-16 units joined to
 // characters (a lone surrogate becomes the replacement character), 8-bit text decoded in the
-// record's code page.
+// record's code page, and each zero byte or unit the record's zero character.
 wxString RenderingToText(const CopyFormat& format, const std::string& rendering);

@@ -185,6 +185,13 @@ TEST_F(FrameTest, WildcardsOpenEachMatchAndHelpOpensNothing)
     EXPECT_EQ(m_frame->GetHexWnds().size(), 3u);
     m_frame->ProcessCommandLine("ohex *.none", wxString());
     EXPECT_EQ(prompts.Texts("message").back(), "No files found matching *.none");
+
+    ASSERT_EQ(mkdir(folder.File("sub").c_str(), 0700), 0);
+    File("sub/three.bin");
+    m_frame->ProcessCommandLine("ohex sub/t*.bin", wxString());
+    EXPECT_EQ(m_frame->GetHexWnds().size(), 4u);
+    m_frame->ProcessCommandLine("ohex sub/*.none", wxString());
+    EXPECT_EQ(prompts.Texts("message").back(), "No files found matching sub/*.none");
     wxSetWorkingDirectory(previous);
 }
 

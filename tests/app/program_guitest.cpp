@@ -69,7 +69,20 @@ public:
         return m_pid > 0;
     }
 
-    bool WaitForEnd() { return WaitUntil([this] { return m_process.ended; }); }
+    // Keeps the program's standard output for Output(); call before Start.
+    void CaptureOutput() { m_process.Redirect(); }
+    bool WaitForEnd()
+    {
+        return WaitUntil([this] {
+            ReadOutput();
+            return m_process.ended;
+        });
+    }
+    const std::string& Output()
+    {
+        ReadOutput();
+        return m_output;
+    }
     long Pid() const { return m_pid; }
     int ExitCode() const { return m_process.exitCode; }
 
@@ -87,8 +100,21 @@ private:
         return link;
     }
 
+    void ReadOutput()
+    {
+        wxInputStream* out = m_process.GetInputStream();
+        char buffer[4096];
+        while (out && out->CanRead()) {
+            out->Read(buffer, sizeof buffer);
+            if (out->LastRead() == 0)
+                break;
+            m_output.append(buffer, out->LastRead());
+        }
+    }
+
     ProgramProcess m_process;
     long m_pid = 0;
+    std::string m_output;
 };
 
 std::string PrivateFolder(const TempFolder& folder, const std::string& name)
@@ -117,6 +143,16 @@ TEST_F(ProgramTest, ShowsTheFileInARealWindow)
         return false;
     });
     EXPECT_TRUE(shown);
+}
+
+TEST_F(ProgramTest, HelpOnAFirstStartPrintsTheUsageAndOpensNoWindow)
+{
+    ProgramRun run;
+    run.CaptureOutput();
+    ASSERT_TRUE(run.Start(folder.Path(), PrivateFolder(folder, "run"), folder.Path(), {"-h"}));
+    ASSERT_TRUE(run.WaitForEnd());
+    EXPECT_EQ(run.ExitCode(), 0);
+    EXPECT_NE(run.Output().find("--pid"), std::string::npos) << run.Output();
 }
 
 TEST_F(ProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds)

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kBytePane = 1;
+constexpr int kTextPane = 2;
 
 int g_beeps = 0;
 
@@ -111,6 +112,21 @@ TEST_F(HexEditTest, DeleteAndBackspaceOverASelection)
     View()->OnBackspace();
     EXPECT_EQ(Doc()->GetSize(), kFileSize - 2);
     EXPECT_EQ(View()->GetCursor(), 10u);
+}
+
+TEST_F(HexEditTest, CopyFromTheTextPaneGivesOtherProgramsEveryByte)
+{
+    const std::vector<uint8_t> header = {0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(MakeFile("elf", header)), false));
+    View()->Select(0, 16, kTextPane, 0, 17);
+    PostCommand(121);
+
+    wxClipboardLocker locker;
+    ASSERT_TRUE(!!locker);
+    wxTextDataObject text;
+    ASSERT_TRUE(wxTheClipboard->GetData(text));
+    // The text pane shows a zero byte as a blank.
+    EXPECT_EQ(text.GetText(), wxString(L"\x7F" L"ELF\x02\x01\x01") + wxString(9, ' '));
 }
 
 TEST_F(HexEditTest, WithoutAClipboardCopyCutAndPasteDoNothing)

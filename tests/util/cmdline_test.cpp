@@ -130,13 +130,34 @@ TEST(CommandLine, WildcardsMatchEntriesOfTheFolder)
     for (const char* name : {"b.bin", "a.bin", ".hidden.bin", "c.txt", "ab.bin"})
         std::ofstream(folder.File(name)) << "x";
     ASSERT_EQ(mkdir(folder.File("dir.bin").c_str(), 0700), 0);
+    for (const char* name : {"a2.bin", "a1.bin", "b1.bin"})
+        std::ofstream(folder.File("dir.bin/") + name) << "x";
     EXPECT_TRUE(HasWildcard("*.bin"));
     EXPECT_TRUE(HasWildcard("a?.bin"));
     EXPECT_FALSE(HasWildcard("a.bin"));
-    const wxString expected[] = {".hidden.bin", "a.bin", "ab.bin", "b.bin", "dir.bin"};
-    EXPECT_EQ(ListWildcardMatches("*.bin", folder.Path()), wxArrayString(5, expected));
-    EXPECT_EQ(ListWildcardMatches("?.bin", folder.Path()).size(), 2u);
-    EXPECT_TRUE(ListWildcardMatches("*.none", folder.Path()).empty());
+
+    const std::string inside = folder.File("dir.bin/");
+    const struct {
+        std::string pattern;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"*.bin", {".hidden.bin", "a.bin", "ab.bin", "b.bin", "dir.bin"}},
+        {"?.bin", {"a.bin", "b.bin"}},
+        {"dir.bin/a*.bin", {"dir.bin/a1.bin", "dir.bin/a2.bin"}},
+        {"./dir.bin/b?.bin", {"./dir.bin/b1.bin"}},
+        {inside + "*1.bin", {inside + "a1.bin", inside + "b1.bin"}},
+        {"*.none", {}},
+        {"dir.bin/*.none", {}},
+        {"missing/*.bin", {}},
+        {"d*/a1.bin", {}}, // only the last component is a pattern
+    };
+    InFolder in(folder.Path());
+    for (const auto& c : cases) {
+        wxArrayString expected;
+        for (const std::string& name : c.expected)
+            expected.Add(wxString::FromUTF8(name));
+        EXPECT_EQ(ListWildcardMatches(wxString::FromUTF8(c.pattern), "."), expected) << c.pattern;
+    }
 }
 
 TEST(CommandLine, ProbeCreatesFallsBackAndRefuses)

@@ -141,18 +141,38 @@ TEST(CopyFormatTest, RefusedRenderings)
     EXPECT_FALSE(fits.Render(buffer, small));
 }
 
-TEST(CopyFormatTest, RenderingToTextUsesTheCodePageAndStopsAtZero)
+TEST(CopyFormatTest, RenderingToTextUsesTheCodePageAndKeepsEveryZero)
 {
-    CopyFormat ansi(0);
-    EXPECT_EQ(RenderingToText(ansi, Bytes({0x80, 0x41, 0, 0x42, 0})), wxString(L"\u20ACA"));
-    CopyFormat cyrillic(0);
-    cyrillic.codePage = 1251;
-    EXPECT_EQ(RenderingToText(cyrillic, Bytes({0xC0, 0})), wxString(L"\u0410"));
-    CopyFormat wide(0);
-    wide.utf16 = true;
-    EXPECT_EQ(RenderingToText(wide, Bytes({0x3D, 0xD8, 0x00, 0xDE, 0x41, 0, 0, 0})),
-              wxString(L"\U0001F600A"));
-    EXPECT_EQ(RenderingToText(wide, Bytes({0x00, 0xD8, 0x41, 0, 0, 0})), wxString(L"\uFFFDA"));
+    const std::string elfHeader =
+        Bytes({0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    struct {
+        const char* name;
+        int codePage;
+        bool utf16;
+        wchar_t zeroChar;
+        std::string rendering;
+        wxString expected;
+    } cases[] = {
+        {"code page 0", 0, false, L' ', Bytes({0x80, 0x41, 0, 0x42, 0}), L"\u20ACA B"},
+        {"code page 1251", 1251, false, L' ', Bytes({0xC0, 0}), L"\u0410"},
+        {"zeros as dots", 0, false, 0xB7, elfHeader,
+         wxString(L"\x7F" L"ELF\x02\x01\x01") + wxString(9, wxUniChar(0xB7))},
+        {"only zeros", 0, false, L' ', Bytes({0, 0, 0, 0}), "   "},
+        {"UTF-8", 65001, false, L' ', Bytes({0xC3, 0xA9, 0, 0xC3, 0, 0x41, 0}),
+         L"\u00E9 \uFFFD A"},
+        {"UTF-16 pair", 0, true, L' ', Bytes({0x3D, 0xD8, 0x00, 0xDE, 0x41, 0, 0, 0}),
+         L"\U0001F600A"},
+        {"UTF-16 lone surrogate", 0, true, L' ', Bytes({0x00, 0xD8, 0x41, 0, 0, 0}), L"\uFFFDA"},
+        {"UTF-16 zero units", 0, true, 0xB7, Bytes({0x41, 0, 0, 0, 0, 0, 0x42, 0, 0, 0}),
+         L"A\u00B7\u00B7B"},
+    };
+    for (const auto& c : cases) {
+        CopyFormat format(CopyFormat::RawString);
+        format.codePage = c.codePage;
+        format.utf16 = c.utf16;
+        format.zeroChar = c.zeroChar;
+        EXPECT_EQ(RenderingToText(format, c.rendering), c.expected) << c.name;
+    }
 }
 
 } // namespace
