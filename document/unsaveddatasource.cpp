@@ -10,9 +10,12 @@ UnsavedDataSource::UnsavedDataSource()
 {
     m_title = wxString::Format("Untitled %d", ++g_newDocuments);
     m_bWriteAccess = true;
-    m_bResizable = true;
     m_bOpened = true;
-    AddDoc(0, 0, "New document")->SetProtection(4);
+    // The source itself never changes size (it holds nothing); the document grows and
+    // shrinks in its modification buffer.
+    HexDoc* doc = AddDoc(0, 0, "New document");
+    doc->SetProtection(4);
+    doc->SetResizable(true);
 }
 
 bool UnsavedDataSource::Read(uint64_t, uint32_t size, uint8_t*)
