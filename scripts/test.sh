@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the headless ones directly, the GUI
 # ones each on a private Xvfb server (scripts/xvfb-exec.sh, set as their launcher), then the headless ones again built with the address and undefined-behaviour
-# sanitizers. Exits non-zero when anything fails.
+# sanitizers, and last a short fuzzing run of every parser of outside data (scripts/fuzz.sh, about
+# 10 s a target). Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || exit 1
@@ -26,6 +27,9 @@ if bash scripts/build.sh build-asan -DOHEX_SANITIZE=ON -DOHEX_GUI=OFF -DOHEX_BEN
 else
     status=1
 fi
+
+step "fuzzing, 10 s a target"
+bash scripts/fuzz.sh 10 || status=1
 
 [ $status -eq 0 ] && echo "All tests passed." || echo "Some tests FAILED."
 exit $status

@@ -1,0 +1,35 @@
+// Paste interpretation of clipboard data. The first byte chooses the data's format, the paste
+// mode (one past the last included, which pastes nothing) and the pane, the second the code
+// page (an unknown one included); the rest is the clipboard data.
+#include "platform/codepage.h"
+#include "support.h"
+#include "util/pasteinterpret.h"
+
+namespace {
+
+const int kCodePages[] = {0, 1, 437, 932, 936, 949, 950, 1252, 1255, 1258, 20127, 28591, 65001, 12345};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const unsigned choice = unsigned(TakeLE(data, size, 1));
+    const unsigned page = unsigned(TakeLE(data, size, 1));
+    const ClipDataFormat format = static_cast<ClipDataFormat>(choice % 3);
+    const int mode = int(choice / 3 % (kPasteModeCount + 1));
+    const PastePane pane = static_cast<PastePane>(choice / 27 % 4);
+    const int codePage = kCodePages[page % (sizeof kCodePages / sizeof kCodePages[0])];
+
+    IsHexText(data, size, format);
+    const int resolved = ResolveAutoMode(data, size, format, pane);
+    FUZZ_CHECK(resolved > PasteAuto && resolved < kPasteModeCount);
+    wxString error;
+    const ByteBuffer bytes = InterpretPaste(data, size, format, mode, pane, codePage, &error);
+    if (mode == PasteRaw)
+        FUZZ_CHECK(bytes.GetCount() == size);
+    if (!error.empty())
+        FUZZ_CHECK(bytes.IsEmpty() && mode == PasteEscaped);
+    if (mode == PasteUtf16 || mode == PasteUtf32)
+        FUZZ_CHECK(bytes.GetCount() % (mode == PasteUtf16 ? 2 : 4) == 0);
+    return 0;
+}
