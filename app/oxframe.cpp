@@ -11,12 +11,12 @@
 #include <wx/toolbar.h>
 
 #include "app/ipc.h"
-#include "app/menuids.h"
 #include "app/oxicon.xpm"
 #include "app/oxstatusbar.h"
 #include "dialogs/exitsavedialog.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "util/appsettings.h"
 #include "util/cmdline.h"

@@ -40,20 +40,6 @@ class HexWnd : public wxWindow,
                private SelectionHost,
                private AutoScrollTarget {
 public:
-    // Commands that only the view's own keys send (the menus have no items for them).
-    enum Command {
-        CmdLineStart = 104,
-        CmdLineEnd = 105,
-        CmdDocStart = 106,
-        CmdDocEnd = 107,
-        CmdNextPane = 132,
-        CmdPrevPane = 133,
-        CmdFatPrev = 191,
-        CmdFatNext = 192,
-        CmdFatPrevInChain = 193,
-        CmdFatNextInChain = 194,
-    };
-
     // Creates the window as a child of `parent` and reports to `owner` (may be null).
     HexWnd(wxWindow* parent, HexWndOwner* owner);
     ~HexWnd() override;

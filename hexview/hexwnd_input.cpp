@@ -5,8 +5,8 @@
 
 #include <wx/utils.h>
 
-#include "app/menuids.h"
 #include "document/hexdoc.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "hexview/keystate.h"
 #include "platform/beep.h"

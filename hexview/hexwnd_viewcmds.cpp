@@ -7,8 +7,8 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
-#include "app/menuids.h"
 #include "document/hexdoc.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "util/appsettings.h"
 

@@ -22,7 +22,6 @@
 
 #include "app/filechoosers.h"
 #include "app/frame_fixture.h"
-#include "app/menuids.h"
 #include "app/oxframe.h"
 #include "app/waituntil.h"
 #include "dialogs/exitsavedialog.h"
@@ -30,6 +29,7 @@
 #include "dialogs/processpicker.h"
 #include "dialogs/recentchoice.h"
 #include "document/hexdoc.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 
 extern char** environ;

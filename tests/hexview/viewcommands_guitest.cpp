@@ -7,10 +7,10 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
-#include "app/menuids.h"
 #include "document/datasource.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
+#include "hexview/commandids.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
 #include "util/appsettings.h"
