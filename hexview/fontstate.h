@@ -12,7 +12,7 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 
-#include "platform/fontface.h"
+#include "platform/fontface_gui.h"
 
 class ViewSettings;
 

@@ -26,7 +26,7 @@
 #include "hexview/linegeometry.h"
 #include "hexview/paintrules.h"
 #include "hexview/selectionmodel.h"
-#include "util/dblbufwindow.h"
+#include "util/dblbufwindow_gui.h"
 #include "util/scrollmath.h"
 #include "util/viewsettings.h"
 
