@@ -201,7 +201,8 @@ public:
     // ---- Scrolling ----
     // Sets the top line and the horizontal position (-1 keeps it); true when either moved.
     bool ScrollTo(uint64_t line, int horizontal);
-    // Brings [start, end) into view; flags bits 0-3 the vertical mode, 4-7 the horizontal.
+    // Brings [start, end) into view; flags bits 0-3 the vertical mode, 4-7 the horizontal
+    // (ScrollMath::ScrollFlags).
     void ScrollToRange(uint64_t start, uint64_t end, int flags, int pane) override;
     void ScrollToCursor() override;
     // Brings one offset into view, its line centred, in the active pane.

@@ -6,12 +6,9 @@
 #include "hexview/hexwndowner.h"
 #include "platform/beep.h"
 #include "util/appsettings.h"
+#include "util/scrollmath.h"
 
-namespace {
-
-constexpr int kScrollBoth = 17;
-
-} // namespace
+using ScrollMath::kScrollToCursor;
 
 EditSettings HexWnd::GetEditSettings() const
 {
@@ -33,7 +30,7 @@ void HexWnd::OnSelectAll(wxCommandEvent&)
     if (!m_pDoc)
         return;
     Selection all = EditSelectAll(*m_pDoc, GetSelection());
-    Select(all.anchor, all.cursor, all.pane, all.digit, kScrollBoth);
+    Select(all.anchor, all.cursor, all.pane, all.digit, kScrollToCursor);
 }
 
 void HexWnd::OnCopy(wxCommandEvent&)
@@ -55,7 +52,7 @@ void HexWnd::OnCut(wxCommandEvent& event)
         return;
     }
     Selection after = EditCut(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
-    MoveCursor(after.cursor, false, after.pane, 0, kScrollBoth);
+    MoveCursor(after.cursor, false, after.pane, 0, kScrollToCursor);
 }
 
 void HexWnd::OnDelete(wxCommandEvent&)
@@ -63,7 +60,7 @@ void HexWnd::OnDelete(wxCommandEvent&)
     if (IsReadOnly())
         return;
     Selection after = EditDelete(*m_pDoc, GetSelection(), GetEditSettings());
-    MoveCursor(after.cursor, false, after.pane, 0, kScrollBoth);
+    MoveCursor(after.cursor, false, after.pane, 0, kScrollToCursor);
 }
 
 void HexWnd::OnPaste(wxCommandEvent&)
@@ -78,7 +75,7 @@ void HexWnd::OnPaste(wxCommandEvent&)
     std::optional<Selection> after =
         EditPaste(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
     if (after)
-        Select(after->anchor, after->cursor, after->pane, after->digit, kScrollBoth);
+        Select(after->anchor, after->cursor, after->pane, after->digit, kScrollToCursor);
 }
 
 // Until the paste-format dialog exists, paste as takes the clipboard's text in Auto mode.
@@ -94,7 +91,7 @@ void HexWnd::OnPasteAs(wxCommandEvent&)
     std::optional<Selection> after =
         EditPasteAs(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
     if (after)
-        Select(after->anchor, after->cursor, after->pane, after->digit, kScrollBoth);
+        Select(after->anchor, after->cursor, after->pane, after->digit, kScrollToCursor);
 }
 
 void HexWnd::OnUndo(wxCommandEvent&)
