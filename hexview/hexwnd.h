@@ -182,6 +182,9 @@ public:
     void OnFontSmaller(wxCommandEvent& event);
     // Takes new view settings and lays out again.
     void ApplySettings(const ViewSettings& settings);
+    // The byte order (0 little-endian, 1 big-endian) of the view and of the document it
+    // shows, which reads its numbers in it; the one place either is set.
+    void SetByteOrder(int order);
 
     // ---- Painting ----
     // Paints the whole client area into `bitmap` (made the client's size when it is not),

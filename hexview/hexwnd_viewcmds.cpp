@@ -37,9 +37,7 @@ void PutAddressOnClipboard(const HexWnd& view, uint64_t offset)
 
 void HexWnd::OnToggleEndian(wxCommandEvent&)
 {
-    m_settings.iByteOrder = m_settings.iByteOrder ? 0 : 1;
-    if (m_pDoc)
-        m_pDoc->SetByteOrder(m_settings.iByteOrder);
+    SetByteOrder(m_settings.iByteOrder ? 0 : 1);
     Redraw();
     NotifyChange(CF_ALL);
 }

@@ -71,6 +71,14 @@ TEST_F(ViewCommandsTest, ByteOrderFlipsForTheViewAndItsDocument)
     EXPECT_EQ(value, uint64_t(bytes[1]) << 8 | bytes[0]);
 }
 
+TEST_F(ViewCommandsTest, AppliedSettingsTakeTheirByteOrderToTheDocument)
+{
+    ViewSettings settings = View()->GetSettings();
+    settings.iByteOrder = 1;
+    View()->ApplySettings(settings);
+    EXPECT_EQ(Doc()->GetByteOrder(), 1);
+}
+
 // The address column and the status bar's three numbers change base together; a click on
 // the address column toggles, and any base but 16 becomes 16.
 TEST_F(ViewCommandsTest, AddressBaseToggleTakesTheStatusBarAlong)
