@@ -44,6 +44,7 @@ public:
     uint32_t GetChangeCount() const { return m_nChangeCount; }
     const wxString& GetTitle() const { return m_title; }
     void SetTitle(const wxString& title) { m_title = title; }
+    // The page protection of the bytes (platform/pageprotection.h).
     int32_t GetProtection() const { return m_nProtection; }
     void SetProtection(int32_t protection) { m_nProtection = protection; }
     uint64_t GetStartInSource() const { return m_nStartInSource; }

@@ -1,6 +1,7 @@
 #include "document/unsaveddatasource.h"
 
 #include "document/hexdoc.h"
+#include "platform/pageprotection.h"
 
 namespace {
 int g_newDocuments = 0;
@@ -12,7 +13,7 @@ UnsavedDataSource::UnsavedDataSource()
     m_bWriteAccess = true;
     m_bResizable = true;
     m_bOpened = true;
-    AddDoc(0, 0, "New document")->SetProtection(4);
+    AddDoc(0, 0, "New document")->SetProtection(kPageReadWrite);
 }
 
 bool UnsavedDataSource::Read(uint64_t, uint32_t size, uint8_t*)

@@ -145,7 +145,7 @@ public:
     // Window y of a line; -1 when it lies well outside the view.
     int LineToY(uint64_t line) const;
     uint64_t YToLine(int y) const;
-    // The pane at a window point (-2 outside, -1 the ruler, 0 the sticky address strip).
+    // The pane at a window point, or where else it lies (ViewGeometry::HitResult).
     int HitTest(const wxPoint& point, uint64_t& offset, uint64_t& line, int& digit,
                 int& half) const;
     void HitTestActivePane(const wxPoint& point, uint64_t& line, int& cell, int& digit,

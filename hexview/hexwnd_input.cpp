@@ -55,9 +55,9 @@ void HexWnd::OnLeftDown(wxMouseEvent& event)
     int pane = HitTest(event.GetPosition(), offset, line, digit, half);
     m_nHoverPane = pane;
     SetFocus();
-    if (pane < 0)
+    if (pane < ViewGeometry::HitAddress) // outside, or on the ruler
         return;
-    if (pane == 0) {
+    if (pane == ViewGeometry::HitAddress) {
         ToggleAddressBase();
         return;
     }
@@ -170,8 +170,9 @@ void HexWnd::OnMouseMove(wxMouseEvent& event)
     int digit = 0, half = 0;
     int pane = HitTest(event.GetPosition(), offset, line, digit, half);
     m_nHoverPane = pane;
-    SetCursor(wxCursor(pane >= 1 ? wxCURSOR_IBEAM : wxCURSOR_ARROW));
-    if (pane < 1) {
+    const bool inData = pane > ViewGeometry::HitAddress;
+    SetCursor(wxCursor(inData ? wxCURSOR_IBEAM : wxCURSOR_ARROW));
+    if (!inData) {
         m_nHoverLength = 1;
         if (m_bHover) {
             ClearHover();
