@@ -377,7 +377,7 @@ SaveResult HexDoc::WriteRangeToHandle(int fd, uint64_t offset, uint64_t length,
             Prompts().AskYesNo("Are you sure you want to abort?", "O. Hex"))
             return SaveResult::Cancelled; // what was written so far stays
     }
-    bool durable = target.kind == FileKind::Regular || target.kind == FileKind::BlockDevice;
+    bool durable = target.kind == FileKind::Regular || target.kind == FileKind::BlockDeviceNode;
     if (durable && !SyncFile(fd)) {
         std::printf("WriteRangeToHandle(): fsync failed, code %d.\n", errno);
         return SaveResult::Failed;

@@ -9,7 +9,17 @@
 
 #include <wx/string.h>
 
-enum class FileKind { Missing, Regular, Directory, Fifo, Socket, CharDevice, BlockDevice, Other };
+// What a path names; the two device kinds are the nodes under /dev that stand for a device.
+enum class FileKind {
+    Missing,
+    Regular,
+    Directory,
+    Fifo,
+    Socket,
+    CharDeviceNode,
+    BlockDeviceNode,
+    Other,
+};
 
 // Device and inode of a file, and its kind.
 struct FileIdentity {
