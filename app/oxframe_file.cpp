@@ -8,9 +8,9 @@
 #include <wx/textdlg.h>
 
 #include "app/filechoosers.h"
-#include "dialogs/drivepicker.h"
+#include "dialogs/opendrivedialog.h"
 #include "dialogs/pipeoutdialog.h"
-#include "dialogs/processpicker.h"
+#include "dialogs/processdialog.h"
 #include "dialogs/recentchoice.h"
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"

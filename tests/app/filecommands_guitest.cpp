@@ -26,7 +26,7 @@
 #include "app/waituntil.h"
 #include "dialogs/exitsavedialog.h"
 #include "dialogs/pipeoutdialog.h"
-#include "dialogs/processpicker.h"
+#include "dialogs/processdialog.h"
 #include "dialogs/recentchoice.h"
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
