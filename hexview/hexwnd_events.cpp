@@ -104,7 +104,8 @@ void HexWnd::InstallAccelerators()
 }
 
 // Bound already, built with their features: the FAT commands, palette, font code points,
-// differences, sector copy and Add32. Until then each one consumes its event and does nothing.
+// differences, sector copy, Add32 and the diagnostic keys F5 to F10. Until then each one
+// consumes its event and does nothing.
 void HexWnd::OnReadPalette(wxCommandEvent&) {}
 void HexWnd::OnCopyFontCodePoints(wxCommandEvent&) {}
 void HexWnd::OnFindNextDiff(wxCommandEvent&) {}
