@@ -273,7 +273,9 @@ public:
     const ViewSettings& GetSettings() const { return m_settings; }
     int GetDigitsPerByte() const { return m_nDigitsPerByte; }
 
-    // Sort direction of each column of the region list (1 ascending) and the sort column.
+    // Sort direction of each column of the region list (1 ascending) and the sort column,
+    // kept per view so each view keeps its own order. Nothing reads them until the region list
+    // side view comes, which copies them in and writes every change back.
     int m_anRegionSort[4];
     int m_nRegionSortColumn;
 
