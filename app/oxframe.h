@@ -62,9 +62,8 @@ public:
     // The window system's id of the frame's window; 0 when it has none.
     unsigned long GetNativeWindowId() const;
 
-    // The copies of every view of this frame.
-    ClipboardManager& GetClipboardManager() { return m_clipboard; }
-    // The views copy, cut and paste through the frame's clipboard manager.
+    // The views copy, cut and paste through the frame's clipboard manager, which holds the
+    // copies of every view of this frame.
     ClipboardManager* GetViewClipboard() override { return &m_clipboard; }
 
     // The menu item whose accelerator is the key of `event`; wxID_NONE when none is.

@@ -101,7 +101,6 @@ public:
     int Create(int& error);
     // Syncs the temporary file, renames it over the target and syncs the folder.
     bool Commit(int& error);
-    int GetDescriptor() const { return m_fd; }
     // Hands the descriptor (open for reading and writing) to the caller, who closes it.
     int TakeDescriptor();
 
