@@ -9,10 +9,10 @@
 #include "app/oxframe.h"
 #include "platform/startup.h"
 #include "util/cmdline.h"
-#include "util/guihooks.h"
+#include "util/guihooks_gui.h"
 #include "util/sysutil.h"
 #include "util/userprompts.h"
-#include "util/wxprompts.h"
+#include "util/wxprompts_gui.h"
 
 bool oxApp::OnInit()
 {

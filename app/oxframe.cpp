@@ -1,23 +1,18 @@
 #include "app/oxframe.h"
 
-#include <gdk/gdk.h>
-#include <gtk/gtk.h>
-#ifdef GDK_WINDOWING_X11
-#include <gdk/gdkx.h>
-#endif
-
 #include <wx/aui/auibook.h>
 #include <wx/panel.h>
 #include <wx/toolbar.h>
 
 #include "app/ipc.h"
-#include "app/menuids.h"
 #include "app/oxicon.xpm"
 #include "app/oxstatusbar.h"
 #include "dialogs/exitsavedialog.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "platform/x11windows_gui.h"
 #include "util/appsettings.h"
 #include "util/cmdline.h"
 #include "util/placement.h"
@@ -406,12 +401,7 @@ bool oxFrame::Show(bool show)
 
 unsigned long oxFrame::GetNativeWindowId() const
 {
-#ifdef GDK_WINDOWING_X11
-    GdkWindow* window = m_widget ? gtk_widget_get_window(m_widget) : nullptr;
-    if (window && GDK_IS_X11_WINDOW(window))
-        return gdk_x11_window_get_xid(window);
-#endif
-    return 0;
+    return X11WindowId(*this);
 }
 
 void oxFrame::OnQuit(wxCommandEvent&)

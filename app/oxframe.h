@@ -62,9 +62,8 @@ public:
     // The window system's id of the frame's window; 0 when it has none.
     unsigned long GetNativeWindowId() const;
 
-    // The copies of every view of this frame.
-    ClipboardManager& GetClipboardManager() { return m_clipboard; }
-    // The views copy, cut and paste through the frame's clipboard manager.
+    // The views copy, cut and paste through the frame's clipboard manager, which holds the
+    // copies of every view of this frame.
     ClipboardManager* GetViewClipboard() override { return &m_clipboard; }
 
     // The menu item whose accelerator is the key of `event`; wxID_NONE when none is.
@@ -91,12 +90,16 @@ public:
     virtual void OnWriteSpecial(wxCommandEvent& event);
     virtual void OnToggleReadOnly(wxCommandEvent& event);
     virtual void OnProperties(wxCommandEvent& event);
+    virtual void OnGotoAddress(wxCommandEvent& event);
+    virtual void OnFind(wxCommandEvent& event);
+    virtual void OnFindNext(wxCommandEvent& event);
+    virtual void OnToggleInsertMode(wxCommandEvent& event);
+    virtual void OnPastePrevious(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
     // Commands whose work is still to be built: each does nothing yet.
     virtual void OnFont(wxCommandEvent& event);
-    virtual void OnGotoAddress(wxCommandEvent& event);
     virtual void OnViewFileMap(wxCommandEvent& event);
     virtual void OnViewDocList(wxCommandEvent& event);
     virtual void OnViewNumberView(wxCommandEvent& event);
@@ -105,11 +108,7 @@ public:
     virtual void OnViewDisasmView(wxCommandEvent& event);
     virtual void OnViewFatView(wxCommandEvent& event);
     virtual void OnViewExportView(wxCommandEvent& event);
-    virtual void OnToggleInsertMode(wxCommandEvent& event);
     virtual void OnSettings(wxCommandEvent& event);
-    virtual void OnFind(wxCommandEvent& event);
-    virtual void OnFindNext(wxCommandEvent& event);
-    virtual void OnPastePrevious(wxCommandEvent& event);
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
     virtual void OnCopyAs(wxCommandEvent& event);

@@ -8,9 +8,9 @@
 #include <wx/textdlg.h>
 
 #include "app/filechoosers.h"
-#include "dialogs/drivepicker.h"
+#include "dialogs/opendrivedialog.h"
 #include "dialogs/pipeoutdialog.h"
-#include "dialogs/processpicker.h"
+#include "dialogs/processdialog.h"
 #include "dialogs/recentchoice.h"
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
@@ -156,7 +156,7 @@ void oxFrame::OpenForeignHandle(int pid, int handle)
     bool processMissing = false;
     const int fd = DuplicateForeignDescriptor(pid, handle, error, processMissing);
     DescriptorName device;
-    const bool isDevice = fd >= 0 && IdentifyFile(fd).kind == FileKind::BlockDevice &&
+    const bool isDevice = fd >= 0 && IdentifyFile(fd).kind == FileKind::BlockDeviceNode &&
                           GetDescriptorName(fd, device) && !device.path.empty();
     CloseFile(fd);
     auto* view = new HexWnd(this, this);
@@ -182,7 +182,7 @@ void oxFrame::OnOpenSpecial(wxCommandEvent&)
     // Pipes, sockets and character devices have no length to show; a document over one
     // would read for ever or drain what another program waits for.
     const FileKind kind = IdentifyPath(name).kind;
-    if (kind == FileKind::Fifo || kind == FileKind::Socket || kind == FileKind::CharDevice ||
+    if (kind == FileKind::Fifo || kind == FileKind::Socket || kind == FileKind::CharDeviceNode ||
         kind == FileKind::Other) {
         Prompts().ShowMessage(wxString::Format("Couldn't open %s.\nIt is %s, whose length "
                                                "cannot be known.",

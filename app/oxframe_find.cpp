@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/menuids.h"
 #include "app/oxframe.h"
 #include "dialogs/finddialog.h"
 #include "dialogs/gotodlg.h"
 #include "document/hexdoc.h"
 #include "document/search.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "platform/beep.h"
 #include "util/appsettings.h"

@@ -6,9 +6,9 @@
 
 #include <wx/menu.h>
 
-#include "app/menuids.h"
 #include "document/hexdoc.h"
 #include "app/oxstatusbar.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "util/appsettings.h"
 #include "util/userprompts.h"

@@ -93,7 +93,7 @@ void oxFrame::OpenProcessById(int processId, const wxString& name)
 
 void oxFrame::OpenPath(const wxString& path, bool readOnly)
 {
-    if (IdentifyPath(path).kind != FileKind::BlockDevice && HasWildcard(path)) {
+    if (IdentifyPath(path).kind != FileKind::BlockDeviceNode && HasWildcard(path)) {
         const wxArrayString matches = ListWildcardMatches(path, ".");
         if (matches.empty())
             Prompts().ShowMessage("No files found matching " + path, kCaption);
@@ -107,7 +107,7 @@ void oxFrame::OpenPath(const wxString& path, bool readOnly)
 
 void oxFrame::OpenNamedPath(const wxString& path, bool readOnly)
 {
-    if (IdentifyPath(path).kind == FileKind::BlockDevice) {
+    if (IdentifyPath(path).kind == FileKind::BlockDeviceNode) {
         auto* view = new HexWnd(this, this);
         view->OpenDrive(path, true);
         AddHexWnd(view);

@@ -6,9 +6,9 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
-#include "app/menuids.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "util/appsettings.h"
 

@@ -6,6 +6,7 @@
 
 #include "document/hexdoc.h"
 #include "document/sourceregistry.h"
+#include "platform/pageprotection.h"
 #include "util/userprompts.h"
 
 DataSource::DataSource() : m_id(SourceRegistry::Register(this)) {}
@@ -22,7 +23,7 @@ std::vector<HexDoc*> DataSource::GetDocs() const
 
 HexDoc* DataSource::AddDoc(uint64_t start, uint64_t size, const wxString& title)
 {
-    HexDoc* doc = new HexDoc(this, start, size, 0);
+    HexDoc* doc = new HexDoc(this, start, size, kPageUnknown);
     doc->SetTitle(title);
     doc->SetWritable(HasWriteAccess());
     doc->SetResizable(IsResizable());

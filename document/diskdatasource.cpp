@@ -9,12 +9,12 @@
 
 #include "document/hexdoc.h"
 #include "platform/cdaudio.h"
+#include "platform/pageprotection.h"
 #include "util/numformat.h"
 #include "util/userprompts.h"
 
 namespace {
 
-const int32_t kReadOnlyPages = 2;
 const uint32_t kLargestWrite = 0x100000;
 // A table of contents holds at most 99 tracks and the lead-out.
 const int kMaxTocDescriptors = 100;
@@ -62,7 +62,7 @@ DiskDataSource::DiskDataSource(const wxString& devicePath, bool readOnly)
     m_sector.assign(sectorSize, 0);
 
     if (LoadSector(0, error)) {
-        AddDoc(0, length, "Disk: " + devicePath)->SetProtection(kReadOnlyPages);
+        AddDoc(0, length, "Disk: " + devicePath)->SetProtection(kPageReadOnly);
         m_bOpened = true;
         return;
     }
@@ -101,7 +101,7 @@ void DiskDataSource::OpenCdAudio(const wxString& devicePath)
                 continue;
             AddDoc(start * kCdFrameSize, (end - start) * kCdFrameSize,
                    wxString::Format("Track %02d", toc.firstTrack + k))
-                ->SetProtection(kReadOnlyPages);
+                ->SetProtection(kPageReadOnly);
         }
     }
     m_bOpened = true;

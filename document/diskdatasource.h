@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/datasource.h"
-#include "platform/blockdev.h"
+#include "platform/sectordevice.h"
 
 class CdAudioDrive;
 
@@ -38,7 +38,7 @@ private:
 
     static constexpr uint64_t kNoSector = ~uint64_t(0);
 
-    BlockDevice m_device;
+    SectorDevice m_device;
     FileIdentity m_identity;
     uint64_t m_nLength = 0;
     std::vector<uint8_t> m_sector;

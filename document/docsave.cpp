@@ -373,11 +373,10 @@ SaveResult HexDoc::WriteRangeToHandle(int fd, uint64_t offset, uint64_t length,
             return SaveResult::Failed;
         }
         pos += piece;
-        if (!progress->UpdateProgress(pos, true) &&
-            Prompts().AskYesNo("Are you sure you want to abort?", "O. Hex"))
+        if (!progress->UpdateProgress(pos, true) && AskAbort())
             return SaveResult::Cancelled; // what was written so far stays
     }
-    bool durable = target.kind == FileKind::Regular || target.kind == FileKind::BlockDevice;
+    bool durable = target.kind == FileKind::Regular || target.kind == FileKind::BlockDeviceNode;
     if (durable && !SyncFile(fd)) {
         std::printf("WriteRangeToHandle(): fsync failed, code %d.\n", errno);
         return SaveResult::Failed;

@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 
 #include "document/hexdoc.h"
+#include "platform/pageprotection.h"
 #include "util/numformat.h"
 #include "util/sysutil.h"
 #include "util/userprompts.h"
@@ -55,7 +56,7 @@ FileDataSource::FileDataSource(const wxString& path, bool readOnly)
                               "Message");
         return;
     }
-    AddDoc(0, m_nLengthAtOpen, "File: " + path)->SetProtection(4);
+    AddDoc(0, m_nLengthAtOpen, "File: " + path)->SetProtection(kPageReadWrite);
     m_bOpened = true;
 }
 
@@ -210,6 +211,6 @@ ProcessFileDataSource::ProcessFileDataSource(int pid, int fd)
         return;
     }
     SetPath(path);
-    AddDoc(0, m_nLengthAtOpen, m_title)->SetProtection(2);
+    AddDoc(0, m_nLengthAtOpen, m_title)->SetProtection(kPageReadOnly);
     m_bOpened = true;
 }

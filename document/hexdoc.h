@@ -44,6 +44,7 @@ public:
     uint32_t GetChangeCount() const { return m_nChangeCount; }
     const wxString& GetTitle() const { return m_title; }
     void SetTitle(const wxString& title) { m_title = title; }
+    // The page protection of the bytes (platform/pageprotection.h).
     int32_t GetProtection() const { return m_nProtection; }
     void SetProtection(int32_t protection) { m_nProtection = protection; }
     uint64_t GetStartInSource() const { return m_nStartInSource; }
@@ -136,7 +137,8 @@ public:
     bool Read(uint64_t offset, uint32_t length, uint8_t* buffer, uint8_t* flags = nullptr);
     bool ReadFromSegments(uint64_t offset, uint32_t length, uint8_t* buffer);
     uint8_t GetAt(uint64_t offset);
-    // The view's byte order: 0 little-endian, 1 big-endian.
+    // The byte order numbers are read in, 0 little-endian, 1 big-endian: the view's, which
+    // sets it (HexWnd::SetByteOrder).
     void SetByteOrder(int order) { m_nByteOrder = order; }
     int GetByteOrder() const { return m_nByteOrder; }
     // Reads n bytes, reversed when the byte order is big-endian.

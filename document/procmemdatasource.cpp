@@ -137,7 +137,7 @@ void ProcMemDataSource::AddRegions(const std::vector<MapRecord>& records)
         } else if (container) {
             // The heap's own document: it takes the region's protection.
             if (container->GetStartInSource() == record.start && container->GetSize() == size &&
-                container->GetProtection() == 0)
+                container->GetProtection() == kPageUnknown)
                 container->SetProtection(protection);
         } else {
             wxString title = IsFilePath(record.path) ? "Mapped file: " + PathText(record.path)

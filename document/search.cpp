@@ -10,13 +10,10 @@
 #include "document/docview.h"
 #include "document/hexdoc.h"
 #include "util/numformat.h"
+#include "util/scrollmath.h"
 #include "util/userprompts.h"
 
 namespace {
-
-// The scroll flags the view's ScrollToCursor uses: an aborted search shows where it stopped
-// the way the cursor would be shown.
-constexpr int kScrollAsCursor = 0x11;
 
 // HexDoc::Read takes 32-bit lengths; blocks for long patterns are read in pieces this size.
 constexpr uint64_t kReadPiece = 0x40000000;
@@ -342,7 +339,7 @@ int RangeSearch::Run(const uint8_t* pattern, uint64_t& start, uint64_t& end, wxS
         uint64_t searched = m_bBackward ? m_nHigh - blockStart : blockStart - m_nLow;
         if (progress && !progress->UpdateProgress(searched, true) && AskAbort()) {
             if (DocView* view = m_doc.GetView())
-                view->ScrollToRange(blockStart, blockStart, kScrollAsCursor, -1);
+                view->ScrollToRange(blockStart, blockStart, ScrollMath::kScrollToCursor, -1);
             return kSearchAborted;
         }
         if (m_bBackward ? blockStart == m_nLow : blockStart + count == m_nHigh)

@@ -36,7 +36,6 @@ public:
     // A plain piece of the same source that begins where this one ends.
     bool IsContinuedBy(const Segment& next) const;
     bool IsSentinel() const { return m_pSource == nullptr; }
-    uint64_t GetSourceEnd() const { return m_nSourceOffset + m_nStoredLength; }
 
     // Links `s` (unlinked) between this segment and its successor.
     void LinkAfter(Segment* s);

@@ -25,7 +25,6 @@ public:
     // False with errno set when the bytes could not be kept (memory or the disk full).
     bool Append(const uint8_t* data, uint32_t count);
     uint64_t GetSize() const { return m_nSize; }
-    bool IsInFile() const { return m_fd >= 0; }
 
 private:
     SpillBuffer();

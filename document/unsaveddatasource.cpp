@@ -1,6 +1,7 @@
 #include "document/unsaveddatasource.h"
 
 #include "document/hexdoc.h"
+#include "platform/pageprotection.h"
 
 namespace {
 int g_newDocuments = 0;
@@ -14,7 +15,7 @@ UnsavedDataSource::UnsavedDataSource()
     // The source itself never changes size (it holds nothing); the document grows and
     // shrinks in its modification buffer.
     HexDoc* doc = AddDoc(0, 0, "New document");
-    doc->SetProtection(4);
+    doc->SetProtection(kPageReadWrite);
     doc->SetResizable(true);
 }
 

@@ -12,7 +12,7 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 
-#include "platform/fontface.h"
+#include "platform/fontface_gui.h"
 
 class ViewSettings;
 
@@ -41,7 +41,6 @@ public:
     // Makes `font` the font and rebuilds every table for it under `settings`: the code page
     // and zero-as-blank decide the byte map. Stores the font's description in sFont.
     void Build(const wxFont& font, ViewSettings& settings);
-    bool IsBuilt() const { return m_face != nullptr; }
 
     const wxFont& GetFont() const { return m_font; }
     const FontFace::Metrics& GetMetrics() const { return m_metrics; }

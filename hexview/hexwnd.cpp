@@ -200,7 +200,6 @@ bool HexWnd::SetDocument(HexDoc* doc)
 {
     if (!doc || !m_shown.Holds(doc))
         return false;
-    doc->SetByteOrder(m_settings.iByteOrder);
     int index = m_shown.EntryOf(doc);
     if (DOC_INFO* left = m_shown.CurrentEntry()) {
         StoreSelection(left->selection);
@@ -208,6 +207,7 @@ bool HexWnd::SetDocument(HexDoc* doc)
     }
     m_pDoc = doc;
     doc->SetView(this);
+    SetByteOrder(m_settings.iByteOrder);
     m_nLineCount = GetLineCount();
     UpdateLayout();
     NotifyChange(CF_DOCUMENT | CF_DATA | CF_DOC_SIZE);
@@ -369,6 +369,7 @@ void HexWnd::ApplySettings(const ViewSettings& settings)
 {
     ViewSettings old = m_settings;
     m_settings = settings;
+    SetByteOrder(settings.iByteOrder);
     if (!m_settings.palText.IsOk())
         m_settings.SetTextPalette(m_settings.TextPalette);
     TakeColoursFromSettings();
@@ -381,6 +382,13 @@ void HexWnd::ApplySettings(const ViewSettings& settings)
     UpdateLayout();
     // A byte base of fewer digits may leave the cursor's digit outside its cell.
     SetSelection(GetAnchor(), GetCursor(), GetActivePane(), GetDigit());
+}
+
+void HexWnd::SetByteOrder(int order)
+{
+    m_settings.iByteOrder = order;
+    if (m_pDoc)
+        m_pDoc->SetByteOrder(order);
 }
 
 // ---- Caret ----

@@ -20,13 +20,13 @@
 #include "hexview/caret.h"
 #include "hexview/changeflags.h"
 #include "hexview/displaypane.h"
-#include "hexview/docinfo.h"
 #include "hexview/editcommands.h"
 #include "hexview/fontstate.h"
 #include "hexview/linegeometry.h"
 #include "hexview/paintrules.h"
 #include "hexview/selectionmodel.h"
-#include "util/dblbufwindow.h"
+#include "hexview/shownsource.h"
+#include "util/dblbufwindow_gui.h"
 #include "util/scrollmath.h"
 #include "util/viewsettings.h"
 
@@ -40,20 +40,6 @@ class HexWnd : public wxWindow,
                private SelectionHost,
                private AutoScrollTarget {
 public:
-    // Commands that only the view's own keys send (the menus have no items for them).
-    enum Command {
-        CmdLineStart = 104,
-        CmdLineEnd = 105,
-        CmdDocStart = 106,
-        CmdDocEnd = 107,
-        CmdNextPane = 132,
-        CmdPrevPane = 133,
-        CmdFatPrev = 191,
-        CmdFatNext = 192,
-        CmdFatPrevInChain = 193,
-        CmdFatNextInChain = 194,
-    };
-
     // Creates the window as a child of `parent` and reports to `owner` (may be null).
     HexWnd(wxWindow* parent, HexWndOwner* owner);
     ~HexWnd() override;
@@ -159,7 +145,7 @@ public:
     // Window y of a line; -1 when it lies well outside the view.
     int LineToY(uint64_t line) const;
     uint64_t YToLine(int y) const;
-    // The pane at a window point (-2 outside, -1 the ruler, 0 the sticky address strip).
+    // The pane at a window point, or where else it lies (ViewGeometry::HitResult).
     int HitTest(const wxPoint& point, uint64_t& offset, uint64_t& line, int& digit,
                 int& half) const;
     void HitTestActivePane(const wxPoint& point, uint64_t& line, int& cell, int& digit,
@@ -196,6 +182,9 @@ public:
     void OnFontSmaller(wxCommandEvent& event);
     // Takes new view settings and lays out again.
     void ApplySettings(const ViewSettings& settings);
+    // The byte order (0 little-endian, 1 big-endian) of the view and of the document it
+    // shows, which reads its numbers in it; the one place either is set.
+    void SetByteOrder(int order);
 
     // ---- Painting ----
     // Paints the whole client area into `bitmap` (made the client's size when it is not),
@@ -215,7 +204,8 @@ public:
     // ---- Scrolling ----
     // Sets the top line and the horizontal position (-1 keeps it); true when either moved.
     bool ScrollTo(uint64_t line, int horizontal);
-    // Brings [start, end) into view; flags bits 0-3 the vertical mode, 4-7 the horizontal.
+    // Brings [start, end) into view; flags bits 0-3 the vertical mode, 4-7 the horizontal
+    // (ScrollMath::ScrollFlags).
     void ScrollToRange(uint64_t start, uint64_t end, int flags, int pane) override;
     void ScrollToCursor() override;
     // Brings one offset into view, its line centred, in the active pane.
@@ -283,7 +273,9 @@ public:
     const ViewSettings& GetSettings() const { return m_settings; }
     int GetDigitsPerByte() const { return m_nDigitsPerByte; }
 
-    // Sort direction of each column of the region list (1 ascending) and the sort column.
+    // Sort direction of each column of the region list (1 ascending) and the sort column,
+    // kept per view so each view keeps its own order. Nothing reads them until the region list
+    // side view comes, which copies them in and writes every change back.
     int m_anRegionSort[4];
     int m_nRegionSortColumn;
 

@@ -6,12 +6,9 @@
 #include "hexview/hexwndowner.h"
 #include "platform/beep.h"
 #include "util/appsettings.h"
+#include "util/scrollmath.h"
 
-namespace {
-
-constexpr int kScrollBoth = 17;
-
-} // namespace
+using ScrollMath::kScrollToCursor;
 
 EditSettings HexWnd::GetEditSettings() const
 {
@@ -34,7 +31,7 @@ void HexWnd::OnSelectAll(wxCommandEvent&)
     if (!m_pDoc)
         return;
     Selection all = EditSelectAll(*m_pDoc, GetSelection());
-    Select(all.anchor, all.cursor, all.pane, all.digit, kScrollBoth);
+    Select(all.anchor, all.cursor, all.pane, all.digit, kScrollToCursor);
 }
 
 void HexWnd::OnCopy(wxCommandEvent&)
@@ -56,7 +53,7 @@ void HexWnd::OnCut(wxCommandEvent& event)
         return;
     }
     Selection after = EditCut(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
-    MoveCursor(after.cursor, false, after.pane, 0, kScrollBoth);
+    MoveCursor(after.cursor, false, after.pane, 0, kScrollToCursor);
 }
 
 void HexWnd::OnDelete(wxCommandEvent&)
@@ -64,7 +61,7 @@ void HexWnd::OnDelete(wxCommandEvent&)
     if (IsReadOnly())
         return;
     Selection after = EditDelete(*m_pDoc, GetSelection(), GetEditSettings());
-    MoveCursor(after.cursor, false, after.pane, 0, kScrollBoth);
+    MoveCursor(after.cursor, false, after.pane, 0, kScrollToCursor);
 }
 
 void HexWnd::OnPaste(wxCommandEvent&)
@@ -79,7 +76,7 @@ void HexWnd::OnPaste(wxCommandEvent&)
     std::optional<Selection> after =
         EditPaste(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
     if (after)
-        Select(after->anchor, after->cursor, after->pane, after->digit, kScrollBoth);
+        Select(after->anchor, after->cursor, after->pane, after->digit, kScrollToCursor);
 }
 
 // Until the paste-format dialog exists, paste as takes the clipboard's text in Auto mode.
@@ -95,7 +92,7 @@ void HexWnd::OnPasteAs(wxCommandEvent&)
     std::optional<Selection> after =
         EditPasteAs(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
     if (after)
-        Select(after->anchor, after->cursor, after->pane, after->digit, kScrollBoth);
+        Select(after->anchor, after->cursor, after->pane, after->digit, kScrollToCursor);
 }
 
 void HexWnd::OnUndo(wxCommandEvent&)

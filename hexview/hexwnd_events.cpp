@@ -1,7 +1,7 @@
 // The hex view's event table, its own keys, and the handlers still to come.
 #include <wx/accel.h>
 
-#include "app/menuids.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 
 wxBEGIN_EVENT_TABLE(HexWnd, wxWindow)
@@ -25,16 +25,16 @@ wxBEGIN_EVENT_TABLE(HexWnd, wxWindow)
     EVT_KILL_FOCUS(HexWnd::OnKillFocus)
     EVT_TIMER(HexWnd::kDragTimerId, HexWnd::OnScrollTimer)
     EVT_TIMER(HexWnd::kCaretTimerId, HexWnd::OnCaretTimer)
-    EVT_MENU(HexWnd::CmdLineStart, HexWnd::OnLineStart)
-    EVT_MENU(HexWnd::CmdLineEnd, HexWnd::OnLineEnd)
-    EVT_MENU(HexWnd::CmdDocStart, HexWnd::OnDocStart)
-    EVT_MENU(HexWnd::CmdDocEnd, HexWnd::OnDocEnd)
+    EVT_MENU(IDM_LINE_START, HexWnd::OnLineStart)
+    EVT_MENU(IDM_LINE_END, HexWnd::OnLineEnd)
+    EVT_MENU(IDM_DOC_START, HexWnd::OnDocStart)
+    EVT_MENU(IDM_DOC_END, HexWnd::OnDocEnd)
     EVT_MENU(IDM_SCROLL_LINE_UP, HexWnd::OnScrollLineUp)
     EVT_MENU(IDM_SCROLL_LINE_DOWN, HexWnd::OnScrollLineDown)
     EVT_MENU(IDM_SCROLL_PAGE_UP, HexWnd::OnScrollPageUp)
     EVT_MENU(IDM_SCROLL_PAGE_DOWN, HexWnd::OnScrollPageDown)
-    EVT_MENU(HexWnd::CmdNextPane, HexWnd::OnNextPane)
-    EVT_MENU(HexWnd::CmdPrevPane, HexWnd::OnPrevPane)
+    EVT_MENU(IDM_NEXT_PANE, HexWnd::OnNextPane)
+    EVT_MENU(IDM_PREV_PANE, HexWnd::OnPrevPane)
     EVT_MENU(IDM_FONT_BIGGER, HexWnd::OnFontBigger)
     EVT_MENU(IDM_FONT_SMALLER, HexWnd::OnFontSmaller)
     EVT_MENU(IDM_CUT, HexWnd::OnCut)
@@ -66,10 +66,10 @@ wxBEGIN_EVENT_TABLE(HexWnd, wxWindow)
     EVT_MENU(IDM_GO_TO_CLUSTER, HexWnd::OnGoToCluster)
     EVT_MENU(IDM_GO_TO_FAT_ENTRY, HexWnd::OnGoToFatEntry)
     EVT_MENU(IDM_GO_TO_PATH, HexWnd::OnGoToPath)
-    EVT_MENU(HexWnd::CmdFatNext, HexWnd::OnFatNext)
-    EVT_MENU(HexWnd::CmdFatPrev, HexWnd::OnFatPrev)
-    EVT_MENU(HexWnd::CmdFatNextInChain, HexWnd::OnFatNext)
-    EVT_MENU(HexWnd::CmdFatPrevInChain, HexWnd::OnFatPrev)
+    EVT_MENU(IDM_FAT_NEXT, HexWnd::OnFatNext)
+    EVT_MENU(IDM_FAT_PREV, HexWnd::OnFatPrev)
+    EVT_MENU(IDM_FAT_NEXT_IN_CHAIN, HexWnd::OnFatNext)
+    EVT_MENU(IDM_FAT_PREV_IN_CHAIN, HexWnd::OnFatPrev)
     EVT_MENU(IDM_FIRST_CLUSTER, HexWnd::OnFirstCluster)
     EVT_MENU(IDM_LAST_CLUSTER, HexWnd::OnLastCluster)
     EVT_MENU(IDM_FAT_AUTO_SAVE, HexWnd::OnFatAutoSave)
@@ -83,28 +83,29 @@ void HexWnd::InstallAccelerators()
     // wxGTK looks at this table before the key-down handler, and only while the view (or
     // a child of it) has the focus, so no other window loses these keys.
     wxAcceleratorEntry entries[] = {
-        {wxACCEL_NORMAL, WXK_HOME, CmdLineStart},
-        {wxACCEL_NORMAL, WXK_END, CmdLineEnd},
-        {wxACCEL_CTRL, WXK_HOME, CmdDocStart},
-        {wxACCEL_CTRL, WXK_END, CmdDocEnd},
-        {wxACCEL_NORMAL, WXK_TAB, CmdNextPane},
-        {wxACCEL_SHIFT, WXK_TAB, CmdPrevPane},
-        {wxACCEL_SHIFT, WXK_HOME, CmdLineStart},
-        {wxACCEL_SHIFT, WXK_END, CmdLineEnd},
-        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_HOME, CmdDocStart},
-        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_END, CmdDocEnd},
+        {wxACCEL_NORMAL, WXK_HOME, IDM_LINE_START},
+        {wxACCEL_NORMAL, WXK_END, IDM_LINE_END},
+        {wxACCEL_CTRL, WXK_HOME, IDM_DOC_START},
+        {wxACCEL_CTRL, WXK_END, IDM_DOC_END},
+        {wxACCEL_NORMAL, WXK_TAB, IDM_NEXT_PANE},
+        {wxACCEL_SHIFT, WXK_TAB, IDM_PREV_PANE},
+        {wxACCEL_SHIFT, WXK_HOME, IDM_LINE_START},
+        {wxACCEL_SHIFT, WXK_END, IDM_LINE_END},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_HOME, IDM_DOC_START},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_END, IDM_DOC_END},
         {wxACCEL_ALT | wxACCEL_SHIFT, WXK_LEFT, IDM_LINE_SHIFT_LEFT},
         {wxACCEL_ALT | wxACCEL_SHIFT, WXK_RIGHT, IDM_LINE_SHIFT_RIGHT},
-        {wxACCEL_ALT, WXK_LEFT, CmdFatPrevInChain},
-        {wxACCEL_ALT, WXK_RIGHT, CmdFatNextInChain},
-        {wxACCEL_CTRL, WXK_LEFT, CmdFatPrev},
-        {wxACCEL_CTRL, WXK_RIGHT, CmdFatNext},
+        {wxACCEL_ALT, WXK_LEFT, IDM_FAT_PREV_IN_CHAIN},
+        {wxACCEL_ALT, WXK_RIGHT, IDM_FAT_NEXT_IN_CHAIN},
+        {wxACCEL_CTRL, WXK_LEFT, IDM_FAT_PREV},
+        {wxACCEL_CTRL, WXK_RIGHT, IDM_FAT_NEXT},
     };
     SetAcceleratorTable(wxAcceleratorTable(int(sizeof entries / sizeof entries[0]), entries));
 }
 
 // Bound already, built with their features: the FAT commands, palette, font code points,
-// differences, sector copy and Add32. Until then each one consumes its event and does nothing.
+// differences, sector copy, Add32 and the diagnostic keys F5 to F10. Until then each one
+// consumes its event and does nothing.
 void HexWnd::OnReadPalette(wxCommandEvent&) {}
 void HexWnd::OnCopyFontCodePoints(wxCommandEvent&) {}
 void HexWnd::OnFindNextDiff(wxCommandEvent&) {}

@@ -5,12 +5,14 @@
 #include "document/hexdoc.h"
 #include "document/search.h"
 #include "hexview/hexwnd.h"
+#include "util/scrollmath.h"
 #include "util/searchplan.h"
 #include "util/userprompts.h"
 
+using ScrollMath::kScrollToCursor;
+
 namespace {
 
-constexpr int kScrollBoth = 17;
 const char* const kCaption = "O. Hex";
 
 } // namespace
@@ -43,7 +45,7 @@ bool HexWnd::Find(const uint8_t* pattern, uint32_t length, int flags)
         if (result == kSearchFound) {
             if (doc != m_pDoc)
                 SetDocument(doc);
-            Select(start, end, 0, 0, kScrollBoth);
+            Select(start, end, 0, 0, kScrollToCursor);
             return true;
         }
         // The user stopped it: nothing more is searched and nothing is said. A region not

@@ -5,18 +5,23 @@
 
 #include <wx/utils.h>
 
-#include "app/menuids.h"
 #include "document/hexdoc.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "hexview/keystate.h"
 #include "platform/beep.h"
 #include "platform/codepage.h"
 #include "util/appsettings.h"
+#include "util/scrollmath.h"
 #include "util/userprompts.h"
+
+using ScrollMath::kScrollToCursor;
 
 namespace {
 
-constexpr int kScrollBoth = 17;
+// Tab brings the next pane's cell into view sideways only.
+constexpr int kScrollSidewaysOnly =
+    ScrollMath::ScrollFlags(ScrollMath::kLeastScrolling, ScrollMath::kCentreWhenOutOfView);
 constexpr int kDragTimerMs = 100;
 constexpr char kDigitChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
@@ -50,9 +55,9 @@ void HexWnd::OnLeftDown(wxMouseEvent& event)
     int pane = HitTest(event.GetPosition(), offset, line, digit, half);
     m_nHoverPane = pane;
     SetFocus();
-    if (pane < 0)
+    if (pane < ViewGeometry::HitAddress) // outside, or on the ruler
         return;
-    if (pane == 0) {
+    if (pane == ViewGeometry::HitAddress) {
         ToggleAddressBase();
         return;
     }
@@ -77,7 +82,7 @@ void HexWnd::OnLeftDown(wxMouseEvent& event)
         m_nDragStartHalf = half;
         std::printf("byte %" PRIX64 ", half %d, digit %d\n", offset, half, digit);
     }
-    MoveCursor(offset, shift, pane, digit, kScrollBoth);
+    MoveCursor(offset, shift, pane, digit, kScrollToCursor);
 }
 
 void HexWnd::OnLeftUp(wxMouseEvent&)
@@ -114,7 +119,7 @@ void HexWnd::DragTo(uint64_t line, int cell, int half)
     uint64_t offset = LineColToOffset(line, cell * bytesPerCell);
     bool shift = IsShiftDown();
     if (offset == m_nDragStart && half == m_nDragStartHalf) {
-        MoveCursor(offset, shift, 0, m_nDragStartDigit, kScrollBoth);
+        MoveCursor(offset, shift, 0, m_nDragStartDigit, kScrollToCursor);
         return;
     }
     // The right half of a cell selects up to and including it.
@@ -148,7 +153,7 @@ void HexWnd::OnScrollTimer(wxTimerEvent&)
         m_dragTimer.Stop();
     int bytesPerCell = std::max(1, m_panes[size_t(GetActivePane())].m_bytesPerCell);
     uint64_t offset = LineColToOffset(line, cell * bytesPerCell);
-    ScrollToRange(offset, offset + 1, 0, GetActivePane());
+    ScrollToRange(offset, offset + 1, ScrollMath::kLeastScrolling, GetActivePane());
     DragTo(line, cell, half);
 }
 
@@ -165,8 +170,9 @@ void HexWnd::OnMouseMove(wxMouseEvent& event)
     int digit = 0, half = 0;
     int pane = HitTest(event.GetPosition(), offset, line, digit, half);
     m_nHoverPane = pane;
-    SetCursor(wxCursor(pane >= 1 ? wxCURSOR_IBEAM : wxCURSOR_ARROW));
-    if (pane < 1) {
+    const bool inData = pane > ViewGeometry::HitAddress;
+    SetCursor(wxCursor(inData ? wxCURSOR_IBEAM : wxCURSOR_ARROW));
+    if (!inData) {
         m_nHoverLength = 1;
         if (m_bHover) {
             ClearHover();
@@ -271,7 +277,7 @@ void HexWnd::FollowLink()
     if (cursor < m_nLinkStart || cursor - m_nLinkStart >= m_nLinkLength)
         return;
     SetHighlight(0, 0, nullptr);
-    MoveCursor(m_nLinkTarget, false, 0, 0, kScrollBoth);
+    MoveCursor(m_nLinkTarget, false, 0, 0, kScrollToCursor);
 }
 
 void HexWnd::KeyLeft()
@@ -281,17 +287,17 @@ void HexWnd::KeyLeft()
     GetSelectionRange(start, end);
     uint64_t cursor = GetCursor();
     if (shift && GetDigit() > 0) {
-        Select(cursor + 1, cursor, 0, 0, kScrollBoth);
+        Select(cursor + 1, cursor, 0, 0, kScrollToCursor);
         return;
     }
     if (!shift && start != end) {
-        MoveCursor(start, false, 0, 0, kScrollBoth);
+        MoveCursor(start, false, 0, 0, kScrollToCursor);
         return;
     }
     int digit = GetDigit();
     bool byDigit = IsDigitCursorMode() && !shift;
     uint64_t target = StepCell(-1, cursor, byDigit ? &digit : nullptr);
-    MoveCursor(target, shift, 0, byDigit ? digit : 0, kScrollBoth);
+    MoveCursor(target, shift, 0, byDigit ? digit : 0, kScrollToCursor);
 }
 
 void HexWnd::KeyRight()
@@ -300,7 +306,7 @@ void HexWnd::KeyRight()
     uint64_t start = 0, end = 0;
     GetSelectionRange(start, end);
     if (!shift && start != end) {
-        MoveCursor(end, false, 0, 0, kScrollBoth);
+        MoveCursor(end, false, 0, 0, kScrollToCursor);
         return;
     }
     uint64_t cursor = GetCursor();
@@ -309,7 +315,7 @@ void HexWnd::KeyRight()
     int digit = GetDigit();
     bool byDigit = IsDigitCursorMode() && !shift;
     uint64_t target = StepCell(1, cursor, byDigit ? &digit : nullptr);
-    MoveCursor(target, shift, 0, byDigit ? digit : 0, kScrollBoth);
+    MoveCursor(target, shift, 0, byDigit ? digit : 0, kScrollToCursor);
 }
 
 void HexWnd::KeyUpDown(bool down)
@@ -318,7 +324,7 @@ void HexWnd::KeyUpDown(bool down)
     uint64_t lineBytes = uint64_t(std::max(1, m_settings.iLineBytes));
     uint64_t target = down ? std::min(cursor + lineBytes, GetDocSize())
                            : cursor - std::min(cursor, lineBytes);
-    MoveCursor(target, IsShiftDown(), 0, IsDigitCursorMode() ? GetDigit() : 0, kScrollBoth);
+    MoveCursor(target, IsShiftDown(), 0, IsDigitCursorMode() ? GetDigit() : 0, kScrollToCursor);
 }
 
 void HexWnd::KeyPageUp()
@@ -329,7 +335,7 @@ void HexWnd::KeyPageUp()
     if (line >= m_nTopLine && line < m_nTopLine + page)
         ScrollTo(m_nTopLine - std::min(m_nTopLine, page), -1);
     uint64_t newLine = line > page ? line - page : 0;
-    MoveCursor(LineColToOffset(newLine, column), IsShiftDown(), 0, 0, kScrollBoth);
+    MoveCursor(LineColToOffset(newLine, column), IsShiftDown(), 0, 0, kScrollToCursor);
 }
 
 void HexWnd::KeyPageDown()
@@ -342,7 +348,7 @@ void HexWnd::KeyPageDown()
     uint64_t bytes = page * uint64_t(std::max(1, m_settings.iLineBytes));
     uint64_t size = GetDocSize();
     uint64_t target = size - cursor > bytes ? cursor + bytes : size;
-    MoveCursor(target, IsShiftDown(), 0, 0, kScrollBoth);
+    MoveCursor(target, IsShiftDown(), 0, 0, kScrollToCursor);
 }
 
 void HexWnd::StepPane(int direction)
@@ -352,7 +358,8 @@ void HexWnd::StepPane(int direction)
         int pane = ((active + direction * step) % kPaneCount + kPaneCount) % kPaneCount;
         int type = m_panes[size_t(pane)].m_type;
         if (type != DisplayPane::Empty && type != DisplayPane::Address) {
-            Select(GetAnchor(), GetCursor(), pane, 0, direction > 0 ? 16 : kScrollBoth);
+            Select(GetAnchor(), GetCursor(), pane, 0,
+                   direction > 0 ? kScrollSidewaysOnly : kScrollToCursor);
             return;
         }
     }
@@ -360,24 +367,24 @@ void HexWnd::StepPane(int direction)
 
 void HexWnd::OnLineStart(wxCommandEvent&)
 {
-    MoveCursor(LineColToOffset(OffsetToLine(GetCursor()), 0), IsShiftDown(), 0, 0, kScrollBoth);
+    MoveCursor(LineColToOffset(OffsetToLine(GetCursor()), 0), IsShiftDown(), 0, 0, kScrollToCursor);
 }
 
 void HexWnd::OnLineEnd(wxCommandEvent&)
 {
     uint64_t line = OffsetToLine(GetCursor());
     MoveCursor(LineColToOffset(line, m_settings.iLineBytes - 1), IsShiftDown(), 0, 0,
-               kScrollBoth);
+               kScrollToCursor);
 }
 
 void HexWnd::OnDocStart(wxCommandEvent&)
 {
-    MoveCursor(0, IsShiftDown(), 0, 0, kScrollBoth);
+    MoveCursor(0, IsShiftDown(), 0, 0, kScrollToCursor);
 }
 
 void HexWnd::OnDocEnd(wxCommandEvent&)
 {
-    MoveCursor(GetDocSize(), IsShiftDown(), 0, 0, kScrollBoth);
+    MoveCursor(GetDocSize(), IsShiftDown(), 0, 0, kScrollToCursor);
 }
 
 void HexWnd::OnNextPane(wxCommandEvent&)
@@ -529,5 +536,5 @@ void HexWnd::OnBackspace()
         Beep();
         return;
     }
-    MoveCursor(cursor - 1, false, 0, 0, kScrollBoth);
+    MoveCursor(cursor - 1, false, 0, 0, kScrollToCursor);
 }

@@ -284,7 +284,8 @@ void HexWnd::PaintAddress(wxDC& dc, uint64_t line, uint64_t start, int y)
     int pad = m_settings.iPanePad;
     int textY = y + m_settings.iExtraLineSpace / 2;
     uint64_t shown = start;
-    bool hovered = m_bHover && m_nSubLineOffset == 0 && line == m_nHoverLine && m_nHoverPane != 0;
+    bool hovered = m_bHover && m_nSubLineOffset == 0 && line == m_nHoverLine &&
+                   m_nHoverPane != ViewGeometry::HitAddress;
     if (hovered)
         shown = m_nHoverOffset;
     wchar_t text[kCellTextSize];

@@ -129,7 +129,7 @@ void HexWnd::ScrollToRange(uint64_t start, uint64_t end, int flags, int pane)
 
 void HexWnd::ScrollToCursor()
 {
-    ScrollToRange(GetCursor(), GetCursor(), SelectionModel::kScrollToCursor, -1);
+    ScrollToRange(GetCursor(), GetCursor(), kScrollToCursor, -1);
 }
 
 void HexWnd::ScrollToOffset(uint64_t offset)

@@ -7,8 +7,8 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
-#include "app/menuids.h"
 #include "document/hexdoc.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "util/appsettings.h"
 
@@ -37,9 +37,7 @@ void PutAddressOnClipboard(const HexWnd& view, uint64_t offset)
 
 void HexWnd::OnToggleEndian(wxCommandEvent&)
 {
-    m_settings.iByteOrder = m_settings.iByteOrder ? 0 : 1;
-    if (m_pDoc)
-        m_pDoc->SetByteOrder(m_settings.iByteOrder);
+    SetByteOrder(m_settings.iByteOrder ? 0 : 1);
     Redraw();
     NotifyChange(CF_ALL);
 }

@@ -19,7 +19,6 @@ public:
     // `lineBytes` comes bounded from the settings; the shift is kept below it.
     LineGeometry(uint64_t docSize, int lineBytes, int lineStartShift);
 
-    bool HasDocument() const { return m_bDocument; }
     uint64_t GetDocSize() const { return m_nSize; }
     int GetLineBytes() const { return m_nLineBytes; }
     int GetLineStartShift() const { return m_nShift; }

@@ -4,6 +4,9 @@
 
 #include "hexview/changeflags.h"
 #include "util/numformat.h"
+#include "util/scrollmath.h"
+
+using ScrollMath::kScrollToCursor;
 
 void SelectionModel::Reset()
 {

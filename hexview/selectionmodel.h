@@ -27,8 +27,6 @@ public:
 
 class SelectionModel {
 public:
-    // Scroll flags of the cursor moves: the cursor's line into view, and its cell.
-    static constexpr int kScrollToCursor = 0x11;
     // GoTo origins.
     enum Origin {
         FromAddress = 0,

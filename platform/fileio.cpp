@@ -26,9 +26,9 @@ FileKind KindOfMode(mode_t mode)
     if (S_ISSOCK(mode))
         return FileKind::Socket;
     if (S_ISCHR(mode))
-        return FileKind::CharDevice;
+        return FileKind::CharDeviceNode;
     if (S_ISBLK(mode))
-        return FileKind::BlockDevice;
+        return FileKind::BlockDeviceNode;
     return FileKind::Other;
 }
 
@@ -38,7 +38,7 @@ FileIdentity IdentityOfStat(const struct stat& st)
     id.device = st.st_dev;
     id.inode = st.st_ino;
     id.kind = KindOfMode(st.st_mode);
-    if (id.kind == FileKind::BlockDevice || id.kind == FileKind::CharDevice)
+    if (id.kind == FileKind::BlockDeviceNode || id.kind == FileKind::CharDeviceNode)
         id.rdev = st.st_rdev;
     id.links = st.st_nlink;
     return id;
@@ -57,8 +57,8 @@ wxString DescribeFileKind(FileKind kind)
     case FileKind::Directory: return "a folder";
     case FileKind::Fifo: return "a named pipe (FIFO)";
     case FileKind::Socket: return "a socket";
-    case FileKind::CharDevice: return "a character device";
-    case FileKind::BlockDevice: return "a block device";
+    case FileKind::CharDeviceNode: return "a character device";
+    case FileKind::BlockDeviceNode: return "a block device";
     case FileKind::Other: break;
     }
     return "a special file";

@@ -9,7 +9,17 @@
 
 #include <wx/string.h>
 
-enum class FileKind { Missing, Regular, Directory, Fifo, Socket, CharDevice, BlockDevice, Other };
+// What a path names; the two device kinds are the nodes under /dev that stand for a device.
+enum class FileKind {
+    Missing,
+    Regular,
+    Directory,
+    Fifo,
+    Socket,
+    CharDeviceNode,
+    BlockDeviceNode,
+    Other,
+};
 
 // Device and inode of a file, and its kind.
 struct FileIdentity {
@@ -91,7 +101,6 @@ public:
     int Create(int& error);
     // Syncs the temporary file, renames it over the target and syncs the folder.
     bool Commit(int& error);
-    int GetDescriptor() const { return m_fd; }
     // Hands the descriptor (open for reading and writing) to the caller, who closes it.
     int TakeDescriptor();
 

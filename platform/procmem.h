@@ -5,14 +5,7 @@
 #include <functional>
 #include <string>
 
-// Page protections as the region list shows them, in the numbering of the Windows PAGE_*
-// values that the rest of the program keeps.
-constexpr int32_t kPageNoAccess = 0x01;
-constexpr int32_t kPageReadOnly = 0x02;
-constexpr int32_t kPageReadWrite = 0x04;
-constexpr int32_t kPageExecute = 0x10;
-constexpr int32_t kPageExecuteRead = 0x20;
-constexpr int32_t kPageExecuteReadWrite = 0x40;
+#include "platform/pageprotection.h"
 
 // The protection of a memory-map line's "rwxp" permissions. Private writable file mappings
 // count as read-write: writing to them changes only the process's own copy.

@@ -39,7 +39,7 @@ StoragePlace PlaceOfIdentity(const FileIdentity& identity, const std::string& sy
         place.inode = identity.inode;
         return place;
     }
-    if (identity.kind != FileKind::BlockDevice)
+    if (identity.kind != FileKind::BlockDeviceNode)
         return place;
     place.known = true;
     place.blockDevice = true;

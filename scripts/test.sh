@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the headless ones directly, the GUI
+# Installs what is missing, checks that every include runs downward through the layers
+# (scripts/check-layers.sh), builds, and runs every test: the headless ones directly, the GUI
 # ones each on a private Xvfb server (scripts/xvfb-exec.sh, set as their launcher), then the headless ones again built with the address and undefined-behaviour
 # sanitizers, and last a short fuzzing run of every parser of outside data (scripts/fuzz.sh, about
 # 10 s a target). Exits non-zero when anything fails.
@@ -11,6 +12,8 @@ jobs=$(nproc)
 status=0
 step() { echo "== $*"; }
 
+step "layers"
+bash scripts/check-layers.sh || status=1
 step "build"
 bash scripts/build.sh build || exit 1
 step "headless tests"

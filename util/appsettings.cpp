@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "document/search.h"
 #include "util/escapes.h"
 #include "util/settingkeys.h"
 
@@ -75,8 +76,9 @@ void AppSettings::Save(wxConfigBase& config) const
 
 int AppSettings::GetSearchFlags() const
 {
-    return (find_bIgnoreCase ? 2 : 0) | (bFindAllRegions ? 4 : 0) | (bFindInSelection ? 8 : 0) |
-           (bFindNoWrap ? 0x20 : 0);
+    using namespace SearchFlags;
+    return (find_bIgnoreCase ? kIgnoreCase : 0) | (bFindAllRegions ? kAllRegions : 0) |
+           (bFindInSelection ? kInSelection : 0) | (bFindNoWrap ? kNoWrap : 0);
 }
 
 AppSettings& GetAppSettings()

@@ -18,8 +18,8 @@ public:
     // Writes every stored key.
     void Save(wxConfigBase& config) const;
 
-    // The option bits of a search: 2 ignore case, 4 all regions, 8 within the selection,
-    // 0x20 no wrap-around.
+    // The option bits of a search (SearchFlags): ignore case, all regions, within the
+    // selection, no wrap-around.
     int GetSearchFlags() const;
 
     bool bStatusBar = true;

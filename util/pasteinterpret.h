@@ -19,6 +19,7 @@ enum PasteMode {
     PasteEscaped = 6,
     PasteHex = 7,
 };
+// The paste-format dialog lists every mode, in this order.
 constexpr int kPasteModeCount = 8;
 
 // The kind of the clipboard data: 8-bit text, text as UTF-16 units (little-endian bytes),

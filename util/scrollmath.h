@@ -52,14 +52,22 @@ int HorizontalScrollPosition(ScrollAction action, int position, int maximum, int
 // The line to move the cursor to so it stays on a view of `visible` lines from `top`.
 uint64_t KeepLineInView(uint64_t line, uint64_t top, int visibleLines);
 
-// Scroll flags: bits 0-3 the vertical mode, bits 4-7 the horizontal mode.
+// Scroll flags: bits 0-3 the vertical mode, bits 4-7 the horizontal mode. Horizontally every
+// mode above kLeastScrolling centres the range first.
 enum ScrollMode {
     kLeastScrolling = 0,
     kCentreWhenOutOfView = 1,
     kCentreAlways = 2,
 };
+constexpr int ScrollFlags(int verticalMode, int horizontalMode)
+{
+    return verticalMode | horizontalMode << 4;
+}
 constexpr int VerticalMode(int flags) { return flags & 0xF; }
 constexpr int HorizontalMode(int flags) { return (flags >> 4) & 0xF; }
+// The usual flags (0x11), with which the cursor is brought into view: cursor moves, edits,
+// search matches, and a search the user stopped showing where it had got to.
+constexpr int kScrollToCursor = ScrollFlags(kCentreWhenOutOfView, kCentreWhenOutOfView);
 
 // The top line that brings the lines of a range's start and end (the end may lie before the
 // start for a range selected backwards) into a view of `visible` lines now starting at `top`.

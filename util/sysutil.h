@@ -13,7 +13,7 @@
 wxString GetErrorText(int code);
 
 // Prints the text to standard error, shows it in a message box captioned "Oxbow Hex" when the
-// GUI has installed one (see util/guihooks.h), and ends the process with exit code 1.
+// GUI has installed one (see util/guihooks_gui.h), and ends the process with exit code 1.
 [[noreturn]] void FatalError(const wxString& text);
 // How FatalError shows its text; nullptr restores the plain standard-error form. Returns the
 // previous one.

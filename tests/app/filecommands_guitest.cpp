@@ -22,14 +22,14 @@
 
 #include "app/filechoosers.h"
 #include "app/frame_fixture.h"
-#include "app/menuids.h"
 #include "app/oxframe.h"
 #include "app/waituntil.h"
 #include "dialogs/exitsavedialog.h"
 #include "dialogs/pipeoutdialog.h"
-#include "dialogs/processpicker.h"
+#include "dialogs/processdialog.h"
 #include "dialogs/recentchoice.h"
 #include "document/hexdoc.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 
 extern char** environ;

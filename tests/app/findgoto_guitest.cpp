@@ -13,13 +13,13 @@
 #include <wx/uiaction.h>
 
 #include "app/frame_fixture.h"
-#include "app/menuids.h"
 #include "app/waituntil.h"
 #include "dialogs/finddialog.h"
 #include "dialogs/gotodlg.h"
 #include "dialogs/recentchoice.h"
 #include "document/datasource.h"
 #include "document/hexdoc.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "support/modaldrive_gui.h"
 

@@ -14,9 +14,9 @@
 #include <wx/uiaction.h>
 
 #include "app/frame_fixture.h"
-#include "app/menuids.h"
 #include "app/waituntil.h"
 #include "document/hexdoc.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "app/oxframe.h"
 #include "app/waituntil.h"
 #include "hexview/hexwnd.h"
-#include "platform/x11windows.h"
+#include "platform/x11windows_gui.h"
 #include "support/doc_fixtures.h"
 #include "support/guiutil_gui.h"
 #include "support/scripted_prompts.h"

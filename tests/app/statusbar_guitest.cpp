@@ -9,7 +9,7 @@
 #include <wx/menu.h>
 
 #include "app/frame_fixture.h"
-#include "app/menuids.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 
 namespace {

@@ -20,9 +20,9 @@ std::vector<uint8_t> Pattern(size_t size, unsigned seed)
     return bytes;
 }
 
-struct BlockHookGuard {
-    explicit BlockHookGuard(BlockIoHook hook) { SetBlockIoHook(std::move(hook)); }
-    ~BlockHookGuard() { SetBlockIoHook(BlockIoHook()); }
+struct SectorHookGuard {
+    explicit SectorHookGuard(SectorIoHook hook) { SetSectorIoHook(std::move(hook)); }
+    ~SectorHookGuard() { SetSectorIoHook(SectorIoHook()); }
 };
 
 // A disk image of 4 MiB plus a few sectors, opened for writing.
@@ -80,7 +80,7 @@ TEST_F(DiskImageTest, WritesMatchTheImageReadBack)
         {"3 MiB from inside a sector", 2 * kSector + 17, 3 * 1024 * 1024},
     };
     std::vector<uint32_t> writeSizes;
-    BlockHookGuard hook([&](bool write, uint64_t, uint32_t size) {
+    SectorHookGuard hook([&](bool write, uint64_t, uint32_t size) {
         if (write)
             writeSizes.push_back(size);
         return 0;
@@ -113,7 +113,7 @@ TEST_F(DiskImageTest, WholeSectorWriteOverTheBufferedSectorIsNotUndone)
 TEST_F(DiskImageTest, FailedSectorReadWritesNothing)
 {
     const uint64_t badSector = 6 * kSector;
-    BlockHookGuard hook([&](bool write, uint64_t offset, uint32_t) {
+    SectorHookGuard hook([&](bool write, uint64_t offset, uint32_t) {
         return !write && offset == badSector ? EIO : 0;
     });
     const uint8_t byte = 0x5A;

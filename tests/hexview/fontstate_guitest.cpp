@@ -11,7 +11,7 @@
 #include "hexview/fontstate.h"
 #include "hexview/layout.h"
 #include "hexview/linegeometry.h"
-#include "platform/fontface.h"
+#include "platform/fontface_gui.h"
 #include "util/viewsettings.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/menuids.h"
 #include "document/datasource.h"
 #include "document/hexdoc.h"
 #include "document/search.h"
+#include "hexview/commandids.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
 

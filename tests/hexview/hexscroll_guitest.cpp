@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 
 #include "document/datasource.h"
+#include "hexview/commandids.h"
 #include "app/waituntil.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
@@ -364,8 +365,8 @@ TEST_F(HexScrollTest, HugeDocumentScrollsToItsEndMiddleAndBackReadingOnlyTheShow
          0x8000 - visible},
         {"a notch up: the bar stays at its end", [this] { Wheel(120); }, last - 3,
          0x8000 - visible},
-        {"to the document's start", [this] { PostCommand(HexWnd::CmdDocStart); }, 0, 0},
-        {"to the document's end", [this] { PostCommand(HexWnd::CmdDocEnd); }, last,
+        {"to the document's start", [this] { PostCommand(IDM_DOC_START); }, 0, 0},
+        {"to the document's end", [this] { PostCommand(IDM_DOC_END); }, last,
          0x8000 - visible},
         {"an offset centred", [this] { View()->ScrollToOffset(HugeSource::kSize / 3 + 5); },
          centred, int(centred / (lines / 0x8000))},

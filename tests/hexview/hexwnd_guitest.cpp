@@ -7,7 +7,7 @@
 #include "document/datasource.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
-#include "platform/fontface.h"
+#include "platform/fontface_gui.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
 #include "util/viewsettings.h"

@@ -7,10 +7,10 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
-#include "app/menuids.h"
 #include "document/datasource.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
+#include "hexview/commandids.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
 #include "util/appsettings.h"
@@ -69,6 +69,14 @@ TEST_F(ViewCommandsTest, ByteOrderFlipsForTheViewAndItsDocument)
     EXPECT_EQ(View()->GetSettings().iByteOrder, 0);
     ASSERT_TRUE(Doc()->ReadInt(0, 2, value));
     EXPECT_EQ(value, uint64_t(bytes[1]) << 8 | bytes[0]);
+}
+
+TEST_F(ViewCommandsTest, AppliedSettingsTakeTheirByteOrderToTheDocument)
+{
+    ViewSettings settings = View()->GetSettings();
+    settings.iByteOrder = 1;
+    View()->ApplySettings(settings);
+    EXPECT_EQ(Doc()->GetByteOrder(), 1);
 }
 
 // The address column and the status bar's three numbers change base together; a click on

@@ -17,10 +17,10 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path) << text;
 }
 
-FileIdentity BlockDevice(unsigned major, unsigned minor)
+FileIdentity BlockDeviceNode(unsigned major, unsigned minor)
 {
     FileIdentity id;
-    id.kind = FileKind::BlockDevice;
+    id.kind = FileKind::BlockDeviceNode;
     id.rdev = makedev(major, minor);
     id.device = 5; // the device node's own file system, which says nothing of the disk
     id.inode = 100 + minor;
@@ -46,12 +46,12 @@ TEST(StoragePlace, APartitionLiesOnItsDiskAtItsStart)
 {
     TempFolder sys;
     MakeSysTree(sys);
-    StoragePlace disk = PlaceOfIdentity(BlockDevice(8, 0), sys.Path());
-    StoragePlace partition = PlaceOfIdentity(BlockDevice(8, 2), sys.Path());
+    StoragePlace disk = PlaceOfIdentity(BlockDeviceNode(8, 0), sys.Path());
+    StoragePlace partition = PlaceOfIdentity(BlockDeviceNode(8, 2), sys.Path());
     EXPECT_TRUE(partition.SameStorage(disk));
     EXPECT_EQ(disk.base, 0u);
     EXPECT_EQ(partition.base, 2048u * 512);
-    StoragePlace other = PlaceOfIdentity(BlockDevice(7, 0), sys.Path());
+    StoragePlace other = PlaceOfIdentity(BlockDeviceNode(7, 0), sys.Path());
     EXPECT_TRUE(other.known); // unknown to sysfs: storage of its own
     EXPECT_FALSE(other.SameStorage(disk));
 }
@@ -70,7 +70,7 @@ TEST(StoragePlace, FilesShareStorageByDeviceAndInodeOnly)
     EXPECT_FALSE(PlaceOfIdentity(a).SameStorage(PlaceOfIdentity(c)));
     EXPECT_FALSE(PlaceOfIdentity(missing).SameStorage(PlaceOfIdentity(missing)));
     // A block device whose number matches a file's device and inode is still no file.
-    FileIdentity device = BlockDevice(0, 0);
+    FileIdentity device = BlockDeviceNode(0, 0);
     device.rdev = 8;
     EXPECT_FALSE(PlaceOfIdentity(device, "/nonexistent").SameStorage(PlaceOfIdentity(a)));
 }

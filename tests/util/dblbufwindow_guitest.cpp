@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "util/dblbufwindow.h"
+#include "util/dblbufwindow_gui.h"
 
 TEST(DblBufWindow, BufferIsRecreatedOnlyWhenTheSizeChanges)
 {

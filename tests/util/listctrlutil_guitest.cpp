@@ -1,4 +1,4 @@
-#include "util/listctrlutil.h"
+#include "util/listctrlutil_gui.h"
 
 #include <unistd.h>
 
@@ -8,9 +8,9 @@
 #include <wx/listctrl.h>
 
 #include "support/guiutil_gui.h"
-#include "util/guihooks.h"
+#include "util/guihooks_gui.h"
 #include "util/processlist.h"
-#include "util/processlistgui.h"
+#include "util/processlist_gui.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "support/guiutil_gui.h"
 #include "util/numformat.h"
-#include "util/progressdialog.h"
+#include "util/progressdialog_gui.h"
 #include "util/stopwatch.h"
-#include "util/wxprompts.h"
+#include "util/wxprompts_gui.h"
 
 namespace {
 

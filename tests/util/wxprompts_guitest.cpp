@@ -6,7 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/testing.h>
 
-#include "util/wxprompts.h"
+#include "util/wxprompts_gui.h"
 
 namespace {
 

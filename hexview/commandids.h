@@ -1,11 +1,17 @@
-// Command ids of the menu bar, the tool bar, the status bar's menu and the commands posted
-// without a menu item. Ids from 0 to 299 that the frame does not handle itself go on to the
-// active hex view; the program's exit is the toolkit's stock wxID_EXIT.
+// Command ids of the menu bar, the tool bar, the status bar's menu, the hex view's own keys and
+// the commands posted without a menu item. Ids from 0 to 299 that the frame does not handle
+// itself go on to the active hex view; the program's exit is the toolkit's stock wxID_EXIT.
 #pragma once
 
-enum MenuId : int {
+enum CommandId : int {
     // Status bar menu: the exact file size.
     IDM_EXACT_FILE_SIZE = 100,
+
+    // The hex view's own keys, without menu items: Home, End, Ctrl+Home and Ctrl+End.
+    IDM_LINE_START = 104,
+    IDM_LINE_END = 105,
+    IDM_DOC_START = 106,
+    IDM_DOC_END = 107,
 
     IDM_GOTO_ADDRESS = 108,
     IDM_FIND = 110,
@@ -23,6 +29,9 @@ enum MenuId : int {
     IDM_CUT = 124,
     IDM_DELETE = 125,
     IDM_PASTE_AS = 127,
+    // The hex view's Tab and Shift+Tab, without menu items.
+    IDM_NEXT_PANE = 132,
+    IDM_PREV_PANE = 133,
     IDM_FONT_BIGGER = 134,
     IDM_FONT_SMALLER = 135,
     IDM_FONT = 139,
@@ -73,6 +82,11 @@ enum MenuId : int {
     IDM_TOGGLE_READ_ONLY = 188,
     IDM_OPEN_VECTOR_MEMORY = 189,
     IDM_GO_TO_CLUSTER = 190,
+    // The hex view's Ctrl+Left and Ctrl+Right, Alt+Left and Alt+Right, without menu items.
+    IDM_FAT_PREV = 191,
+    IDM_FAT_NEXT = 192,
+    IDM_FAT_PREV_IN_CHAIN = 193,
+    IDM_FAT_NEXT_IN_CHAIN = 194,
     IDM_VIEW_FAT_VIEW = 195,
     IDM_GO_TO_FAT_ENTRY = 196,
     IDM_FIRST_CLUSTER = 197,

@@ -1,4 +1,4 @@
-#include "platform/fontface.h"
+#include "platform/fontface_gui.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "util/progressdialog.h"
+#include "util/progressdialog_gui.h"
 
 #include "util/numformat.h"
 #include "util/userprompts.h"

@@ -8,12 +8,12 @@
 
 #include "platform/fileio.h"
 
-class BlockDevice {
+class SectorDevice {
 public:
-    BlockDevice() = default;
-    ~BlockDevice();
-    BlockDevice(const BlockDevice&) = delete;
-    BlockDevice& operator=(const BlockDevice&) = delete;
+    SectorDevice() = default;
+    ~SectorDevice();
+    SectorDevice(const SectorDevice&) = delete;
+    SectorDevice& operator=(const SectorDevice&) = delete;
 
     // Opens a block device or a regular file, for reading and writing or for reading only.
     // Anything else (a folder, a FIFO, a character device) is refused without blocking:
@@ -41,5 +41,5 @@ private:
 
 // Tests make device reads and writes fail: the hook sees each transfer and returns an errno
 // value to inject, or 0 to let it go ahead. Pass an empty function to remove it.
-using BlockIoHook = std::function<int(bool write, uint64_t offset, uint32_t size)>;
-void SetBlockIoHook(BlockIoHook hook);
+using SectorIoHook = std::function<int(bool write, uint64_t offset, uint32_t size)>;
+void SetSectorIoHook(SectorIoHook hook);

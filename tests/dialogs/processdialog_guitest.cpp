@@ -3,7 +3,7 @@
 #include <wx/listctrl.h>
 #include <wx/utils.h>
 
-#include "dialogs/processpicker.h"
+#include "dialogs/processdialog.h"
 #include "support/modaldrive_gui.h"
 
 namespace {
@@ -18,7 +18,7 @@ long OwnRow(ProcessDialog& dialog)
     return -1;
 }
 
-TEST(ProcessPicker, ListsThisProcessAndReturnsTheChosenRow)
+TEST(ProcessDialog, ListsThisProcessAndReturnsTheChosenRow)
 {
     ProcessDialog dialog(nullptr, "Open Process", false, true);
     EXPECT_EQ(dialog.GetTitle(), "Open Process");
@@ -38,7 +38,7 @@ TEST(ProcessPicker, ListsThisProcessAndReturnsTheChosenRow)
     EXPECT_EQ(dialog.GetProcessName(row), dialog.GetList()->GetItemText(row, 0));
 }
 
-TEST(ProcessPicker, NoRowSelectedAnswersNothing)
+TEST(ProcessDialog, NoRowSelectedAnswersNothing)
 {
     ProcessDialog dialog(nullptr, "Open Process", false, false);
     EXPECT_FALSE(dialog.IsReadOnly());

@@ -1,4 +1,4 @@
-#include "util/processlistgui.h"
+#include "util/processlist_gui.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 
-#include "platform/x11windows.h"
+#include "platform/x11windows_gui.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "util/guihooks.h"
+#include "util/guihooks_gui.h"
 
 #include <wx/log.h>
 #include <wx/utils.h>
 
 #include "platform/beep.h"
-#include "util/processlistgui.h"
+#include "util/processlist_gui.h"
 #include "util/sysutil.h"
 
 namespace {

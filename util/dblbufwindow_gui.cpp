@@ -1,4 +1,4 @@
-#include "util/dblbufwindow.h"
+#include "util/dblbufwindow_gui.h"
 
 #include <wx/gdicmn.h>
 

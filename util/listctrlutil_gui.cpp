@@ -1,4 +1,4 @@
-#include "util/listctrlutil.h"
+#include "util/listctrlutil_gui.h"
 
 #include <wx/listctrl.h>
 

@@ -1,4 +1,4 @@
-#include "dialogs/processpicker.h"
+#include "dialogs/processdialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

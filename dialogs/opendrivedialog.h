@@ -23,7 +23,6 @@ public:
     bool IsReadOnly() const { return m_isReadOnly; }
     bool IsExactSize() const { return m_isExactSize; }
 
-    const std::vector<DriveListInfo>& GetRows() const { return m_rows; }
     wxListCtrl* GetList() const { return m_list; }
 
     virtual void OnOK(wxCommandEvent& event);

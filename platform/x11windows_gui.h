@@ -1,9 +1,12 @@
-// The top-level windows of an X11 display and the processes that own them (_NET_WM_PID).
+// The top-level windows of an X11 display and the processes that own them (_NET_WM_PID), and
+// the X11 id of a window of ours.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class wxWindow;
 
 struct DisplayWindowTitle {
     uint32_t pid;
@@ -14,3 +17,6 @@ struct DisplayWindowTitle {
 // manager's client order (else the stacking order of the viewable windows). Empty when the
 // display is not an X11 one (Wayland) or holds no such windows.
 std::vector<DisplayWindowTitle> ListDisplayWindowTitles();
+
+// The X11 id of a window; 0 while it has no X11 window (not yet shown, or not an X11 display).
+unsigned long X11WindowId(const wxWindow& window);

@@ -1,4 +1,4 @@
-#include "util/wxprompts.h"
+#include "util/wxprompts_gui.h"
 
 #include <wx/app.h>
 #include <wx/datetime.h>
@@ -12,7 +12,7 @@
 #include "platform/errors.h"
 #include "platform/filestatus.h"
 #include "util/numformat.h"
-#include "util/progressdialog.h"
+#include "util/progressdialog_gui.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialogs/drivepicker.h"
+#include "dialogs/opendrivedialog.h"
 
 #include <algorithm>
 

@@ -1,7 +1,9 @@
-#include "platform/x11windows.h"
+#include "platform/x11windows_gui.h"
 
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <wx/window.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -132,4 +134,13 @@ std::vector<DisplayWindowTitle> ListDisplayWindowTitles()
     }
     gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
     return titles;
+}
+
+unsigned long X11WindowId(const wxWindow& window)
+{
+    GtkWidget* widget = window.GetHandle();
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (gdkWindow && GDK_IS_X11_WINDOW(gdkWindow))
+        return gdk_x11_window_get_xid(gdkWindow);
+    return 0;
 }

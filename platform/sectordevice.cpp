@@ -1,4 +1,4 @@
-#include "platform/blockdev.h"
+#include "platform/sectordevice.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -9,7 +9,7 @@
 
 namespace {
 
-BlockIoHook g_ioHook;
+SectorIoHook g_ioHook;
 
 int InjectedError(bool write, uint64_t offset, uint32_t size)
 {
@@ -18,17 +18,17 @@ int InjectedError(bool write, uint64_t offset, uint32_t size)
 
 } // namespace
 
-void SetBlockIoHook(BlockIoHook hook)
+void SetSectorIoHook(SectorIoHook hook)
 {
     g_ioHook = std::move(hook);
 }
 
-BlockDevice::~BlockDevice()
+SectorDevice::~SectorDevice()
 {
     Close();
 }
 
-bool BlockDevice::Open(const wxString& path, bool readWrite, int& error, FileKind& kind)
+bool SectorDevice::Open(const wxString& path, bool readWrite, int& error, FileKind& kind)
 {
     Close();
     kind = FileKind::Regular;
@@ -39,7 +39,7 @@ bool BlockDevice::Open(const wxString& path, bool readWrite, int& error, FileKin
         return false;
     }
     FileIdentity identity = IdentifyFile(fd);
-    if (identity.kind != FileKind::Regular && identity.kind != FileKind::BlockDevice) {
+    if (identity.kind != FileKind::Regular && identity.kind != FileKind::BlockDeviceNode) {
         kind = identity.kind;
         CloseFile(fd);
         error = EINVAL;
@@ -53,15 +53,15 @@ bool BlockDevice::Open(const wxString& path, bool readWrite, int& error, FileKin
     return true;
 }
 
-void BlockDevice::Close()
+void SectorDevice::Close()
 {
     CloseFile(m_fd);
     m_fd = -1;
 }
 
-bool BlockDevice::QueryLength(uint64_t& length, int& error) const
+bool SectorDevice::QueryLength(uint64_t& length, int& error) const
 {
-    if (m_identity.kind == FileKind::BlockDevice) {
+    if (m_identity.kind == FileKind::BlockDeviceNode) {
         if (ioctl(m_fd, BLKGETSIZE64, &length) == 0)
             return true;
     } else if (GetFileLength(m_fd, length)) {
@@ -71,9 +71,9 @@ bool BlockDevice::QueryLength(uint64_t& length, int& error) const
     return false;
 }
 
-bool BlockDevice::QuerySectorSize(uint32_t& sectorSize, int& error) const
+bool SectorDevice::QuerySectorSize(uint32_t& sectorSize, int& error) const
 {
-    if (m_identity.kind != FileKind::BlockDevice) {
+    if (m_identity.kind != FileKind::BlockDeviceNode) {
         sectorSize = 512;
         return true;
     }
@@ -90,7 +90,7 @@ bool BlockDevice::QuerySectorSize(uint32_t& sectorSize, int& error) const
     return true;
 }
 
-bool BlockDevice::ReadAt(uint64_t offset, void* buffer, uint32_t size, int& error)
+bool SectorDevice::ReadAt(uint64_t offset, void* buffer, uint32_t size, int& error)
 {
     if ((error = InjectedError(false, offset, size)) != 0)
         return false;
@@ -100,7 +100,7 @@ bool BlockDevice::ReadAt(uint64_t offset, void* buffer, uint32_t size, int& erro
     return false;
 }
 
-bool BlockDevice::WriteAt(uint64_t offset, const void* data, uint32_t size, int& error)
+bool SectorDevice::WriteAt(uint64_t offset, const void* data, uint32_t size, int& error)
 {
     if ((error = InjectedError(true, offset, size)) != 0)
         return false;
@@ -110,7 +110,7 @@ bool BlockDevice::WriteAt(uint64_t offset, const void* data, uint32_t size, int&
     return false;
 }
 
-bool BlockDevice::Sync(int& error)
+bool SectorDevice::Sync(int& error)
 {
     if (SyncFile(m_fd))
         return true;

@@ -8,7 +8,7 @@
 #include <wx/display.h>
 #include <wx/listctrl.h>
 
-#include "dialogs/drivepicker.h"
+#include "dialogs/opendrivedialog.h"
 #include "support/modaldrive_gui.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +25,7 @@ int RowImage(wxListCtrl* list, long row)
 }
 
 // A disk with two partitions, one mounted, and many loop devices, in a folder of its own.
-class DrivePickerTest : public testing::Test {
+class OpenDriveDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -76,7 +76,7 @@ protected:
     SysBlockRoots m_roots;
 };
 
-TEST_F(DrivePickerTest, ListsTheRowsAndReturnsTheChosenDevice)
+TEST_F(OpenDriveDialogTest, ListsTheRowsAndReturnsTheChosenDevice)
 {
     OpenDriveDialog dialog(nullptr, true, false, m_roots);
     wxListCtrl* list = dialog.GetList();
@@ -119,7 +119,7 @@ TEST_F(DrivePickerTest, ListsTheRowsAndReturnsTheChosenDevice)
     EXPECT_EQ(list->GetItemText(disk, 3), "1,073,741,824");
 }
 
-TEST_F(DrivePickerTest, OkWithoutARowOpensNothing)
+TEST_F(OpenDriveDialogTest, OkWithoutARowOpensNothing)
 {
     OpenDriveDialog dialog(nullptr, false, true, m_roots);
     int result = RunModalWith(dialog, [&] { ClickButton(&dialog, wxID_OK); });
