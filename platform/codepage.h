@@ -18,6 +18,7 @@
 constexpr int kAnsiCodePage = 1252;
 // Code page 1, "the system's OEM code page".
 constexpr int kOemCodePage = 437;
+constexpr int kUtf8CodePage = 65001;
 // What a byte or a unit that stands for no character decodes to.
 constexpr wchar_t kReplacementChar = 0xFFFD;
 // What a character that the code page cannot hold encodes to.
