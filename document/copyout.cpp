@@ -159,8 +159,15 @@ struct SharingSource {
     std::unique_ptr<SourceRemap> ownPlaceRemap;
 };
 
-// Whether the segment at `position` of `doc` reads `place`'s storage where the document
-// itself lies on it, so it shows whatever the storage holds there.
+void ShowKeepFailure(uint64_t size, int error)
+{
+    ShowMessage(wxString::Format("Couldn't keep %s of old bytes that undo steps, copies and other "
+                                 "documents still need, so nothing was saved.\n%s",
+                                 FormatByteSize(size), wxString(SystemErrorText(error))));
+}
+
+} // namespace
+
 bool ReadsOwnPlace(const HexDoc& doc, const StoragePlace& docPlace, const Segment& s,
                    const StoragePlace& segmentPlace, uint64_t position)
 {
@@ -172,15 +179,6 @@ bool ReadsOwnPlace(const HexDoc& doc, const StoragePlace& docPlace, const Segmen
            segmentPlace.base + s.m_nSourceOffset ==
                docPlace.base + doc.GetStartInSource() + position;
 }
-
-void ShowKeepFailure(uint64_t size, int error)
-{
-    ShowMessage(wxString::Format("Couldn't keep %s of old bytes that undo steps, copies and other "
-                                 "documents still need, so nothing was saved.\n%s",
-                                 FormatByteSize(size), wxString(SystemErrorText(error))));
-}
-
-} // namespace
 
 bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const HexDoc* except)
 {

@@ -12,6 +12,8 @@
 
 class DataSource;
 class HexDoc;
+class Segment;
+struct StoragePlace;
 
 // One piece of a source after remapping.
 struct RemappedPiece {
@@ -60,6 +62,11 @@ void RetargetSource(DataSource* from, DataSource* to, const HexDoc* except);
 // drops the bytes it kept from before, and the views of all but the saving document, which
 // shows its own bytes, show the new ones.
 void ForgetCachedStorage(DataSource* source, HexDoc* saving);
+
+// Whether the segment at `position` of `doc` (whose source lies at `docPlace`) reads the
+// storage right where the document itself lies, so it shows whatever the storage holds there.
+bool ReadsOwnPlace(const HexDoc& doc, const StoragePlace& docPlace, const Segment& s,
+                   const StoragePlace& segmentPlace, uint64_t position);
 
 // The live sources that read the storage of `source`, `source` first.
 std::vector<DataSource*> SourcesSharingStorage(DataSource* source);

@@ -51,7 +51,7 @@ enum class SegmentPlace {
 // under its partition, counts as the document's own source.
 class OwnStorage {
 public:
-    OwnStorage(const HexDoc& doc, uint64_t writtenLength)
+    OwnStorage(const HexDoc& doc, uint64_t writtenLength) : m_doc(doc)
     {
         for (DataSource* s : SourcesSharingStorage(doc.GetSource()))
             m_sources.push_back({s, s->GetStoragePlace()});
@@ -65,9 +65,9 @@ public:
         const StoragePlace* place = PlaceOf(s.m_pSource);
         if (!place)
             return SegmentPlace::Foreign;
-        uint64_t start = SaturatingAdd64(place->base, s.m_nSourceOffset);
-        if (!s.m_bRepeat && start == SaturatingAdd64(m_start, position))
+        if (ReadsOwnPlace(m_doc, m_sources.front().place, s, *place, position))
             return SegmentPlace::Own;
+        uint64_t start = SaturatingAdd64(place->base, s.m_nSourceOffset);
         uint64_t end = SaturatingAdd64(start, s.m_bRepeat ? 1 : s.m_nLength);
         return start < m_end && m_start < end ? SegmentPlace::Moved : SegmentPlace::Foreign;
     }
@@ -86,7 +86,8 @@ private:
         return nullptr;
     }
 
-    std::vector<Entry> m_sources;
+    const HexDoc& m_doc;
+    std::vector<Entry> m_sources; // the document's own source first
     uint64_t m_start = 0;
     uint64_t m_end = 0;
 };
@@ -341,7 +342,6 @@ SaveResult HexDoc::WriteRange(const wxString& path, uint64_t offset, uint64_t le
         RetargetSource(file, oldFile, this);
         oldFile->Release();
         file->AdoptFile(replacement.TakeDescriptor());
-        ForgetCachedStorage(file, this);
         RebuildOverSource();
         m_pUndo->MarkSaved();
     }
