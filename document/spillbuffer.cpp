@@ -11,8 +11,6 @@ uint64_t g_memoryLimit = kDefaultMemoryLimit;
 
 } // namespace
 
-uint64_t SpillBuffer::GetMemoryLimit() { return g_memoryLimit; }
-
 void SpillBuffer::SetMemoryLimit(uint64_t limit)
 {
     g_memoryLimit = limit ? limit : kDefaultMemoryLimit;

@@ -12,9 +12,8 @@ class ModifyBuffer;
 
 class SpillBuffer : public DataSource {
 public:
-    // The largest copy kept in memory; larger ones go to a temporary file.
-    static uint64_t GetMemoryLimit();
-    // For tests; 0 restores the default.
+    // The largest copy kept in memory, larger ones going to a temporary file, for tests;
+    // 0 restores the default.
     static void SetMemoryLimit(uint64_t limit);
 
     // A buffer for `expectedSize` bytes, or nullptr with `error` set (an errno value) when
