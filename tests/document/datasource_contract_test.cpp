@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "document/filedatasource.h"
 #include "document/procmemdatasource.h"
 #include "document/unsaveddatasource.h"
+#include "support/childprocess.h"
 #include "support/doc_fixtures.h"
 #include "support/scripted_prompts.h"
 
@@ -28,58 +28,6 @@ namespace {
 
 // Three 4 KiB blocks and a little: a disk image this long ends inside its last sector.
 const size_t kFileLength = 3 * 4096 + 123;
-
-// A forked child that holds something for the test (pages, an open file) until this object
-// goes, and is reaped then.
-class Child {
-public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child()
-    {
-        if (m_pid <= 0)
-            return;
-        close(m_hold);
-        int status = 0;
-        EXPECT_EQ(waitpid(m_pid, &status, 0), m_pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-
-    // Runs `prepare` in the child (async-signal-safe calls only) and gives back what it
-    // returned.
-    void Start(const std::function<uint64_t()>& prepare, uint64_t& answer)
-    {
-        int toParent[2], toChild[2];
-        ASSERT_EQ(0, pipe(toParent));
-        ASSERT_EQ(0, pipe(toChild));
-        m_pid = fork();
-        ASSERT_GE(m_pid, 0);
-        if (m_pid == 0) {
-            close(toParent[0]);
-            close(toChild[1]);
-            uint64_t value = prepare();
-            if (write(toParent[1], &value, sizeof value) != sizeof value)
-                _exit(1);
-            char end;
-            while (read(toChild[0], &end, 1) > 0) {
-            }
-            _exit(0);
-        }
-        close(toParent[1]);
-        close(toChild[0]);
-        m_hold = toChild[1];
-        ssize_t got = read(toParent[0], &answer, sizeof answer);
-        close(toParent[0]);
-        ASSERT_EQ(got, ssize_t(sizeof answer));
-    }
-
-    int Pid() const { return int(m_pid); }
-
-private:
-    pid_t m_pid = -1;
-    int m_hold = -1;
-};
 
 // A source over known bytes, what holds those bytes, and what the source must say of itself.
 struct Subject {

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -10,6 +9,7 @@
 
 #include "document/hexdoc.h"
 #include "document/procmemdatasource.h"
+#include "support/childprocess.h"
 #include "support/doc_fixtures.h"
 #include "support/scripted_prompts.h"
 
@@ -120,34 +120,20 @@ TEST(ProcMemDataSource, UnreadableMemoryFailsTheRead)
 
 TEST(ProcMemDataSource, ChildProcessMemoryIsReadThroughItsRegions)
 {
-    int toParent[2], toChild[2];
-    ASSERT_EQ(0, pipe(toParent));
-    ASSERT_EQ(0, pipe(toChild));
     const size_t size = size_t(sysconf(_SC_PAGESIZE));
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Only async-signal-safe calls here: make the pattern, say where, wait for the end.
-        close(toParent[0]);
-        close(toChild[1]);
+    Child child;
+    uint64_t address = 0;
+    child.Start([size] {
+        // Make the pattern and say where it is.
         void* page = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         auto* bytes = static_cast<uint8_t*>(page);
         for (size_t i = 0; i < size; ++i)
             bytes[i] = uint8_t(0xC3 ^ i);
-        uint64_t address = Address(page);
-        if (write(toParent[1], &address, sizeof address) != sizeof address)
-            _exit(1);
-        char end;
-        while (read(toChild[0], &end, 1) > 0) {
-        }
-        _exit(0);
-    }
-    close(toParent[1]);
-    close(toChild[0]);
-    uint64_t address = 0;
-    ASSERT_EQ(read(toParent[0], &address, sizeof address), ssize_t(sizeof address));
+        return Address(page);
+    }, address);
+    ASSERT_NE(address, 0u);
 
-    auto* source = new ProcMemDataSource(child, "child", true);
+    auto* source = new ProcMemDataSource(child.Pid(), "child", true);
     ASSERT_TRUE(source->IsOpen());
     EXPECT_FALSE(source->IsOwnProcess());
     HexDoc* doc = source->FindDoc(address);
@@ -160,12 +146,6 @@ TEST(ProcMemDataSource, ChildProcessMemoryIsReadThroughItsRegions)
         ASSERT_EQ(bytes[i], uint8_t(0xC3 ^ i)) << i;
     EXPECT_FALSE(source->Write(address, 1, bytes.data()));
     Dispose(source);
-
-    close(toChild[1]);
-    close(toParent[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
 }
 
 TEST(ProcMemDataSource, MissingOrRefusedProcessSaysWhy)
