@@ -16,6 +16,7 @@
 #include "util/appsettings.h"
 
 class DataView;
+class ExportView;
 class FileMap;
 class HexDoc;
 class HexWnd;
@@ -58,6 +59,7 @@ public:
     // The docked side views, in docking order.
     std::vector<DataView*> GetSideViews() const;
     FileMap* GetFileMap() const { return m_pFileMap; }
+    ExportView* GetExportView() const { return m_pExportView; }
 
     // `workingFolder`, when not empty, becomes the process's current folder first.
     void ProcessCommandLine(const wxString& commandLine, const wxString& workingFolder);
@@ -111,6 +113,7 @@ public:
     virtual void OnToggleInsertMode(wxCommandEvent& event);
     virtual void OnPastePrevious(wxCommandEvent& event);
     virtual void OnViewFileMap(wxCommandEvent& event);
+    virtual void OnViewExportView(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
@@ -122,7 +125,6 @@ public:
     virtual void OnViewStructureView(wxCommandEvent& event);
     virtual void OnViewDisasmView(wxCommandEvent& event);
     virtual void OnViewFatView(wxCommandEvent& event);
-    virtual void OnViewExportView(wxCommandEvent& event);
     virtual void OnSettings(wxCommandEvent& event);
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
@@ -205,6 +207,7 @@ private:
     std::vector<SideView> m_sideViews;
     // Made on first use, destroyed with the frame's children.
     FileMap* m_pFileMap = nullptr;
+    ExportView* m_pExportView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
 

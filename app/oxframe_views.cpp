@@ -5,6 +5,7 @@
 #include "app/oxstatusbar.h"
 #include "hexview/changeflags.h"
 #include "views/dataview.h"
+#include "views/exportview.h"
 #include "views/filemap.h"
 
 void oxFrame::CreateSideViews()
@@ -13,6 +14,10 @@ void oxFrame::CreateSideViews()
     if (settings.bFileMap) {
         m_pFileMap = new FileMap(this);
         AddView(m_pFileMap, &AppSettings::bFileMap);
+    }
+    if (settings.bExportView) {
+        m_pExportView = new ExportView(this);
+        AddView(m_pExportView, &AppSettings::bExportView);
     }
 }
 
@@ -92,4 +97,11 @@ void oxFrame::OnViewFileMap(wxCommandEvent&)
     if (!m_pFileMap)
         m_pFileMap = new FileMap(this);
     TogglePane(m_pFileMap, &AppSettings::bFileMap);
+}
+
+void oxFrame::OnViewExportView(wxCommandEvent&)
+{
+    if (!m_pExportView)
+        m_pExportView = new ExportView(this);
+    TogglePane(m_pExportView, &AppSettings::bExportView);
 }

@@ -32,6 +32,8 @@
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/search.h"
+#include "support/peimage.h"
+#include "util/peexports.h"
 #include "util/userprompts.h"
 
 extern char** environ;
@@ -46,8 +48,8 @@ constexpr uint32_t kPatternLength = 13;
 constexpr uint64_t kPiece = kMiB;
 constexpr const char* kFilePrefix = "ohex-bench-";
 
-const char* const kAllRows[] = {"find",       "open",  "insert", "save-in-place",
-                                "save-shift", "paint", "filemap"};
+const char* const kAllRows[] = {"find",       "open",  "insert",  "save-in-place",
+                                "save-shift", "paint", "filemap", "exports"};
 
 struct Options {
     std::string folder = "ohex-bench-data";
@@ -830,6 +832,38 @@ void FileMapRow(const Options& o, const char* argv0)
     AddRow(row);
 }
 
+// The export list of a large library, read again at every data change of the view.
+void ExportsRow(const Options& o)
+{
+    PeImageLayout layout;
+    for (uint32_t j = 0; j < kMaxPeExportTable; ++j) {
+        layout.functions.push_back(PeImage::kTextAddress + j % PeImage::kTextSize);
+        char name[32];
+        std::snprintf(name, sizeof name, "Export_%05u", j);
+        layout.names.emplace_back(name, uint16_t(j));
+    }
+    const PeImage image = BuildPeImage(layout);
+    Fixture file(o.folder, "exports");
+    {
+        std::ofstream out(file.Path(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(image.bytes.data()), std::streamsize(image.bytes.size()));
+        Check(bool(out), "writing " + file.Path());
+    }
+    SyncFile(file.Path());
+    OpenedFile opened(file.Path(), true);
+    std::vector<double> ours, baseline;
+    size_t rows = 0;
+    for (int run = 0; run < o.runs * 4; ++run) {
+        ours.push_back(Seconds([&] { rows = ReadPeExports(opened.Doc(), false).rows.size(); }));
+        baseline.push_back(Seconds([&] { ReadSequentially(file.Path()); }));
+    }
+    Check(rows == kMaxPeExportTable, "listing the exports");
+    Row row = RatioRow("exports of a " + Size(image.bytes.size()) + " image, 65,536 named, vs pread",
+                       ours, baseline, 20, false, "<= 20");
+    row.notes.push_back(std::to_string(rows) + " rows");
+    AddRow(row);
+}
+
 // ---- Set-up ----
 
 uint64_t ParseSize(const std::string& text)
@@ -855,7 +889,7 @@ void PrintUsage()
         "usage: ohex_bench [options]\n"
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,paint,\n"
-        "                      filemap\n"
+        "                      filemap,exports\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
@@ -1042,6 +1076,8 @@ int main(int argc, char** argv)
         PaintRow(options, argv[0]);
     if (wanted("filemap"))
         FileMapRow(options, argv[0]);
+    if (wanted("exports"))
+        ExportsRow(options);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);
