@@ -95,6 +95,8 @@ public:
     virtual void OnFindNext(wxCommandEvent& event);
     virtual void OnToggleInsertMode(wxCommandEvent& event);
     virtual void OnPastePrevious(wxCommandEvent& event);
+    virtual void OnCopyAs(wxCommandEvent& event);
+    virtual void OnAbout(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
@@ -111,8 +113,6 @@ public:
     virtual void OnSettings(wxCommandEvent& event);
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
-    virtual void OnCopyAs(wxCommandEvent& event);
-    virtual void OnAbout(wxCommandEvent& event);
     virtual void OnNextBinaryChar(wxCommandEvent& event);
     virtual void OnPrevBinaryChar(wxCommandEvent& event);
     virtual void OnZipRecovery(wxCommandEvent& event);

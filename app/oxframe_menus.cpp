@@ -8,6 +8,8 @@
 
 #include "document/hexdoc.h"
 #include "app/oxstatusbar.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/copyformatdialog.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "util/appsettings.h"
@@ -18,8 +20,8 @@
 // Handlers that do nothing yet, filled in by the work that builds each command:
 // OnFont, OnViewFileMap, OnViewDocList, OnViewNumberView, OnViewStringView,
 // OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnSettings,
-// OnHistogram, OnCollectStrings, OnCopyAs, OnAbout, OnNextBinaryChar, OnPrevBinaryChar,
-// OnZipRecovery, OnCompressability, OnSwapBytes2, OnSwapBytes4.
+// OnHistogram, OnCollectStrings, OnNextBinaryChar, OnPrevBinaryChar, OnZipRecovery,
+// OnCompressability, OnSwapBytes2, OnSwapBytes4.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -345,8 +347,19 @@ void oxFrame::OnPastePrevious(wxCommandEvent&)
 }
 void oxFrame::OnHistogram(wxCommandEvent&) {}
 void oxFrame::OnCollectStrings(wxCommandEvent&) {}
-void oxFrame::OnCopyAs(wxCommandEvent&) {}
-void oxFrame::OnAbout(wxCommandEvent&) {}
+void oxFrame::OnCopyAs(wxCommandEvent&)
+{
+    if (!m_pActiveHexWnd)
+        return;
+    CopyFormatDialog dialog(this);
+    if (dialog.ShowModal() == wxID_OK)
+        m_pActiveHexWnd->CopyAs(dialog.GetFormat());
+}
+void oxFrame::OnAbout(wxCommandEvent&)
+{
+    AboutDialog dialog(this);
+    dialog.ShowModal();
+}
 void oxFrame::OnNextBinaryChar(wxCommandEvent&) {}
 void oxFrame::OnPrevBinaryChar(wxCommandEvent&) {}
 void oxFrame::OnZipRecovery(wxCommandEvent&) {}

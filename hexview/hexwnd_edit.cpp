@@ -35,11 +35,15 @@ void HexWnd::OnSelectAll(wxCommandEvent&)
     Select(all.anchor, all.cursor, all.pane, all.digit, kScrollToCursor);
 }
 
+bool HexWnd::CopyAs(const CopyFormat& format)
+{
+    ClipboardManager* clipboard = EditClipboard();
+    return clipboard && EditCopy(*clipboard, *m_pDoc, GetSelection(), format, GetEditSettings());
+}
+
 void HexWnd::OnCopy(wxCommandEvent&)
 {
-    if (ClipboardManager* clipboard = EditClipboard())
-        EditCopy(*clipboard, *m_pDoc, GetSelection(), CopyFormat(CopyFormat::SameAsCurrentPane),
-                 GetEditSettings());
+    CopyAs(CopyFormat(CopyFormat::SameAsCurrentPane));
 }
 
 void HexWnd::OnCut(wxCommandEvent& event)
