@@ -115,6 +115,20 @@ void FontState::Build(const wxFont& font, ViewSettings& settings)
 void FontState::DrawCells(wxDC& dc, int x, int y, const wxRect* clip, const wchar_t* text,
                           int count, int cellWidth)
 {
+    wxColour foreground = dc.GetTextForeground();
+    uint32_t colour = uint32_t(foreground.Red()) | uint32_t(foreground.Green()) << 8 |
+                      uint32_t(foreground.Blue()) << 16;
+    if (clip) {
+        wxDCClipper clipper(dc, *clip);
+        DrawCells(dc, x, y, text, count, cellWidth, colour);
+    } else {
+        DrawCells(dc, x, y, text, count, cellWidth, colour);
+    }
+}
+
+void FontState::DrawCells(wxDC& dc, int x, int y, const wchar_t* text, int count, int cellWidth,
+                          uint32_t colour)
+{
     if (!m_face)
         return;
     if (count < 0)
@@ -125,12 +139,7 @@ void FontState::DrawCells(wxDC& dc, int x, int y, const wxRect* clip, const wcha
         m_cellX.resize(std::max(kMinCellX, size_t(count)));
     for (int i = 0; i < count; ++i)
         m_cellX[size_t(i)] = x + i * cellWidth + (cellWidth - GetWidth(text[i])) / 2;
-    if (clip) {
-        wxDCClipper clipper(dc, *clip);
-        m_face->DrawChars(dc, text, m_cellX.data(), count, y);
-    } else {
-        m_face->DrawChars(dc, text, m_cellX.data(), count, y);
-    }
+    m_face->DrawChars(dc, text, m_cellX.data(), count, y, colour);
 }
 
 int FontState::NextFontSize(bool bigger) const

@@ -62,10 +62,13 @@ public:
     // Fills both tables for `count` units from `first`; returns the widest advance.
     int MeasureChars(uint32_t first, int count);
     // Draws the characters one per cell of `cellWidth`, each centred by its table width, the
-    // first cell at x; `count` -1 means up to the terminator. A clip rectangle limits the
-    // drawing.
+    // first cell at x, in the device context's text colour; `count` -1 means up to the
+    // terminator. A clip rectangle limits the drawing.
     void DrawCells(wxDC& dc, int x, int y, const wxRect* clip, const wchar_t* text, int count,
                    int cellWidth);
+    // The same in `colour` (0x00BBGGRR), unclipped.
+    void DrawCells(wxDC& dc, int x, int y, const wchar_t* text, int count, int cellWidth,
+                   uint32_t colour);
 
     // -1 until a size step: then the character height that step asked for, so repeated steps
     // do not drift with the font's rounded metrics.

@@ -22,7 +22,7 @@ bool Overlaps(uint64_t start1, uint64_t end1, uint64_t start2, uint64_t end2)
     return start1 < end2 && start2 < end1;
 }
 
-// Brush and pen changes cost: set them only when the colour changes.
+// Brush changes cost: set them only when the colour changes.
 class FillCache {
 public:
     explicit FillCache(wxDC& dc) : m_dc(dc) { m_dc.SetPen(*wxTRANSPARENT_PEN); }
@@ -36,21 +36,11 @@ public:
         }
         m_dc.DrawRectangle(x, y, width, height);
     }
-    void SetText(uint32_t colour)
-    {
-        if (!m_bTextSet || colour != m_text) {
-            m_dc.SetTextForeground(ToColour(colour));
-            m_text = colour;
-            m_bTextSet = true;
-        }
-    }
 
 private:
     wxDC& m_dc;
     uint32_t m_colour = 0;
-    uint32_t m_text = 0;
     bool m_bSet = false;
-    bool m_bTextSet = false;
 };
 
 void Outline(wxDC& dc, uint32_t colour, const wxRect& rect)
@@ -210,12 +200,13 @@ void HexWnd::ReadBand(uint64_t first, uint64_t last)
         std::fill_n(m_bandFlags.begin(), m_nBandLength, 0);
 }
 
-void HexWnd::DrawChars(wxDC& dc, const wchar_t* text, int count, int x, int y, int cellWidth)
+void HexWnd::DrawChars(wxDC& dc, const wchar_t* text, int count, int x, int y, int cellWidth,
+                       uint32_t colour)
 {
     if (count <= 0)
         return;
     if (cellWidth > 0) {
-        m_fontState.DrawCells(dc, x, y, nullptr, text, count, cellWidth);
+        m_fontState.DrawCells(dc, x, y, text, count, cellWidth, colour);
         return;
     }
     // Own advances: one run while the characters are as wide as the first (always, in a
@@ -224,8 +215,8 @@ void HexWnd::DrawChars(wxDC& dc, const wchar_t* text, int count, int x, int y, i
     int same = 1;
     while (same < count && m_fontState.GetWidth(text[same]) == width)
         ++same;
-    m_fontState.DrawCells(dc, x, y, nullptr, text, same, std::max(1, width));
-    DrawChars(dc, text + same, count - same, x + same * width, y, 0);
+    m_fontState.DrawCells(dc, x, y, text, same, std::max(1, width), colour);
+    DrawChars(dc, text + same, count - same, x + same * width, y, 0, colour);
 }
 
 uint8_t HexWnd::BandByte(uint64_t offset) const
@@ -291,9 +282,8 @@ void HexWnd::PaintAddress(wxDC& dc, uint64_t line, uint64_t start, int y)
     wchar_t text[kCellTextSize];
     int length = FormatAddress(shown, text, kCellTextSize);
     int x = GetPaneScreenX(0) + pad;
-    dc.SetTextForeground(ToColour(m_settings.clrAdr));
     DrawChars(dc, text, length, x, textY,
-              m_settings.bFakeMonoSpace ? m_fontState.GetDigitWidth() : 0);
+              m_settings.bFakeMonoSpace ? m_fontState.GetDigitWidth() : 0, m_settings.clrAdr);
     if (hovered)
         Outline(dc, InvertColour(pane.m_background),
                 wxRect(GetPaneScreenX(0) + pad / 2, y, pane.m_contentWidth + pad, m_nLineHeight));
@@ -424,13 +414,13 @@ void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t star
         } else if (colours.opaque) {
             fill.Fill(colours.back, x, textY, width, fillHeight);
         }
-        fill.SetText(colours.text);
 
         if (pane.m_type == DisplayPane::Number) {
             if (fixedPitch || !fake)
-                DrawChars(dc, text, length, x + overhang + pane.m_cellMargin, textY, 0);
+                DrawChars(dc, text, length, x + overhang + pane.m_cellMargin, textY, 0,
+                          colours.text);
             else
-                DrawChars(dc, text, length, x + overhang, textY, pane.m_charWidth);
+                DrawChars(dc, text, length, x + overhang, textY, pane.m_charWidth, colours.text);
         } else {
             int charX = x + overhang;
             int charWidth = m_fontState.GetWidth(text[0]);
@@ -438,7 +428,7 @@ void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t star
                 charX += pane.m_cellMargin;
             else if (fake && charWidth)
                 charX += (width - charWidth) / 2;
-            DrawChars(dc, text, 1, charX, textY, 0);
+            DrawChars(dc, text, 1, charX, textY, 0, colours.text);
         }
     }
     PaintFrames(dc, paneIndex, start, count, gap, y);
@@ -485,7 +475,6 @@ void HexWnd::PaintRuler(wxDC& dc, const wxRect& rect)
     dc.DrawLine(left, m_nRulerHeight - 1, right, m_nRulerHeight - 1);
     dc.DrawLine(right, 0, right, m_nRulerHeight);
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetTextForeground(ToColour(m_settings.clrAdr));
 
     int lineBytes = std::max(1, m_settings.iLineBytes);
     int base = m_settings.iAddressBase;
@@ -510,10 +499,11 @@ void HexWnd::PaintRuler(wxDC& dc, const wxRect& rect)
             int cx = x + (width - digitWidth) / 2;
             FormatDigits64(uint64_t(column), digits, unsigned(base), rows);
             if (column % base != 0 || base >= lineBytes) {
-                DrawChars(dc, digits + rows - 1, 1, cx, m_nRulerHeight - charHeight, 0);
+                DrawChars(dc, digits + rows - 1, 1, cx, m_nRulerHeight - charHeight, 0,
+                          m_settings.clrAdr);
             } else {
                 for (int k = 0; k < rows; ++k)
-                    DrawChars(dc, digits + k, 1, cx, k * charHeight, 0);
+                    DrawChars(dc, digits + k, 1, cx, k * charHeight, 0, m_settings.clrAdr);
             }
         }
         if (stop)

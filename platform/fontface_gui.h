@@ -14,6 +14,7 @@
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFont PangoFont;
 typedef struct _PangoCoverage PangoCoverage;
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
 class FontFace {
 public:
@@ -49,9 +50,10 @@ public:
     // The covered runs among first..last; surrogate code points are never covered.
     Ranges GetCoveredRanges(uint32_t first, uint32_t last) const;
 
-    // Draws text[i] with its origin at (x[i], y), y being the top of the line, in the
-    // device context's text colour. A character the font lacks draws nothing.
-    void DrawChars(wxDC& dc, const wchar_t* text, const int* x, int count, int y) const;
+    // Draws text[i] with its origin at (x[i], y), y being the top of the line, in `colour`
+    // (0x00BBGGRR). A character the font lacks draws nothing.
+    void DrawChars(wxDC& dc, const wchar_t* text, const int* x, int count, int y,
+                   uint32_t colour) const;
 
     // `font` with an em size of `pixels` on the screen.
     static wxFont WithEmPixels(const wxFont& font, int pixels);
@@ -59,10 +61,16 @@ public:
     static double ScreenResolution();
 
 private:
+    // The font's glyph for a code point, kNoGlyph when it has none.
+    uint32_t GlyphOf(uint32_t codePoint) const;
+
     wxFont m_font;
     PangoContext* m_pContext = nullptr;
     PangoFont* m_pFont = nullptr;
     PangoCoverage* m_pCoverage = nullptr;
+    cairo_scaled_font_t* m_pScaledFont = nullptr;
+    // GlyphOf of the UTF-16 units, looked up on first use.
+    mutable std::vector<uint32_t> m_glyphs;
     Metrics m_metrics;
     bool m_bFixedPitch = false;
     int m_nEmPixels = 1;
