@@ -43,6 +43,13 @@ private:
     bool m_bSet = false;
 };
 
+void FillRegion(wxDC& dc, const wxRegion& region, const wxBrush& brush)
+{
+    dc.SetBrush(brush);
+    for (wxRegionIterator it(region); it; ++it)
+        dc.DrawRectangle(it.GetRect());
+}
+
 void Outline(wxDC& dc, uint32_t colour, const wxRect& rect)
 {
     dc.SetPen(wxPen(ToColour(colour), 1, wxPENSTYLE_SOLID));
@@ -109,9 +116,17 @@ void HexWnd::Render(wxDC& dc, wxRegion region)
     dc.SetFont(wxNullFont);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(m_windowBrush);
-    dc.DrawRectangle(box);
 
+    // Every pixel of the box is filled once, which is much of a paint's time: the ruler and
+    // the sticky address strip fill their parts later, the panes theirs, the window's
+    // background the rest.
+    wxRegion background(box);
+    if (m_settings.bShowRuler && box.y < m_nRulerHeight)
+        background.Subtract(wxRect(0, 0, m_nVisibleWidth, m_nRulerHeight));
+    if (m_settings.bStickyAddr && box.x < m_nStickyWidth)
+        background.Subtract(wxRect(0, box.y, m_nStickyWidth, box.height));
+    wxRect paneRects[kLaidOutPanes];
+    wxRegion window(background);
     for (int i = 0; i < kLaidOutPanes; ++i) {
         const DisplayPane& pane = m_panes[size_t(i)];
         if (!pane.IsLaidOut() || (pane.IsAddress() && m_settings.bStickyAddr))
@@ -119,13 +134,21 @@ void HexWnd::Render(wxDC& dc, wxRegion region)
         int x = pane.m_x - m_nHorizontalPos;
         if (x >= box.GetRight() + 1 || x + pane.m_totalWidth <= box.x)
             continue;
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(ToColour(pane.m_background)));
-        dc.DrawRectangle(x, box.y, pane.m_totalWidth, box.height);
-        dc.SetPen(m_gridPen);
-        dc.DrawLine(x + pane.m_totalWidth, box.y, x + pane.m_totalWidth, box.GetBottom() + 1);
+        paneRects[i] = wxRect(x, box.y, pane.m_totalWidth, box.height);
+        window.Subtract(paneRects[i]);
     }
-    dc.SetPen(*wxTRANSPARENT_PEN);
+    FillRegion(dc, window, m_windowBrush);
+    for (int i = 0; i < kLaidOutPanes; ++i) {
+        const wxRect& rect = paneRects[i];
+        if (rect.IsEmpty())
+            continue;
+        wxRegion fill(background);
+        fill.Intersect(rect);
+        FillRegion(dc, fill, wxBrush(ToColour(m_panes[size_t(i)].m_background)));
+        dc.SetPen(m_gridPen);
+        dc.DrawLine(rect.GetRight() + 1, box.y, rect.GetRight() + 1, box.GetBottom() + 1);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+    }
 
     // What the line loop must leave alone.
     const int far = 1 << 24;
