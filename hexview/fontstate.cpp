@@ -67,6 +67,7 @@ void FontState::Build(const wxFont& font, ViewSettings& settings)
     m_font = font;
     settings.sFont = font.GetNativeFontInfoDesc();
     m_face = std::make_unique<FontFace>(font);
+    m_run = std::make_unique<GlyphRun>(*m_face);
     m_bFontCharsOnly = settings.bFontCharsOnly;
     m_bFixedPitch = m_face->IsFixedPitch();
     m_nRequestedSize = -1;
@@ -112,34 +113,51 @@ void FontState::Build(const wxFont& font, ViewSettings& settings)
     m_nTextCellWidth = std::max(1, widest);
 }
 
-void FontState::DrawCells(wxDC& dc, int x, int y, const wxRect* clip, const wchar_t* text,
-                          int count, int cellWidth)
+const int* FontState::CellX(int x, const wchar_t* text, int count, int cellWidth)
 {
-    wxColour foreground = dc.GetTextForeground();
-    uint32_t colour = uint32_t(foreground.Red()) | uint32_t(foreground.Green()) << 8 |
-                      uint32_t(foreground.Blue()) << 16;
-    if (clip) {
-        wxDCClipper clipper(dc, *clip);
-        DrawCells(dc, x, y, text, count, cellWidth, colour);
-    } else {
-        DrawCells(dc, x, y, text, count, cellWidth, colour);
-    }
+    if (m_cellX.size() < size_t(count))
+        m_cellX.resize(std::max(kMinCellX, size_t(count)));
+    for (int i = 0; i < count; ++i)
+        m_cellX[size_t(i)] = x + i * cellWidth + (cellWidth - GetWidth(text[i])) / 2;
+    return m_cellX.data();
 }
 
-void FontState::DrawCells(wxDC& dc, int x, int y, const wchar_t* text, int count, int cellWidth,
-                          uint32_t colour)
+void FontState::DrawCells(wxDC& dc, int x, int y, const wxRect* clip, const wchar_t* text,
+                          int count, int cellWidth)
 {
     if (!m_face)
         return;
     if (count < 0)
         count = int(std::wcslen(text));
-    if (count == 0)
-        return;
-    if (m_cellX.size() < size_t(count))
-        m_cellX.resize(std::max(kMinCellX, size_t(count)));
-    for (int i = 0; i < count; ++i)
-        m_cellX[size_t(i)] = x + i * cellWidth + (cellWidth - GetWidth(text[i])) / 2;
-    m_face->DrawChars(dc, text, m_cellX.data(), count, y, colour);
+    wxColour foreground = dc.GetTextForeground();
+    GlyphRun run(*m_face);
+    run.Add(text, CellX(x, text, count, cellWidth), count, y,
+            uint32_t(foreground.Red()) | uint32_t(foreground.Green()) << 8 |
+                uint32_t(foreground.Blue()) << 16);
+    if (clip) {
+        wxDCClipper clipper(dc, *clip);
+        run.Flush(dc);
+    } else {
+        run.Flush(dc);
+    }
+}
+
+void FontState::AddCells(int x, int y, const wchar_t* text, int count, int cellWidth,
+                         uint32_t colour)
+{
+    if (m_run && count > 0)
+        m_run->Add(text, CellX(x, text, count, cellWidth), count, y, colour);
+}
+
+bool FontState::TextTouches(const wxRect& rect) const
+{
+    return m_run && m_run->Touches(rect);
+}
+
+void FontState::FlushText(wxDC& dc)
+{
+    if (m_run)
+        m_run->Flush(dc);
 }
 
 int FontState::NextFontSize(bool bigger) const

@@ -13,6 +13,7 @@
 #include <wx/font.h>
 
 #include "platform/fontface_gui.h"
+#include "platform/glyphrun_gui.h"
 
 class ViewSettings;
 
@@ -66,9 +67,11 @@ public:
     // terminator. A clip rectangle limits the drawing.
     void DrawCells(wxDC& dc, int x, int y, const wxRect* clip, const wchar_t* text, int count,
                    int cellWidth);
-    // The same in `colour` (0x00BBGGRR), unclipped.
-    void DrawCells(wxDC& dc, int x, int y, const wchar_t* text, int count, int cellWidth,
-                   uint32_t colour);
+    // The same in `colour` (0x00BBGGRR), unclipped, gathered into the text run: drawn by the
+    // next FlushText, before which nothing that TextTouches may be drawn.
+    void AddCells(int x, int y, const wchar_t* text, int count, int cellWidth, uint32_t colour);
+    bool TextTouches(const wxRect& rect) const;
+    void FlushText(wxDC& dc);
 
     // -1 until a size step: then the character height that step asked for, so repeated steps
     // do not drift with the font's rounded metrics.
@@ -80,8 +83,12 @@ public:
     wxFont FontOfSize(int size) const;
 
 private:
+    // Where each character of cells from x starts.
+    const int* CellX(int x, const wchar_t* text, int count, int cellWidth);
+
     wxFont m_font;
     std::unique_ptr<FontFace> m_face;
+    std::unique_ptr<GlyphRun> m_run;
     FontFace::Metrics m_metrics;
     std::vector<uint16_t> m_widths;
     std::vector<uint16_t> m_overhangs;

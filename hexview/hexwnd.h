@@ -419,10 +419,10 @@ private:
     void PaintRuler(wxDC& dc, const wxRect& rect);
     void PaintSelection(wxDC& dc);
     void PaintCaret(wxDC& dc);
-    // Draws `count` characters from x in `colour`: each centred in a cell of `cellWidth`, or
-    // with their own advances for a cell width of 0.
-    void DrawChars(wxDC& dc, const wchar_t* text, int count, int x, int y, int cellWidth,
-                   uint32_t colour);
+    // Gathers `count` characters from x in `colour` into the font state's text run (its
+    // FlushText draws them): each centred in a cell of `cellWidth`, or with their own
+    // advances for a cell width of 0.
+    void DrawChars(const wchar_t* text, int count, int x, int y, int cellWidth, uint32_t colour);
     // The byte at a document offset from the band read last; 0 outside it.
     uint8_t BandByte(uint64_t offset) const;
     bool BandModified(uint64_t offset) const;

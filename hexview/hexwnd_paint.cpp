@@ -22,13 +22,19 @@ bool Overlaps(uint64_t start1, uint64_t end1, uint64_t start2, uint64_t end2)
     return start1 < end2 && start2 < end1;
 }
 
-// Brush changes cost: set them only when the colour changes.
+// Brush changes cost: set them only when the colour changes. Text gathered in the font
+// state's run that a fill would cover is drawn first.
 class FillCache {
 public:
-    explicit FillCache(wxDC& dc) : m_dc(dc) { m_dc.SetPen(*wxTRANSPARENT_PEN); }
+    FillCache(wxDC& dc, FontState& text) : m_dc(dc), m_text(text)
+    {
+        m_dc.SetPen(*wxTRANSPARENT_PEN);
+    }
 
     void Fill(uint32_t colour, int x, int y, int width, int height)
     {
+        if (m_text.TextTouches(wxRect(x, y, width, height)))
+            m_text.FlushText(m_dc);
         if (!m_bSet || colour != m_colour) {
             m_dc.SetBrush(wxBrush(ToColour(colour)));
             m_colour = colour;
@@ -39,6 +45,7 @@ public:
 
 private:
     wxDC& m_dc;
+    FontState& m_text;
     uint32_t m_colour = 0;
     bool m_bSet = false;
 };
@@ -223,13 +230,12 @@ void HexWnd::ReadBand(uint64_t first, uint64_t last)
         std::fill_n(m_bandFlags.begin(), m_nBandLength, 0);
 }
 
-void HexWnd::DrawChars(wxDC& dc, const wchar_t* text, int count, int x, int y, int cellWidth,
-                       uint32_t colour)
+void HexWnd::DrawChars(const wchar_t* text, int count, int x, int y, int cellWidth, uint32_t colour)
 {
     if (count <= 0)
         return;
     if (cellWidth > 0) {
-        m_fontState.DrawCells(dc, x, y, text, count, cellWidth, colour);
+        m_fontState.AddCells(x, y, text, count, cellWidth, colour);
         return;
     }
     // Own advances: one run while the characters are as wide as the first (always, in a
@@ -238,8 +244,8 @@ void HexWnd::DrawChars(wxDC& dc, const wchar_t* text, int count, int x, int y, i
     int same = 1;
     while (same < count && m_fontState.GetWidth(text[same]) == width)
         ++same;
-    m_fontState.DrawCells(dc, x, y, text, same, std::max(1, width), colour);
-    DrawChars(dc, text + same, count - same, x + same * width, y, 0, colour);
+    m_fontState.AddCells(x, y, text, same, std::max(1, width), colour);
+    DrawChars(text + same, count - same, x + same * width, y, 0, colour);
 }
 
 uint8_t HexWnd::BandByte(uint64_t offset) const
@@ -305,8 +311,9 @@ void HexWnd::PaintAddress(wxDC& dc, uint64_t line, uint64_t start, int y)
     wchar_t text[kCellTextSize];
     int length = FormatAddress(shown, text, kCellTextSize);
     int x = GetPaneScreenX(0) + pad;
-    DrawChars(dc, text, length, x, textY,
-              m_settings.bFakeMonoSpace ? m_fontState.GetDigitWidth() : 0, m_settings.clrAdr);
+    DrawChars(text, length, x, textY, m_settings.bFakeMonoSpace ? m_fontState.GetDigitWidth() : 0,
+              m_settings.clrAdr);
+    m_fontState.FlushText(dc);
     if (hovered)
         Outline(dc, InvertColour(pane.m_background),
                 wxRect(GetPaneScreenX(0) + pad / 2, y, pane.m_contentWidth + pad, m_nLineHeight));
@@ -376,7 +383,7 @@ void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t star
     bool hoverHere = m_bHover && m_nSubLineOffset == 0 && paneIndex == m_nHoverPane;
     uint64_t hoverEnd = SaturatingAdd64(m_nHoverOffset, m_nHoverLength);
 
-    FillCache fill(dc);
+    FillCache fill(dc, m_fontState);
     int firstCell = gap / bytesPerCell;
     int cells = count / bytesPerCell;
     wchar_t text[kCellTextSize];
@@ -440,10 +447,9 @@ void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t star
 
         if (pane.m_type == DisplayPane::Number) {
             if (fixedPitch || !fake)
-                DrawChars(dc, text, length, x + overhang + pane.m_cellMargin, textY, 0,
-                          colours.text);
+                DrawChars(text, length, x + overhang + pane.m_cellMargin, textY, 0, colours.text);
             else
-                DrawChars(dc, text, length, x + overhang, textY, pane.m_charWidth, colours.text);
+                DrawChars(text, length, x + overhang, textY, pane.m_charWidth, colours.text);
         } else {
             int charX = x + overhang;
             int charWidth = m_fontState.GetWidth(text[0]);
@@ -451,9 +457,10 @@ void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t star
                 charX += pane.m_cellMargin;
             else if (fake && charWidth)
                 charX += (width - charWidth) / 2;
-            DrawChars(dc, text, 1, charX, textY, 0, colours.text);
+            DrawChars(text, 1, charX, textY, 0, colours.text);
         }
     }
+    m_fontState.FlushText(dc);
     PaintFrames(dc, paneIndex, start, count, gap, y);
 }
 
@@ -522,16 +529,17 @@ void HexWnd::PaintRuler(wxDC& dc, const wxRect& rect)
             int cx = x + (width - digitWidth) / 2;
             FormatDigits64(uint64_t(column), digits, unsigned(base), rows);
             if (column % base != 0 || base >= lineBytes) {
-                DrawChars(dc, digits + rows - 1, 1, cx, m_nRulerHeight - charHeight, 0,
+                DrawChars(digits + rows - 1, 1, cx, m_nRulerHeight - charHeight, 0,
                           m_settings.clrAdr);
             } else {
                 for (int k = 0; k < rows; ++k)
-                    DrawChars(dc, digits + k, 1, cx, k * charHeight, 0, m_settings.clrAdr);
+                    DrawChars(digits + k, 1, cx, k * charHeight, 0, m_settings.clrAdr);
             }
         }
         if (stop)
             break;
     }
+    m_fontState.FlushText(dc);
     if (m_settings.bStickyAddr && rect.x < m_nStickyWidth) {
         dc.SetBrush(m_windowBrush);
         dc.DrawRectangle(0, 0, m_nStickyWidth, m_nRulerHeight);

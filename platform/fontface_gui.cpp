@@ -11,16 +11,14 @@
 #include <pango/pangocairo.h>
 #include <wx/dcscreen.h>
 #include <wx/fontutil.h>
-#include <wx/graphics.h>
+
+#include "platform/glyphrun_gui.h"
 
 namespace {
 
 constexpr double kDefaultResolution = 96.0;
-constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
 constexpr uint32_t kNotLookedUp = 0xFFFFFFFE;
 constexpr size_t kUnitCount = 0x10000;
-// Glyph runs up to this long are built on the stack.
-constexpr int kStackGlyphs = 64;
 
 int PixelsUp(int pangoUnits)
 {
@@ -69,8 +67,10 @@ FontFace::FontFace(const wxFont& font) : m_font(font)
     // The cairo font Pango itself draws this font with.
     if (PANGO_IS_CAIRO_FONT(m_pFont)) {
         cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(m_pFont));
-        if (scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS)
+        if (scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS) {
             m_pScaledFont = cairo_scaled_font_reference(scaled);
+            m_pImages = std::make_unique<GlyphImages>(m_pScaledFont);
+        }
     }
 }
 
@@ -129,65 +129,21 @@ FontFace::Ranges FontFace::GetCoveredRanges(uint32_t first, uint32_t last) const
 
 uint32_t FontFace::GlyphOf(uint32_t codePoint) const
 {
+    uint32_t* cached = nullptr;
     if (codePoint < kUnitCount) {
         if (m_glyphs.empty())
             m_glyphs.assign(kUnitCount, kNotLookedUp);
-        uint32_t& cached = m_glyphs[codePoint];
-        if (cached == kNotLookedUp) {
-            hb_codepoint_t index = 0;
-            bool covered = Covers(codePoint) &&
-                           hb_font_get_nominal_glyph(pango_font_get_hb_font(m_pFont), codePoint,
-                                                     &index);
-            cached = covered ? uint32_t(index) : kNoGlyph;
-        }
-        return cached;
+        cached = &m_glyphs[codePoint];
+        if (*cached != kNotLookedUp)
+            return *cached;
     }
     hb_codepoint_t index = 0;
-    return Covers(codePoint) &&
-                   hb_font_get_nominal_glyph(pango_font_get_hb_font(m_pFont), codePoint, &index)
-               ? uint32_t(index)
-               : kNoGlyph;
-}
-
-void FontFace::DrawChars(wxDC& dc, const wchar_t* text, const int* x, int count, int y,
-                         uint32_t colour) const
-{
-    if (count <= 0)
-        return;
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    cairo_t* cr = gc && m_pScaledFont ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
-    if (!cr) {
-        dc.SetTextForeground(wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-        for (int i = 0; i < count; ++i)
-            dc.DrawText(wxString(text[i]), x[i], y);
-        return;
-    }
-    // One glyph run with our own positions, in this font only, in the cairo font Pango draws
-    // it with: what the view measured is what it draws, and painting a cell costs no text
-    // layout and no allocation.
-    cairo_glyph_t stackRun[kStackGlyphs];
-    std::vector<cairo_glyph_t> heapRun;
-    cairo_glyph_t* run = stackRun;
-    if (count > kStackGlyphs) {
-        heapRun.resize(size_t(count));
-        run = heapRun.data();
-    }
-    int glyphs = 0;
-    for (int i = 0; i < count; ++i) {
-        uint32_t glyph = GlyphOf(uint32_t(text[i]));
-        if (glyph != kNoGlyph)
-            run[glyphs++] = {glyph, double(x[i]), double(y + m_metrics.ascent)};
-    }
-    if (glyphs == 0)
-        return;
-    // The context's source is the device context's own: it gets it back.
-    cairo_pattern_t* source = cairo_pattern_reference(cairo_get_source(cr));
-    cairo_set_source_rgb(cr, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
-                         ((colour >> 16) & 0xFF) / 255.0);
-    cairo_set_scaled_font(cr, m_pScaledFont);
-    cairo_show_glyphs(cr, run, glyphs);
-    cairo_set_source(cr, source);
-    cairo_pattern_destroy(source);
+    bool covered = Covers(codePoint) &&
+                   hb_font_get_nominal_glyph(pango_font_get_hb_font(m_pFont), codePoint, &index);
+    uint32_t glyph = covered ? uint32_t(index) : kNoGlyph;
+    if (cached)
+        *cached = glyph;
+    return glyph;
 }
 
 wxFont FontFace::WithEmPixels(const wxFont& font, int pixels)

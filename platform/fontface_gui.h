@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,13 @@ typedef struct _PangoFont PangoFont;
 typedef struct _PangoCoverage PangoCoverage;
 typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
+class GlyphImages;
+
 class FontFace {
 public:
+    // The glyph index of a character the font lacks.
+    static constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
+
     struct Metrics {
         int height = 1; // ascent + descent
         int ascent = 1;
@@ -50,17 +56,15 @@ public:
     // The covered runs among first..last; surrogate code points are never covered.
     Ranges GetCoveredRanges(uint32_t first, uint32_t last) const;
 
-    // Draws text[i] with its origin at (x[i], y), y being the top of the line, in `colour`
-    // (0x00BBGGRR). A character the font lacks draws nothing.
-    void DrawChars(wxDC& dc, const wchar_t* text, const int* x, int count, int y,
-                   uint32_t colour) const;
-
     // `font` with an em size of `pixels` on the screen.
     static wxFont WithEmPixels(const wxFont& font, int pixels);
     // Pixels per inch of the screen's text.
     static double ScreenResolution();
 
 private:
+    // Draws the font's text (platform/glyphrun_gui).
+    friend class GlyphRun;
+
     // The font's glyph for a code point, kNoGlyph when it has none.
     uint32_t GlyphOf(uint32_t codePoint) const;
 
@@ -69,6 +73,7 @@ private:
     PangoFont* m_pFont = nullptr;
     PangoCoverage* m_pCoverage = nullptr;
     cairo_scaled_font_t* m_pScaledFont = nullptr;
+    std::unique_ptr<GlyphImages> m_pImages;
     // GlyphOf of the UTF-16 units, looked up on first use.
     mutable std::vector<uint32_t> m_glyphs;
     Metrics m_metrics;
