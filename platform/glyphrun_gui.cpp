@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <cairo.h>
 #include <wx/graphics.h>
@@ -12,31 +13,52 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000;
 
-// Channels 0 and 2 of a pixel (0x00XX00YY) times m / 255, each rounded as pixman rounds.
-inline uint32_t MulPair(uint32_t pair, uint32_t m)
+// The channels of two 32-bit pixels, and the pixels as bytes.
+typedef uint16_t Channels __attribute__((vector_size(16)));
+typedef uint8_t PixelBytes __attribute__((vector_size(8)));
+
+// x * y / 255 in each lane, rounded as pixman rounds it.
+inline Channels MulUn8(Channels x, Channels y)
 {
-    uint32_t t = pair * m + 0x00800080;
-    return ((t + (t >> 8 & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+    Channels t = x * y + 0x80;
+    return (t + (t >> 8)) >> 8;
 }
 
-// Two such pairs added, each channel saturated.
-inline uint32_t AddPairs(uint32_t a, uint32_t b)
+// An opaque colour (the channels of two pixels of it) over two pixels through coverages m0
+// and m1, as pixman composites a glyph: each channel colour * m + pixel * (255 - m), both
+// products rounded (the sum, which pixman saturates, never passes 255).
+inline void OverTwo(uint32_t* pixels, Channels colour, uint16_t m0, uint16_t m1)
 {
-    uint32_t t = a + b;
-    return (t | (0x10000100 - (t >> 8 & 0x00FF00FF))) & 0x00FF00FF;
+    PixelBytes bytes;
+    std::memcpy(&bytes, pixels, sizeof bytes);
+    Channels m = {m0, m0, m0, m0, m1, m1, m1, m1};
+    Channels sum = MulUn8(colour, m) + MulUn8(__builtin_convertvector(bytes, Channels), 255 - m);
+    bytes = __builtin_convertvector(sum, PixelBytes);
+    std::memcpy(pixels, &bytes, sizeof bytes);
 }
 
-// An opaque colour (0xFFRRGGBB) over a 32-bit pixel through coverage m, as pixman composites
-// a glyph: each channel colour * m + pixel * (255 - m), both products rounded, the sum
-// saturated.
-inline uint32_t Over(uint32_t pixel, uint32_t colour, uint32_t m)
+// An opaque colour (0xFFRRGGBB) blended over `count` pixels through their coverage.
+void BlendRow(uint32_t* pixels, const uint8_t* coverage, int count, uint32_t colour)
 {
-    if (m == 255)
-        return colour;
-    uint32_t low = AddPairs(MulPair(colour & 0x00FF00FF, m), MulPair(pixel & 0x00FF00FF, 255 - m));
-    uint32_t high =
-        AddPairs(MulPair(colour >> 8 & 0x00FF00FF, m), MulPair(pixel >> 8 & 0x00FF00FF, 255 - m));
-    return low | high << 8;
+    const uint32_t pair[2] = {colour, colour};
+    PixelBytes bytes;
+    std::memcpy(&bytes, pair, sizeof bytes);
+    const Channels channels = __builtin_convertvector(bytes, Channels);
+    int x = 0;
+    for (; x + 2 <= count; x += 2) {
+        uint16_t m0 = coverage[x], m1 = coverage[x + 1];
+        if ((m0 | m1) == 0)
+            continue;
+        if ((m0 & m1) == 255)
+            pixels[x] = pixels[x + 1] = colour;
+        else
+            OverTwo(pixels + x, channels, m0, m1);
+    }
+    if (x < count && coverage[x]) {
+        uint32_t last[2] = {pixels[x], 0};
+        OverTwo(last, channels, coverage[x], 0);
+        pixels[x] = last[0];
+    }
 }
 
 uint32_t PixelOf(uint32_t bgr)
@@ -172,18 +194,16 @@ GlyphImages::Image GlyphImages::Make(uint32_t index) const
             CairoDrawn(m_pFont, index, box, check.format, check.background, check.colour);
         if (expected.empty())
             return image;
+        std::vector<uint32_t> blended(expected.size(), check.background);
+        for (int y = 0; y < image.height; ++y)
+            BlendRow(&blended[size_t(image.top - box.y + y) * size_t(box.width) +
+                              size_t(image.left - box.x)],
+                     &image.coverage[size_t(y) * size_t(image.width)], image.width,
+                     PixelOf(check.colour));
         const uint32_t keep = check.format == CAIRO_FORMAT_RGB24 ? 0xFFFFFF : 0xFFFFFFFF;
-        const uint32_t colour = PixelOf(check.colour);
-        for (int y = 0; y < box.height; ++y)
-            for (int x = 0; x < box.width; ++x) {
-                int cx = box.x + x - image.left, cy = box.y + y - image.top;
-                uint32_t m = cx >= 0 && cy >= 0 && cx < image.width && cy < image.height
-                                 ? image.coverage[size_t(cy) * size_t(image.width) + size_t(cx)]
-                                 : 0;
-                uint32_t blended = m ? Over(check.background, colour, m) : check.background;
-                if ((blended ^ expected[size_t(y) * size_t(box.width) + size_t(x)]) & keep)
-                    return image;
-            }
+        for (size_t i = 0; i < blended.size(); ++i)
+            if ((blended[i] ^ expected[i]) & keep)
+                return image;
     }
     image.exact = true;
     image.reach = wxRect(image.left, image.top, image.width, image.height);
@@ -317,14 +337,11 @@ void GlyphRun::Flush(wxDC& dc)
                                  image->height);
                 for (const wxRect& clip : clips) {
                     wxRect part = box.Intersect(clip).Intersect(surface);
-                    for (int y = part.y; y < part.y + part.height; ++y) {
-                        uint32_t* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-                        const uint8_t* coverage =
-                            image->coverage.data() + ptrdiff_t(y - box.y) * image->width;
-                        for (int x = part.x; x < part.x + part.width; ++x)
-                            if (uint32_t m = coverage[x - box.x])
-                                row[x] = Over(row[x], colour, m);
-                    }
+                    for (int y = part.y; y < part.y + part.height; ++y)
+                        BlendRow(reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride) + part.x,
+                                 &image->coverage[size_t(y - box.y) * size_t(image->width) +
+                                                  size_t(part.x - box.x)],
+                                 part.width, colour);
                 }
             }
             continue;
