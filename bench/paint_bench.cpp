@@ -194,6 +194,10 @@ int main(int argc, char** argv)
         return Fail("usage: ohex_bench_paint [--filemap] FILE FRAMES");
     const char* path = argv[argc - 2];
     int frames = std::atoi(argv[argc - 1]);
+    // Overlay scroll bars take room or not as the toolkit's timing has it, which now and then
+    // left the view short of its client area; classic ones always take it (as in the GUI tests).
+    if (!fileMap)
+        setenv("GTK_OVERLAY_SCROLLING", "0", 1);
     wxApp::SetInstance(new PaintApp);
     if (!wxEntryStart(argc, argv))
         return Fail("no display (run it under Xvfb with a 1920x1080 screen)");
