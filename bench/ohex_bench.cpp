@@ -594,12 +594,25 @@ void OpenRow(const Options& o)
     AddRow(row);
 }
 
+// The read system calls this process made so far (preads among them).
+uint64_t ReadCallsSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        uint64_t value = 0;
+        io >> value;
+        if (key == "syscr:")
+            return value;
+    }
+    return 0;
+}
+
 void InsertRow(const Options& o)
 {
     Fixture file(o.folder, "insert");
     WriteRandomFile(file.Path(), o.insertSize, o.seed);
     std::vector<double> ours, baseline, everyInsert, inserting, reading;
-    uint64_t done = 0;
+    uint64_t done = 0, readCalls = 0;
     everyInsert.reserve(o.inserts * uint64_t(o.heavyRuns));
     std::vector<uint8_t> buffer(HexDoc::kMaxLoad);
     for (int run = 0; run < o.heavyRuns; ++run) {
@@ -620,12 +633,14 @@ void InsertRow(const Options& o)
                 }));
             }
         }));
+        const uint64_t readsBefore = ReadCallsSoFar();
         reading.push_back(Seconds([&] {
             for (uint64_t offset = 0; offset < doc.GetSize(); offset += buffer.size()) {
                 uint32_t n = uint32_t(std::min<uint64_t>(buffer.size(), doc.GetSize() - offset));
                 Check(doc.Read(offset, n, buffer.data()), "reading the edited document");
             }
         }));
+        readCalls = ReadCallsSoFar() - readsBefore;
         ours.push_back(inserting.back() + reading.back());
         Check(doc.GetSize() == o.insertSize + done, "the inserts changed the size wrongly");
         baseline.push_back(Seconds([&] { ReadSequentially(file.Path()); }));
@@ -644,7 +659,8 @@ void InsertRow(const Options& o)
                             Duration(o.insertBudget) + ")");
     }
     row.notes.push_back("of which inserts " + Duration(Median(inserting)) + ", full read " +
-                        Duration(Median(reading)));
+                        Duration(Median(reading)) + " in " + std::to_string(readCalls) +
+                        " read calls");
     row.notes.push_back("insert time: median " + Duration(Median(everyInsert)) +
                         ", 99th percentile " + Duration(Percentile(everyInsert, 0.99)) +
                         ", largest " + Duration(Percentile(everyInsert, 1)));
