@@ -46,7 +46,8 @@ constexpr uint32_t kPatternLength = 13;
 constexpr uint64_t kPiece = kMiB;
 constexpr const char* kFilePrefix = "ohex-bench-";
 
-const char* const kAllRows[] = {"find", "open", "insert", "save-in-place", "save-shift", "paint"};
+const char* const kAllRows[] = {"find",       "open",  "insert", "save-in-place",
+                                "save-shift", "paint", "filemap"};
 
 struct Options {
     std::string folder = "ohex-bench-data";
@@ -738,18 +739,29 @@ void SaveShiftRow(const Options& o)
 
 // The view's paint is timed by a program of its own, which needs the GUI library and a display;
 // it lives beside this one.
-void PaintRow(const Options& o, const char* argv0)
+// The painter beside this program, or empty after a missing row saying why there is none.
+std::string FindPainter(const std::string& workload, const char* argv0)
 {
-    const std::string workload = "full repaint, 1920x1080, 32 bytes a line, per frame";
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     std::string painter = (error ? std::filesystem::path(argv0) : self).parent_path() /
                           "ohex_bench_paint";
-    if (access(painter.c_str(), X_OK) != 0)
-        return AddMissingRow(workload, "not built (needs the GUI: OHEX_GUI=ON)");
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return AddMissingRow(workload, "needs a display: run it under Xvfb (bench/run.sh does)");
+    if (access(painter.c_str(), X_OK) != 0)
+        AddMissingRow(workload, "not built (needs the GUI: OHEX_GUI=ON)");
+    else if (!display || !*display)
+        AddMissingRow(workload, "needs a display: run it under Xvfb (bench/run.sh does)");
+    else
+        return painter;
+    return std::string();
+}
+
+void PaintRow(const Options& o, const char* argv0)
+{
+    const std::string workload = "full repaint, 1920x1080, 32 bytes a line, per frame";
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
     Fixture file(o.folder, "paint");
     WriteRandomFile(file.Path(), 64 * kMiB, o.seed);
     std::string output;
@@ -773,6 +785,48 @@ void PaintRow(const Options& o, const char* argv0)
                         ", 99th percentile " + Duration(scrollingTail));
     row.notes.push_back("the same screen again: median " + Duration(still) +
                         ", 99th percentile " + Duration(stillTail));
+    AddRow(row);
+}
+
+// The file map over many segments, drawn by the painter too.
+void FileMapRow(const Options& o, const char* argv0)
+{
+    const std::string workload = "file map 38x1080, " + Size(o.sparseSize) +
+                                 " sparse, 50,000 overwrites, per redraw";
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
+    Fixture file(o.folder, "filemap");
+    WriteSparseFile(file.Path(), o.sparseSize);
+    std::string output;
+    int status = RunProcess({painter, "--filemap", file.Path(), std::to_string(o.paintFrames)},
+                            &output);
+    int frames = 0, rects = 0;
+    unsigned long long segments = 0, growth = 0;
+    double selection = 0, selectionTail = 0, data = 0, dataTail = 0, walk = 0;
+    std::istringstream text(output);
+    bool found = false;
+    for (std::string line; !found && std::getline(text, line);)
+        found = std::sscanf(line.c_str(), "filemap frames %d segments %llu rects %d selection %lf "
+                                          "%lf data %lf %lf walk %lf growth %llu",
+                            &frames, &segments, &rects, &selection, &selectionTail, &data,
+                            &dataTail, &walk, &growth) == 9;
+    if (status != 0 || !found)
+        return AddMissingRow(workload, "the paint program failed (exit status " +
+                                           std::to_string(status) + ")");
+    // The baseline is what a data change cannot avoid: one walk of the list and the redraw.
+    const double baseline = walk + selection;
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2f", data / baseline);
+    Row row{workload, Duration(data), Duration(baseline), ratio,
+            "<= 2; selection <= 1 ms",
+            selection <= 0.001 && data <= 2 * baseline ? "met" : "MISSED", {}};
+    row.notes.push_back(std::to_string(segments) + " segments, " + std::to_string(rects) +
+                        " rectangles drawn, resident memory growth " + Size(growth));
+    row.notes.push_back("after a selection change: median " + Duration(selection) +
+                        ", 99th percentile " + Duration(selectionTail));
+    row.notes.push_back("after a data change: median " + Duration(data) + ", 99th percentile " +
+                        Duration(dataTail) + "; a bare walk of the list " + Duration(walk));
     AddRow(row);
 }
 
@@ -800,7 +854,8 @@ void PrintUsage()
     std::printf(
         "usage: ohex_bench [options]\n"
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
-        "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,paint\n"
+        "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,paint,\n"
+        "                      filemap\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
@@ -985,6 +1040,8 @@ int main(int argc, char** argv)
         SaveShiftRow(options);
     if (wanted("paint"))
         PaintRow(options, argv[0]);
+    if (wanted("filemap"))
+        FileMapRow(options, argv[0]);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);
