@@ -564,7 +564,14 @@ int LoadStructuresFile(const wxString& path, std::vector<StructInfo>& structures
             "%s: The file is larger than 1 MiB; it was not read.", path));
         return 1;
     }
-    std::string text(size_t(length), '\0');
+    std::string text;
+    try {
+        text.resize(size_t(length));
+    } catch (const std::bad_alloc&) {
+        CloseFile(fd);
+        diagnostics.Error(wxString::Format("%s: memory exhausted", path));
+        return 1;
+    }
     wxString readFailure;
     const size_t kPiece = 64 * 1024;
     size_t done = 0;
