@@ -22,6 +22,7 @@ class HexWnd;
 class ipcServer;
 class oxPipeOutDialog;
 class oxStatusBar;
+class StructureView;
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxMenu;
@@ -58,6 +59,7 @@ public:
     // The docked side views, in docking order.
     std::vector<DataView*> GetSideViews() const;
     FileMap* GetFileMap() const { return m_pFileMap; }
+    StructureView* GetStructureView() const { return m_pStructureView; }
 
     // `workingFolder`, when not empty, becomes the process's current folder first.
     void ProcessCommandLine(const wxString& commandLine, const wxString& workingFolder);
@@ -111,6 +113,7 @@ public:
     virtual void OnToggleInsertMode(wxCommandEvent& event);
     virtual void OnPastePrevious(wxCommandEvent& event);
     virtual void OnViewFileMap(wxCommandEvent& event);
+    virtual void OnViewStructureView(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
@@ -119,7 +122,6 @@ public:
     virtual void OnViewDocList(wxCommandEvent& event);
     virtual void OnViewNumberView(wxCommandEvent& event);
     virtual void OnViewStringView(wxCommandEvent& event);
-    virtual void OnViewStructureView(wxCommandEvent& event);
     virtual void OnViewDisasmView(wxCommandEvent& event);
     virtual void OnViewFatView(wxCommandEvent& event);
     virtual void OnViewExportView(wxCommandEvent& event);
@@ -205,6 +207,7 @@ private:
     std::vector<SideView> m_sideViews;
     // Made on first use, destroyed with the frame's children.
     FileMap* m_pFileMap = nullptr;
+    StructureView* m_pStructureView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
 

@@ -4,8 +4,10 @@
 
 #include "app/oxstatusbar.h"
 #include "hexview/changeflags.h"
+#include "util/settingsfile.h"
 #include "views/dataview.h"
 #include "views/filemap.h"
+#include "views/structureview.h"
 
 void oxFrame::CreateSideViews()
 {
@@ -13,6 +15,10 @@ void oxFrame::CreateSideViews()
     if (settings.bFileMap) {
         m_pFileMap = new FileMap(this);
         AddView(m_pFileMap, &AppSettings::bFileMap);
+    }
+    if (settings.bStructureView) {
+        m_pStructureView = new StructureView(this, GetStructuresFilePath());
+        AddView(m_pStructureView, &AppSettings::bStructureView);
     }
 }
 
@@ -92,4 +98,11 @@ void oxFrame::OnViewFileMap(wxCommandEvent&)
     if (!m_pFileMap)
         m_pFileMap = new FileMap(this);
     TogglePane(m_pFileMap, &AppSettings::bFileMap);
+}
+
+void oxFrame::OnViewStructureView(wxCommandEvent&)
+{
+    if (!m_pStructureView)
+        m_pStructureView = new StructureView(this, GetStructuresFilePath());
+    TogglePane(m_pStructureView, &AppSettings::bStructureView);
 }
