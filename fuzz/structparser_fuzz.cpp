@@ -31,19 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int result = ParseStructures(parts[0], "defs.ini", structures, checked);
     FUZZ_CHECK(result == (checked.errors != 0 ? 1 : 0) && checked.errors <= 1);
     for (const StructInfo& info : structures) {
+        const uint64_t extent = info.GetExtent();
         uint64_t offset = 0;
         for (const VarInfo& var : info.m_vars) {
             // Offsets never run backward and every member lies within the extent.
             FUZZ_CHECK(var.m_nOffset == offset);
             offset += var.GetTotalSize();
-            FUZZ_CHECK(offset <= info.GetExtent());
+            FUZZ_CHECK(offset <= extent);
             var.GetTypeText();
             const size_t at = var.m_nOffset < bytes.size() ? size_t(var.m_nOffset) : bytes.size();
             var.GetValueText(view + at, bytes.size() - at);
             uint64_t target;
             var.GetTarget(0, view + at, bytes.size() - at, target);
         }
-        FUZZ_CHECK(offset == info.GetExtent());
+        FUZZ_CHECK(offset == extent);
     }
     return 0;
 }
