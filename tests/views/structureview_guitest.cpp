@@ -86,6 +86,17 @@ protected:
         PumpEvents();
     }
 
+    // Activates a row as Enter or a double click does, at once.
+    void ActivateRow(long row)
+    {
+        wxListCtrl* list = View()->GetMemberList();
+        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+        event.SetEventObject(list);
+        event.SetIndex(row);
+        list->GetEventHandler()->ProcessEvent(event);
+        PumpEvents();
+    }
+
     void PressButton(int id)
     {
         wxWindow* button = View()->FindWindow(id);
@@ -172,7 +183,7 @@ TEST_F(StructureViewTest, APointerMovesTheCursorAndOnePastTheEndSaysSo)
     EXPECT_TRUE(prompts.shown.empty());
     // A plain member leads nowhere.
     Active()->MoveCursor(0, false, 0, 0, 0);
-    ClickRow(1, true);
+    ActivateRow(1);
     EXPECT_EQ(Active()->GetCursor(), 0u);
 
     // "far" at 0: its pointer at 8 holds the document's size, then one more.
@@ -182,9 +193,9 @@ TEST_F(StructureViewTest, APointerMovesTheCursorAndOnePastTheEndSaysSo)
         Active()->SetSelection(0, 0, 0, 0);
         ASSERT_TRUE(Active()->GetDocument()->ReplaceAt(8, 4, target, 4));
         ASSERT_TRUE(WaitUntil([&] { return Value(1) == wxString::Format("%d", value); }));
-        ClickRow(1, true);
+        ActivateRow(1);
+        EXPECT_EQ(Active()->GetCursor(), value == 40 ? 40u : 0u);
     }
-    EXPECT_EQ(Active()->GetCursor(), 0u);
     EXPECT_EQ(prompts.Texts("message"),
               std::vector<std::string>{"Target is beyond the end of this file."});
     EXPECT_EQ(prompts.shown.back().caption, "O. Hex");
@@ -192,7 +203,7 @@ TEST_F(StructureViewTest, APointerMovesTheCursorAndOnePastTheEndSaysSo)
     // A pointer whose bytes lie past the end leads nowhere.
     Active()->MoveCursor(36, false, 0, 0, 0);
     ASSERT_TRUE(WaitUntil([this] { return Value(0).empty(); }));
-    ClickRow(1, true);
+    ActivateRow(1);
     EXPECT_EQ(g_beeps, 1);
     EXPECT_EQ(Active()->GetCursor(), 36u);
     EXPECT_EQ(prompts.shown.size(), 1u);
