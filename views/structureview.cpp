@@ -102,7 +102,7 @@ StructureView::StructureView(wxWindow* parent, const wxString& path)
     ConsoleStructDiagnostics diagnostics;
     LoadStructuresFile(path, m_structures, diagnostics);
     const wxString problem = diagnostics.GetFirstProblem();
-    m_pProblem->SetLabel(problem);
+    m_pProblem->SetLabelText(problem);
     m_pProblem->SetToolTip(problem);
     m_pProblem->Show(!problem.empty());
     for (const StructInfo& info : m_structures)
@@ -155,7 +155,7 @@ bool StructureView::IsPointerRow(long row) const
 
 wxString StructureView::GetProblemText() const
 {
-    return m_pProblem->GetLabel();
+    return m_pProblem->GetLabelText();
 }
 
 void StructureView::SelectStruct(int n)
