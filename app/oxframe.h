@@ -23,6 +23,7 @@ class HexWnd;
 class ipcServer;
 class oxPipeOutDialog;
 class oxStatusBar;
+class StructureView;
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxMenu;
@@ -60,6 +61,7 @@ public:
     std::vector<DataView*> GetSideViews() const;
     FileMap* GetFileMap() const { return m_pFileMap; }
     ExportView* GetExportView() const { return m_pExportView; }
+    StructureView* GetStructureView() const { return m_pStructureView; }
 
     // `workingFolder`, when not empty, becomes the process's current folder first.
     void ProcessCommandLine(const wxString& commandLine, const wxString& workingFolder);
@@ -116,6 +118,7 @@ public:
     virtual void OnViewExportView(wxCommandEvent& event);
     virtual void OnCopyAs(wxCommandEvent& event);
     virtual void OnAbout(wxCommandEvent& event);
+    virtual void OnViewStructureView(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
@@ -124,7 +127,6 @@ public:
     virtual void OnViewDocList(wxCommandEvent& event);
     virtual void OnViewNumberView(wxCommandEvent& event);
     virtual void OnViewStringView(wxCommandEvent& event);
-    virtual void OnViewStructureView(wxCommandEvent& event);
     virtual void OnViewDisasmView(wxCommandEvent& event);
     virtual void OnViewFatView(wxCommandEvent& event);
     virtual void OnSettings(wxCommandEvent& event);
@@ -208,6 +210,7 @@ private:
     // Made on first use, destroyed with the frame's children.
     FileMap* m_pFileMap = nullptr;
     ExportView* m_pExportView = nullptr;
+    StructureView* m_pStructureView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
 

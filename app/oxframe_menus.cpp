@@ -18,8 +18,8 @@
 // The single ids come before the range so that they win over it.
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
-// OnFont, OnViewDocList, OnViewNumberView, OnViewStringView, OnViewStructureView,
-// OnViewDisasmView, OnViewFatView, OnSettings, OnHistogram, OnCollectStrings,
+// OnFont, OnViewDocList, OnViewNumberView, OnViewStringView, OnViewDisasmView,
+// OnViewFatView, OnSettings, OnHistogram, OnCollectStrings,
 // OnNextBinaryChar, OnPrevBinaryChar, OnZipRecovery, OnCompressability, OnSwapBytes2,
 // OnSwapBytes4.
 // clang-format off
@@ -323,7 +323,6 @@ void oxFrame::OnFont(wxCommandEvent&) {}
 void oxFrame::OnViewDocList(wxCommandEvent&) {}
 void oxFrame::OnViewNumberView(wxCommandEvent&) {}
 void oxFrame::OnViewStringView(wxCommandEvent&) {}
-void oxFrame::OnViewStructureView(wxCommandEvent&) {}
 void oxFrame::OnViewDisasmView(wxCommandEvent&) {}
 void oxFrame::OnViewFatView(wxCommandEvent&) {}
 void oxFrame::OnToggleInsertMode(wxCommandEvent&)

@@ -4,9 +4,11 @@
 
 #include "app/oxstatusbar.h"
 #include "hexview/changeflags.h"
+#include "util/settingsfile.h"
 #include "views/dataview.h"
 #include "views/exportview.h"
 #include "views/filemap.h"
+#include "views/structureview.h"
 
 void oxFrame::CreateSideViews()
 {
@@ -14,6 +16,10 @@ void oxFrame::CreateSideViews()
     if (settings.bFileMap) {
         m_pFileMap = new FileMap(this);
         AddView(m_pFileMap, &AppSettings::bFileMap);
+    }
+    if (settings.bStructureView) {
+        m_pStructureView = new StructureView(this, GetStructuresFilePath());
+        AddView(m_pStructureView, &AppSettings::bStructureView);
     }
     if (settings.bExportView) {
         m_pExportView = new ExportView(this);
@@ -104,4 +110,11 @@ void oxFrame::OnViewExportView(wxCommandEvent&)
     if (!m_pExportView)
         m_pExportView = new ExportView(this);
     TogglePane(m_pExportView, &AppSettings::bExportView);
+}
+
+void oxFrame::OnViewStructureView(wxCommandEvent&)
+{
+    if (!m_pStructureView)
+        m_pStructureView = new StructureView(this, GetStructuresFilePath());
+    TogglePane(m_pStructureView, &AppSettings::bStructureView);
 }
