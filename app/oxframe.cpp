@@ -7,6 +7,7 @@
 #include "app/ipc.h"
 #include "app/oxicon.xpm"
 #include "app/oxstatusbar.h"
+#include "app/spawnhandler.h"
 #include "dialogs/exitsavedialog.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
@@ -239,9 +240,10 @@ void oxFrame::UpdateViews(HexWnd* view, int changeFlags)
         m_pStatusBar->UpdateStatus(view, changeFlags);
 }
 
-void oxFrame::DocumentsClosing(HexWnd*, const std::vector<HexDoc*>&)
+void oxFrame::DocumentsClosing(HexWnd*, const std::vector<HexDoc*>& docs)
 {
-    // Nothing the frame keeps names a document yet.
+    if (m_pSpawnHandler)
+        m_pSpawnHandler->DocumentsClosing(docs);
 }
 
 bool oxFrame::ConfirmClosing(const std::vector<HexWnd*>& views)
@@ -411,6 +413,11 @@ void oxFrame::OnQuit(wxCommandEvent&)
 
 void oxFrame::OnClose(wxCloseEvent& event)
 {
+    // A pipe run's loop is still on the stack below this handler.
+    if (event.CanVeto() && m_pSpawnHandler && m_pSpawnHandler->IsRunning()) {
+        event.Veto();
+        return;
+    }
     if (event.CanVeto() && !ConfirmClosing(GetHexWnds())) {
         event.Veto();
         return;

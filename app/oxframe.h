@@ -19,6 +19,8 @@ class HexWnd;
 class ipcServer;
 class oxPipeOutDialog;
 class oxStatusBar;
+class SpawnHandler;
+struct ChildExit;
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxMenu;
@@ -43,6 +45,8 @@ public:
     void UpdateViews(HexWnd* view, int changeFlags) override;
     void DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs) override;
     void UpdateMenus();
+    // Prints how the command of a pipe run ended on the debug console.
+    void ReportChildExit(const ChildExit& exit);
 
     // `workingFolder`, when not empty, becomes the process's current folder first.
     void ProcessCommandLine(const wxString& commandLine, const wxString& workingFolder);
@@ -182,6 +186,8 @@ private:
     HexWnd* m_pActiveHexWnd = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
+    // Runs the commands of "Special Output"; made on first use.
+    std::unique_ptr<SpawnHandler> m_pSpawnHandler;
 
     wxDECLARE_EVENT_TABLE();
 };

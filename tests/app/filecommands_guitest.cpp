@@ -2,7 +2,9 @@
 #include <deque>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -139,6 +141,32 @@ protected:
 private:
     std::string m_target;
     int* m_preselected;
+};
+
+// Chooses "&Pipe to process" in "Special Output" with the command `target`, its `arguments`
+// and its working `directory`.
+class AnswerPipeOutput : public wxExpectModalBase<oxPipeOutDialog, AnswerPipeOutput> {
+public:
+    AnswerPipeOutput(const std::string& target, const std::string& arguments,
+                     const std::string& directory)
+        : m_target(target), m_arguments(arguments), m_directory(directory)
+    {
+    }
+
+protected:
+    int OnInvoked(oxPipeOutDialog* dialog) const override
+    {
+        dialog->GetWhitherBox()->SetSelection(0);
+        EXPECT_EQ(wxStripMenuCodes(dialog->GetWhitherBox()->GetStringSelection()),
+                  "Pipe to process");
+        dialog->GetTargetBox()->SetValue(wxString::FromUTF8(m_target));
+        dialog->GetArgumentsBox()->SetValue(wxString::FromUTF8(m_arguments));
+        dialog->GetDirectoryBox()->SetValue(wxString::FromUTF8(m_directory));
+        return wxID_OK;
+    }
+
+private:
+    std::string m_target, m_arguments, m_directory;
 };
 
 // Enters `name` in "Open Special" as its OK button would.
@@ -459,6 +487,68 @@ TEST_F(FileCommandsTest, WriteSpecialToAFifoWritesOnlyWhileAProgramReads)
     close(reader);
     EXPECT_EQ(std::string(bytes, got > 0 ? size_t(got) : 0), "0123456789");
     EXPECT_TRUE(prompts.Texts("message").empty());
+}
+
+TEST_F(FileCommandsTest, WriteSpecialPipesTheSelectionIntoACommand)
+{
+    Start({File("a.bin", "0123456789")});
+    Active()->SetSelection(2, 6, 0, 0);
+    wxTEST_DIALOG(SendCommand(IDM_WRITE_SPECIAL),
+                  AnswerPipeOutput("sh", "-c 'cat > out.bin'", folder.Path()));
+    EXPECT_EQ(ReadFile(folder.File("out.bin")), "2345");
+    EXPECT_EQ(prompts.Texts("progress"), std::vector<std::string>{"Writing"});
+    EXPECT_TRUE(prompts.Texts("message").empty());
+
+    wxTEST_DIALOG(SendCommand(IDM_WRITE_SPECIAL),
+                  AnswerPipeOutput("no-such-command-here", "", folder.Path()));
+    EXPECT_EQ(prompts.Texts("message"),
+              std::vector<std::string>{"Couldn't find no-such-command-here"});
+}
+
+// A progress display that runs `onProgress` at every report, where the real one lets other
+// events run.
+class EventfulProgressPrompts : public ScriptedPrompts {
+public:
+    std::function<void()> onProgress;
+
+    std::unique_ptr<ProgressSink> StartProgress(uint64_t, const wxString&, const wxString&,
+                                                unsigned) override
+    {
+        class Sink : public ProgressSink {
+        public:
+            explicit Sink(EventfulProgressPrompts& owner) : m_owner(owner) {}
+            bool UpdateProgress(uint64_t, bool, const wxString&) override
+            {
+                m_owner.onProgress();
+                return true;
+            }
+
+        private:
+            EventfulProgressPrompts& m_owner;
+        };
+        return std::make_unique<Sink>(*this);
+    }
+};
+
+TEST_F(FileCommandsTest, APipeRunKeepsTheFrameAndEndsWhenItsViewCloses)
+{
+    const size_t size = 16 << 20;
+    Start({File("big.bin", std::string(size, 'x'))});
+    EventfulProgressPrompts during;
+    bool first = true, frameStayed = false;
+    during.onProgress = [&] {
+        if (!first)
+            return;
+        first = false;
+        frameStayed = !Close();
+        CloseTab();
+    };
+    wxTEST_DIALOG(SendCommand(IDM_WRITE_SPECIAL),
+                  AnswerPipeOutput("sh", "-c 'cat > out.bin; echo > finished'", folder.Path()));
+    EXPECT_TRUE(frameStayed);
+    EXPECT_EQ(Active(), nullptr);
+    EXPECT_FALSE(wxFileExists(folder.File("finished")));
+    EXPECT_LT(ReadFile(folder.File("out.bin")).size(), size);
 }
 
 TEST_F(FileCommandsTest, OpenSpecialRefusesWhatHasNoLengthAndOpensOthersReadOnly)
