@@ -2,9 +2,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <memory>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -505,43 +503,18 @@ TEST_F(FileCommandsTest, WriteSpecialPipesTheSelectionIntoACommand)
               std::vector<std::string>{"Couldn't find no-such-command-here"});
 }
 
-// A progress display that runs `onProgress` at every report, where the real one lets other
-// events run.
-class EventfulProgressPrompts : public ScriptedPrompts {
-public:
-    std::function<void()> onProgress;
-
-    std::unique_ptr<ProgressSink> StartProgress(uint64_t, const wxString&, const wxString&,
-                                                unsigned) override
-    {
-        class Sink : public ProgressSink {
-        public:
-            explicit Sink(EventfulProgressPrompts& owner) : m_owner(owner) {}
-            bool UpdateProgress(uint64_t, bool, const wxString&) override
-            {
-                m_owner.onProgress();
-                return true;
-            }
-
-        private:
-            EventfulProgressPrompts& m_owner;
-        };
-        return std::make_unique<Sink>(*this);
-    }
-};
-
 TEST_F(FileCommandsTest, APipeRunKeepsTheFrameAndEndsWhenItsViewCloses)
 {
     const size_t size = 16 << 20;
     Start({File("big.bin", std::string(size, 'x'))});
-    EventfulProgressPrompts during;
     bool first = true, frameStayed = false;
-    during.onProgress = [&] {
-        if (!first)
-            return;
-        first = false;
-        frameStayed = !Close();
-        CloseTab();
+    prompts.onProgress = [&] {
+        if (first) {
+            first = false;
+            frameStayed = !Close();
+            CloseTab();
+        }
+        return true;
     };
     wxTEST_DIALOG(SendCommand(IDM_WRITE_SPECIAL),
                   AnswerPipeOutput("sh", "-c 'cat > out.bin; echo > finished'", folder.Path()));

@@ -180,29 +180,6 @@ TEST_F(PipePumpTest, TheChecksumOfTheDocumentIsTheChecksumOfItsFile)
     EXPECT_NE(console.text.find("OK.\n" + expected + "  -\n"), std::string::npos) << console.text;
 }
 
-// A progress display that asks `onProgress` at every report whether to go on.
-class CallbackPrompts : public ScriptedPrompts {
-public:
-    std::function<bool()> onProgress;
-
-    std::unique_ptr<ProgressSink> StartProgress(uint64_t, const wxString&, const wxString&,
-                                                unsigned) override
-    {
-        class Sink : public ProgressSink {
-        public:
-            explicit Sink(CallbackPrompts& owner) : m_owner(owner) {}
-            bool UpdateProgress(uint64_t, bool, const wxString&) override
-            {
-                return m_owner.onProgress();
-            }
-
-        private:
-            CallbackPrompts& m_owner;
-        };
-        return std::make_unique<Sink>(*this);
-    }
-};
-
 TEST_F(PipePumpTest, CancelEndsTheCommandAndReapsIt)
 {
     struct Case {
@@ -215,11 +192,9 @@ TEST_F(PipePumpTest, CancelEndsTheCommandAndReapsIt)
         {"trap '' TERM; echo ready; sleep 60", SIGKILL},
     };
     for (const Case& c : cases) {
-        CallbackPrompts cancelling;
-        cancelling.onProgress = [this] {
-            return console.text.find("ready\n") == std::string::npos;
-        };
-        cancelling.yesNoAnswers = {true};
+        prompts.shown.clear();
+        prompts.onProgress = [this] { return console.text.find("ready\n") == std::string::npos; };
+        prompts.yesNoAnswers = {true};
         console.text.clear();
         const auto start = std::chrono::steady_clock::now();
         const PipeOutcome outcome = Run({"sh", "-c", c.script}, 10);
@@ -232,17 +207,16 @@ TEST_F(PipePumpTest, CancelEndsTheCommandAndReapsIt)
                                                c.signal, strsignal(c.signal))
                                   .ToStdString()),
             std::string::npos);
-        EXPECT_EQ(cancelling.Texts("question"),
+        EXPECT_EQ(prompts.Texts("question"),
                   std::vector<std::string>{"Are you sure you want to abort?"});
-        EXPECT_TRUE(cancelling.Texts("message").empty());
+        EXPECT_TRUE(prompts.Texts("message").empty());
     }
 }
 
 TEST_F(PipePumpTest, ARunEndsBeforeItsDocumentGoes)
 {
-    CallbackPrompts closing;
     unsigned readsWhenClosed = 0;
-    closing.onProgress = [&] {
+    prompts.onProgress = [&] {
         if (readsWhenClosed == 0) {
             readsWhenClosed = doc->source->readCalls;
             pump.DocumentsClosing({doc->doc});
@@ -259,7 +233,7 @@ TEST_F(PipePumpTest, ARunEndsBeforeItsDocumentGoes)
     EXPECT_LT(outcome.sent, outcome.total);
     EXPECT_FALSE(pump.IsRunning());
     EXPECT_EQ(outcome.exit.kind, ChildExit::Kind::Signalled);
-    EXPECT_TRUE(closing.Texts("message").empty());
+    EXPECT_TRUE(prompts.Texts("message").empty());
 }
 
 TEST_F(PipePumpTest, TheCommandGetsItsWordsUnchangedAndNothingElseOfOurs)
