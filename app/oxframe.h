@@ -23,6 +23,8 @@ class HexWnd;
 class ipcServer;
 class oxPipeOutDialog;
 class oxStatusBar;
+class SpawnHandler;
+struct ChildExit;
 class StructureView;
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
@@ -49,6 +51,8 @@ public:
     void DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs) override;
     void HexWndClosing(HexWnd* view) override;
     void UpdateMenus();
+    // Prints how the command of a pipe run ended on the debug console.
+    void ReportChildExit(const ChildExit& exit);
 
     // The AppSettings flag that says whether a side view is shown.
     using ViewFlag = bool AppSettings::*;
@@ -213,6 +217,8 @@ private:
     StructureView* m_pStructureView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
+    // Runs the commands of "Special Output"; made on first use.
+    std::unique_ptr<SpawnHandler> m_pSpawnHandler;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -3,6 +3,7 @@
 #include "app/oxframe.h"
 
 #include "app/oxstatusbar.h"
+#include "app/spawnhandler.h"
 #include "hexview/changeflags.h"
 #include "util/settingsfile.h"
 #include "views/dataview.h"
@@ -90,6 +91,8 @@ void oxFrame::DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs)
 {
     for (const SideView& side : m_sideViews)
         side.view->DocumentsClosing(view, docs);
+    if (m_pSpawnHandler)
+        m_pSpawnHandler->DocumentsClosing(docs);
 }
 
 void oxFrame::HexWndClosing(HexWnd* view)

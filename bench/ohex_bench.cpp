@@ -32,6 +32,8 @@
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/search.h"
+#include "platform/spawn.h"
+#include "util/pipepump.h"
 #include "support/peimage.h"
 #include "util/peexports.h"
 #include "util/userprompts.h"
@@ -48,8 +50,8 @@ constexpr uint32_t kPatternLength = 13;
 constexpr uint64_t kPiece = kMiB;
 constexpr const char* kFilePrefix = "ohex-bench-";
 
-const char* const kAllRows[] = {"find",       "open",  "insert",  "save-in-place",
-                                "save-shift", "paint", "filemap", "exports"};
+const char* const kAllRows[] = {"find", "open",  "insert",  "save-in-place", "save-shift",
+                                "pipe", "paint", "filemap", "exports"};
 
 struct Options {
     std::string folder = "ohex-bench-data";
@@ -57,6 +59,7 @@ struct Options {
     uint64_t sparseSize = 64 * kGiB;
     uint64_t insertSize = kGiB;
     uint64_t bigSize = 4 * kGiB;
+    uint64_t pipeSize = kGiB;
     uint64_t inserts = 100000;
     // The insert stress stops here, so a slow model cannot stretch the run past a few minutes.
     double insertBudget = 90;
@@ -758,6 +761,76 @@ void SaveShiftRow(const Options& o)
     AddRow(row);
 }
 
+// Counts what the pump would print on the debug console.
+class CountingConsole : public ConsoleSink {
+public:
+    void Write(const char*, size_t size) override { bytes += size; }
+    uint64_t bytes = 0;
+};
+
+// The same command fed by the plainest loop: 16 KiB `pread`s, each written with blocking
+// `write`s.
+void PipeByHand(const std::string& path, const std::vector<wxString>& command)
+{
+    PipedChild child;
+    int error = 0;
+    const wxString program = FindCommand(command[0], std::getenv("PATH"), "");
+    Check(SpawnPiped(program, command, "", child, error) == SpawnFailure::None,
+          "starting the command");
+    fcntl(child.input, F_SETFL, fcntl(child.input, F_GETFL) & ~O_NONBLOCK);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    CheckCall(fd >= 0, "opening " + path);
+    std::vector<uint8_t> piece(16 * kKiB);
+    for (uint64_t offset = 0;;) {
+        ssize_t n = pread(fd, piece.data(), piece.size(), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        CheckCall(n >= 0, "reading " + path);
+        if (n == 0)
+            break;
+        WriteAllOrFail(child.input, piece.data(), uint64_t(n), "the pipe");
+        offset += uint64_t(n);
+    }
+    close(fd);
+    close(child.input);
+    close(child.output);
+    Check(ReapChild(child.pid, 60000).kind == ChildExit::Kind::Exited, "the command did not end");
+}
+
+void PipeRow(const Options& o)
+{
+    const std::string workload = "pipe " + Size(o.pipeSize) + " into cat vs pread+write";
+    Fixture file(o.folder, "pipe");
+    WriteRandomFile(file.Path(), o.pipeSize, o.seed);
+    ReadSequentially(file.Path());
+    const std::vector<wxString> command{"sh", "-c", "cat > /dev/null"};
+    CountingConsole console;
+    PipePump pump(console);
+    OpenedFile opened(file.Path(), true);
+    std::vector<double> ours, baseline;
+    const uint64_t before = ResidentBytes();
+    uint64_t largestGrowth = 0;
+    for (int run = 0; run < o.runs; ++run) {
+        PipeOutcome outcome;
+        ours.push_back(Seconds([&] {
+            PipeJob job;
+            job.command = command;
+            job.doc = &opened.Doc();
+            job.length = opened.Doc().GetSize();
+            outcome = pump.Run(job);
+        }));
+        Check(outcome.sent == o.pipeSize && outcome.exit.kind == ChildExit::Kind::Exited,
+              "the pump did not send everything");
+        const uint64_t resident = ResidentBytes();
+        largestGrowth = std::max(largestGrowth, resident > before ? resident - before : 0);
+        baseline.push_back(Seconds([&] { PipeByHand(file.Path(), command); }));
+    }
+    Row row = RatioRow(workload, ours, baseline, 1.5, false, "<= 1.5");
+    row.notes.push_back("memory growth: " + Size(largestGrowth) +
+                        "; console text of a run: " + Size(console.bytes / uint64_t(o.runs)));
+    AddRow(row);
+}
+
 // The view's paint is timed by a program of its own, which needs the GUI library and a display;
 // it lives beside this one.
 // The painter beside this program, or empty after a missing row saying why there is none.
@@ -907,15 +980,16 @@ void PrintUsage()
     std::printf(
         "usage: ohex_bench [options]\n"
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
-        "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,paint,\n"
-        "                      filemap,exports\n"
+        "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
+        "                      pipe,paint,filemap,exports\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
         "  --big-size SIZE     file of the save rows (default 4G)\n"
+        "  --pipe-size SIZE    file piped into a command (default 1G)\n"
         "  --inserts N         inserts of the insert stress (default 100000)\n"
         "  --insert-budget S   seconds after which the inserts stop (default 90)\n"
-        "  --runs N            runs of the find rows (default 5)\n"
+        "  --runs N            runs of the find rows and the pipe row (default 5)\n"
         "  --open-runs N       runs of the open row (default 2000)\n"
         "  --heavy-runs N      runs of the insert row and the save to a new file (default 3)\n"
         "  --save-runs N       runs of the save in place (default 3)\n"
@@ -957,6 +1031,8 @@ Options ParseOptions(int argc, char** argv)
             o.insertSize = ParseSize(value);
         else if (arg == "--big-size")
             o.bigSize = ParseSize(value);
+        else if (arg == "--pipe-size")
+            o.pipeSize = ParseSize(value);
         else if (arg == "--inserts")
             o.inserts = uint64_t(count(1));
         else if (arg == "--insert-budget")
@@ -1049,7 +1125,8 @@ void DescribeSetting(const Options& o)
     else if (o.rows.count("save-in-place"))
         needed = o.bigSize;
     needed = std::max({needed, o.rows.count("find") ? o.findSize : 0,
-                       o.rows.count("insert") ? o.insertSize : 0});
+                       o.rows.count("insert") ? o.insertSize : 0,
+                       o.rows.count("pipe") ? o.pipeSize : 0});
     if (needed > freeBytes)
         Fail("the data folder has " + Size(freeBytes) + " free; the rows chosen need " +
              Size(needed));
@@ -1103,6 +1180,8 @@ int main(int argc, char** argv)
         SaveInPlaceRow(options);
     if (wanted("save-shift"))
         SaveShiftRow(options);
+    if (wanted("pipe"))
+        PipeRow(options);
     if (wanted("paint"))
         PaintRow(options, argv[0]);
     if (wanted("filemap"))
