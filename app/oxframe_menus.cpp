@@ -19,7 +19,7 @@
 // OnFont, OnViewFileMap, OnViewDocList, OnViewNumberView, OnViewStringView,
 // OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnSettings,
 // OnHistogram, OnCollectStrings, OnCopyAs, OnAbout, OnNextBinaryChar, OnPrevBinaryChar,
-// OnZipRecovery, OnCompressability, OnSwapBytes2, OnSwapBytes4.
+// OnSwapBytes2, OnSwapBytes4.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -349,7 +349,5 @@ void oxFrame::OnCopyAs(wxCommandEvent&) {}
 void oxFrame::OnAbout(wxCommandEvent&) {}
 void oxFrame::OnNextBinaryChar(wxCommandEvent&) {}
 void oxFrame::OnPrevBinaryChar(wxCommandEvent&) {}
-void oxFrame::OnZipRecovery(wxCommandEvent&) {}
-void oxFrame::OnCompressability(wxCommandEvent&) {}
 void oxFrame::OnSwapBytes2(wxCommandEvent&) {}
 void oxFrame::OnSwapBytes4(wxCommandEvent&) {}
