@@ -92,13 +92,13 @@ protected:
 TEST_F(ZipRecoveryTest, StoredAndDeflatedEntriesLandIntact)
 {
     const std::string text(5000, 'x');
-    ZipEntrySpec utf8Name{"\xC3\xA9t\xC3\xA9.txt", "utf-8 name"};
+    ZipTestEntry utf8Name{"\xC3\xA9t\xC3\xA9.txt", "utf-8 name"};
     utf8Name.flags = 1 << 11;
-    ZipEntrySpec descriptor{"descriptor.txt", text + "after", true};
+    ZipTestEntry descriptor{"descriptor.txt", text + "after", true};
     descriptor.descriptor = true;
-    ZipEntrySpec zip64{"zip64.txt", "sizes in Zip64"};
+    ZipTestEntry zip64{"zip64.txt", "sizes in Zip64"};
     zip64.zip64 = true;
-    ZipEntrySpec zip64Descriptor{"zip64-descriptor.txt", text, true};
+    ZipTestEntry zip64Descriptor{"zip64-descriptor.txt", text, true};
     zip64Descriptor.zip64 = zip64Descriptor.descriptor = true;
     mkdir((inside + "/sub").c_str(), 0755);
     const std::string archive =
@@ -142,30 +142,30 @@ struct HostileCase {
     bool namedLikeArchive = false; // an open document reads the file of the entry's name
 };
 
-ZipEntrySpec Spec(const std::string& name, const std::string& data = "hostile")
+ZipTestEntry Named(const std::string& name, const std::string& data = "hostile")
 {
-    return ZipEntrySpec{name, data};
+    return ZipTestEntry{name, data};
 }
 
 std::vector<HostileCase> HostileCases()
 {
-    ZipEntrySpec badCrc = Spec("bad.txt");
+    ZipTestEntry badCrc = Named("bad.txt");
     badCrc.badCrc = true;
-    ZipEntrySpec badDeflatedCrc{"bad.z", "deflated", true};
+    ZipTestEntry badDeflatedCrc{"bad.z", "deflated", true};
     badDeflatedCrc.badCrc = true;
-    ZipEntrySpec bomb{"bomb.bin", std::string(64 << 20, '\0'), true};
+    ZipTestEntry bomb{"bomb.bin", std::string(64 << 20, '\0'), true};
     bomb.statedSize = 1024;
-    ZipEntrySpec encrypted = Spec("secret.txt");
+    ZipTestEntry encrypted = Named("secret.txt");
     encrypted.flags = 1;
-    ZipEntrySpec bzip2 = Spec("bzip2.txt");
+    ZipTestEntry bzip2 = Named("bzip2.txt");
     bzip2.otherMethod = 12;
-    ZipEntrySpec huge = Spec("huge.bin");
+    ZipTestEntry huge = Named("huge.bin");
     huge.zip64 = true;
     huge.statedSize = int64_t(1) << 62;
-    ZipEntrySpec pastUnicode = Spec("x\xFB\xA4\xA4\xA4\xA4.txt");
+    ZipTestEntry pastUnicode = Named("x\xFB\xA4\xA4\xA4\xA4.txt");
     pastUnicode.flags = 1 << 11;
-    const std::string cutData = ZipEntry(Spec("cut.txt", "0123456789"));
-    const std::string named = ZipEntry(Spec("named.txt"));
+    const std::string cutData = ZipEntry(Named("cut.txt", "0123456789"));
+    const std::string named = ZipEntry(Named("named.txt"));
     const auto link = [](const std::string& target, const std::string& at) {
         return [target, at](const std::string& in, const std::string& out) {
             ASSERT_EQ(symlink((out + target).c_str(), (in + at).c_str()), 0);
@@ -173,35 +173,35 @@ std::vector<HostileCase> HostileCases()
     };
     const char* dotParts = "skipped: its name holds an empty, \".\" or \"..\" part.";
     return {
-        {"parent", ZipEntry(Spec("../x")), false, {"ok.txt"}, dotParts},
-        {"absolute", ZipEntry(Spec("/abs")), false, {"ok.txt"}, "skipped: its name is absolute."},
+        {"parent", ZipEntry(Named("../x")), false, {"ok.txt"}, dotParts},
+        {"absolute", ZipEntry(Named("/abs")), false, {"ok.txt"}, "skipped: its name is absolute."},
         {"parent inside",
-         ZipEntry(Spec("a/../../x")),
+         ZipEntry(Named("a/../../x")),
          false,
          {"ok.txt"},
          dotParts,
          [](const std::string& in, const std::string&) { mkdir((in + "/a").c_str(), 0755); }},
-        {"drive", ZipEntry(Spec("C:x")), false, {"ok.txt"}, "skipped: its name names a drive."},
-        {"backslashes", ZipEntry(Spec("a\\..\\x")), false, {"ok.txt"}, dotParts},
-        {"empty part", ZipEntry(Spec("a//x")), false, {"ok.txt"}, dotParts},
+        {"drive", ZipEntry(Named("C:x")), false, {"ok.txt"}, "skipped: its name names a drive."},
+        {"backslashes", ZipEntry(Named("a\\..\\x")), false, {"ok.txt"}, dotParts},
+        {"empty part", ZipEntry(Named("a//x")), false, {"ok.txt"}, dotParts},
         {"NUL",
-         ZipEntry(Spec(std::string("a\0b", 3))),
+         ZipEntry(Named(std::string("a\0b", 3))),
          false,
          {"ok.txt"},
          "skipped: its name holds a NUL."},
         {"folder entry",
-         ZipEntry(Spec("folder/", "")),
+         ZipEntry(Named("folder/", "")),
          false,
          {"ok.txt"},
          "folder/: skipped: it is a folder."},
         {"linked subfolder",
-         ZipEntry(Spec("sub/x")),
+         ZipEntry(Named("sub/x")),
          false,
          {"ok.txt"},
          "sub/x: skipped: couldn't enter the folder \"sub\"",
          link("", "/sub")},
         {"dangling link at the name",
-         ZipEntry(Spec("link")),
+         ZipEntry(Named("link")),
          false,
          {"link", "ok.txt"},
          "",
@@ -274,7 +274,7 @@ TEST_F(ZipRecoveryTest, HostileEntriesAreSkippedOrNotedAndNothingLandsOutside)
             WriteWholeFile(named, {'o', 'l', 'd'});
         prompts.shown.clear();
         prompts.yesNoCancelAnswers = {YesNoCancel::Yes};
-        const std::string ok = ZipEntry(Spec("ok.txt", "fine"));
+        const std::string ok = ZipEntry(Named("ok.txt", "fine"));
         const ZipRecoveryResult result =
             Recover(c.last ? ok + c.entry : c.entry + ok, [&](MemorySource& source) {
                 if (c.namedLikeArchive)
@@ -297,9 +297,9 @@ TEST_F(ZipRecoveryTest, WhatTheHostileEntriesLeave)
     // The link at the entry's name is replaced by the file; its target never comes to be.
     prompts.yesNoCancelAnswers = {YesNoCancel::Yes};
     ASSERT_EQ(symlink((outside + "/target").c_str(), (inside + "/link").c_str()), 0);
-    ZipEntrySpec bomb{"bomb.bin", std::string(64 << 20, '\0'), true};
+    ZipTestEntry bomb{"bomb.bin", std::string(64 << 20, '\0'), true};
     bomb.statedSize = 1024;
-    Recover(ZipEntry(Spec("link", "linked")) + ZipEntry(bomb) + ZipEntry(Spec("folder/", "")));
+    Recover(ZipEntry(Named("link", "linked")) + ZipEntry(bomb) + ZipEntry(Named("folder/", "")));
     EXPECT_EQ(prompts.Texts("question3"), std::vector<std::string>{"link exists.  Overwrite?"});
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(inside + "/link")));
     EXPECT_EQ(ReadText(inside + "/link"), "linked");
@@ -328,7 +328,7 @@ TEST_F(ZipRecoveryTest, TheOverwriteQuestion)
         prompts.shown.clear();
         prompts.yesNoCancelAnswers = {c.answer};
         const ZipRecoveryResult result =
-            Recover(ZipEntry(Spec("ok.txt", "new")) + ZipEntry(Spec("second.txt", "2")));
+            Recover(ZipEntry(Named("ok.txt", "new")) + ZipEntry(Named("second.txt", "2")));
         EXPECT_EQ(prompts.shown.at(1).text, "ok.txt exists.  Overwrite?");
         EXPECT_EQ(prompts.shown.at(1).caption, "ZIP recovery");
         EXPECT_EQ(ReadText(inside + "/ok.txt"), c.content);
@@ -344,14 +344,14 @@ TEST_F(ZipRecoveryTest, AStopLeavesNoPartOfTheEntry)
     WriteWholeFile(inside + "/big.bin", {'o', 'l', 'd'});
     prompts.yesNoCancelAnswers = {YesNoCancel::Yes};
     prompts.cancelProgressAtUpdate = 1;
-    const ZipRecoveryResult result = Recover(ZipEntry(Spec("big.bin", std::string(3 << 20, 'b'))) +
-                                             ZipEntry(Spec("new.bin", std::string(3 << 20, 'n'))));
+    const ZipRecoveryResult result = Recover(ZipEntry(Named("big.bin", std::string(3 << 20, 'b'))) +
+                                             ZipEntry(Named("new.bin", std::string(3 << 20, 'n'))));
     EXPECT_TRUE(result.extracted.empty());
     EXPECT_FALSE(result.cancelled);
     EXPECT_EQ(ReadText(inside + "/big.bin"), "old");
     prompts.cancelProgressAtUpdate = 2;
     fs::remove(inside + "/big.bin");
-    Recover(ZipEntry(Spec("new.bin", std::string(3 << 20, 'n'))));
+    Recover(ZipEntry(Named("new.bin", std::string(3 << 20, 'n'))));
     EXPECT_FALSE(fs::exists(inside + "/new.bin"));
     ExpectNothingOutsideAndNoLeftovers();
 }

@@ -41,42 +41,42 @@ std::string RawDeflate(const std::string& data, int level)
     return std::string(out.begin(), out.begin() + long(size));
 }
 
-std::string ZipEntry(const ZipEntrySpec& spec)
+std::string ZipEntry(const ZipTestEntry& entry)
 {
-    const std::string body = spec.deflate ? RawDeflate(spec.data) : spec.data;
+    const std::string body = entry.deflate ? RawDeflate(entry.data) : entry.data;
     uint32_t crc = uint32_t(
-        crc32(0, reinterpret_cast<const Bytef*>(spec.data.data()), uInt(spec.data.size())));
-    if (spec.badCrc)
+        crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), uInt(entry.data.size())));
+    if (entry.badCrc)
         crc ^= 1;
-    const uint64_t size = spec.statedSize >= 0 ? uint64_t(spec.statedSize) : spec.data.size();
-    const uint16_t method = spec.otherMethod ? spec.otherMethod : spec.deflate ? 8 : 0;
+    const uint64_t size = entry.statedSize >= 0 ? uint64_t(entry.statedSize) : entry.data.size();
+    const uint16_t method = entry.otherMethod ? entry.otherMethod : entry.deflate ? 8 : 0;
     std::string extra;
-    if (spec.zip64) {
+    if (entry.zip64) {
         Put16(extra, 1);
         Put16(extra, 16);
-        Put64(extra, spec.descriptor ? 0 : size);
-        Put64(extra, spec.descriptor ? 0 : body.size());
+        Put64(extra, entry.descriptor ? 0 : size);
+        Put64(extra, entry.descriptor ? 0 : body.size());
     }
 
     std::string out;
     Put32(out, 0x04034b50);
-    Put16(out, spec.zip64 ? 45 : 20);
-    Put16(out, spec.flags | (spec.descriptor ? 8 : 0));
+    Put16(out, entry.zip64 ? 45 : 20);
+    Put16(out, entry.flags | (entry.descriptor ? 8 : 0));
     Put16(out, method);
     Put32(out, 0); // time and date
-    Put32(out, spec.descriptor ? 0 : crc);
+    Put32(out, entry.descriptor ? 0 : crc);
     // With a Zip64 field the header's sizes are all ones; with a descriptor only, zero.
-    const bool sizesElsewhere = spec.zip64 || spec.descriptor;
-    const uint32_t elsewhere = spec.zip64 ? 0xFFFFFFFF : 0;
+    const bool sizesElsewhere = entry.zip64 || entry.descriptor;
+    const uint32_t elsewhere = entry.zip64 ? 0xFFFFFFFF : 0;
     Put32(out, sizesElsewhere ? elsewhere : uint32_t(body.size()));
     Put32(out, sizesElsewhere ? elsewhere : uint32_t(size));
-    Put16(out, uint32_t(spec.name.size()));
+    Put16(out, uint32_t(entry.name.size()));
     Put16(out, uint32_t(extra.size()));
-    out += spec.name + extra + body;
-    if (spec.descriptor) {
+    out += entry.name + extra + body;
+    if (entry.descriptor) {
         Put32(out, 0x08074b50);
         Put32(out, crc);
-        if (spec.zip64) {
+        if (entry.zip64) {
             Put64(out, body.size());
             Put64(out, size);
         } else {

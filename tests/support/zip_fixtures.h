@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-struct ZipEntrySpec {
+struct ZipTestEntry {
     std::string name;
     std::string data;
     bool deflate = false;
@@ -23,7 +23,7 @@ struct ZipEntrySpec {
 };
 
 // The entry's local header, name, extra field, data and descriptor.
-std::string ZipEntry(const ZipEntrySpec& spec);
+std::string ZipEntry(const ZipTestEntry& entry);
 // What ends an archive's local entries: the start of a central directory header.
 std::string ZipCentralDirectoryStart();
 // Raw deflate (no header) of `data`.
