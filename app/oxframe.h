@@ -89,6 +89,13 @@ public:
     // copies of every view of this frame.
     ClipboardManager* GetViewClipboard() override { return &m_clipboard; }
 
+    // Compares two tabs' documents, or their selections, into "diffs.txt" in the current
+    // folder; with more than two tabs the user picks them.
+    void CompareBuffers() override;
+    // Asks for `count` (2) tabs to compare; `indexes` holds them in tab order. False when the
+    // user chose none.
+    bool ChooseCompareDocs(int count, int* indexes);
+
     // The menu item whose accelerator is the key of `event`; wxID_NONE when none is.
     int FindAcceleratorCommand(const wxKeyEvent& event) const;
 
@@ -123,6 +130,8 @@ public:
     virtual void OnCopyAs(wxCommandEvent& event);
     virtual void OnAbout(wxCommandEvent& event);
     virtual void OnViewStructureView(wxCommandEvent& event);
+    virtual void OnZipRecovery(wxCommandEvent& event);
+    virtual void OnCompressability(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
@@ -138,8 +147,6 @@ public:
     virtual void OnCollectStrings(wxCommandEvent& event);
     virtual void OnNextBinaryChar(wxCommandEvent& event);
     virtual void OnPrevBinaryChar(wxCommandEvent& event);
-    virtual void OnZipRecovery(wxCommandEvent& event);
-    virtual void OnCompressability(wxCommandEvent& event);
     virtual void OnSwapBytes2(wxCommandEvent& event);
     virtual void OnSwapBytes4(wxCommandEvent& event);
 

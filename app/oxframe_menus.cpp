@@ -19,9 +19,8 @@
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
 // OnFont, OnViewDocList, OnViewNumberView, OnViewStringView, OnViewDisasmView,
-// OnViewFatView, OnSettings, OnHistogram, OnCollectStrings,
-// OnNextBinaryChar, OnPrevBinaryChar, OnZipRecovery, OnCompressability, OnSwapBytes2,
-// OnSwapBytes4.
+// OnViewFatView, OnSettings, OnHistogram, OnCollectStrings, OnNextBinaryChar,
+// OnPrevBinaryChar, OnSwapBytes2, OnSwapBytes4.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -359,7 +358,5 @@ void oxFrame::OnAbout(wxCommandEvent&)
 }
 void oxFrame::OnNextBinaryChar(wxCommandEvent&) {}
 void oxFrame::OnPrevBinaryChar(wxCommandEvent&) {}
-void oxFrame::OnZipRecovery(wxCommandEvent&) {}
-void oxFrame::OnCompressability(wxCommandEvent&) {}
 void oxFrame::OnSwapBytes2(wxCommandEvent&) {}
 void oxFrame::OnSwapBytes4(wxCommandEvent&) {}

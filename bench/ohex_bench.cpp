@@ -1,4 +1,5 @@
-// Benchmarks of the document model: search, opening, editing, saving and painting, each timed
+// Benchmarks of the document model: search, opening, editing, saving, comparing and painting,
+// each timed
 // beside a baseline that does the same work with plain system calls or system tools in the
 // same run, on data the program writes (and syncs) itself before any timed run.
 #include <fcntl.h>
@@ -29,6 +30,7 @@
 
 #include <wx/init.h>
 
+#include "document/buffercompare.h"
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/search.h"
@@ -50,8 +52,10 @@ constexpr uint32_t kPatternLength = 13;
 constexpr uint64_t kPiece = kMiB;
 constexpr const char* kFilePrefix = "ohex-bench-";
 
-const char* const kAllRows[] = {"find", "open",  "insert",  "save-in-place", "save-shift",
-                                "pipe", "paint", "filemap", "exports"};
+const char* const kAllRows[] = {"find",    "open",  "insert",  "save-in-place", "save-shift",
+                                "pipe",    "compare", "paint", "filemap", "exports"};
+// The differences the compare row scatters over its second file.
+constexpr uint64_t kCompareDifferences = 1000;
 
 struct Options {
     std::string folder = "ohex-bench-data";
@@ -60,6 +64,7 @@ struct Options {
     uint64_t insertSize = kGiB;
     uint64_t bigSize = 4 * kGiB;
     uint64_t pipeSize = kGiB;
+    uint64_t compareSize = kGiB;
     uint64_t inserts = 100000;
     // The insert stress stops here, so a slow model cannot stretch the run past a few minutes.
     double insertBudget = 90;
@@ -975,21 +980,103 @@ uint64_t ParseSize(const std::string& text)
     return uint64_t(value * double(unit));
 }
 
+// Compares two files as the baseline of the compare row: both read in 1 MiB pieces, each pair
+// of pieces compared with memcmp. The number of pieces that differ.
+uint64_t MemcmpFiles(const std::string& a, const std::string& b)
+{
+    int fa = open(a.c_str(), O_RDONLY | O_CLOEXEC), fb = open(b.c_str(), O_RDONLY | O_CLOEXEC);
+    CheckCall(fa >= 0 && fb >= 0, "opening " + a + " and " + b);
+    std::vector<uint8_t> pa(kPiece), pb(kPiece);
+    uint64_t differing = 0;
+    for (uint64_t offset = 0;; offset += kPiece) {
+        ssize_t na = pread(fa, pa.data(), kPiece, off_t(offset));
+        ssize_t nb = pread(fb, pb.data(), kPiece, off_t(offset));
+        CheckCall(na >= 0 && nb >= 0, "reading " + a + " and " + b);
+        size_t n = size_t(std::min(na, nb));
+        if (n == 0)
+            break;
+        differing += std::memcmp(pa.data(), pb.data(), n) != 0;
+    }
+    close(fa);
+    close(fb);
+    return differing;
+}
+
+void CompareRow(const Options& o)
+{
+    const std::string workload = "compare " + Size(o.compareSize) + " with " +
+                                 std::to_string(kCompareDifferences) +
+                                 " differences vs pread+memcmp";
+    Fixture left(o.folder, "compare-left"), right(o.folder, "compare-right"),
+        report(o.folder, "compare-diffs.txt");
+    WriteRandomFile(left.Path(), o.compareSize, o.seed);
+    WriteRandomFile(right.Path(), o.compareSize, o.seed);
+    // One byte changed in each of 1000 equal stretches, at a random place within it.
+    {
+        int fd = open(right.Path().c_str(), O_RDWR | O_CLOEXEC);
+        CheckCall(fd >= 0, "opening " + right.Path());
+        Random random(o.seed + 2);
+        const uint64_t stretch = o.compareSize / kCompareDifferences;
+        for (uint64_t i = 0; i < kCompareDifferences; ++i) {
+            const off_t at = off_t(i * stretch + 16 + random.Next() % (stretch - 32));
+            uint8_t byte = 0;
+            CheckCall(pread(fd, &byte, 1, at) == 1, "reading " + right.Path());
+            byte ^= 0x5A;
+            CheckCall(pwrite(fd, &byte, 1, at) == 1, "writing " + right.Path());
+        }
+        CheckCall(fsync(fd) == 0, "syncing " + right.Path());
+        close(fd);
+    }
+    // Both page-cached before anything is timed.
+    ReadSequentially(left.Path());
+    ReadSequentially(right.Path());
+
+    std::vector<double> ours, baseline;
+    uint64_t largestGrowth = 0;
+    for (int run = 0; run < o.runs; ++run) {
+        OpenedFile a(left.Path(), true), b(right.Path(), true);
+        CompareSide sides[2];
+        for (int i = 0; i < 2; ++i) {
+            HexDoc& doc = (i == 0 ? a : b).Doc();
+            sides[i].doc = &doc;
+            sides[i].length = doc.GetSize();
+            sides[i].title = doc.GetTitle();
+        }
+        const uint64_t before = ResidentBytes();
+        CompareResult result;
+        ours.push_back(Seconds([&] {
+            result = CompareRanges(sides[0], sides[1], 8, wxString::FromUTF8(report.Path()));
+        }));
+        const uint64_t after = ResidentBytes();
+        largestGrowth = std::max(largestGrowth, after > before ? after - before : 0);
+        Check(result.outcome == CompareResult::Completed && result.blocks == kCompareDifferences,
+              "the comparison did not find the " + std::to_string(kCompareDifferences) +
+                  " differences");
+        uint64_t differing = 0;
+        baseline.push_back(Seconds([&] { differing = MemcmpFiles(left.Path(), right.Path()); }));
+        Check(differing > 0, "memcmp found no difference");
+    }
+    Row row = RatioRow(workload, ours, baseline, 1.5, false, "<= 1.5");
+    row.notes.push_back("memory growth during a comparison: " + Size(largestGrowth));
+    AddRow(row);
+}
+
 void PrintUsage()
 {
     std::printf(
         "usage: ohex_bench [options]\n"
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
-        "                      pipe,paint,filemap,exports\n"
+        "                      pipe,compare,paint,filemap,exports\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
         "  --big-size SIZE     file of the save rows (default 4G)\n"
         "  --pipe-size SIZE    file piped into a command (default 1G)\n"
+        "  --compare-size SIZE each of the two files compared (default 1G)\n"
         "  --inserts N         inserts of the insert stress (default 100000)\n"
         "  --insert-budget S   seconds after which the inserts stop (default 90)\n"
-        "  --runs N            runs of the find rows and the pipe row (default 5)\n"
+        "  --runs N            runs of the find, pipe and compare rows (default 5)\n"
         "  --open-runs N       runs of the open row (default 2000)\n"
         "  --heavy-runs N      runs of the insert row and the save to a new file (default 3)\n"
         "  --save-runs N       runs of the save in place (default 3)\n"
@@ -1033,6 +1120,8 @@ Options ParseOptions(int argc, char** argv)
             o.bigSize = ParseSize(value);
         else if (arg == "--pipe-size")
             o.pipeSize = ParseSize(value);
+        else if (arg == "--compare-size")
+            o.compareSize = ParseSize(value);
         else if (arg == "--inserts")
             o.inserts = uint64_t(count(1));
         else if (arg == "--insert-budget")
@@ -1126,7 +1215,8 @@ void DescribeSetting(const Options& o)
         needed = o.bigSize;
     needed = std::max({needed, o.rows.count("find") ? o.findSize : 0,
                        o.rows.count("insert") ? o.insertSize : 0,
-                       o.rows.count("pipe") ? o.pipeSize : 0});
+                       o.rows.count("pipe") ? o.pipeSize : 0,
+                       o.rows.count("compare") ? 2 * o.compareSize : 0});
     if (needed > freeBytes)
         Fail("the data folder has " + Size(freeBytes) + " free; the rows chosen need " +
              Size(needed));
@@ -1182,6 +1272,8 @@ int main(int argc, char** argv)
         SaveShiftRow(options);
     if (wanted("pipe"))
         PipeRow(options);
+    if (wanted("compare"))
+        CompareRow(options);
     if (wanted("paint"))
         PaintRow(options, argv[0]);
     if (wanted("filemap"))
