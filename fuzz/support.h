@@ -1,6 +1,6 @@
-// What the fuzz targets share: the set-up of wxBase, input bytes as text, the splitting of an
-// input into parts, files in a private temporary folder, and a check that aborts (which the
-// fuzzer reports as a crash with the input that failed it).
+// What the fuzz targets share: the set-up of wxBase, input bytes as text, a source over bytes,
+// the splitting of an input into parts, files in a private temporary folder, and a check that
+// aborts (which the fuzzer reports as a crash with the input that failed it).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <wx/string.h>
+
+#include "document/datasource.h"
 
 // Each valid UTF-8 sequence of a character gives that character, any other byte the character
 // of its value, so that every input is some text and short inputs reach every character
@@ -24,6 +26,17 @@ std::vector<std::string> SplitInput(const uint8_t* data, size_t size, size_t par
 const std::string& FuzzFolder();
 // Writes `bytes` to `path` (below FuzzFolder), making the folders on the way.
 void WriteFixture(const std::string& path, const std::string& bytes);
+
+// A writable, resizable source over bytes held in memory.
+class BytesSource : public DataSource {
+public:
+    explicit BytesSource(std::vector<uint8_t> bytes);
+    bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) override;
+    bool GetLength(uint64_t& length) const override;
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
 
 // Reads a little-endian value of `bytes` bytes from the front of the input and advances it;
 // missing bytes read as 0.
