@@ -33,7 +33,9 @@
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/search.h"
+#include "support/peimage.h"
 #include "util/fatvolume.h"
+#include "util/peexports.h"
 #include "util/userprompts.h"
 
 extern char** environ;
@@ -48,8 +50,8 @@ constexpr uint32_t kPatternLength = 13;
 constexpr uint64_t kPiece = kMiB;
 constexpr const char* kFilePrefix = "ohex-bench-";
 
-const char* const kAllRows[] = {"find",       "open",       "insert",  "save-in-place",
-                                "save-shift", "fat-chain",  "fat-map", "paint"};
+const char* const kAllRows[] = {"find",      "open",    "insert",  "save-in-place", "save-shift",
+                                "fat-chain", "fat-map", "paint",   "filemap",       "exports"};
 
 struct Options {
     std::string folder = "ohex-bench-data";
@@ -746,18 +748,29 @@ void SaveShiftRow(const Options& o)
 
 // The view's paint is timed by a program of its own, which needs the GUI library and a display;
 // it lives beside this one.
-void PaintRow(const Options& o, const char* argv0)
+// The painter beside this program, or empty after a missing row saying why there is none.
+std::string FindPainter(const std::string& workload, const char* argv0)
 {
-    const std::string workload = "full repaint, 1920x1080, 32 bytes a line, per frame";
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     std::string painter = (error ? std::filesystem::path(argv0) : self).parent_path() /
                           "ohex_bench_paint";
-    if (access(painter.c_str(), X_OK) != 0)
-        return AddMissingRow(workload, "not built (needs the GUI: OHEX_GUI=ON)");
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return AddMissingRow(workload, "needs a display: run it under Xvfb (bench/run.sh does)");
+    if (access(painter.c_str(), X_OK) != 0)
+        AddMissingRow(workload, "not built (needs the GUI: OHEX_GUI=ON)");
+    else if (!display || !*display)
+        AddMissingRow(workload, "needs a display: run it under Xvfb (bench/run.sh does)");
+    else
+        return painter;
+    return std::string();
+}
+
+void PaintRow(const Options& o, const char* argv0)
+{
+    const std::string workload = "full repaint, 1920x1080, 32 bytes a line, per frame";
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
     Fixture file(o.folder, "paint");
     WriteRandomFile(file.Path(), 64 * kMiB, o.seed);
     std::string output;
@@ -961,6 +974,80 @@ void FatMapRow(const Options& o)
                     ours, baseline, 2, false, "<= 2"));
 }
 
+// The file map over many segments, drawn by the painter too.
+void FileMapRow(const Options& o, const char* argv0)
+{
+    const std::string workload = "file map 38x1080, " + Size(o.sparseSize) +
+                                 " sparse, 50,000 overwrites, per redraw";
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
+    Fixture file(o.folder, "filemap");
+    WriteSparseFile(file.Path(), o.sparseSize);
+    std::string output;
+    int status = RunProcess({painter, "--filemap", file.Path(), std::to_string(o.paintFrames)},
+                            &output);
+    int frames = 0, rects = 0;
+    unsigned long long segments = 0, growth = 0;
+    double selection = 0, selectionTail = 0, data = 0, dataTail = 0, walk = 0;
+    std::istringstream text(output);
+    bool found = false;
+    for (std::string line; !found && std::getline(text, line);)
+        found = std::sscanf(line.c_str(), "filemap frames %d segments %llu rects %d selection %lf "
+                                          "%lf data %lf %lf walk %lf growth %llu",
+                            &frames, &segments, &rects, &selection, &selectionTail, &data,
+                            &dataTail, &walk, &growth) == 9;
+    if (status != 0 || !found)
+        return AddMissingRow(workload, "the paint program failed (exit status " +
+                                           std::to_string(status) + ")");
+    // The baseline is what a data change cannot avoid: one walk of the list and the redraw.
+    const double baseline = walk + selection;
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2f", data / baseline);
+    Row row{workload, Duration(data), Duration(baseline), ratio,
+            "<= 2; selection <= 1 ms",
+            selection <= 0.001 && data <= 2 * baseline ? "met" : "MISSED", {}};
+    row.notes.push_back(std::to_string(segments) + " segments, " + std::to_string(rects) +
+                        " rectangles drawn, resident memory growth " + Size(growth));
+    row.notes.push_back("after a selection change: median " + Duration(selection) +
+                        ", 99th percentile " + Duration(selectionTail));
+    row.notes.push_back("after a data change: median " + Duration(data) + ", 99th percentile " +
+                        Duration(dataTail) + "; a bare walk of the list " + Duration(walk));
+    AddRow(row);
+}
+
+// The export list of a large library, read again at every data change of the view.
+void ExportsRow(const Options& o)
+{
+    PeImageLayout layout;
+    for (uint32_t j = 0; j < kMaxPeExportTable; ++j) {
+        layout.functions.push_back(PeImage::kTextAddress + j % PeImage::kTextSize);
+        char name[32];
+        std::snprintf(name, sizeof name, "Export_%05u", j);
+        layout.names.emplace_back(name, uint16_t(j));
+    }
+    const PeImage image = BuildPeImage(layout);
+    Fixture file(o.folder, "exports");
+    {
+        std::ofstream out(file.Path(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(image.bytes.data()), std::streamsize(image.bytes.size()));
+        Check(bool(out), "writing " + file.Path());
+    }
+    SyncFile(file.Path());
+    OpenedFile opened(file.Path(), true);
+    std::vector<double> ours, baseline;
+    size_t rows = 0;
+    for (int run = 0; run < o.runs * 4; ++run) {
+        ours.push_back(Seconds([&] { rows = ReadPeExports(opened.Doc(), false).rows.size(); }));
+        baseline.push_back(Seconds([&] { ReadSequentially(file.Path()); }));
+    }
+    Check(rows == kMaxPeExportTable, "listing the exports");
+    Row row = RatioRow("exports of a " + Size(image.bytes.size()) + " image, 65,536 named, vs pread",
+                       ours, baseline, 20, false, "<= 20");
+    row.notes.push_back(std::to_string(rows) + " rows");
+    AddRow(row);
+}
+
 // ---- Set-up ----
 
 uint64_t ParseSize(const std::string& text)
@@ -986,7 +1073,7 @@ void PrintUsage()
         "usage: ohex_bench [options]\n"
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
-        "                      fat-chain,fat-map,paint\n"
+        "                      fat-chain,fat-map,paint,filemap,exports\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
@@ -1178,6 +1265,10 @@ int main(int argc, char** argv)
         FatMapRow(options);
     if (wanted("paint"))
         PaintRow(options, argv[0]);
+    if (wanted("filemap"))
+        FileMapRow(options, argv[0]);
+    if (wanted("exports"))
+        ExportsRow(options);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);

@@ -1,6 +1,6 @@
-// What the fuzz targets share: the set-up of wxBase, input bytes as text, a source over bytes,
-// the splitting of an input into parts, files in a private temporary folder, and a check that
-// aborts (which the fuzzer reports as a crash with the input that failed it).
+// What the fuzz targets share: the set-up of wxBase, input bytes as text, the splitting of an
+// input into parts, files in a private temporary folder, and a check that aborts (which the
+// fuzzer reports as a crash with the input that failed it).
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,11 @@ const std::string& FuzzFolder();
 // Writes `bytes` to `path` (below FuzzFolder), making the folders on the way.
 void WriteFixture(const std::string& path, const std::string& bytes);
 
-// A writable, resizable source over bytes held in memory.
+// Reads a little-endian value of `bytes` bytes from the front of the input and advances it;
+// missing bytes read as 0.
+uint64_t TakeLE(const uint8_t*& data, size_t& size, int bytes);
+
+// A writable, resizable source over bytes in memory, for documents made of an input.
 class BytesSource : public DataSource {
 public:
     explicit BytesSource(std::vector<uint8_t> bytes);
@@ -37,10 +41,6 @@ public:
 private:
     std::vector<uint8_t> m_bytes;
 };
-
-// Reads a little-endian value of `bytes` bytes from the front of the input and advances it;
-// missing bytes read as 0.
-uint64_t TakeLE(const uint8_t*& data, size_t& size, int bytes);
 
 [[noreturn]] void FuzzFail(const char* what, const char* file, int line);
 #define FUZZ_CHECK(condition) \
