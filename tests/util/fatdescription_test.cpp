@@ -1,6 +1,6 @@
+#include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,12 +84,12 @@ TEST(FatDescription, PartitionTypeNames)
 // Runs in a folder of its own, where "backward.fat" is made.
 class FatPositions : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(chdir(m_folder.Path().c_str()), 0); }
-    void TearDown() override { ASSERT_EQ(chdir(m_previous.c_str()), 0); }
+    void SetUp() override { std::filesystem::current_path(m_folder.Path()); }
+    void TearDown() override { std::filesystem::current_path(m_previous); }
 
 private:
     TempFolder m_folder;
-    std::string m_previous = getcwd(nullptr, 0);
+    std::filesystem::path m_previous = std::filesystem::current_path();
 };
 
 TEST_F(FatPositions, TextHighlightAndLink)

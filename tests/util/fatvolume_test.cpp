@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -49,19 +50,16 @@ std::vector<std::string> ConsoleLines(const std::function<void()>& work)
 // Runs the test in a folder of its own, where "backward.fat" is made.
 class InTempFolder {
 public:
-    InTempFolder() : m_previous(getcwd(nullptr, 0))
+    InTempFolder() : m_previous(std::filesystem::current_path())
     {
-        EXPECT_EQ(chdir(m_folder.Path().c_str()), 0);
+        std::filesystem::current_path(m_folder.Path());
     }
-    ~InTempFolder()
-    {
-        EXPECT_EQ(chdir(m_previous.c_str()), 0);
-    }
+    ~InTempFolder() { std::filesystem::current_path(m_previous); }
     std::string File(const std::string& name) const { return m_folder.File(name); }
 
 private:
     TempFolder m_folder;
-    std::string m_previous;
+    std::filesystem::path m_previous;
 };
 
 // Builds "backward.fat" for the volume, answering its question.
