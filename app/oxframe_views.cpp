@@ -6,6 +6,7 @@
 #include "hexview/changeflags.h"
 #include "views/dataview.h"
 #include "views/exportview.h"
+#include "views/fatview.h"
 #include "views/filemap.h"
 
 void oxFrame::CreateSideViews()
@@ -18,6 +19,10 @@ void oxFrame::CreateSideViews()
     if (settings.bExportView) {
         m_pExportView = new ExportView(this);
         AddView(m_pExportView, &AppSettings::bExportView);
+    }
+    if (settings.bFatView) {
+        m_pFatView = new FatView(this);
+        AddView(m_pFatView, &AppSettings::bFatView);
     }
 }
 
@@ -104,4 +109,11 @@ void oxFrame::OnViewExportView(wxCommandEvent&)
     if (!m_pExportView)
         m_pExportView = new ExportView(this);
     TogglePane(m_pExportView, &AppSettings::bExportView);
+}
+
+void oxFrame::OnViewFatView(wxCommandEvent&)
+{
+    if (!m_pFatView)
+        m_pFatView = new FatView(this);
+    TogglePane(m_pFatView, &AppSettings::bFatView);
 }
