@@ -117,6 +117,8 @@ public:
     virtual void OnViewFileMap(wxCommandEvent& event);
     virtual void OnViewExportView(wxCommandEvent& event);
     virtual void OnViewFatView(wxCommandEvent& event);
+    virtual void OnCopyAs(wxCommandEvent& event);
+    virtual void OnAbout(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
@@ -130,8 +132,6 @@ public:
     virtual void OnSettings(wxCommandEvent& event);
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
-    virtual void OnCopyAs(wxCommandEvent& event);
-    virtual void OnAbout(wxCommandEvent& event);
     virtual void OnNextBinaryChar(wxCommandEvent& event);
     virtual void OnPrevBinaryChar(wxCommandEvent& event);
     virtual void OnZipRecovery(wxCommandEvent& event);

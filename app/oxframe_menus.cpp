@@ -8,6 +8,8 @@
 
 #include "document/hexdoc.h"
 #include "app/oxstatusbar.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/copyformatdialog.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "util/appsettings.h"
@@ -16,10 +18,10 @@
 // The single ids come before the range so that they win over it.
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
-// OnFont, OnViewDocList, OnViewNumberView, OnViewStringView,
-// OnViewStructureView, OnViewDisasmView, OnSettings,
-// OnHistogram, OnCollectStrings, OnCopyAs, OnAbout, OnNextBinaryChar, OnPrevBinaryChar,
-// OnZipRecovery, OnCompressability, OnSwapBytes2, OnSwapBytes4.
+// OnFont, OnViewDocList, OnViewNumberView, OnViewStringView, OnViewStructureView,
+// OnViewDisasmView, OnSettings, OnHistogram, OnCollectStrings,
+// OnNextBinaryChar, OnPrevBinaryChar, OnZipRecovery, OnCompressability, OnSwapBytes2,
+// OnSwapBytes4.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -342,8 +344,19 @@ void oxFrame::OnPastePrevious(wxCommandEvent&)
 }
 void oxFrame::OnHistogram(wxCommandEvent&) {}
 void oxFrame::OnCollectStrings(wxCommandEvent&) {}
-void oxFrame::OnCopyAs(wxCommandEvent&) {}
-void oxFrame::OnAbout(wxCommandEvent&) {}
+void oxFrame::OnCopyAs(wxCommandEvent&)
+{
+    if (!m_pActiveHexWnd)
+        return;
+    CopyFormatDialog dialog(this);
+    if (dialog.ShowModal() == wxID_OK)
+        m_pActiveHexWnd->CopyAs(dialog.GetFormat());
+}
+void oxFrame::OnAbout(wxCommandEvent&)
+{
+    AboutDialog dialog(this);
+    dialog.ShowModal();
+}
 void oxFrame::OnNextBinaryChar(wxCommandEvent&) {}
 void oxFrame::OnPrevBinaryChar(wxCommandEvent&) {}
 void oxFrame::OnZipRecovery(wxCommandEvent&) {}

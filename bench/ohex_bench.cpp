@@ -538,9 +538,10 @@ void FindRows(const Options& o)
         Check(result == kSearchNotFound, "the search did not end in \"not found\": " +
                                              std::string(error.utf8_str().data()));
     };
-    std::vector<double> forward, memmemTimes, grepTimes, ignoreCase, backward;
+    std::vector<double> forward, plainRead, memmemTimes, grepTimes, ignoreCase, backward;
     for (int run = 0; run < o.runs; ++run) {
         forward.push_back(Seconds([&] { find(false, true); }));
+        plainRead.push_back(Seconds([&] { ReadSequentially(file.Path()); }));
         memmemTimes.push_back(
             Seconds([&] { MemmemFile(file.Path(), pattern.data(), kPatternLength); }));
         grepTimes.push_back(Seconds([&] {
@@ -551,12 +552,14 @@ void FindRows(const Options& o)
         backward.push_back(Seconds([&] { find(true, true); }));
     }
     std::string size = Size(o.findSize);
+    AddRow(RatioRow("find (absent, " + size + ") vs a plain pread", forward, plainRead, 1.5,
+                    false, "<= 1.5"));
     AddRow(RatioRow("find (absent, " + size + ") vs memmem", forward, memmemTimes, 1.5, false,
                     "<= 1.5"));
     AddRow(RatioRow("find (absent, " + size + ") vs grep -F -c -a", forward, grepTimes, 1, true,
                     "< 1 (ours faster)"));
-    AddRow(RatioRow("ignore-case find vs forward find", ignoreCase, forward, 3, false, "<= 3"));
-    AddRow(RatioRow("backward find vs forward find", backward, forward, 2, false, "<= 2"));
+    AddRow(RatioRow("ignore-case find vs forward find", ignoreCase, forward, 1.3, false, "<= 1.3"));
+    AddRow(RatioRow("backward find vs forward find", backward, forward, 1.2, false, "<= 1.2"));
 }
 
 void OpenRow(const Options& o)
@@ -1086,6 +1089,9 @@ void PrintUsage()
         "  --save-runs N       runs of the save in place (default 3)\n"
         "  --paint-frames N    frames of each kind of the full repaint (default 500)\n"
         "  --fat-runs N        runs of each FAT row (default 9)\n"
+        "  --search-threads N  threads that search beside the reading one (default: the\n"
+        "                      processors less one, at most 3)\n"
+        "  --search-kernel K   plain, vector16 or vector32 (default: the widest)\n"
         "  --seed N            seed of the data and the insert offsets\n"
         "Sizes take K, M or G (binary units).\n");
 }
@@ -1136,6 +1142,15 @@ Options ParseOptions(int argc, char** argv)
             o.paintFrames = int(count(1));
         else if (arg == "--fat-runs")
             o.fatRuns = int(count(1));
+        else if (arg == "--search-threads")
+            SetSearchThreads(int(std::strtol(value.c_str(), nullptr, 10)));
+        else if (arg == "--search-kernel") {
+            const char* const names[] = {"plain", "vector16", "vector32"};
+            auto known = std::find(std::begin(names), std::end(names), value);
+            if (known == std::end(names))
+                Fail("not a search kernel: " + value);
+            SetSearchKernel(SearchKernel(known - std::begin(names)));
+        }
         else if (arg == "--seed")
             o.seed = std::strtoull(value.c_str(), nullptr, 10);
         else if (arg == "--rows") {
