@@ -17,6 +17,7 @@
 
 class DataView;
 class ExportView;
+class FatView;
 class FileMap;
 class HexDoc;
 class HexWnd;
@@ -66,6 +67,7 @@ public:
     FileMap* GetFileMap() const { return m_pFileMap; }
     ExportView* GetExportView() const { return m_pExportView; }
     StructureView* GetStructureView() const { return m_pStructureView; }
+    FatView* GetFatView() const { return m_pFatView; }
 
     // `workingFolder`, when not empty, becomes the process's current folder first.
     void ProcessCommandLine(const wxString& commandLine, const wxString& workingFolder);
@@ -127,6 +129,7 @@ public:
     virtual void OnPastePrevious(wxCommandEvent& event);
     virtual void OnViewFileMap(wxCommandEvent& event);
     virtual void OnViewExportView(wxCommandEvent& event);
+    virtual void OnViewFatView(wxCommandEvent& event);
     virtual void OnCopyAs(wxCommandEvent& event);
     virtual void OnAbout(wxCommandEvent& event);
     virtual void OnViewStructureView(wxCommandEvent& event);
@@ -141,7 +144,6 @@ public:
     virtual void OnViewNumberView(wxCommandEvent& event);
     virtual void OnViewStringView(wxCommandEvent& event);
     virtual void OnViewDisasmView(wxCommandEvent& event);
-    virtual void OnViewFatView(wxCommandEvent& event);
     virtual void OnSettings(wxCommandEvent& event);
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
@@ -222,6 +224,7 @@ private:
     FileMap* m_pFileMap = nullptr;
     ExportView* m_pExportView = nullptr;
     StructureView* m_pStructureView = nullptr;
+    FatView* m_pFatView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
     // Runs the commands of "Special Output"; made on first use.

@@ -19,8 +19,8 @@
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
 // OnFont, OnViewDocList, OnViewNumberView, OnViewStringView, OnViewDisasmView,
-// OnViewFatView, OnSettings, OnHistogram, OnCollectStrings, OnNextBinaryChar,
-// OnPrevBinaryChar, OnSwapBytes2, OnSwapBytes4.
+// OnSettings, OnHistogram, OnCollectStrings, OnNextBinaryChar, OnPrevBinaryChar,
+// OnSwapBytes2, OnSwapBytes4.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -323,7 +323,6 @@ void oxFrame::OnViewDocList(wxCommandEvent&) {}
 void oxFrame::OnViewNumberView(wxCommandEvent&) {}
 void oxFrame::OnViewStringView(wxCommandEvent&) {}
 void oxFrame::OnViewDisasmView(wxCommandEvent&) {}
-void oxFrame::OnViewFatView(wxCommandEvent&) {}
 void oxFrame::OnToggleInsertMode(wxCommandEvent&)
 {
     AppSettings& settings = GetAppSettings();

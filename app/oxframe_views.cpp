@@ -8,6 +8,7 @@
 #include "util/settingsfile.h"
 #include "views/dataview.h"
 #include "views/exportview.h"
+#include "views/fatview.h"
 #include "views/filemap.h"
 #include "views/structureview.h"
 
@@ -21,6 +22,10 @@ void oxFrame::CreateSideViews()
     if (settings.bStructureView) {
         m_pStructureView = new StructureView(this, GetStructuresFilePath());
         AddView(m_pStructureView, &AppSettings::bStructureView);
+    }
+    if (settings.bFatView) {
+        m_pFatView = new FatView(this);
+        AddView(m_pFatView, &AppSettings::bFatView);
     }
     if (settings.bExportView) {
         m_pExportView = new ExportView(this);
@@ -120,4 +125,11 @@ void oxFrame::OnViewStructureView(wxCommandEvent&)
     if (!m_pStructureView)
         m_pStructureView = new StructureView(this, GetStructuresFilePath());
     TogglePane(m_pStructureView, &AppSettings::bStructureView);
+}
+
+void oxFrame::OnViewFatView(wxCommandEvent&)
+{
+    if (!m_pFatView)
+        m_pFatView = new FatView(this);
+    TogglePane(m_pFatView, &AppSettings::bFatView);
 }

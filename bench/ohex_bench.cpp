@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/mman.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,7 @@
 #include "platform/spawn.h"
 #include "util/pipepump.h"
 #include "support/peimage.h"
+#include "util/fatvolume.h"
 #include "util/peexports.h"
 #include "util/userprompts.h"
 
@@ -52,8 +54,9 @@ constexpr uint32_t kPatternLength = 13;
 constexpr uint64_t kPiece = kMiB;
 constexpr const char* kFilePrefix = "ohex-bench-";
 
-const char* const kAllRows[] = {"find",    "open",  "insert",  "save-in-place", "save-shift",
-                                "pipe",    "compare", "paint", "filemap", "exports"};
+const char* const kAllRows[] = {"find",      "open",    "insert",  "save-in-place", "save-shift",
+                                "pipe",      "compare", "fat-chain", "fat-map", "paint",
+                                "filemap",   "exports"};
 // The differences the compare row scatters over its second file.
 constexpr uint64_t kCompareDifferences = 1000;
 
@@ -73,6 +76,7 @@ struct Options {
     int heavyRuns = 3;
     int saveRuns = 3;
     int paintFrames = 500;
+    int fatRuns = 9;
     uint64_t seed = 20240601;
     std::set<std::string> rows{std::begin(kAllRows), std::end(kAllRows)};
 };
@@ -470,7 +474,11 @@ public:
     {
         std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), text.utf8_str().data());
     }
-    bool AskYesNo(const wxString&, const wxString&) override { return false; }
+    // Only the question before building a FAT's reverse map gets a yes.
+    bool AskYesNo(const wxString& question, const wxString&) override
+    {
+        return question == "Build backward FAT32?";
+    }
     bool AskSaveFileName(const wxString&, const wxString&, wxString& path) override
     {
         if (m_savePath.empty())
@@ -887,6 +895,183 @@ void PaintRow(const Options& o, const char* argv0)
     AddRow(row);
 }
 
+// ---- FAT volumes ----
+
+constexpr uint32_t kFatFileClusters = 1000000;
+constexpr uint32_t kFatSector = 512;
+constexpr uint32_t kFatReserved = 32;
+
+// A sparse FAT32 volume of one sector a cluster: the root directory in cluster 2 holds one
+// file whose chain runs through 1,000,000 clusters from cluster 3; only the boot sector, the
+// two FATs and the root directory are written.
+struct FatImage {
+    uint32_t clusters = 0;
+    uint64_t fatStart = 0;
+    uint64_t fatBytes = 0;
+};
+
+FatImage WriteFatImage(const std::string& path)
+{
+    FatImage image;
+    image.clusters = kFatFileClusters + 1000;
+    uint32_t sectorsPerFat = (image.clusters * 4 + kFatSector - 1) / kFatSector;
+    image.fatStart = uint64_t(kFatReserved) * kFatSector;
+    image.fatBytes = uint64_t(sectorsPerFat) * kFatSector;
+    uint64_t dataStart = image.fatStart + 2 * image.fatBytes;
+    uint64_t size = dataStart + uint64_t(image.clusters - 2) * kFatSector;
+
+    std::vector<uint8_t> boot(kFatSector);
+    auto put16 = [&](size_t at, uint32_t v) {
+        boot[at] = uint8_t(v);
+        boot[at + 1] = uint8_t(v >> 8);
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, v);
+        put16(at + 2, v >> 16);
+    };
+    put16(11, kFatSector);
+    boot[13] = 1;
+    put16(14, kFatReserved);
+    boot[16] = 2;
+    boot[21] = 0xF8;
+    put32(32, uint32_t(size / kFatSector));
+    put32(36, sectorsPerFat);
+    put32(44, 2);
+    std::memcpy(boot.data() + 82, "FAT32   ", 8);
+    boot[510] = 0x55;
+    boot[511] = 0xAA;
+
+    std::vector<uint32_t> fat(image.fatBytes / 4);
+    fat[0] = 0x0FFFFFF8;
+    fat[1] = fat[2] = 0x0FFFFFFF;
+    for (uint32_t c = 3; c < 3 + kFatFileClusters; ++c)
+        fat[c] = c + 1;
+    fat[2 + kFatFileClusters] = 0x0FFFFFFF;
+    std::vector<uint8_t> root(kFatSector);
+    std::memcpy(root.data(), "BIG     BIN", 11);
+    root[11] = 0x20;
+    root[26] = 3;
+    const uint32_t fileSize = kFatFileClusters * kFatSector;
+    std::memcpy(root.data() + 28, &fileSize, 4);
+
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    CheckCall(fd >= 0, "creating " + path);
+    CheckCall(ftruncate(fd, off_t(size)) == 0, "sizing " + path);
+    WriteAllOrFail(fd, boot.data(), boot.size(), path);
+    for (int copy = 0; copy < 2; ++copy) {
+        CheckCall(lseek(fd, off_t(image.fatStart + copy * image.fatBytes), SEEK_SET) >= 0, path);
+        WriteAllOrFail(fd, reinterpret_cast<const uint8_t*>(fat.data()), image.fatBytes, path);
+    }
+    CheckCall(lseek(fd, off_t(dataStart), SEEK_SET) >= 0, path);
+    WriteAllOrFail(fd, root.data(), root.size(), path);
+    CheckCall(fsync(fd) == 0, "syncing " + path);
+    close(fd);
+    SyncFolderOf(path);
+    return image;
+}
+
+// The first FAT read with pread in 1 MiB pieces, as a baseline reads it.
+std::vector<uint32_t> ReadFat(const std::string& path, const FatImage& image)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    CheckCall(fd >= 0, "opening " + path);
+    std::vector<uint32_t> fat(image.fatBytes / 4);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(fat.data());
+    for (uint64_t done = 0; done < image.fatBytes;) {
+        size_t n = size_t(std::min<uint64_t>(kPiece, image.fatBytes - done));
+        ssize_t got = pread(fd, bytes + done, n, off_t(image.fatStart + done));
+        CheckCall(got > 0, "reading " + path);
+        done += uint64_t(got);
+    }
+    close(fd);
+    return fat;
+}
+
+// Runs a row's work with the data folder as the current folder, where "backward.fat" goes.
+class InDataFolder {
+public:
+    explicit InDataFolder(const std::string& folder)
+        : m_previous(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        CheckCall(m_previous >= 0 && chdir(folder.c_str()) == 0, "changing to " + folder);
+    }
+    ~InDataFolder()
+    {
+        unlink("backward.fat");
+        if (fchdir(m_previous) != 0)
+            Fail("returning to the starting folder");
+        close(m_previous);
+    }
+    InDataFolder(const InDataFolder&) = delete;
+    InDataFolder& operator=(const InDataFolder&) = delete;
+
+private:
+    int m_previous;
+};
+
+void FatChainRow(const Options& o)
+{
+    Fixture file(o.folder, "fat32");
+    FatImage image = WriteFatImage(file.Path());
+    InDataFolder here(o.folder);
+    OpenedFile opened(file.Path(), true);
+    FatVolume volume;
+    Check(volume.Attach(&opened.Doc()), "the FAT32 image was not taken for a FAT volume");
+    volume.BuildBackwardFat();
+    const uint32_t middle = 3 + kFatFileClusters / 2;
+    std::vector<double> ours, baseline;
+    for (int run = 0; run < o.fatRuns; ++run) {
+        FatChainInfo info;
+        ours.push_back(Seconds([&] {
+            info.mask = kChainAll;
+            Check(volume.GetChainInfo(middle, &info), "the chain summary failed");
+        }));
+        Check(info.first == 3 && info.total == kFatFileClusters,
+              "the chain summary is wrong: first " + std::to_string(info.first) + ", total " +
+                  std::to_string(info.total));
+        uint32_t length = 0;
+        baseline.push_back(Seconds([&] {
+            std::vector<uint32_t> fat = ReadFat(file.Path(), image);
+            for (uint32_t c = 3; c >= 2 && c < image.clusters; c = fat[c])
+                ++length;
+        }));
+        Check(length == kFatFileClusters, "the plain walk found another chain");
+    }
+    AddRow(RatioRow("chain of 1,000,000 clusters, all bits from its middle vs pread + walk", ours,
+                    baseline, 4, false, "<= 4"));
+}
+
+void FatMapRow(const Options& o)
+{
+    Fixture file(o.folder, "fat32"), plainMap(o.folder, "plain-map");
+    FatImage image = WriteFatImage(file.Path());
+    InDataFolder here(o.folder);
+    OpenedFile opened(file.Path(), true);
+    FatVolume volume;
+    Check(volume.Attach(&opened.Doc()), "the FAT32 image was not taken for a FAT volume");
+    std::vector<double> ours, baseline;
+    for (int run = 0; run < o.fatRuns; ++run) {
+        ours.push_back(Seconds([&] { volume.BuildBackwardFat(); }));
+        Check(volume.GetPrevCluster(4, true) == 3, "the reverse map is wrong");
+        baseline.push_back(Seconds([&] {
+            std::vector<uint32_t> fat = ReadFat(file.Path(), image);
+            int fd = open(plainMap.Path().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            size_t bytes = size_t(image.clusters) * 4;
+            CheckCall(fd >= 0 && posix_fallocate(fd, 0, off_t(bytes)) == 0, "making the plain map");
+            void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            CheckCall(mapped != MAP_FAILED, "mapping the plain map");
+            uint32_t* map = static_cast<uint32_t*>(mapped);
+            for (uint32_t c = 2; c < image.clusters; ++c)
+                if (fat[c] > 1 && fat[c] < image.clusters)
+                    map[fat[c]] = c;
+            munmap(mapped, bytes);
+            close(fd);
+        }));
+    }
+    AddRow(RatioRow("reverse map of a 1,000,000-cluster FAT32 vs pread + filling a mapped file",
+                    ours, baseline, 2, false, "<= 2"));
+}
+
 // The file map over many segments, drawn by the painter too.
 void FileMapRow(const Options& o, const char* argv0)
 {
@@ -1067,7 +1252,7 @@ void PrintUsage()
         "usage: ohex_bench [options]\n"
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
-        "                      pipe,compare,paint,filemap,exports\n"
+        "                      pipe,compare,fat-chain,fat-map,paint,filemap,exports\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
@@ -1081,6 +1266,7 @@ void PrintUsage()
         "  --heavy-runs N      runs of the insert row and the save to a new file (default 3)\n"
         "  --save-runs N       runs of the save in place (default 3)\n"
         "  --paint-frames N    frames of each kind of the full repaint (default 500)\n"
+        "  --fat-runs N        runs of each FAT row (default 9)\n"
         "  --search-threads N  threads that search beside the reading one (default: the\n"
         "                      processors less one, at most 3)\n"
         "  --search-kernel K   plain, vector16 or vector32 (default: the widest)\n"
@@ -1136,6 +1322,8 @@ Options ParseOptions(int argc, char** argv)
             o.saveRuns = int(count(1));
         else if (arg == "--paint-frames")
             o.paintFrames = int(count(1));
+        else if (arg == "--fat-runs")
+            o.fatRuns = int(count(1));
         else if (arg == "--search-threads")
             SetSearchThreads(int(std::strtol(value.c_str(), nullptr, 10)));
         else if (arg == "--search-kernel") {
@@ -1274,6 +1462,10 @@ int main(int argc, char** argv)
         PipeRow(options);
     if (wanted("compare"))
         CompareRow(options);
+    if (wanted("fat-chain"))
+        FatChainRow(options);
+    if (wanted("fat-map"))
+        FatMapRow(options);
     if (wanted("paint"))
         PaintRow(options, argv[0]);
     if (wanted("filemap"))
