@@ -16,6 +16,7 @@
 #include "util/appsettings.h"
 
 class DataView;
+class DisasmView;
 class FileMap;
 class HexDoc;
 class HexWnd;
@@ -58,6 +59,7 @@ public:
     // The docked side views, in docking order.
     std::vector<DataView*> GetSideViews() const;
     FileMap* GetFileMap() const { return m_pFileMap; }
+    DisasmView* GetDisasmView() const { return m_pDisasmView; }
 
     // `workingFolder`, when not empty, becomes the process's current folder first.
     void ProcessCommandLine(const wxString& commandLine, const wxString& workingFolder);
@@ -205,6 +207,7 @@ private:
     std::vector<SideView> m_sideViews;
     // Made on first use, destroyed with the frame's children.
     FileMap* m_pFileMap = nullptr;
+    DisasmView* m_pDisasmView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
 

@@ -17,7 +17,7 @@
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
 // OnFont, OnViewDocList, OnViewNumberView, OnViewStringView,
-// OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnSettings,
+// OnViewStructureView, OnViewFatView, OnViewExportView, OnSettings,
 // OnHistogram, OnCollectStrings, OnCopyAs, OnAbout, OnNextBinaryChar, OnPrevBinaryChar,
 // OnZipRecovery, OnCompressability, OnSwapBytes2, OnSwapBytes4.
 // clang-format off
@@ -322,7 +322,6 @@ void oxFrame::OnViewDocList(wxCommandEvent&) {}
 void oxFrame::OnViewNumberView(wxCommandEvent&) {}
 void oxFrame::OnViewStringView(wxCommandEvent&) {}
 void oxFrame::OnViewStructureView(wxCommandEvent&) {}
-void oxFrame::OnViewDisasmView(wxCommandEvent&) {}
 void oxFrame::OnViewFatView(wxCommandEvent&) {}
 void oxFrame::OnViewExportView(wxCommandEvent&) {}
 void oxFrame::OnToggleInsertMode(wxCommandEvent&)

@@ -5,6 +5,7 @@
 #include "app/oxstatusbar.h"
 #include "hexview/changeflags.h"
 #include "views/dataview.h"
+#include "views/disasmview.h"
 #include "views/filemap.h"
 
 void oxFrame::CreateSideViews()
@@ -13,6 +14,10 @@ void oxFrame::CreateSideViews()
     if (settings.bFileMap) {
         m_pFileMap = new FileMap(this);
         AddView(m_pFileMap, &AppSettings::bFileMap);
+    }
+    if (settings.bDisasmView) {
+        m_pDisasmView = new DisasmView(this);
+        AddView(m_pDisasmView, &AppSettings::bDisasmView);
     }
 }
 
@@ -92,4 +97,11 @@ void oxFrame::OnViewFileMap(wxCommandEvent&)
     if (!m_pFileMap)
         m_pFileMap = new FileMap(this);
     TogglePane(m_pFileMap, &AppSettings::bFileMap);
+}
+
+void oxFrame::OnViewDisasmView(wxCommandEvent&)
+{
+    if (!m_pDisasmView)
+        m_pDisasmView = new DisasmView(this);
+    TogglePane(m_pDisasmView, &AppSettings::bDisasmView);
 }
