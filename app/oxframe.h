@@ -17,6 +17,7 @@
 
 class DataView;
 class DisasmView;
+class ExportView;
 class FileMap;
 class HexDoc;
 class HexWnd;
@@ -60,6 +61,7 @@ public:
     std::vector<DataView*> GetSideViews() const;
     FileMap* GetFileMap() const { return m_pFileMap; }
     DisasmView* GetDisasmView() const { return m_pDisasmView; }
+    ExportView* GetExportView() const { return m_pExportView; }
 
     // `workingFolder`, when not empty, becomes the process's current folder first.
     void ProcessCommandLine(const wxString& commandLine, const wxString& workingFolder);
@@ -113,6 +115,7 @@ public:
     virtual void OnToggleInsertMode(wxCommandEvent& event);
     virtual void OnPastePrevious(wxCommandEvent& event);
     virtual void OnViewFileMap(wxCommandEvent& event);
+    virtual void OnViewExportView(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
@@ -124,7 +127,6 @@ public:
     virtual void OnViewStructureView(wxCommandEvent& event);
     virtual void OnViewDisasmView(wxCommandEvent& event);
     virtual void OnViewFatView(wxCommandEvent& event);
-    virtual void OnViewExportView(wxCommandEvent& event);
     virtual void OnSettings(wxCommandEvent& event);
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
@@ -208,6 +210,7 @@ private:
     // Made on first use, destroyed with the frame's children.
     FileMap* m_pFileMap = nullptr;
     DisasmView* m_pDisasmView = nullptr;
+    ExportView* m_pExportView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
 

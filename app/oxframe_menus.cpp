@@ -17,7 +17,7 @@
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
 // OnFont, OnViewDocList, OnViewNumberView, OnViewStringView,
-// OnViewStructureView, OnViewFatView, OnViewExportView, OnSettings,
+// OnViewStructureView, OnViewFatView, OnSettings,
 // OnHistogram, OnCollectStrings, OnCopyAs, OnAbout, OnNextBinaryChar, OnPrevBinaryChar,
 // OnZipRecovery, OnCompressability, OnSwapBytes2, OnSwapBytes4.
 // clang-format off
@@ -323,7 +323,6 @@ void oxFrame::OnViewNumberView(wxCommandEvent&) {}
 void oxFrame::OnViewStringView(wxCommandEvent&) {}
 void oxFrame::OnViewStructureView(wxCommandEvent&) {}
 void oxFrame::OnViewFatView(wxCommandEvent&) {}
-void oxFrame::OnViewExportView(wxCommandEvent&) {}
 void oxFrame::OnToggleInsertMode(wxCommandEvent&)
 {
     AppSettings& settings = GetAppSettings();

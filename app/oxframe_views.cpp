@@ -6,6 +6,7 @@
 #include "hexview/changeflags.h"
 #include "views/dataview.h"
 #include "views/disasmview.h"
+#include "views/exportview.h"
 #include "views/filemap.h"
 
 void oxFrame::CreateSideViews()
@@ -18,6 +19,10 @@ void oxFrame::CreateSideViews()
     if (settings.bDisasmView) {
         m_pDisasmView = new DisasmView(this);
         AddView(m_pDisasmView, &AppSettings::bDisasmView);
+    }
+    if (settings.bExportView) {
+        m_pExportView = new ExportView(this);
+        AddView(m_pExportView, &AppSettings::bExportView);
     }
 }
 
@@ -104,4 +109,11 @@ void oxFrame::OnViewDisasmView(wxCommandEvent&)
     if (!m_pDisasmView)
         m_pDisasmView = new DisasmView(this);
     TogglePane(m_pDisasmView, &AppSettings::bDisasmView);
+}
+
+void oxFrame::OnViewExportView(wxCommandEvent&)
+{
+    if (!m_pExportView)
+        m_pExportView = new ExportView(this);
+    TogglePane(m_pExportView, &AppSettings::bExportView);
 }
