@@ -16,6 +16,7 @@
 #include "util/appsettings.h"
 
 class DataView;
+class DisasmView;
 class ExportView;
 class FatView;
 class FileMap;
@@ -65,6 +66,7 @@ public:
     // The docked side views, in docking order.
     std::vector<DataView*> GetSideViews() const;
     FileMap* GetFileMap() const { return m_pFileMap; }
+    DisasmView* GetDisasmView() const { return m_pDisasmView; }
     ExportView* GetExportView() const { return m_pExportView; }
     StructureView* GetStructureView() const { return m_pStructureView; }
     FatView* GetFatView() const { return m_pFatView; }
@@ -130,6 +132,7 @@ public:
     virtual void OnViewFileMap(wxCommandEvent& event);
     virtual void OnViewExportView(wxCommandEvent& event);
     virtual void OnViewFatView(wxCommandEvent& event);
+    virtual void OnViewDisasmView(wxCommandEvent& event);
     virtual void OnCopyAs(wxCommandEvent& event);
     virtual void OnAbout(wxCommandEvent& event);
     virtual void OnViewStructureView(wxCommandEvent& event);
@@ -143,7 +146,6 @@ public:
     virtual void OnViewDocList(wxCommandEvent& event);
     virtual void OnViewNumberView(wxCommandEvent& event);
     virtual void OnViewStringView(wxCommandEvent& event);
-    virtual void OnViewDisasmView(wxCommandEvent& event);
     virtual void OnSettings(wxCommandEvent& event);
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
@@ -222,6 +224,7 @@ private:
     std::vector<SideView> m_sideViews;
     // Made on first use, destroyed with the frame's children.
     FileMap* m_pFileMap = nullptr;
+    DisasmView* m_pDisasmView = nullptr;
     ExportView* m_pExportView = nullptr;
     StructureView* m_pStructureView = nullptr;
     FatView* m_pFatView = nullptr;

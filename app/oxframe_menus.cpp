@@ -18,9 +18,8 @@
 // The single ids come before the range so that they win over it.
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
-// OnFont, OnViewDocList, OnViewNumberView, OnViewStringView, OnViewDisasmView,
-// OnSettings, OnHistogram, OnCollectStrings, OnNextBinaryChar, OnPrevBinaryChar,
-// OnSwapBytes2, OnSwapBytes4.
+// OnFont, OnViewDocList, OnViewNumberView, OnViewStringView, OnSettings, OnHistogram,
+// OnCollectStrings, OnNextBinaryChar, OnPrevBinaryChar, OnSwapBytes2, OnSwapBytes4.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -322,7 +321,6 @@ void oxFrame::OnFont(wxCommandEvent&) {}
 void oxFrame::OnViewDocList(wxCommandEvent&) {}
 void oxFrame::OnViewNumberView(wxCommandEvent&) {}
 void oxFrame::OnViewStringView(wxCommandEvent&) {}
-void oxFrame::OnViewDisasmView(wxCommandEvent&) {}
 void oxFrame::OnToggleInsertMode(wxCommandEvent&)
 {
     AppSettings& settings = GetAppSettings();

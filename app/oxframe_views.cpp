@@ -7,6 +7,7 @@
 #include "hexview/changeflags.h"
 #include "util/settingsfile.h"
 #include "views/dataview.h"
+#include "views/disasmview.h"
 #include "views/exportview.h"
 #include "views/fatview.h"
 #include "views/filemap.h"
@@ -22,6 +23,10 @@ void oxFrame::CreateSideViews()
     if (settings.bStructureView) {
         m_pStructureView = new StructureView(this, GetStructuresFilePath());
         AddView(m_pStructureView, &AppSettings::bStructureView);
+    }
+    if (settings.bDisasmView) {
+        m_pDisasmView = new DisasmView(this);
+        AddView(m_pDisasmView, &AppSettings::bDisasmView);
     }
     if (settings.bFatView) {
         m_pFatView = new FatView(this);
@@ -111,6 +116,13 @@ void oxFrame::OnViewFileMap(wxCommandEvent&)
     if (!m_pFileMap)
         m_pFileMap = new FileMap(this);
     TogglePane(m_pFileMap, &AppSettings::bFileMap);
+}
+
+void oxFrame::OnViewDisasmView(wxCommandEvent&)
+{
+    if (!m_pDisasmView)
+        m_pDisasmView = new DisasmView(this);
+    TogglePane(m_pDisasmView, &AppSettings::bDisasmView);
 }
 
 void oxFrame::OnViewExportView(wxCommandEvent&)

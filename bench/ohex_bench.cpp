@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include <libdis.h>
 #include <wx/init.h>
 
 #include "document/buffercompare.h"
@@ -38,6 +39,8 @@
 #include "platform/spawn.h"
 #include "util/pipepump.h"
 #include "support/peimage.h"
+#include "util/disasmlisting.h"
+#include "util/numformat.h"
 #include "util/fatvolume.h"
 #include "util/peexports.h"
 #include "util/userprompts.h"
@@ -53,10 +56,12 @@ constexpr uint32_t kScreenBytes = 67 * 32;
 constexpr uint32_t kPatternLength = 13;
 constexpr uint64_t kPiece = kMiB;
 constexpr const char* kFilePrefix = "ohex-bench-";
+// Runs of the disassembly view, each a program of its own.
+constexpr int kDisasmViewRuns = 5;
 
-const char* const kAllRows[] = {"find",      "open",    "insert",  "save-in-place", "save-shift",
-                                "pipe",      "compare", "fat-chain", "fat-map", "paint",
-                                "filemap",   "exports"};
+const char* const kAllRows[] = {"find",      "open",    "insert",    "save-in-place", "save-shift",
+                                "pipe",      "compare", "fat-chain", "fat-map",       "paint",
+                                "filemap",   "exports", "disasm",    "disasm-view"};
 // The differences the compare row scatters over its second file.
 constexpr uint64_t kCompareDifferences = 1000;
 
@@ -77,6 +82,7 @@ struct Options {
     int saveRuns = 3;
     int paintFrames = 500;
     int fatRuns = 9;
+    int disasmRuns = 51;
     uint64_t seed = 20240601;
     std::set<std::string> rows{std::begin(kAllRows), std::end(kAllRows)};
 };
@@ -1146,6 +1152,108 @@ void ExportsRow(const Options& o)
     AddRow(row);
 }
 
+// The disassembly view's longest listing: 0xFFFF one-byte instructions (inc, dec, push and pop
+// of each register, and nop).
+std::vector<uint8_t> OneByteInstructions()
+{
+    std::vector<uint8_t> bytes(kDisasmMaxListed);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i % 5 == 4 ? 0x90 : 0x40 + i % 0x20);
+    return bytes;
+}
+
+// The listing builder against the library's own decoding and formatting of the same bytes
+// (with the operands freed after each instruction, as the library asks).
+void DisasmRow(const Options& o)
+{
+    std::vector<uint8_t> bytes = OneByteInstructions();
+    const DisasmLibrary library(kDisasmIgnoreNulls);
+    const auto plainAddress = [](uint64_t offset, wchar_t* buffer, size_t size) {
+        if (size < 9)
+            return 0;
+        FormatDigits64(offset, buffer, 16, 8);
+        buffer[8] = 0;
+        return 8;
+    };
+    size_t lines = 0, decoded = 0;
+    std::vector<double> ours, bare;
+    for (int run = 0; run < o.disasmRuns; ++run) {
+        ours.push_back(Seconds([&] {
+            const std::string listing = BuildDisasmListing(bytes.data(), bytes.size(), bytes.size(),
+                                                           0, kDisasmIgnoreNulls, plainAddress);
+            lines = size_t(std::count(listing.begin(), listing.end(), '\n'));
+        }));
+        bare.push_back(Seconds([&] {
+            x86_insn_t insn;
+            char text[200];
+            decoded = 0;
+            for (unsigned offset = 0; offset < bytes.size(); ++decoded) {
+                const unsigned size =
+                    x86_disasm(bytes.data(), unsigned(bytes.size()), 0, offset, &insn);
+                if (size != 0)
+                    x86_format_insn(&insn, text, sizeof text, intel_syntax);
+                x86_oplist_free(&insn);
+                if (size == 0)
+                    break;
+                offset += size;
+            }
+        }));
+    }
+    Check(lines == bytes.size() && decoded == bytes.size(), "the listing is not one line a byte");
+    Row row = RatioRow("disassembly listing of 65535 one-byte instructions vs x86_disasm + "
+                       "x86_format_insn",
+                       ours, bare, 2, false, "<= 2");
+    row.notes.push_back(std::to_string(o.disasmRuns) + " runs of each");
+    AddRow(row);
+}
+
+// The disassembly view filling in the longest listing, timed by the paint program on its
+// event loop, against one SetValue of the same text.
+void DisasmViewRow(const Options& o, const char* argv0)
+{
+    const std::string workload = "disassembly view, 65535 lines, filled vs one SetValue";
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
+    Fixture file(o.folder, "disasm");
+    const std::vector<uint8_t> bytes = OneByteInstructions();
+    {
+        int fd = open(file.Path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        CheckCall(fd >= 0, "creating " + file.Path());
+        WriteAllOrFail(fd, bytes.data(), bytes.size(), file.Path());
+        close(fd);
+    }
+    std::vector<double> filled, setValue, longest;
+    int lines = 0, pieces = 0;
+    for (int run = 0; run < kDisasmViewRuns; ++run) {
+        std::string output;
+        int status = RunProcess({painter, "--disasm", file.Path()}, &output);
+        double step = 0, whole = 0, set = 0;
+        std::istringstream text(output);
+        bool found = false;
+        for (std::string line; !found && std::getline(text, line);)
+            found = std::sscanf(line.c_str(), "disasm lines %d pieces %d longest %lf whole %lf "
+                                              "setvalue %lf",
+                                &lines, &pieces, &step, &whole, &set) == 5;
+        if (status != 0 || !found)
+            return AddMissingRow(workload, "the paint program failed (exit status " +
+                                               std::to_string(status) + ")");
+        filled.push_back(whole);
+        setValue.push_back(set);
+        longest.push_back(step);
+    }
+    // A run's longest step is its one worst moment, which a busy machine can stretch: the
+    // median of the runs' longest steps is the figure, the worst one a note.
+    Row row = RatioRow(workload, filled, setValue, 1.5, false, "<= 1.5, longest step <= 50 ms");
+    if (Median(longest) > 0.05)
+        row.result = "MISSED";
+    row.notes.push_back(std::to_string(lines) + " lines in " + std::to_string(pieces) +
+                        " pieces; longest step, median of " + std::to_string(kDisasmViewRuns) +
+                        " runs " + Duration(Median(longest)) + ", worst run " +
+                        Duration(*std::max_element(longest.begin(), longest.end())));
+    AddRow(row);
+}
+
 // ---- Set-up ----
 
 uint64_t ParseSize(const std::string& text)
@@ -1252,7 +1360,8 @@ void PrintUsage()
         "usage: ohex_bench [options]\n"
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
-        "                      pipe,compare,fat-chain,fat-map,paint,filemap,exports\n"
+        "                      pipe,compare,fat-chain,fat-map,paint,filemap,exports,disasm,\n"
+        "                      disasm-view\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
@@ -1270,6 +1379,7 @@ void PrintUsage()
         "  --search-threads N  threads that search beside the reading one (default: the\n"
         "                      processors less one, at most 3)\n"
         "  --search-kernel K   plain, vector16 or vector32 (default: the widest)\n"
+        "  --disasm-runs N     runs of the disassembly listing (default 51)\n"
         "  --seed N            seed of the data and the insert offsets\n"
         "Sizes take K, M or G (binary units).\n");
 }
@@ -1333,6 +1443,8 @@ Options ParseOptions(int argc, char** argv)
                 Fail("not a search kernel: " + value);
             SetSearchKernel(SearchKernel(known - std::begin(names)));
         }
+        else if (arg == "--disasm-runs")
+            o.disasmRuns = int(count(1));
         else if (arg == "--seed")
             o.seed = std::strtoull(value.c_str(), nullptr, 10);
         else if (arg == "--rows") {
@@ -1472,6 +1584,10 @@ int main(int argc, char** argv)
         FileMapRow(options, argv[0]);
     if (wanted("exports"))
         ExportsRow(options);
+    if (wanted("disasm"))
+        DisasmRow(options);
+    if (wanted("disasm-view"))
+        DisasmViewRow(options, argv[0]);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);
