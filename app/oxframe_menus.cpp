@@ -8,16 +8,18 @@
 
 #include "document/hexdoc.h"
 #include "app/oxstatusbar.h"
+#include "dialogs/settingsdialog.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "util/appsettings.h"
 #include "util/userprompts.h"
+#include "util/viewsettings.h"
 
 // The single ids come before the range so that they win over it.
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
 // OnFont, OnViewFileMap, OnViewDocList, OnViewNumberView, OnViewStringView,
-// OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnSettings,
+// OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView,
 // OnHistogram, OnCollectStrings, OnCopyAs, OnAbout, OnNextBinaryChar, OnPrevBinaryChar,
 // OnZipRecovery, OnCompressability, OnSwapBytes2, OnSwapBytes4.
 // clang-format off
@@ -335,7 +337,22 @@ void oxFrame::OnToggleInsertMode(wxCommandEvent&)
     if (m_pStatusBar)
         m_pStatusBar->UpdateMode();
 }
-void oxFrame::OnSettings(wxCommandEvent&) {}
+void oxFrame::OnSettings(wxCommandEvent&)
+{
+    HexWnd* view = m_pActiveHexWnd;
+    ViewSettings settings = view ? view->GetSettings() : LastUsedViewSettings();
+    SettingsDialog dialog(this, settings);
+    dialog.ShowModal();
+    if (view) {
+        // Against the view's own quality: the last-used record may be another view's.
+        const bool rebuildFont = dialog.FontQualityChanged(view->GetSettings());
+        view->ApplySettings(settings);
+        if (rebuildFont)
+            view->ApplyFont(view->GetFontState().GetFont());
+    }
+    UpdateViews(view, CF_ALL);
+    LastUsedViewSettings() = settings;
+}
 void oxFrame::OnPastePrevious(wxCommandEvent&)
 {
     if (!m_pActiveHexWnd || !m_clipboard.PutPrevious())
