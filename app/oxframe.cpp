@@ -63,6 +63,7 @@ oxFrame::oxFrame(bool startServer, const wxString& commandLine, const wxString& 
     }
     PlacePendingViews();
     m_bLayoutBuilt = true;
+    CreateSideViews();
 
     RestoreLayout(config->Read("Perspective", wxString()));
 
@@ -71,6 +72,7 @@ oxFrame::oxFrame(bool startServer, const wxString& commandLine, const wxString& 
     m_pNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &oxFrame::OnPageClose, this);
     m_pNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, &oxFrame::OnPageClosed, this);
     m_pNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &oxFrame::OnPageChanged, this);
+    Bind(wxEVT_AUI_PANE_CLOSE, &oxFrame::OnPaneClose, this);
 
     if (startServer && !ipcService.empty()) {
         m_pServer = std::make_unique<ipcServer>(this);
@@ -84,8 +86,10 @@ oxFrame::~oxFrame()
     m_pServer.reset();
     DeleteSpecialOutputDialog();
     // The views outlive this part of the frame (the window base destroys its children).
-    for (HexWnd* view : GetHexWnds())
+    for (HexWnd* view : GetHexWnds()) {
+        HexWndClosing(view);
         view->SetOwner(nullptr);
+    }
     m_mgr.UnInit();
 }
 
@@ -231,18 +235,6 @@ void oxFrame::ShowActiveHexWnd()
     UpdateMenus();
 }
 
-void oxFrame::UpdateViews(HexWnd* view, int changeFlags)
-{
-    // The status bar shows the active view alone: a change in a view behind another tab must
-    // not make it hold a view that can close without the frame telling it.
-    if (m_pStatusBar && view == m_pActiveHexWnd)
-        m_pStatusBar->UpdateStatus(view, changeFlags);
-}
-
-void oxFrame::DocumentsClosing(HexWnd*, const std::vector<HexDoc*>&)
-{
-    // Nothing the frame keeps names a document yet.
-}
 
 bool oxFrame::ConfirmClosing(const std::vector<HexWnd*>& views)
 {

@@ -13,7 +13,11 @@
 
 #include "hexview/clipboardmanager.h"
 #include "hexview/hexwndowner.h"
+#include "util/appsettings.h"
 
+class DataView;
+class ExportView;
+class FileMap;
 class HexDoc;
 class HexWnd;
 class ipcServer;
@@ -42,7 +46,20 @@ public:
 
     void UpdateViews(HexWnd* view, int changeFlags) override;
     void DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs) override;
+    void HexWndClosing(HexWnd* view) override;
     void UpdateMenus();
+
+    // The AppSettings flag that says whether a side view is shown.
+    using ViewFlag = bool AppSettings::*;
+    // Docks a side view on its side, named and captioned by its title; it then follows the
+    // active view. The caller updates the docking manager.
+    void AddView(DataView* view, ViewFlag flag);
+    // Inverts the view's flag and shows or hides its pane by it, docking it on first use.
+    void TogglePane(DataView* view, ViewFlag flag);
+    // The docked side views, in docking order.
+    std::vector<DataView*> GetSideViews() const;
+    FileMap* GetFileMap() const { return m_pFileMap; }
+    ExportView* GetExportView() const { return m_pExportView; }
 
     // `workingFolder`, when not empty, becomes the process's current folder first.
     void ProcessCommandLine(const wxString& commandLine, const wxString& workingFolder);
@@ -95,24 +112,24 @@ public:
     virtual void OnFindNext(wxCommandEvent& event);
     virtual void OnToggleInsertMode(wxCommandEvent& event);
     virtual void OnPastePrevious(wxCommandEvent& event);
+    virtual void OnViewFileMap(wxCommandEvent& event);
+    virtual void OnViewExportView(wxCommandEvent& event);
+    virtual void OnCopyAs(wxCommandEvent& event);
+    virtual void OnAbout(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
     // Commands whose work is still to be built: each does nothing yet.
     virtual void OnFont(wxCommandEvent& event);
-    virtual void OnViewFileMap(wxCommandEvent& event);
     virtual void OnViewDocList(wxCommandEvent& event);
     virtual void OnViewNumberView(wxCommandEvent& event);
     virtual void OnViewStringView(wxCommandEvent& event);
     virtual void OnViewStructureView(wxCommandEvent& event);
     virtual void OnViewDisasmView(wxCommandEvent& event);
     virtual void OnViewFatView(wxCommandEvent& event);
-    virtual void OnViewExportView(wxCommandEvent& event);
     virtual void OnSettings(wxCommandEvent& event);
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
-    virtual void OnCopyAs(wxCommandEvent& event);
-    virtual void OnAbout(wxCommandEvent& event);
     virtual void OnNextBinaryChar(wxCommandEvent& event);
     virtual void OnPrevBinaryChar(wxCommandEvent& event);
     virtual void OnZipRecovery(wxCommandEvent& event);
@@ -131,6 +148,9 @@ private:
     void CollectAccelerators();
     void PlacePendingViews();
     void RestoreLayout(const wxString& perspective);
+    // The side views the settings show, in their fixed order.
+    void CreateSideViews();
+    void OnPaneClose(wxAuiManagerEvent& event);
     // Makes `window` the one window of the centre pane "HexWnd".
     void SetCentreWindow(wxWindow* window);
     // A new view over a file, device or process; null when nothing opened.
@@ -180,6 +200,14 @@ private:
     wxRect m_normalRect;
     wxAuiManager m_mgr;
     HexWnd* m_pActiveHexWnd = nullptr;
+    struct SideView {
+        DataView* view;
+        ViewFlag flag; // none for a view that is always made
+    };
+    std::vector<SideView> m_sideViews;
+    // Made on first use, destroyed with the frame's children.
+    FileMap* m_pFileMap = nullptr;
+    ExportView* m_pExportView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
 

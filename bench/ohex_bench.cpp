@@ -32,6 +32,8 @@
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/search.h"
+#include "support/peimage.h"
+#include "util/peexports.h"
 #include "util/userprompts.h"
 
 extern char** environ;
@@ -46,7 +48,8 @@ constexpr uint32_t kPatternLength = 13;
 constexpr uint64_t kPiece = kMiB;
 constexpr const char* kFilePrefix = "ohex-bench-";
 
-const char* const kAllRows[] = {"find", "open", "insert", "save-in-place", "save-shift", "paint"};
+const char* const kAllRows[] = {"find",       "open",  "insert",  "save-in-place",
+                                "save-shift", "paint", "filemap", "exports"};
 
 struct Options {
     std::string folder = "ohex-bench-data";
@@ -528,9 +531,10 @@ void FindRows(const Options& o)
         Check(result == kSearchNotFound, "the search did not end in \"not found\": " +
                                              std::string(error.utf8_str().data()));
     };
-    std::vector<double> forward, memmemTimes, grepTimes, ignoreCase, backward;
+    std::vector<double> forward, plainRead, memmemTimes, grepTimes, ignoreCase, backward;
     for (int run = 0; run < o.runs; ++run) {
         forward.push_back(Seconds([&] { find(false, true); }));
+        plainRead.push_back(Seconds([&] { ReadSequentially(file.Path()); }));
         memmemTimes.push_back(
             Seconds([&] { MemmemFile(file.Path(), pattern.data(), kPatternLength); }));
         grepTimes.push_back(Seconds([&] {
@@ -541,12 +545,14 @@ void FindRows(const Options& o)
         backward.push_back(Seconds([&] { find(true, true); }));
     }
     std::string size = Size(o.findSize);
+    AddRow(RatioRow("find (absent, " + size + ") vs a plain pread", forward, plainRead, 1.5,
+                    false, "<= 1.5"));
     AddRow(RatioRow("find (absent, " + size + ") vs memmem", forward, memmemTimes, 1.5, false,
                     "<= 1.5"));
     AddRow(RatioRow("find (absent, " + size + ") vs grep -F -c -a", forward, grepTimes, 1, true,
                     "< 1 (ours faster)"));
-    AddRow(RatioRow("ignore-case find vs forward find", ignoreCase, forward, 3, false, "<= 3"));
-    AddRow(RatioRow("backward find vs forward find", backward, forward, 2, false, "<= 2"));
+    AddRow(RatioRow("ignore-case find vs forward find", ignoreCase, forward, 1.3, false, "<= 1.3"));
+    AddRow(RatioRow("backward find vs forward find", backward, forward, 1.2, false, "<= 1.2"));
 }
 
 void OpenRow(const Options& o)
@@ -738,18 +744,29 @@ void SaveShiftRow(const Options& o)
 
 // The view's paint is timed by a program of its own, which needs the GUI library and a display;
 // it lives beside this one.
-void PaintRow(const Options& o, const char* argv0)
+// The painter beside this program, or empty after a missing row saying why there is none.
+std::string FindPainter(const std::string& workload, const char* argv0)
 {
-    const std::string workload = "full repaint, 1920x1080, 32 bytes a line, per frame";
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     std::string painter = (error ? std::filesystem::path(argv0) : self).parent_path() /
                           "ohex_bench_paint";
-    if (access(painter.c_str(), X_OK) != 0)
-        return AddMissingRow(workload, "not built (needs the GUI: OHEX_GUI=ON)");
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return AddMissingRow(workload, "needs a display: run it under Xvfb (bench/run.sh does)");
+    if (access(painter.c_str(), X_OK) != 0)
+        AddMissingRow(workload, "not built (needs the GUI: OHEX_GUI=ON)");
+    else if (!display || !*display)
+        AddMissingRow(workload, "needs a display: run it under Xvfb (bench/run.sh does)");
+    else
+        return painter;
+    return std::string();
+}
+
+void PaintRow(const Options& o, const char* argv0)
+{
+    const std::string workload = "full repaint, 1920x1080, 32 bytes a line, per frame";
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
     Fixture file(o.folder, "paint");
     WriteRandomFile(file.Path(), 64 * kMiB, o.seed);
     std::string output;
@@ -773,6 +790,80 @@ void PaintRow(const Options& o, const char* argv0)
                         ", 99th percentile " + Duration(scrollingTail));
     row.notes.push_back("the same screen again: median " + Duration(still) +
                         ", 99th percentile " + Duration(stillTail));
+    AddRow(row);
+}
+
+// The file map over many segments, drawn by the painter too.
+void FileMapRow(const Options& o, const char* argv0)
+{
+    const std::string workload = "file map 38x1080, " + Size(o.sparseSize) +
+                                 " sparse, 50,000 overwrites, per redraw";
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
+    Fixture file(o.folder, "filemap");
+    WriteSparseFile(file.Path(), o.sparseSize);
+    std::string output;
+    int status = RunProcess({painter, "--filemap", file.Path(), std::to_string(o.paintFrames)},
+                            &output);
+    int frames = 0, rects = 0;
+    unsigned long long segments = 0, growth = 0;
+    double selection = 0, selectionTail = 0, data = 0, dataTail = 0, walk = 0;
+    std::istringstream text(output);
+    bool found = false;
+    for (std::string line; !found && std::getline(text, line);)
+        found = std::sscanf(line.c_str(), "filemap frames %d segments %llu rects %d selection %lf "
+                                          "%lf data %lf %lf walk %lf growth %llu",
+                            &frames, &segments, &rects, &selection, &selectionTail, &data,
+                            &dataTail, &walk, &growth) == 9;
+    if (status != 0 || !found)
+        return AddMissingRow(workload, "the paint program failed (exit status " +
+                                           std::to_string(status) + ")");
+    // The baseline is what a data change cannot avoid: one walk of the list and the redraw.
+    const double baseline = walk + selection;
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2f", data / baseline);
+    Row row{workload, Duration(data), Duration(baseline), ratio,
+            "<= 2; selection <= 1 ms",
+            selection <= 0.001 && data <= 2 * baseline ? "met" : "MISSED", {}};
+    row.notes.push_back(std::to_string(segments) + " segments, " + std::to_string(rects) +
+                        " rectangles drawn, resident memory growth " + Size(growth));
+    row.notes.push_back("after a selection change: median " + Duration(selection) +
+                        ", 99th percentile " + Duration(selectionTail));
+    row.notes.push_back("after a data change: median " + Duration(data) + ", 99th percentile " +
+                        Duration(dataTail) + "; a bare walk of the list " + Duration(walk));
+    AddRow(row);
+}
+
+// The export list of a large library, read again at every data change of the view.
+void ExportsRow(const Options& o)
+{
+    PeImageLayout layout;
+    for (uint32_t j = 0; j < kMaxPeExportTable; ++j) {
+        layout.functions.push_back(PeImage::kTextAddress + j % PeImage::kTextSize);
+        char name[32];
+        std::snprintf(name, sizeof name, "Export_%05u", j);
+        layout.names.emplace_back(name, uint16_t(j));
+    }
+    const PeImage image = BuildPeImage(layout);
+    Fixture file(o.folder, "exports");
+    {
+        std::ofstream out(file.Path(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(image.bytes.data()), std::streamsize(image.bytes.size()));
+        Check(bool(out), "writing " + file.Path());
+    }
+    SyncFile(file.Path());
+    OpenedFile opened(file.Path(), true);
+    std::vector<double> ours, baseline;
+    size_t rows = 0;
+    for (int run = 0; run < o.runs * 4; ++run) {
+        ours.push_back(Seconds([&] { rows = ReadPeExports(opened.Doc(), false).rows.size(); }));
+        baseline.push_back(Seconds([&] { ReadSequentially(file.Path()); }));
+    }
+    Check(rows == kMaxPeExportTable, "listing the exports");
+    Row row = RatioRow("exports of a " + Size(image.bytes.size()) + " image, 65,536 named, vs pread",
+                       ours, baseline, 20, false, "<= 20");
+    row.notes.push_back(std::to_string(rows) + " rows");
     AddRow(row);
 }
 
@@ -800,7 +891,8 @@ void PrintUsage()
     std::printf(
         "usage: ohex_bench [options]\n"
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
-        "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,paint\n"
+        "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,paint,\n"
+        "                      filemap,exports\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
@@ -812,6 +904,9 @@ void PrintUsage()
         "  --heavy-runs N      runs of the insert row and the save to a new file (default 3)\n"
         "  --save-runs N       runs of the save in place (default 3)\n"
         "  --paint-frames N    frames of each kind of the full repaint (default 500)\n"
+        "  --search-threads N  threads that search beside the reading one (default: the\n"
+        "                      processors less one, at most 3)\n"
+        "  --search-kernel K   plain, vector16 or vector32 (default: the widest)\n"
         "  --seed N            seed of the data and the insert offsets\n"
         "Sizes take K, M or G (binary units).\n");
 }
@@ -860,6 +955,15 @@ Options ParseOptions(int argc, char** argv)
             o.saveRuns = int(count(1));
         else if (arg == "--paint-frames")
             o.paintFrames = int(count(1));
+        else if (arg == "--search-threads")
+            SetSearchThreads(int(std::strtol(value.c_str(), nullptr, 10)));
+        else if (arg == "--search-kernel") {
+            const char* const names[] = {"plain", "vector16", "vector32"};
+            auto known = std::find(std::begin(names), std::end(names), value);
+            if (known == std::end(names))
+                Fail("not a search kernel: " + value);
+            SetSearchKernel(SearchKernel(known - std::begin(names)));
+        }
         else if (arg == "--seed")
             o.seed = std::strtoull(value.c_str(), nullptr, 10);
         else if (arg == "--rows") {
@@ -985,6 +1089,10 @@ int main(int argc, char** argv)
         SaveShiftRow(options);
     if (wanted("paint"))
         PaintRow(options, argv[0]);
+    if (wanted("filemap"))
+        FileMapRow(options, argv[0]);
+    if (wanted("exports"))
+        ExportsRow(options);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);

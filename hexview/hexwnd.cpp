@@ -43,6 +43,8 @@ HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
 
 HexWnd::~HexWnd()
 {
+    if (m_pOwner)
+        m_pOwner->HexWndClosing(this);
     LetGoOfSource();
     LastUsedViewSettings() = m_settings;
 }

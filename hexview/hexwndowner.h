@@ -21,6 +21,9 @@ public:
     // a worker reading it) must forget it or stop before this returns.
     virtual void DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs) = 0;
 
+    // First thing as the view is destroyed: whatever follows it must let go.
+    virtual void HexWndClosing(HexWnd*) {}
+
     // The clipboard that the view's edit commands use; without one they do nothing. (Named
     // apart from the frame's own accessor, which returns a reference.)
     virtual ClipboardManager* GetViewClipboard() { return nullptr; }

@@ -1,0 +1,107 @@
+// The frame's side views: docking them, passing the active view's changes on, the toggles of
+// "Tool Windows" and the panes the user closes.
+#include "app/oxframe.h"
+
+#include "app/oxstatusbar.h"
+#include "hexview/changeflags.h"
+#include "views/dataview.h"
+#include "views/exportview.h"
+#include "views/filemap.h"
+
+void oxFrame::CreateSideViews()
+{
+    AppSettings& settings = GetAppSettings();
+    if (settings.bFileMap) {
+        m_pFileMap = new FileMap(this);
+        AddView(m_pFileMap, &AppSettings::bFileMap);
+    }
+    if (settings.bExportView) {
+        m_pExportView = new ExportView(this);
+        AddView(m_pExportView, &AppSettings::bExportView);
+    }
+}
+
+void oxFrame::AddView(DataView* view, ViewFlag flag)
+{
+    wxWindow* window = view->GetWindow();
+    const wxString title = view->GetTitle();
+    m_mgr.AddPane(window, wxAuiPaneInfo()
+                              .Name(title)
+                              .Caption(title)
+                              .Direction(view->GetDefaultDirection())
+                              .BestSize(window->GetSize()));
+    m_sideViews.push_back({view, flag});
+    if (m_pActiveHexWnd)
+        view->Invalidate(m_pActiveHexWnd, -1);
+}
+
+void oxFrame::TogglePane(DataView* view, ViewFlag flag)
+{
+    AppSettings& settings = GetAppSettings();
+    const bool shown = !(settings.*flag);
+    settings.*flag = shown;
+    wxAuiPaneInfo& pane = m_mgr.GetPane(view->GetWindow());
+    if (pane.IsOk())
+        pane.Show(shown);
+    else
+        AddView(view, flag);
+    m_mgr.Update();
+    UpdateMenus();
+}
+
+std::vector<DataView*> oxFrame::GetSideViews() const
+{
+    std::vector<DataView*> views;
+    for (const SideView& side : m_sideViews)
+        views.push_back(side.view);
+    return views;
+}
+
+void oxFrame::OnPaneClose(wxAuiManagerEvent& event)
+{
+    const wxAuiPaneInfo* pane = event.GetPane();
+    for (const SideView& side : m_sideViews)
+        if (pane && pane->window == side.view->GetWindow() && side.flag)
+            GetAppSettings().*side.flag = false;
+    UpdateMenus();
+}
+
+void oxFrame::UpdateViews(HexWnd* view, int changeFlags)
+{
+    // The side views and the status bar show the active view alone: a change in a view behind
+    // another tab must not make them follow a view that can close without the frame telling
+    // them.
+    if (view != m_pActiveHexWnd)
+        return;
+    for (const SideView& side : m_sideViews)
+        if (side.view->GetWindow()->IsShown())
+            side.view->Invalidate(view, changeFlags);
+    if (m_pStatusBar)
+        m_pStatusBar->UpdateStatus(view, changeFlags);
+}
+
+void oxFrame::DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs)
+{
+    for (const SideView& side : m_sideViews)
+        side.view->DocumentsClosing(view, docs);
+}
+
+void oxFrame::HexWndClosing(HexWnd* view)
+{
+    for (const SideView& side : m_sideViews)
+        side.view->ForgetHexWnd(view);
+}
+
+void oxFrame::OnViewFileMap(wxCommandEvent&)
+{
+    if (!m_pFileMap)
+        m_pFileMap = new FileMap(this);
+    TogglePane(m_pFileMap, &AppSettings::bFileMap);
+}
+
+void oxFrame::OnViewExportView(wxCommandEvent&)
+{
+    if (!m_pExportView)
+        m_pExportView = new ExportView(this);
+    TogglePane(m_pExportView, &AppSettings::bExportView);
+}
