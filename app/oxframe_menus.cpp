@@ -21,7 +21,7 @@
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
 // OnFont, OnViewDocList, OnViewNumberView, OnViewStringView, OnHistogram,
-// OnCollectStrings, OnNextBinaryChar, OnPrevBinaryChar, OnSwapBytes2, OnSwapBytes4.
+// OnCollectStrings.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -334,17 +334,18 @@ void oxFrame::OnToggleInsertMode(wxCommandEvent&)
 }
 void oxFrame::OnSettings(wxCommandEvent&)
 {
+    // Like the frame's other tools, it acts on the active view only.
     HexWnd* view = m_pActiveHexWnd;
-    ViewSettings settings = view ? view->GetSettings() : LastUsedViewSettings();
+    if (!view)
+        return;
+    ViewSettings settings = view->GetSettings();
     SettingsDialog dialog(this, settings);
     dialog.ShowModal();
-    if (view) {
-        // Against the view's own quality: the last-used record may be another view's.
-        const bool rebuildFont = dialog.FontQualityChanged(view->GetSettings());
-        view->ApplySettings(settings);
-        if (rebuildFont)
-            view->ApplyFont(view->GetFontState().GetFont());
-    }
+    // Against the view's own quality: the last-used record may be another view's.
+    const bool rebuildFont = dialog.FontQualityChanged(view->GetSettings());
+    view->ApplySettings(settings);
+    if (rebuildFont)
+        view->ApplyFont(view->GetFontState().GetFont());
     UpdateViews(view, CF_ALL);
     LastUsedViewSettings() = settings;
 }
@@ -370,7 +371,3 @@ void oxFrame::OnAbout(wxCommandEvent&)
     AboutDialog dialog(this);
     dialog.ShowModal();
 }
-void oxFrame::OnNextBinaryChar(wxCommandEvent&) {}
-void oxFrame::OnPrevBinaryChar(wxCommandEvent&) {}
-void oxFrame::OnSwapBytes2(wxCommandEvent&) {}
-void oxFrame::OnSwapBytes4(wxCommandEvent&) {}
