@@ -146,8 +146,8 @@ public:
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
-    // Commands whose work is still to be built: each does nothing yet.
     virtual void OnFont(wxCommandEvent& event);
+    // Commands whose work is still to be built: each does nothing yet.
     virtual void OnViewDocList(wxCommandEvent& event);
     virtual void OnViewNumberView(wxCommandEvent& event);
     virtual void OnViewStringView(wxCommandEvent& event);

@@ -11,8 +11,11 @@
 #include "dialogs/aboutdialog.h"
 #include "dialogs/copyformatdialog.h"
 #include "dialogs/settingsdialog.h"
+#include "dialogs/fontdialog.h"
+#include "dialogs/fontwidthdialog.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "platform/fontface_gui.h"
 #include "util/appsettings.h"
 #include "util/userprompts.h"
 #include "util/viewsettings.h"
@@ -20,8 +23,7 @@
 // The single ids come before the range so that they win over it.
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
-// OnFont, OnViewDocList, OnViewNumberView, OnViewStringView, OnHistogram,
-// OnCollectStrings.
+// OnViewDocList, OnViewNumberView, OnViewStringView, OnHistogram, OnCollectStrings.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -319,7 +321,23 @@ void oxFrame::OnSave(wxCommandEvent&)
     view->Redraw();
 }
 
-void oxFrame::OnFont(wxCommandEvent&) {}
+void oxFrame::OnFont(wxCommandEvent&)
+{
+    HexWnd* view = m_pActiveHexWnd;
+    if (!view)
+        return;
+    wxFont font = view->GetFontState().GetFont();
+    if (!FontChoosers().ChooseFont(this, font))
+        return;
+    // A face of bitmap strikes asks which of its cell sizes; whatever it answers, the view
+    // takes the face.
+    const std::vector<std::pair<int, int>> sizes = ListBitmapSizes(font);
+    if (!sizes.empty()) {
+        FontWidthChooserDialog cellSizes(this, &font, sizes);
+        cellSizes.ShowModal();
+    }
+    view->ApplyFont(font);
+}
 void oxFrame::OnViewDocList(wxCommandEvent&) {}
 void oxFrame::OnViewNumberView(wxCommandEvent&) {}
 void oxFrame::OnViewStringView(wxCommandEvent&) {}
