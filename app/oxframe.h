@@ -16,9 +16,13 @@
 #include "util/appsettings.h"
 
 class DataView;
+class DocHistoryView;
+class DocList;
 class FileMap;
 class HexDoc;
 class HexWnd;
+class NumberView;
+class StringView;
 class ipcServer;
 class oxPipeOutDialog;
 class oxStatusBar;
@@ -58,6 +62,10 @@ public:
     // The docked side views, in docking order.
     std::vector<DataView*> GetSideViews() const;
     FileMap* GetFileMap() const { return m_pFileMap; }
+    NumberView* GetNumberView() const { return m_pNumberView; }
+    StringView* GetStringView() const { return m_pStringView; }
+    DocList* GetDocList() const { return m_pDocList; }
+    DocHistoryView* GetHistoryView() const { return m_pHistoryView; }
 
     // `workingFolder`, when not empty, becomes the process's current folder first.
     void ProcessCommandLine(const wxString& commandLine, const wxString& workingFolder);
@@ -111,14 +119,14 @@ public:
     virtual void OnToggleInsertMode(wxCommandEvent& event);
     virtual void OnPastePrevious(wxCommandEvent& event);
     virtual void OnViewFileMap(wxCommandEvent& event);
+    virtual void OnViewDocList(wxCommandEvent& event);
+    virtual void OnViewNumberView(wxCommandEvent& event);
+    virtual void OnViewStringView(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
     // Commands whose work is still to be built: each does nothing yet.
     virtual void OnFont(wxCommandEvent& event);
-    virtual void OnViewDocList(wxCommandEvent& event);
-    virtual void OnViewNumberView(wxCommandEvent& event);
-    virtual void OnViewStringView(wxCommandEvent& event);
     virtual void OnViewStructureView(wxCommandEvent& event);
     virtual void OnViewDisasmView(wxCommandEvent& event);
     virtual void OnViewFatView(wxCommandEvent& event);
@@ -205,6 +213,11 @@ private:
     std::vector<SideView> m_sideViews;
     // Made on first use, destroyed with the frame's children.
     FileMap* m_pFileMap = nullptr;
+    NumberView* m_pNumberView = nullptr;
+    StringView* m_pStringView = nullptr;
+    DocList* m_pDocList = nullptr;
+    // Made at every start; its pane has no toggle.
+    DocHistoryView* m_pHistoryView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
 

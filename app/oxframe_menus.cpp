@@ -16,8 +16,7 @@
 // The single ids come before the range so that they win over it.
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
-// OnFont, OnViewDocList, OnViewNumberView, OnViewStringView,
-// OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnSettings,
+// OnFont, OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnSettings,
 // OnHistogram, OnCollectStrings, OnCopyAs, OnAbout, OnNextBinaryChar, OnPrevBinaryChar,
 // OnZipRecovery, OnCompressability, OnSwapBytes2, OnSwapBytes4.
 // clang-format off
@@ -318,9 +317,6 @@ void oxFrame::OnSave(wxCommandEvent&)
 }
 
 void oxFrame::OnFont(wxCommandEvent&) {}
-void oxFrame::OnViewDocList(wxCommandEvent&) {}
-void oxFrame::OnViewNumberView(wxCommandEvent&) {}
-void oxFrame::OnViewStringView(wxCommandEvent&) {}
 void oxFrame::OnViewStructureView(wxCommandEvent&) {}
 void oxFrame::OnViewDisasmView(wxCommandEvent&) {}
 void oxFrame::OnViewFatView(wxCommandEvent&) {}

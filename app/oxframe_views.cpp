@@ -5,7 +5,11 @@
 #include "app/oxstatusbar.h"
 #include "hexview/changeflags.h"
 #include "views/dataview.h"
+#include "views/dochistoryview.h"
+#include "views/doclist.h"
 #include "views/filemap.h"
+#include "views/numberview.h"
+#include "views/stringview.h"
 
 void oxFrame::CreateSideViews()
 {
@@ -14,6 +18,20 @@ void oxFrame::CreateSideViews()
         m_pFileMap = new FileMap(this);
         AddView(m_pFileMap, &AppSettings::bFileMap);
     }
+    if (settings.bNumberView) {
+        m_pNumberView = new NumberView(this);
+        AddView(m_pNumberView, &AppSettings::bNumberView);
+    }
+    if (settings.bStringView) {
+        m_pStringView = new StringView(this);
+        AddView(m_pStringView, &AppSettings::bStringView);
+    }
+    if (settings.bDocList) {
+        m_pDocList = new DocList(this);
+        AddView(m_pDocList, &AppSettings::bDocList);
+    }
+    m_pHistoryView = new DocHistoryView(this);
+    AddView(m_pHistoryView, nullptr);
 }
 
 void oxFrame::AddView(DataView* view, ViewFlag flag)
@@ -92,4 +110,25 @@ void oxFrame::OnViewFileMap(wxCommandEvent&)
     if (!m_pFileMap)
         m_pFileMap = new FileMap(this);
     TogglePane(m_pFileMap, &AppSettings::bFileMap);
+}
+
+void oxFrame::OnViewDocList(wxCommandEvent&)
+{
+    if (!m_pDocList)
+        m_pDocList = new DocList(this);
+    TogglePane(m_pDocList, &AppSettings::bDocList);
+}
+
+void oxFrame::OnViewNumberView(wxCommandEvent&)
+{
+    if (!m_pNumberView)
+        m_pNumberView = new NumberView(this);
+    TogglePane(m_pNumberView, &AppSettings::bNumberView);
+}
+
+void oxFrame::OnViewStringView(wxCommandEvent&)
+{
+    if (!m_pStringView)
+        m_pStringView = new StringView(this);
+    TogglePane(m_pStringView, &AppSettings::bStringView);
 }
