@@ -54,10 +54,14 @@ void oxFrame::TogglePane(DataView* view, ViewFlag flag)
     const bool shown = !(settings.*flag);
     settings.*flag = shown;
     wxAuiPaneInfo& pane = m_mgr.GetPane(view->GetWindow());
-    if (pane.IsOk())
-        pane.Show(shown);
-    else
+    if (!pane.IsOk()) {
         AddView(view, flag);
+    } else {
+        pane.Show(shown);
+        // While hidden it heard of no change.
+        if (shown)
+            view->Invalidate(m_pActiveHexWnd, CF_ALL);
+    }
     m_mgr.Update();
     UpdateMenus();
 }

@@ -149,6 +149,8 @@ TEST_F(DocListTest, ANewFileInTheSameViewListsOnlyLiveDocuments)
     SendCommand(IDM_VIEW_DOC_LIST);
     SendCommand(IDM_NEW_FILE);
     EXPECT_TRUE(Rows().empty());
+    SendCommand(IDM_VIEW_DOC_LIST);
+    EXPECT_TRUE(WaitUntil([&] { return Rows() == view->GetDocuments(); }));
 }
 
 TEST_F(DocListTest, ContextMenuOnARowButNotOnTheHeader)

@@ -112,6 +112,18 @@ TEST_F(TextViewsTest, TheNumberViewSkipsAnUnchangedSelectionAndRefreshesAfterAnE
     EXPECT_EQ(Numbers()->GetRefreshCount(), refreshes + 1);
 }
 
+TEST_F(TextViewsTest, AViewShownAgainCatchesUpWithWhatItMissed)
+{
+    StartWithTextAt100(std::string("\x07\x00\x00\x00", 4));
+    HexWnd* view = Active();
+    SendCommand(IDM_VIEW_NUMBER_VIEW);
+    ASSERT_FALSE(m_frame->GetDockingManager().GetPane(Numbers()).IsShown());
+    ASSERT_TRUE(view->MoveCursor(0x100, false, 0, 0, 0));
+    PumpEvents();
+    SendCommand(IDM_VIEW_NUMBER_VIEW);
+    EXPECT_TRUE(WaitUntil([this] { return NumberLine("u32") == "7"; }));
+}
+
 TEST_F(TextViewsTest, TheMenuTogglesTheirPanesAndMakesThemOnFirstUse)
 {
     WriteSettings("bNumberView=0\nbStringView=0\nbDocList=0\n");
