@@ -736,6 +736,46 @@ void SaveShiftRow(const Options& o)
     AddRow(row);
 }
 
+// A row of a time the paint program measured against an absolute limit.
+Row LimitRow(const std::string& workload, double median, double tail, double limit,
+             const std::string& target)
+{
+    Row row{workload, Duration(median), "-", "-", target, median <= limit ? "met" : "MISSED", {}};
+    row.notes.push_back("99th percentile " + Duration(tail));
+    return row;
+}
+
+// The side views' rows, from the lines the paint program printed after its frames.
+void SideViewRows(const std::string& output)
+{
+    int regions = 0, steps = 0;
+    double rebuild = 0, rebuildTail = 0, fill = 0, fillTail = 0, refresh = 0, refreshTail = 0;
+    bool regionsFound = false, historyFound = false;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);) {
+        regionsFound = regionsFound || std::sscanf(line.c_str(), "regions %d rebuild %lf %lf",
+                                                   &regions, &rebuild, &rebuildTail) == 3;
+        historyFound =
+            historyFound || std::sscanf(line.c_str(), "history %d fill %lf %lf refresh %lf %lf",
+                                        &steps, &fill, &fillTail, &refresh, &refreshTail) == 5;
+    }
+    const std::string rebuildRow = "region list rebuild, " + std::to_string(regions) +
+                                   " regions sorted by size";
+    const std::string fillRow = "history first fill, " + std::to_string(steps) + " steps";
+    const std::string refreshRow =
+        "history refresh after one typed byte, " + std::to_string(steps) + " steps";
+    if (!regionsFound)
+        AddMissingRow("region list rebuild", "the paint program printed no result");
+    else
+        AddRow(LimitRow(rebuildRow, rebuild, rebuildTail, 0.050, "<= 50 ms"));
+    if (!historyFound) {
+        AddMissingRow("history first fill", "the paint program printed no result");
+        return;
+    }
+    AddRow(LimitRow(fillRow, fill, fillTail, 0.020, "<= 20 ms"));
+    AddRow(LimitRow(refreshRow, refresh, refreshTail, 0.002, "<= 2 ms"));
+}
+
 // The view's paint is timed by a program of its own, which needs the GUI library and a display;
 // it lives beside this one.
 void PaintRow(const Options& o, const char* argv0)
@@ -774,6 +814,7 @@ void PaintRow(const Options& o, const char* argv0)
     row.notes.push_back("the same screen again: median " + Duration(still) +
                         ", 99th percentile " + Duration(stillTail));
     AddRow(row);
+    SideViewRows(output);
 }
 
 // ---- Set-up ----

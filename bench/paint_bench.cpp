@@ -1,12 +1,17 @@
-// The full-repaint row of the benchmarks: a hex view filling a 1920 x 1080 client area over a
-// file, 32 bytes a line, painted into its back buffer frame after frame. Needs a display of at
-// least that size (bench/run.sh starts Xvfb); ohex_bench runs it and reads its one result line:
-//   frames N client WxH lines L still MEDIAN P99 scrolling MEDIAN P99   (seconds)
+// The rows of the benchmarks that need a display: a hex view filling a 1920 x 1080 client area
+// over a file, 32 bytes a line, painted into its back buffer frame after frame; the region list
+// rebuilt over a process-sized list of regions; the document history filled from a long undo
+// history and refreshed after one more step. Needs a display of at least 1920 x 1080
+// (bench/run.sh starts Xvfb); ohex_bench runs it and reads its result lines (seconds):
+//   frames N client WxH lines L still MEDIAN P99 scrolling MEDIAN P99
+//   regions N rebuild MEDIAN P99
+//   history N fill MEDIAN P99 refresh MEDIAN P99
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <wx/app.h>
@@ -14,13 +19,22 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/sizer.h>
 
+#include "document/hexdoc.h"
+#include "document/unsaveddatasource.h"
+#include "hexview/changeflags.h"
 #include "hexview/hexwnd.h"
+#include "util/regionlist.h"
 #include "util/viewsettings.h"
+#include "views/dochistoryview.h"
+#include "views/doclist.h"
 
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080, kLineBytes = 32;
+// A process may map about as many regions; an editing session may leave that many steps.
+constexpr int kRegions = 65000, kSteps = 100000, kSideViewRuns = 30;
 
 class PaintApp : public wxApp {
 public:
@@ -43,11 +57,16 @@ double Percentile(std::vector<double> values, double fraction)
     return values.empty() ? 0 : values[std::max<size_t>(rank, 1) - 1];
 }
 
-double TimedRender(HexWnd& view, wxBitmap& bitmap)
+double Timed(const std::function<void()>& work)
 {
     auto start = std::chrono::steady_clock::now();
-    view.RenderToBitmap(bitmap);
+    work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double TimedRender(HexWnd& view, wxBitmap& bitmap)
+{
+    return Timed([&] { view.RenderToBitmap(bitmap); });
 }
 
 int Fail(const char* what)
@@ -104,6 +123,88 @@ int Measure(const char* path, int frames)
     return 0;
 }
 
+// The region list rebuilt and its columns sized over kRegions regions sorted by size. Drawing
+// the shown rows comes after, and costs the same for any number of rows.
+void MeasureRegionList(HexWnd& view, DocList& list)
+{
+    DataSource* source = new UnsavedDataSource();
+    uint32_t seed = 12345;
+    for (int i = 1; i < kRegions; ++i) {
+        seed = seed * 1664525 + 1013904223;
+        source->AddDoc(uint64_t(i) << 16, 0x1000 + (seed >> 8) % 0x100000,
+                       wxString::Format("region %d", i));
+    }
+    view.SetDataSource(source);
+    view.m_nRegionSortColumn = kColumnSize;
+    std::vector<double> runs;
+    for (int run = 0; run < kSideViewRuns; ++run) {
+        list.Invalidate(nullptr, CF_ALL);
+        list.UpdateView();
+        runs.push_back(Timed([&] {
+            list.Invalidate(&view, CF_ALL);
+            list.UpdateView();
+        }));
+    }
+    std::printf("regions %zu rebuild %.9f %.9f\n", list.GetRows().size(), Percentile(runs, 0.5),
+                Percentile(runs, 0.99));
+}
+
+// The history filled from kSteps steps, and refreshed after one more typed byte.
+void MeasureHistory(HexWnd& view, DocHistoryView& history)
+{
+    view.NewDocument();
+    HexDoc& doc = *view.GetDocument();
+    uint8_t byte = 0;
+    // Without the view, which would redraw after each step.
+    doc.SetView(nullptr);
+    doc.ReplaceAt(0, 0, &byte, 1);
+    for (int step = 1; step < kSteps; ++step, ++byte)
+        doc.ReplaceAt(0, 1, &byte, 1);
+    doc.SetView(&view);
+    std::vector<double> fills, refreshes;
+    for (int run = 0; run < kSideViewRuns; ++run) {
+        history.Invalidate(nullptr, CF_ALL);
+        history.UpdateView();
+        fills.push_back(Timed([&] {
+            history.Invalidate(&view, CF_ALL);
+            history.UpdateView();
+        }));
+    }
+    const size_t filled = history.GetSteps().size();
+    for (int run = 0; run < kSideViewRuns; ++run, ++byte) {
+        doc.ReplaceAt(0, 1, &byte, 1);
+        refreshes.push_back(Timed([&] {
+            history.Invalidate(&view, CF_DATA);
+            history.UpdateView();
+        }));
+    }
+    std::printf("history %zu fill %.9f %.9f refresh %.9f %.9f\n", filled,
+                Percentile(fills, 0.5), Percentile(fills, 0.99), Percentile(refreshes, 0.5),
+                Percentile(refreshes, 0.99));
+}
+
+int MeasureSideViews()
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "ohex_bench_paint", wxPoint(0, 0),
+                              wxSize(1200, 800));
+    auto* regionsView = new HexWnd(frame, nullptr);
+    auto* editView = new HexWnd(frame, nullptr);
+    auto* list = new DocList(frame);
+    auto* history = new DocHistoryView(frame);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* window : std::initializer_list<wxWindow*>{regionsView, editView, list, history})
+        sizer->Add(window, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    LetToolkitSettle();
+    MeasureRegionList(*regionsView, *list);
+    MeasureHistory(*editView, *history);
+    std::fflush(stdout);
+    frame->Destroy();
+    LetToolkitSettle();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,6 +219,8 @@ int main(int argc, char** argv)
     int result = 1;
     if (wxTheApp->CallOnInit()) {
         result = Measure(path, frames);
+        if (result == 0)
+            result = MeasureSideViews();
         wxTheApp->OnExit();
     }
     wxEntryCleanup();
