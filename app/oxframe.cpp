@@ -7,6 +7,7 @@
 #include "app/ipc.h"
 #include "app/oxicon.xpm"
 #include "app/oxstatusbar.h"
+#include "app/spawnhandler.h"
 #include "dialogs/exitsavedialog.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
@@ -407,6 +408,11 @@ void oxFrame::OnQuit(wxCommandEvent&)
 
 void oxFrame::OnClose(wxCloseEvent& event)
 {
+    // A pipe run's loop is still on the stack below this handler.
+    if (event.CanVeto() && m_pSpawnHandler && m_pSpawnHandler->IsRunning()) {
+        event.Veto();
+        return;
+    }
     if (event.CanVeto() && !ConfirmClosing(GetHexWnds())) {
         event.Veto();
         return;

@@ -18,6 +18,7 @@
 class DataView;
 class DocHistoryView;
 class DocList;
+class ExportView;
 class FileMap;
 class HexDoc;
 class HexWnd;
@@ -26,6 +27,9 @@ class StringView;
 class ipcServer;
 class oxPipeOutDialog;
 class oxStatusBar;
+class SpawnHandler;
+struct ChildExit;
+class StructureView;
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxMenu;
@@ -51,6 +55,8 @@ public:
     void DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs) override;
     void HexWndClosing(HexWnd* view) override;
     void UpdateMenus();
+    // Prints how the command of a pipe run ended on the debug console.
+    void ReportChildExit(const ChildExit& exit);
 
     // The AppSettings flag that says whether a side view is shown.
     using ViewFlag = bool AppSettings::*;
@@ -62,6 +68,8 @@ public:
     // The docked side views, in docking order.
     std::vector<DataView*> GetSideViews() const;
     FileMap* GetFileMap() const { return m_pFileMap; }
+    ExportView* GetExportView() const { return m_pExportView; }
+    StructureView* GetStructureView() const { return m_pStructureView; }
     NumberView* GetNumberView() const { return m_pNumberView; }
     StringView* GetStringView() const { return m_pStringView; }
     DocList* GetDocList() const { return m_pDocList; }
@@ -119,6 +127,10 @@ public:
     virtual void OnToggleInsertMode(wxCommandEvent& event);
     virtual void OnPastePrevious(wxCommandEvent& event);
     virtual void OnViewFileMap(wxCommandEvent& event);
+    virtual void OnViewExportView(wxCommandEvent& event);
+    virtual void OnCopyAs(wxCommandEvent& event);
+    virtual void OnAbout(wxCommandEvent& event);
+    virtual void OnViewStructureView(wxCommandEvent& event);
     virtual void OnViewDocList(wxCommandEvent& event);
     virtual void OnViewNumberView(wxCommandEvent& event);
     virtual void OnViewStringView(wxCommandEvent& event);
@@ -127,15 +139,11 @@ public:
 
     // Commands whose work is still to be built: each does nothing yet.
     virtual void OnFont(wxCommandEvent& event);
-    virtual void OnViewStructureView(wxCommandEvent& event);
     virtual void OnViewDisasmView(wxCommandEvent& event);
     virtual void OnViewFatView(wxCommandEvent& event);
-    virtual void OnViewExportView(wxCommandEvent& event);
     virtual void OnSettings(wxCommandEvent& event);
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
-    virtual void OnCopyAs(wxCommandEvent& event);
-    virtual void OnAbout(wxCommandEvent& event);
     virtual void OnNextBinaryChar(wxCommandEvent& event);
     virtual void OnPrevBinaryChar(wxCommandEvent& event);
     virtual void OnZipRecovery(wxCommandEvent& event);
@@ -213,6 +221,8 @@ private:
     std::vector<SideView> m_sideViews;
     // Made on first use, destroyed with the frame's children.
     FileMap* m_pFileMap = nullptr;
+    ExportView* m_pExportView = nullptr;
+    StructureView* m_pStructureView = nullptr;
     NumberView* m_pNumberView = nullptr;
     StringView* m_pStringView = nullptr;
     DocList* m_pDocList = nullptr;
@@ -220,6 +230,8 @@ private:
     DocHistoryView* m_pHistoryView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
+    // Runs the commands of "Special Output"; made on first use.
+    std::unique_ptr<SpawnHandler> m_pSpawnHandler;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -8,6 +8,8 @@
 
 #include "document/hexdoc.h"
 #include "app/oxstatusbar.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/copyformatdialog.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "util/appsettings.h"
@@ -16,9 +18,9 @@
 // The single ids come before the range so that they win over it.
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
-// OnFont, OnViewStructureView, OnViewDisasmView, OnViewFatView, OnViewExportView, OnSettings,
-// OnHistogram, OnCollectStrings, OnCopyAs, OnAbout, OnNextBinaryChar, OnPrevBinaryChar,
-// OnZipRecovery, OnCompressability, OnSwapBytes2, OnSwapBytes4.
+// OnFont, OnViewDisasmView, OnViewFatView, OnSettings, OnHistogram, OnCollectStrings,
+// OnNextBinaryChar, OnPrevBinaryChar, OnZipRecovery, OnCompressability, OnSwapBytes2,
+// OnSwapBytes4.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -317,10 +319,8 @@ void oxFrame::OnSave(wxCommandEvent&)
 }
 
 void oxFrame::OnFont(wxCommandEvent&) {}
-void oxFrame::OnViewStructureView(wxCommandEvent&) {}
 void oxFrame::OnViewDisasmView(wxCommandEvent&) {}
 void oxFrame::OnViewFatView(wxCommandEvent&) {}
-void oxFrame::OnViewExportView(wxCommandEvent&) {}
 void oxFrame::OnToggleInsertMode(wxCommandEvent&)
 {
     AppSettings& settings = GetAppSettings();
@@ -340,8 +340,19 @@ void oxFrame::OnPastePrevious(wxCommandEvent&)
 }
 void oxFrame::OnHistogram(wxCommandEvent&) {}
 void oxFrame::OnCollectStrings(wxCommandEvent&) {}
-void oxFrame::OnCopyAs(wxCommandEvent&) {}
-void oxFrame::OnAbout(wxCommandEvent&) {}
+void oxFrame::OnCopyAs(wxCommandEvent&)
+{
+    if (!m_pActiveHexWnd)
+        return;
+    CopyFormatDialog dialog(this);
+    if (dialog.ShowModal() == wxID_OK)
+        m_pActiveHexWnd->CopyAs(dialog.GetFormat());
+}
+void oxFrame::OnAbout(wxCommandEvent&)
+{
+    AboutDialog dialog(this);
+    dialog.ShowModal();
+}
 void oxFrame::OnNextBinaryChar(wxCommandEvent&) {}
 void oxFrame::OnPrevBinaryChar(wxCommandEvent&) {}
 void oxFrame::OnZipRecovery(wxCommandEvent&) {}

@@ -3,13 +3,17 @@
 #include "app/oxframe.h"
 
 #include "app/oxstatusbar.h"
+#include "app/spawnhandler.h"
 #include "hexview/changeflags.h"
+#include "util/settingsfile.h"
 #include "views/dataview.h"
 #include "views/dochistoryview.h"
 #include "views/doclist.h"
+#include "views/exportview.h"
 #include "views/filemap.h"
 #include "views/numberview.h"
 #include "views/stringview.h"
+#include "views/structureview.h"
 
 void oxFrame::CreateSideViews()
 {
@@ -26,12 +30,20 @@ void oxFrame::CreateSideViews()
         m_pStringView = new StringView(this);
         AddView(m_pStringView, &AppSettings::bStringView);
     }
+    if (settings.bStructureView) {
+        m_pStructureView = new StructureView(this, GetStructuresFilePath());
+        AddView(m_pStructureView, &AppSettings::bStructureView);
+    }
     if (settings.bDocList) {
         m_pDocList = new DocList(this);
         AddView(m_pDocList, &AppSettings::bDocList);
     }
     m_pHistoryView = new DocHistoryView(this);
     AddView(m_pHistoryView, nullptr);
+    if (settings.bExportView) {
+        m_pExportView = new ExportView(this);
+        AddView(m_pExportView, &AppSettings::bExportView);
+    }
 }
 
 void oxFrame::AddView(DataView* view, ViewFlag flag)
@@ -101,6 +113,8 @@ void oxFrame::DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs)
 {
     for (const SideView& side : m_sideViews)
         side.view->DocumentsClosing(view, docs);
+    if (m_pSpawnHandler)
+        m_pSpawnHandler->DocumentsClosing(docs);
 }
 
 void oxFrame::HexWndClosing(HexWnd* view)
@@ -114,6 +128,20 @@ void oxFrame::OnViewFileMap(wxCommandEvent&)
     if (!m_pFileMap)
         m_pFileMap = new FileMap(this);
     TogglePane(m_pFileMap, &AppSettings::bFileMap);
+}
+
+void oxFrame::OnViewExportView(wxCommandEvent&)
+{
+    if (!m_pExportView)
+        m_pExportView = new ExportView(this);
+    TogglePane(m_pExportView, &AppSettings::bExportView);
+}
+
+void oxFrame::OnViewStructureView(wxCommandEvent&)
+{
+    if (!m_pStructureView)
+        m_pStructureView = new StructureView(this, GetStructuresFilePath());
+    TogglePane(m_pStructureView, &AppSettings::bStructureView);
 }
 
 void oxFrame::OnViewDocList(wxCommandEvent&)

@@ -32,6 +32,10 @@
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/search.h"
+#include "platform/spawn.h"
+#include "util/pipepump.h"
+#include "support/peimage.h"
+#include "util/peexports.h"
 #include "util/userprompts.h"
 
 extern char** environ;
@@ -46,7 +50,9 @@ constexpr uint32_t kPatternLength = 13;
 constexpr uint64_t kPiece = kMiB;
 constexpr const char* kFilePrefix = "ohex-bench-";
 
-const char* const kAllRows[] = {"find", "open", "insert", "save-in-place", "save-shift", "paint"};
+const char* const kAllRows[] = {"find",    "open",    "insert",   "save-in-place",
+                                "save-shift", "pipe", "paint", "filemap", "sideviews",
+                                "exports"};
 
 struct Options {
     std::string folder = "ohex-bench-data";
@@ -54,6 +60,7 @@ struct Options {
     uint64_t sparseSize = 64 * kGiB;
     uint64_t insertSize = kGiB;
     uint64_t bigSize = 4 * kGiB;
+    uint64_t pipeSize = kGiB;
     uint64_t inserts = 100000;
     // The insert stress stops here, so a slow model cannot stretch the run past a few minutes.
     double insertBudget = 90;
@@ -528,9 +535,10 @@ void FindRows(const Options& o)
         Check(result == kSearchNotFound, "the search did not end in \"not found\": " +
                                              std::string(error.utf8_str().data()));
     };
-    std::vector<double> forward, memmemTimes, grepTimes, ignoreCase, backward;
+    std::vector<double> forward, plainRead, memmemTimes, grepTimes, ignoreCase, backward;
     for (int run = 0; run < o.runs; ++run) {
         forward.push_back(Seconds([&] { find(false, true); }));
+        plainRead.push_back(Seconds([&] { ReadSequentially(file.Path()); }));
         memmemTimes.push_back(
             Seconds([&] { MemmemFile(file.Path(), pattern.data(), kPatternLength); }));
         grepTimes.push_back(Seconds([&] {
@@ -541,12 +549,14 @@ void FindRows(const Options& o)
         backward.push_back(Seconds([&] { find(true, true); }));
     }
     std::string size = Size(o.findSize);
+    AddRow(RatioRow("find (absent, " + size + ") vs a plain pread", forward, plainRead, 1.5,
+                    false, "<= 1.5"));
     AddRow(RatioRow("find (absent, " + size + ") vs memmem", forward, memmemTimes, 1.5, false,
                     "<= 1.5"));
     AddRow(RatioRow("find (absent, " + size + ") vs grep -F -c -a", forward, grepTimes, 1, true,
                     "< 1 (ours faster)"));
-    AddRow(RatioRow("ignore-case find vs forward find", ignoreCase, forward, 3, false, "<= 3"));
-    AddRow(RatioRow("backward find vs forward find", backward, forward, 2, false, "<= 2"));
+    AddRow(RatioRow("ignore-case find vs forward find", ignoreCase, forward, 1.3, false, "<= 1.3"));
+    AddRow(RatioRow("backward find vs forward find", backward, forward, 1.2, false, "<= 1.2"));
 }
 
 void OpenRow(const Options& o)
@@ -588,12 +598,25 @@ void OpenRow(const Options& o)
     AddRow(row);
 }
 
+// The read system calls this process made so far (preads among them).
+uint64_t ReadCallsSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        uint64_t value = 0;
+        io >> value;
+        if (key == "syscr:")
+            return value;
+    }
+    return 0;
+}
+
 void InsertRow(const Options& o)
 {
     Fixture file(o.folder, "insert");
     WriteRandomFile(file.Path(), o.insertSize, o.seed);
     std::vector<double> ours, baseline, everyInsert, inserting, reading;
-    uint64_t done = 0;
+    uint64_t done = 0, readCalls = 0;
     everyInsert.reserve(o.inserts * uint64_t(o.heavyRuns));
     std::vector<uint8_t> buffer(HexDoc::kMaxLoad);
     for (int run = 0; run < o.heavyRuns; ++run) {
@@ -614,12 +637,14 @@ void InsertRow(const Options& o)
                 }));
             }
         }));
+        const uint64_t readsBefore = ReadCallsSoFar();
         reading.push_back(Seconds([&] {
             for (uint64_t offset = 0; offset < doc.GetSize(); offset += buffer.size()) {
                 uint32_t n = uint32_t(std::min<uint64_t>(buffer.size(), doc.GetSize() - offset));
                 Check(doc.Read(offset, n, buffer.data()), "reading the edited document");
             }
         }));
+        readCalls = ReadCallsSoFar() - readsBefore;
         ours.push_back(inserting.back() + reading.back());
         Check(doc.GetSize() == o.insertSize + done, "the inserts changed the size wrongly");
         baseline.push_back(Seconds([&] { ReadSequentially(file.Path()); }));
@@ -638,7 +663,8 @@ void InsertRow(const Options& o)
                             Duration(o.insertBudget) + ")");
     }
     row.notes.push_back("of which inserts " + Duration(Median(inserting)) + ", full read " +
-                        Duration(Median(reading)));
+                        Duration(Median(reading)) + " in " + std::to_string(readCalls) +
+                        " read calls");
     row.notes.push_back("insert time: median " + Duration(Median(everyInsert)) +
                         ", 99th percentile " + Duration(Percentile(everyInsert, 0.99)) +
                         ", largest " + Duration(Percentile(everyInsert, 1)));
@@ -736,60 +762,101 @@ void SaveShiftRow(const Options& o)
     AddRow(row);
 }
 
-// A row of a time the paint program measured against an absolute limit.
-Row LimitRow(const std::string& workload, double median, double tail, double limit,
-             const std::string& target)
+// Counts what the pump would print on the debug console.
+class CountingConsole : public ConsoleSink {
+public:
+    void Write(const char*, size_t size) override { bytes += size; }
+    uint64_t bytes = 0;
+};
+
+// The same command fed by the plainest loop: 16 KiB `pread`s, each written with blocking
+// `write`s.
+void PipeByHand(const std::string& path, const std::vector<wxString>& command)
 {
-    Row row{workload, Duration(median), "-", "-", target, median <= limit ? "met" : "MISSED", {}};
-    row.notes.push_back("99th percentile " + Duration(tail));
-    return row;
+    PipedChild child;
+    int error = 0;
+    const wxString program = FindCommand(command[0], std::getenv("PATH"), "");
+    Check(SpawnPiped(program, command, "", child, error) == SpawnFailure::None,
+          "starting the command");
+    fcntl(child.input, F_SETFL, fcntl(child.input, F_GETFL) & ~O_NONBLOCK);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    CheckCall(fd >= 0, "opening " + path);
+    std::vector<uint8_t> piece(16 * kKiB);
+    for (uint64_t offset = 0;;) {
+        ssize_t n = pread(fd, piece.data(), piece.size(), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        CheckCall(n >= 0, "reading " + path);
+        if (n == 0)
+            break;
+        WriteAllOrFail(child.input, piece.data(), uint64_t(n), "the pipe");
+        offset += uint64_t(n);
+    }
+    close(fd);
+    close(child.input);
+    close(child.output);
+    Check(ReapChild(child.pid, 60000).kind == ChildExit::Kind::Exited, "the command did not end");
 }
 
-// The side views' rows, from the lines the paint program printed after its frames.
-void SideViewRows(const std::string& output)
+void PipeRow(const Options& o)
 {
-    int regions = 0, steps = 0;
-    double rebuild = 0, rebuildTail = 0, fill = 0, fillTail = 0, refresh = 0, refreshTail = 0;
-    bool regionsFound = false, historyFound = false;
-    std::istringstream text(output);
-    for (std::string line; std::getline(text, line);) {
-        regionsFound = regionsFound || std::sscanf(line.c_str(), "regions %d rebuild %lf %lf",
-                                                   &regions, &rebuild, &rebuildTail) == 3;
-        historyFound =
-            historyFound || std::sscanf(line.c_str(), "history %d fill %lf %lf refresh %lf %lf",
-                                        &steps, &fill, &fillTail, &refresh, &refreshTail) == 5;
+    const std::string workload = "pipe " + Size(o.pipeSize) + " into cat vs pread+write";
+    Fixture file(o.folder, "pipe");
+    WriteRandomFile(file.Path(), o.pipeSize, o.seed);
+    ReadSequentially(file.Path());
+    const std::vector<wxString> command{"sh", "-c", "cat > /dev/null"};
+    CountingConsole console;
+    PipePump pump(console);
+    OpenedFile opened(file.Path(), true);
+    std::vector<double> ours, baseline;
+    const uint64_t before = ResidentBytes();
+    uint64_t largestGrowth = 0;
+    for (int run = 0; run < o.runs; ++run) {
+        PipeOutcome outcome;
+        ours.push_back(Seconds([&] {
+            PipeJob job;
+            job.command = command;
+            job.doc = &opened.Doc();
+            job.length = opened.Doc().GetSize();
+            outcome = pump.Run(job);
+        }));
+        Check(outcome.sent == o.pipeSize && outcome.exit.kind == ChildExit::Kind::Exited,
+              "the pump did not send everything");
+        const uint64_t resident = ResidentBytes();
+        largestGrowth = std::max(largestGrowth, resident > before ? resident - before : 0);
+        baseline.push_back(Seconds([&] { PipeByHand(file.Path(), command); }));
     }
-    const std::string rebuildRow = "region list rebuild, " + std::to_string(regions) +
-                                   " regions sorted by size";
-    const std::string fillRow = "history first fill, " + std::to_string(steps) + " steps";
-    const std::string refreshRow =
-        "history refresh after one typed byte, " + std::to_string(steps) + " steps";
-    if (!regionsFound)
-        AddMissingRow("region list rebuild", "the paint program printed no result");
-    else
-        AddRow(LimitRow(rebuildRow, rebuild, rebuildTail, 0.050, "<= 50 ms"));
-    if (!historyFound) {
-        AddMissingRow("history first fill", "the paint program printed no result");
-        return;
-    }
-    AddRow(LimitRow(fillRow, fill, fillTail, 0.020, "<= 20 ms"));
-    AddRow(LimitRow(refreshRow, refresh, refreshTail, 0.002, "<= 2 ms"));
+    Row row = RatioRow(workload, ours, baseline, 1.5, false, "<= 1.5");
+    row.notes.push_back("memory growth: " + Size(largestGrowth) +
+                        "; console text of a run: " + Size(console.bytes / uint64_t(o.runs)));
+    AddRow(row);
 }
 
 // The view's paint is timed by a program of its own, which needs the GUI library and a display;
 // it lives beside this one.
-void PaintRow(const Options& o, const char* argv0)
+// The painter beside this program, or empty after a missing row saying why there is none.
+std::string FindPainter(const std::string& workload, const char* argv0)
 {
-    const std::string workload = "full repaint, 1920x1080, 32 bytes a line, per frame";
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     std::string painter = (error ? std::filesystem::path(argv0) : self).parent_path() /
                           "ohex_bench_paint";
-    if (access(painter.c_str(), X_OK) != 0)
-        return AddMissingRow(workload, "not built (needs the GUI: OHEX_GUI=ON)");
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return AddMissingRow(workload, "needs a display: run it under Xvfb (bench/run.sh does)");
+    if (access(painter.c_str(), X_OK) != 0)
+        AddMissingRow(workload, "not built (needs the GUI: OHEX_GUI=ON)");
+    else if (!display || !*display)
+        AddMissingRow(workload, "needs a display: run it under Xvfb (bench/run.sh does)");
+    else
+        return painter;
+    return std::string();
+}
+
+void PaintRow(const Options& o, const char* argv0)
+{
+    const std::string workload = "full repaint, 1920x1080, 32 bytes a line, per frame";
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
     Fixture file(o.folder, "paint");
     WriteRandomFile(file.Path(), 64 * kMiB, o.seed);
     std::string output;
@@ -814,7 +881,119 @@ void PaintRow(const Options& o, const char* argv0)
     row.notes.push_back("the same screen again: median " + Duration(still) +
                         ", 99th percentile " + Duration(stillTail));
     AddRow(row);
-    SideViewRows(output);
+}
+
+// The file map over many segments, drawn by the painter too.
+void FileMapRow(const Options& o, const char* argv0)
+{
+    const std::string workload = "file map 38x1080, " + Size(o.sparseSize) +
+                                 " sparse, 50,000 overwrites, per redraw";
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
+    Fixture file(o.folder, "filemap");
+    WriteSparseFile(file.Path(), o.sparseSize);
+    std::string output;
+    int status = RunProcess({painter, "--filemap", file.Path(), std::to_string(o.paintFrames)},
+                            &output);
+    int frames = 0, rects = 0;
+    unsigned long long segments = 0, growth = 0;
+    double selection = 0, selectionTail = 0, data = 0, dataTail = 0, walk = 0;
+    std::istringstream text(output);
+    bool found = false;
+    for (std::string line; !found && std::getline(text, line);)
+        found = std::sscanf(line.c_str(), "filemap frames %d segments %llu rects %d selection %lf "
+                                          "%lf data %lf %lf walk %lf growth %llu",
+                            &frames, &segments, &rects, &selection, &selectionTail, &data,
+                            &dataTail, &walk, &growth) == 9;
+    if (status != 0 || !found)
+        return AddMissingRow(workload, "the paint program failed (exit status " +
+                                           std::to_string(status) + ")");
+    // The baseline is what a data change cannot avoid: one walk of the list and the redraw.
+    const double baseline = walk + selection;
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2f", data / baseline);
+    Row row{workload, Duration(data), Duration(baseline), ratio,
+            "<= 2; selection <= 1 ms",
+            selection <= 0.001 && data <= 2 * baseline ? "met" : "MISSED", {}};
+    row.notes.push_back(std::to_string(segments) + " segments, " + std::to_string(rects) +
+                        " rectangles drawn, resident memory growth " + Size(growth));
+    row.notes.push_back("after a selection change: median " + Duration(selection) +
+                        ", 99th percentile " + Duration(selectionTail));
+    row.notes.push_back("after a data change: median " + Duration(data) + ", 99th percentile " +
+                        Duration(dataTail) + "; a bare walk of the list " + Duration(walk));
+    AddRow(row);
+}
+
+// A row of a time the painter measured against a limit of its own.
+Row LimitRow(const std::string& workload, double median, double tail, double limit,
+             const std::string& target)
+{
+    Row row{workload, Duration(median), "-", "-", target, median <= limit ? "met" : "MISSED", {}};
+    row.notes.push_back("99th percentile " + Duration(tail));
+    return row;
+}
+
+// The region list and the document history over process-sized lists, timed by the painter.
+void SideViewRows(const char* argv0)
+{
+    const std::string painter = FindPainter("region list rebuild", argv0);
+    if (painter.empty())
+        return;
+    std::string output;
+    int status = RunProcess({painter, "--sideviews", "30"}, &output);
+    int regions = 0, steps = 0;
+    double rebuild = 0, rebuildTail = 0, fill = 0, fillTail = 0, refresh = 0, refreshTail = 0;
+    bool regionsFound = false, historyFound = false;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);) {
+        regionsFound = regionsFound || std::sscanf(line.c_str(), "regions %d rebuild %lf %lf",
+                                                   &regions, &rebuild, &rebuildTail) == 3;
+        historyFound =
+            historyFound || std::sscanf(line.c_str(), "history %d fill %lf %lf refresh %lf %lf",
+                                        &steps, &fill, &fillTail, &refresh, &refreshTail) == 5;
+    }
+    if (status != 0 || !regionsFound || !historyFound)
+        return AddMissingRow("region list rebuild", "the paint program failed (exit status " +
+                                                        std::to_string(status) + ")");
+    const std::string history = std::to_string(steps) + " steps";
+    AddRow(LimitRow("region list rebuild, " + std::to_string(regions) + " regions sorted by size",
+                    rebuild, rebuildTail, 0.050, "<= 50 ms"));
+    AddRow(LimitRow("history first fill, " + history, fill, fillTail, 0.020, "<= 20 ms"));
+    AddRow(LimitRow("history refresh after one typed byte, " + history, refresh, refreshTail,
+                    0.002, "<= 2 ms"));
+}
+
+// The export list of a large library, read again at every data change of the view.
+void ExportsRow(const Options& o)
+{
+    PeImageLayout layout;
+    for (uint32_t j = 0; j < kMaxPeExportTable; ++j) {
+        layout.functions.push_back(PeImage::kTextAddress + j % PeImage::kTextSize);
+        char name[32];
+        std::snprintf(name, sizeof name, "Export_%05u", j);
+        layout.names.emplace_back(name, uint16_t(j));
+    }
+    const PeImage image = BuildPeImage(layout);
+    Fixture file(o.folder, "exports");
+    {
+        std::ofstream out(file.Path(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(image.bytes.data()), std::streamsize(image.bytes.size()));
+        Check(bool(out), "writing " + file.Path());
+    }
+    SyncFile(file.Path());
+    OpenedFile opened(file.Path(), true);
+    std::vector<double> ours, baseline;
+    size_t rows = 0;
+    for (int run = 0; run < o.runs * 4; ++run) {
+        ours.push_back(Seconds([&] { rows = ReadPeExports(opened.Doc(), false).rows.size(); }));
+        baseline.push_back(Seconds([&] { ReadSequentially(file.Path()); }));
+    }
+    Check(rows == kMaxPeExportTable, "listing the exports");
+    Row row = RatioRow("exports of a " + Size(image.bytes.size()) + " image, 65,536 named, vs pread",
+                       ours, baseline, 20, false, "<= 20");
+    row.notes.push_back(std::to_string(rows) + " rows");
+    AddRow(row);
 }
 
 // ---- Set-up ----
@@ -841,18 +1020,23 @@ void PrintUsage()
     std::printf(
         "usage: ohex_bench [options]\n"
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
-        "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,paint\n"
+        "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
+        "                      pipe,paint,filemap,sideviews,exports\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
         "  --big-size SIZE     file of the save rows (default 4G)\n"
+        "  --pipe-size SIZE    file piped into a command (default 1G)\n"
         "  --inserts N         inserts of the insert stress (default 100000)\n"
         "  --insert-budget S   seconds after which the inserts stop (default 90)\n"
-        "  --runs N            runs of the find rows (default 5)\n"
+        "  --runs N            runs of the find rows and the pipe row (default 5)\n"
         "  --open-runs N       runs of the open row (default 2000)\n"
         "  --heavy-runs N      runs of the insert row and the save to a new file (default 3)\n"
         "  --save-runs N       runs of the save in place (default 3)\n"
         "  --paint-frames N    frames of each kind of the full repaint (default 500)\n"
+        "  --search-threads N  threads that search beside the reading one (default: the\n"
+        "                      processors less one, at most 3)\n"
+        "  --search-kernel K   plain, vector16 or vector32 (default: the widest)\n"
         "  --seed N            seed of the data and the insert offsets\n"
         "Sizes take K, M or G (binary units).\n");
 }
@@ -887,6 +1071,8 @@ Options ParseOptions(int argc, char** argv)
             o.insertSize = ParseSize(value);
         else if (arg == "--big-size")
             o.bigSize = ParseSize(value);
+        else if (arg == "--pipe-size")
+            o.pipeSize = ParseSize(value);
         else if (arg == "--inserts")
             o.inserts = uint64_t(count(1));
         else if (arg == "--insert-budget")
@@ -901,6 +1087,15 @@ Options ParseOptions(int argc, char** argv)
             o.saveRuns = int(count(1));
         else if (arg == "--paint-frames")
             o.paintFrames = int(count(1));
+        else if (arg == "--search-threads")
+            SetSearchThreads(int(std::strtol(value.c_str(), nullptr, 10)));
+        else if (arg == "--search-kernel") {
+            const char* const names[] = {"plain", "vector16", "vector32"};
+            auto known = std::find(std::begin(names), std::end(names), value);
+            if (known == std::end(names))
+                Fail("not a search kernel: " + value);
+            SetSearchKernel(SearchKernel(known - std::begin(names)));
+        }
         else if (arg == "--seed")
             o.seed = std::strtoull(value.c_str(), nullptr, 10);
         else if (arg == "--rows") {
@@ -970,7 +1165,8 @@ void DescribeSetting(const Options& o)
     else if (o.rows.count("save-in-place"))
         needed = o.bigSize;
     needed = std::max({needed, o.rows.count("find") ? o.findSize : 0,
-                       o.rows.count("insert") ? o.insertSize : 0});
+                       o.rows.count("insert") ? o.insertSize : 0,
+                       o.rows.count("pipe") ? o.pipeSize : 0});
     if (needed > freeBytes)
         Fail("the data folder has " + Size(freeBytes) + " free; the rows chosen need " +
              Size(needed));
@@ -1024,8 +1220,16 @@ int main(int argc, char** argv)
         SaveInPlaceRow(options);
     if (wanted("save-shift"))
         SaveShiftRow(options);
+    if (wanted("pipe"))
+        PipeRow(options);
     if (wanted("paint"))
         PaintRow(options, argv[0]);
+    if (wanted("filemap"))
+        FileMapRow(options, argv[0]);
+    if (wanted("sideviews"))
+        SideViewRows(argv[0]);
+    if (wanted("exports"))
+        ExportsRow(options);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);

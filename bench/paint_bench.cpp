@@ -1,17 +1,26 @@
-// The rows of the benchmarks that need a display: a hex view filling a 1920 x 1080 client area
-// over a file, 32 bytes a line, painted into its back buffer frame after frame; the region list
-// rebuilt over a process-sized list of regions; the document history filled from a long undo
-// history and refreshed after one more step. Needs a display of at least 1920 x 1080
-// (bench/run.sh starts Xvfb); ohex_bench runs it and reads its result lines (seconds):
-//   frames N client WxH lines L still MEDIAN P99 scrolling MEDIAN P99
-//   regions N rebuild MEDIAN P99
-//   history N fill MEDIAN P99 refresh MEDIAN P99
+// The painting rows of the benchmarks, run by ohex_bench, which reads the one result line.
+// Needs a display of at least 1920 x 1080 (bench/run.sh starts Xvfb).
+// - ohex_bench_paint FILE FRAMES: a hex view filling a 1920 x 1080 client area over a file,
+//   32 bytes a line, painted into its back buffer frame after frame:
+//     frames N client WxH lines L still MEDIAN P99 scrolling MEDIAN P99   (seconds)
+// - ohex_bench_paint --filemap FILE FRAMES: a 38 x 1080 file map over FILE after 50,000
+//   one-byte overwrites at random offsets (fixed seed), redrawn after a selection change and
+//   after a data change, beside a bare walk of the segment list:
+//     filemap frames N segments S rects R selection MEDIAN P99 data MEDIAN P99 walk MEDIAN
+//     growth BYTES
+// - ohex_bench_paint --sideviews RUNS: the region list rebuilt over 65,000 regions sorted by
+//   size; the document history filled from 100,000 undo steps, and refreshed after one more:
+//     regions N rebuild MEDIAN P99
+//     history N fill MEDIAN P99 refresh MEDIAN P99
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <wx/app.h>
@@ -22,6 +31,7 @@
 #include <wx/sizer.h>
 
 #include "document/hexdoc.h"
+#include "document/segment.h"
 #include "document/unsaveddatasource.h"
 #include "hexview/changeflags.h"
 #include "hexview/hexwnd.h"
@@ -29,12 +39,13 @@
 #include "util/viewsettings.h"
 #include "views/dochistoryview.h"
 #include "views/doclist.h"
+#include "views/filemap.h"
 
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080, kLineBytes = 32;
 // A process may map about as many regions; an editing session may leave that many steps.
-constexpr int kRegions = 65000, kSteps = 100000, kSideViewRuns = 30;
+constexpr int kRegions = 65000, kSteps = 100000;
 
 class PaintApp : public wxApp {
 public:
@@ -57,16 +68,26 @@ double Percentile(std::vector<double> values, double fraction)
     return values.empty() ? 0 : values[std::max<size_t>(rank, 1) - 1];
 }
 
-double Timed(const std::function<void()>& work)
+double TimedRender(HexWnd& view, wxBitmap& bitmap)
 {
     auto start = std::chrono::steady_clock::now();
-    work();
+    view.RenderToBitmap(bitmap);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double TimedRender(HexWnd& view, wxBitmap& bitmap)
+template <class Fn>
+double Timed(Fn&& fn)
 {
-    return Timed([&] { view.RenderToBitmap(bitmap); });
+    auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+uint64_t ResidentBytes()
+{
+    uint64_t total = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> total >> resident;
+    return resident * uint64_t(sysconf(_SC_PAGESIZE));
 }
 
 int Fail(const char* what)
@@ -123,9 +144,61 @@ int Measure(const char* path, int frames)
     return 0;
 }
 
+int MeasureFileMap(const char* path, int frames)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "ohex_bench_paint", wxPoint(0, 0));
+    auto* view = new HexWnd(frame, nullptr);
+    frame->SetClientSize(600, kHeight);
+    frame->Show();
+    LetToolkitSettle();
+    if (!view->IsCreated() || !view->OpenFile(wxString::FromUTF8(path), false))
+        return Fail("the view could not open the file writable");
+    HexDoc* doc = view->GetDocument();
+    std::mt19937_64 random(20261216);
+    const uint8_t byte = 0xA5;
+    for (int i = 0; i < 50000; ++i)
+        if (!doc->ReplaceAt(random() % doc->GetSize(), 1, &byte, 1))
+            return Fail("an overwrite was refused");
+    uint64_t segments = 0;
+    for (const Segment* s = doc->GetHead()->m_pNext; s != doc->GetTail(); s = s->m_pNext)
+        ++segments;
+
+    const uint64_t before = ResidentBytes();
+    auto* floating = new wxFrame(frame, wxID_ANY, "map", wxPoint(700, 0));
+    auto* map = new FileMap(floating, wxSize(38, kHeight));
+    floating->SetClientSize(38, kHeight);
+    floating->Show();
+    LetToolkitSettle();
+    map->Invalidate(view, -1);
+    if (map->GetGeometry().GetLengthAlong() != kHeight)
+        return Fail("the map did not get 1080 pixels along");
+
+    std::vector<double> selection, data, walk;
+    for (int i = 0; i < frames; ++i) {
+        view->SetSelection(uint64_t(i) * 4096, uint64_t(i) * 4096 + 100, 0, 0);
+        selection.push_back(Timed([&] { map->Invalidate(view, CF_SELECTION); }));
+        data.push_back(Timed([&] { map->Invalidate(view, CF_DATA); }));
+        volatile uint64_t sum = 0;
+        walk.push_back(Timed([&] {
+            for (const Segment* s = doc->GetHead()->m_pNext; s != doc->GetTail(); s = s->m_pNext)
+                sum = sum + s->m_nSourceOffset;
+        }));
+    }
+    const uint64_t growth = ResidentBytes() - before;
+    std::printf("filemap frames %d segments %llu rects %d selection %.9f %.9f data %.9f %.9f "
+                "walk %.9f growth %llu\n",
+                frames, (unsigned long long)segments, map->GetRectanglesDrawn(),
+                Percentile(selection, 0.5), Percentile(selection, 0.99), Percentile(data, 0.5),
+                Percentile(data, 0.99), Percentile(walk, 0.5), (unsigned long long)growth);
+    std::fflush(stdout);
+    frame->Destroy();
+    LetToolkitSettle();
+    return 0;
+}
+
 // The region list rebuilt and its columns sized over kRegions regions sorted by size. Drawing
 // the shown rows comes after, and costs the same for any number of rows.
-void MeasureRegionList(HexWnd& view, DocList& list)
+void MeasureRegionList(HexWnd& view, DocList& list, int runs)
 {
     DataSource* source = new UnsavedDataSource();
     uint32_t seed = 12345;
@@ -136,21 +209,21 @@ void MeasureRegionList(HexWnd& view, DocList& list)
     }
     view.SetDataSource(source);
     view.m_nRegionSortColumn = kColumnSize;
-    std::vector<double> runs;
-    for (int run = 0; run < kSideViewRuns; ++run) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
         list.Invalidate(nullptr, CF_ALL);
         list.UpdateView();
-        runs.push_back(Timed([&] {
+        times.push_back(Timed([&] {
             list.Invalidate(&view, CF_ALL);
             list.UpdateView();
         }));
     }
-    std::printf("regions %zu rebuild %.9f %.9f\n", list.GetRows().size(), Percentile(runs, 0.5),
-                Percentile(runs, 0.99));
+    std::printf("regions %zu rebuild %.9f %.9f\n", list.GetRows().size(), Percentile(times, 0.5),
+                Percentile(times, 0.99));
 }
 
 // The history filled from kSteps steps, and refreshed after one more typed byte.
-void MeasureHistory(HexWnd& view, DocHistoryView& history)
+void MeasureHistory(HexWnd& view, DocHistoryView& history, int runs)
 {
     view.NewDocument();
     HexDoc& doc = *view.GetDocument();
@@ -162,7 +235,7 @@ void MeasureHistory(HexWnd& view, DocHistoryView& history)
         doc.ReplaceAt(0, 1, &byte, 1);
     doc.SetView(&view);
     std::vector<double> fills, refreshes;
-    for (int run = 0; run < kSideViewRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         history.Invalidate(nullptr, CF_ALL);
         history.UpdateView();
         fills.push_back(Timed([&] {
@@ -171,7 +244,7 @@ void MeasureHistory(HexWnd& view, DocHistoryView& history)
         }));
     }
     const size_t filled = history.GetSteps().size();
-    for (int run = 0; run < kSideViewRuns; ++run, ++byte) {
+    for (int run = 0; run < runs; ++run, ++byte) {
         doc.ReplaceAt(0, 1, &byte, 1);
         refreshes.push_back(Timed([&] {
             history.Invalidate(&view, CF_DATA);
@@ -183,7 +256,7 @@ void MeasureHistory(HexWnd& view, DocHistoryView& history)
                 Percentile(refreshes, 0.99));
 }
 
-int MeasureSideViews()
+int MeasureSideViews(int runs)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "ohex_bench_paint", wxPoint(0, 0),
                               wxSize(1200, 800));
@@ -197,8 +270,8 @@ int MeasureSideViews()
     frame->SetSizer(sizer);
     frame->Show();
     LetToolkitSettle();
-    MeasureRegionList(*regionsView, *list);
-    MeasureHistory(*editView, *history);
+    MeasureRegionList(*regionsView, *list, runs);
+    MeasureHistory(*editView, *history, runs);
     std::fflush(stdout);
     frame->Destroy();
     LetToolkitSettle();
@@ -209,18 +282,20 @@ int MeasureSideViews()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || std::atoi(argv[2]) < 1)
-        return Fail("usage: ohex_bench_paint FILE FRAMES");
-    const char* path = argv[1];
-    int frames = std::atoi(argv[2]);
+    const bool fileMap = argc == 4 && std::string(argv[1]) == "--filemap";
+    const bool sideViews = argc == 3 && std::string(argv[1]) == "--sideviews";
+    if ((argc != 3 && !fileMap) || std::atoi(argv[argc - 1]) < 1)
+        return Fail("usage: ohex_bench_paint [--filemap] FILE FRAMES | --sideviews RUNS");
+    const char* path = argv[argc - 2];
+    int frames = std::atoi(argv[argc - 1]);
     wxApp::SetInstance(new PaintApp);
     if (!wxEntryStart(argc, argv))
         return Fail("no display (run it under Xvfb with a 1920x1080 screen)");
     int result = 1;
     if (wxTheApp->CallOnInit()) {
-        result = Measure(path, frames);
-        if (result == 0)
-            result = MeasureSideViews();
+        result = fileMap     ? MeasureFileMap(path, frames)
+                 : sideViews ? MeasureSideViews(frames)
+                             : Measure(path, frames);
         wxTheApp->OnExit();
     }
     wxEntryCleanup();

@@ -1,14 +1,22 @@
 #include "document/search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "document/docview.h"
 #include "document/hexdoc.h"
+#include "document/searchkernel.h"
 #include "util/numformat.h"
 #include "util/scrollmath.h"
 #include "util/userprompts.h"
@@ -23,6 +31,26 @@ constexpr uint64_t kReadPiece = 0x40000000;
 // kMinHitDistance bytes apart on average: the scan then costs more than it skips.
 constexpr uint64_t kHitsPerCheck = 64;
 constexpr uint64_t kMinHitDistance = 48;
+
+// -1: the default (the widest kernel; one thread fewer than the processors, at most three).
+std::atomic<int> g_kernel{-1};
+std::atomic<int> g_threads{-1};
+
+SearchKernel CurrentKernel()
+{
+    static const SearchKernel widest = SupportedSearchKernels().back();
+    const int chosen = g_kernel.load();
+    return chosen < 0 ? widest : SearchKernel(chosen);
+}
+
+unsigned ScanThreads()
+{
+    const int chosen = g_threads.load();
+    if (chosen >= 0)
+        return unsigned(chosen);
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? std::min(cores - 1, 3u) : 0;
+}
 
 const CaseFoldTable& FoldTable()
 {
@@ -73,29 +101,6 @@ void CopyBytes(const uint8_t* source, size_t count, uint8_t* target)
     }
 }
 
-// How common a byte value tends to be in files, text and binaries alike (higher is more
-// common). It only picks the byte a search scans for; what is found never depends on it.
-int Commonness(uint8_t b)
-{
-    static const char kLetters[] = "etaoinsrhldcumfpgwybvkxjqz"; // most common first
-    if (b == 0 || b == ' ')
-        return 300;
-    if (b == 0xFF || b == '\n' || b == '\r' || b == '\t')
-        return 250;
-    uint8_t lower = FoldTable()[b];
-    if (lower >= 'a' && lower <= 'z') {
-        int rank = 240 - 4 * static_cast<int>(std::strchr(kLetters, lower) - kLetters);
-        return lower == b ? rank : rank - 60; // capitals are rarer
-    }
-    if ((b >= '0' && b <= '9') || b == ',' || b == '.')
-        return 150;
-    if (b < 0x20)
-        return 120 - b; // small numbers are common in binary structures
-    if (b < 0x80)
-        return 90;
-    return 40;
-}
-
 std::unique_ptr<uint8_t[]> Allocate(uint64_t size)
 {
     return std::unique_ptr<uint8_t[]>(size > SIZE_MAX ? nullptr : new (std::nothrow) uint8_t[size]);
@@ -112,7 +117,7 @@ public:
     PatternMatcher(const uint8_t* pattern, uint32_t length) : m_pPattern(pattern), m_nLength(length)
     {
         for (uint32_t i = 1; i < length; ++i)
-            if (Commonness(pattern[i]) < Commonness(pattern[m_nRare]))
+            if (ByteCommonness(pattern[i]) < ByteCommonness(pattern[m_nRare]))
                 m_nRare = i;
     }
 
@@ -198,6 +203,141 @@ int PatternMatcher::FindAmong(bool forward, const uint8_t* block, uint64_t low, 
     return 1;
 }
 
+// One block's search with the kernel in use: the vector scan reads the block as it is; the
+// plain scan, ignoring case, first folds it into `foldBuffer` (which may be the block).
+class BlockMatcher {
+public:
+    // `needle` is folded already when `fold` is set, and must outlive the matcher.
+    BlockMatcher(const uint8_t* needle, uint32_t length, bool fold, SearchKernel kernel)
+        : m_kernel(kernel), m_bFold(fold), m_plain(needle, length), m_vector(needle, length, fold)
+    {
+    }
+
+    bool NeedsFoldBuffer() const { return m_kernel == SearchKernel::Plain && m_bFold; }
+
+    bool Find(bool forward, const uint8_t* block, uint64_t count, uint8_t* foldBuffer,
+              uint64_t& position)
+    {
+        if (m_kernel != SearchKernel::Plain)
+            return m_vector.Find(m_kernel, forward, block, count, position);
+        if (m_bFold) {
+            CopyBytes<true, false>(block, count, foldBuffer);
+            block = foldBuffer;
+        }
+        return m_plain.Find(forward, block, count, position);
+    }
+
+private:
+    const SearchKernel m_kernel;
+    const bool m_bFold;
+    PatternMatcher m_plain;
+    VectorNeedle m_vector;
+};
+
+// Threads that search blocks read by the calling thread, each block in a slot of its own;
+// the caller takes the outcomes in its own order, and searches a block itself when no thread
+// has started on it yet, so that a busy machine never makes it wait for one to get a turn.
+class ScanPool {
+public:
+    struct Outcome {
+        bool found = false;
+        uint64_t position = 0;
+    };
+
+    ScanPool(unsigned threads, size_t slots, const uint8_t* needle, uint32_t length, bool fold,
+             bool forward)
+        : m_slots(slots), m_pNeedle(needle), m_nLength(length), m_bFold(fold),
+          m_bForward(forward), m_callerMatcher(needle, length, fold, CurrentKernel())
+    {
+        // Without threads the caller searches every block itself.
+        try {
+            for (unsigned i = 0; i < threads; ++i)
+                m_threads.emplace_back(&ScanPool::Work, this);
+        } catch (const std::system_error&) {
+        }
+    }
+
+    ~ScanPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStopping = true;
+        }
+        m_work.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    void Submit(size_t slot, uint8_t* block, uint64_t count)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_slots[slot] = {block, count, false, {}};
+            m_queue.push_back(slot);
+        }
+        m_work.notify_one();
+    }
+
+    Outcome Wait(size_t slot)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        auto queued = std::find(m_queue.begin(), m_queue.end(), slot);
+        if (queued != m_queue.end()) {
+            m_queue.erase(queued);
+            const Slot job = m_slots[slot];
+            lock.unlock();
+            Outcome outcome;
+            outcome.found = m_callerMatcher.Find(m_bForward, job.block, job.count, job.block,
+                                                 outcome.position);
+            return outcome;
+        }
+        m_done.wait(lock, [&] { return m_slots[slot].finished; });
+        return m_slots[slot].outcome;
+    }
+
+private:
+    struct Slot {
+        uint8_t* block = nullptr;
+        uint64_t count = 0;
+        bool finished = false;
+        Outcome outcome;
+    };
+
+    void Work()
+    {
+        BlockMatcher matcher(m_pNeedle, m_nLength, m_bFold, CurrentKernel());
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [&] { return m_bStopping || !m_queue.empty(); });
+            if (m_bStopping)
+                return;
+            const size_t slot = m_queue.front();
+            m_queue.pop_front();
+            Slot job = m_slots[slot];
+            lock.unlock();
+            Outcome outcome;
+            // A slot is the pool's own buffer: folding it in place is safe.
+            outcome.found = matcher.Find(m_bForward, job.block, job.count, job.block,
+                                         outcome.position);
+            lock.lock();
+            m_slots[slot].outcome = outcome;
+            m_slots[slot].finished = true;
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_work, m_done;
+    std::deque<size_t> m_queue;
+    std::vector<Slot> m_slots;
+    const uint8_t* const m_pNeedle;
+    const uint32_t m_nLength;
+    const bool m_bFold, m_bForward;
+    bool m_bStopping = false;
+    BlockMatcher m_callerMatcher;
+    std::vector<std::thread> m_threads;
+};
+
 wxString OffsetMessage(const char* format, uint64_t value)
 {
     char text[96];
@@ -205,8 +345,11 @@ wxString OffsetMessage(const char* format, uint64_t value)
     return wxString::FromUTF8(text);
 }
 
-// One search over [low, high) of a document, block by block. Ignoring case, the pattern and
-// each block are folded into private copies; otherwise blocks are searched in the cache.
+// One search over [low, high) of a document, block by block, in the search's direction.
+// Blocks are searched in the cache, or in a buffer of the search's own when a block is
+// longer than the cache or the plain scan must fold it. A long range is read block after
+// block on this thread while other threads search the blocks already read; the outcomes are
+// still taken in order, so the match, the progress and an abort are those of one thread.
 class RangeSearch {
 public:
     RangeSearch(HexDoc& doc, uint32_t length, bool fold, bool backward, uint64_t low,
@@ -220,12 +363,33 @@ public:
     int Run(const uint8_t* pattern, uint64_t& start, uint64_t& end, wxString* errorText);
 
 private:
+    struct Block {
+        uint64_t start, count;
+    };
+
     bool Prepare(const uint8_t* pattern);
-    // The bytes of [offset, offset + count) ready for the matcher; none when unreadable.
+    // The block the search takes after one ending (forward) or starting (backward) at `edge`.
+    Block BlockAt(uint64_t edge) const;
+    uint64_t NextEdge(const Block& block) const;
+    bool IsLast(const Block& block) const;
+    // The bytes of [offset, offset + count); none when unreadable.
     const uint8_t* GetBlock(uint64_t offset, uint64_t count);
     // For a block that did not read: how much of it does on the side the search comes from
     // (its start forward, its end backward), found by halving.
     uint64_t ReadableLength(uint64_t offset, uint64_t count);
+    int Found(uint64_t matchStart, uint64_t& start, uint64_t& end) const;
+    // A block that does not read is searched up to its first offset that does not, in the
+    // search's direction; the search fails there unless it finds a match before.
+    int SearchUnreadable(Block block, BlockMatcher& matcher, uint64_t& start, uint64_t& end,
+                         wxString* errorText);
+    // After a block without a match: false when the user stopped the search.
+    bool GoOn(const Block& block, ProgressSink* progress);
+    int RunHere(BlockMatcher& matcher, ProgressSink* progress, uint64_t& start, uint64_t& end,
+                wxString* errorText);
+    // kNoPool when the pool could not get its buffers, so that the caller searches alone.
+    static constexpr int kNoPool = -100;
+    int RunWithPool(unsigned threads, BlockMatcher& matcher, ProgressSink* progress,
+                    uint64_t& start, uint64_t& end, wxString* errorText);
 
     HexDoc& m_doc;
     const uint32_t m_nLength;
@@ -235,6 +399,7 @@ private:
     const uint8_t* m_pNeedle = nullptr;
     std::unique_ptr<uint8_t[]> m_foldedPattern;
     std::unique_ptr<uint8_t[]> m_buffer;
+    bool m_bFoldInBuffer = false;
 };
 
 bool RangeSearch::Prepare(const uint8_t* pattern)
@@ -248,7 +413,8 @@ bool RangeSearch::Prepare(const uint8_t* pattern)
         FoldTable().Fold(m_foldedPattern.get(), m_nLength);
         m_pNeedle = m_foldedPattern.get();
     }
-    if (m_bFold || m_nWindow > HexDoc::kMaxLoad) {
+    m_bFoldInBuffer = m_bFold && CurrentKernel() == SearchKernel::Plain;
+    if (m_bFoldInBuffer || m_nWindow > HexDoc::kMaxLoad) {
         m_buffer = Allocate(std::min(m_nWindow, m_nHigh - m_nLow));
         if (!m_buffer)
             return false;
@@ -256,24 +422,36 @@ bool RangeSearch::Prepare(const uint8_t* pattern)
     return true;
 }
 
+RangeSearch::Block RangeSearch::BlockAt(uint64_t edge) const
+{
+    const uint64_t count = std::min(m_nWindow, m_bBackward ? edge - m_nLow : m_nHigh - edge);
+    return {m_bBackward ? edge - count : edge, count};
+}
+
+uint64_t RangeSearch::NextEdge(const Block& block) const
+{
+    // Each block after the first reaches back over the previous one by the pattern's length
+    // less one. Every block but the last is a whole window of at least twice that length, so
+    // the search always advances, and no block leaves [low, high).
+    return m_bBackward ? block.start + (m_nLength - 1) : block.start + block.count - (m_nLength - 1);
+}
+
+bool RangeSearch::IsLast(const Block& block) const
+{
+    return m_bBackward ? block.start == m_nLow : block.start + block.count == m_nHigh;
+}
+
 const uint8_t* RangeSearch::GetBlock(uint64_t offset, uint64_t count)
 {
+    if (count <= HexDoc::kMaxLoad)
+        return m_doc.Load(offset, static_cast<uint32_t>(count));
     uint8_t* buffer = m_buffer.get();
-    if (count <= HexDoc::kMaxLoad) {
-        const uint8_t* cached = m_doc.Load(offset, static_cast<uint32_t>(count));
-        if (!cached || !m_bFold)
-            return cached;
-        CopyBytes<true, false>(cached, count, buffer);
-        return buffer;
-    }
     for (uint64_t done = 0; done < count;) {
         uint32_t piece = static_cast<uint32_t>(std::min(kReadPiece, count - done));
         if (!m_doc.Read(offset + done, piece, buffer + done))
             return nullptr;
         done += piece;
     }
-    if (m_bFold)
-        FoldTable().Fold(buffer, count);
     return buffer;
 }
 
@@ -288,6 +466,114 @@ uint64_t RangeSearch::ReadableLength(uint64_t offset, uint64_t count)
     return reads;
 }
 
+int RangeSearch::Found(uint64_t matchStart, uint64_t& start, uint64_t& end) const
+{
+    start = m_bBackward ? matchStart + m_nLength : matchStart;
+    end = m_bBackward ? matchStart : matchStart + m_nLength;
+    return kSearchFound;
+}
+
+int RangeSearch::SearchUnreadable(Block block, BlockMatcher& matcher, uint64_t& start,
+                                  uint64_t& end, wxString* errorText)
+{
+    const uint64_t readable = ReadableLength(block.start, block.count);
+    const uint64_t failedAt =
+        m_bBackward ? block.start + block.count - readable - 1 : block.start + readable;
+    if (m_bBackward)
+        block.start += block.count - readable;
+    block.count = readable;
+    const uint8_t* bytes = GetBlock(block.start, block.count);
+    uint64_t position;
+    if (bytes && matcher.Find(!m_bBackward, bytes, block.count, m_buffer.get(), position))
+        return Found(block.start + position, start, end);
+    if (errorText)
+        *errorText = OffsetMessage("Couldn't read the document at 0x%" PRIX64 ".", failedAt);
+    return kSearchFailed;
+}
+
+bool RangeSearch::GoOn(const Block& block, ProgressSink* progress)
+{
+    const uint64_t searched = m_bBackward ? m_nHigh - block.start : block.start - m_nLow;
+    if (progress && !progress->UpdateProgress(searched, true) && AskAbort()) {
+        if (DocView* view = m_doc.GetView())
+            view->ScrollToRange(block.start, block.start, ScrollMath::kScrollToCursor, -1);
+        return false;
+    }
+    return true;
+}
+
+int RangeSearch::RunHere(BlockMatcher& matcher, ProgressSink* progress, uint64_t& start,
+                         uint64_t& end, wxString* errorText)
+{
+    for (Block block = BlockAt(m_bBackward ? m_nHigh : m_nLow);;
+         block = BlockAt(NextEdge(block))) {
+        const uint8_t* bytes = GetBlock(block.start, block.count);
+        if (!bytes)
+            return SearchUnreadable(block, matcher, start, end, errorText);
+        uint64_t position;
+        if (matcher.Find(!m_bBackward, bytes, block.count, m_buffer.get(), position))
+            return Found(block.start + position, start, end);
+        if (!GoOn(block, progress))
+            return kSearchAborted;
+        if (IsLast(block))
+            return kSearchNotFound;
+    }
+}
+
+int RangeSearch::RunWithPool(unsigned threads, BlockMatcher& matcher, ProgressSink* progress,
+                             uint64_t& start, uint64_t& end, wxString* errorText)
+{
+    // Enough slots that reading runs ahead of every thread by one block.
+    const size_t slotCount = threads + 2;
+    std::vector<std::unique_ptr<uint8_t[]>> buffers;
+    for (size_t i = 0; i < slotCount; ++i) {
+        buffers.push_back(Allocate(m_nWindow));
+        if (!buffers.back())
+            return kNoPool;
+    }
+    ScanPool pool(threads, slotCount, m_pNeedle, m_nLength, m_bFold, !m_bBackward);
+    struct Pending {
+        Block block;
+        size_t slot;
+    };
+    std::deque<Pending> pending;
+    std::vector<size_t> freeSlots;
+    for (size_t i = 0; i < slotCount; ++i)
+        freeSlots.push_back(i);
+    Block next = BlockAt(m_bBackward ? m_nHigh : m_nLow);
+    bool allRead = false;
+    bool readFailed = false;
+    for (;;) {
+        while (!freeSlots.empty() && !allRead && !readFailed) {
+            const size_t slot = freeSlots.back();
+            if (!m_doc.ReadFromSegments(next.start, uint32_t(next.count), buffers[slot].get())) {
+                readFailed = true;
+                break;
+            }
+            freeSlots.pop_back();
+            pool.Submit(slot, buffers[slot].get(), next.count);
+            pending.push_back({next, slot});
+            if (IsLast(next))
+                allRead = true;
+            else
+                next = BlockAt(NextEdge(next));
+        }
+        if (pending.empty())
+            // Every block before the one that did not read is searched.
+            return SearchUnreadable(next, matcher, start, end, errorText);
+        const Pending oldest = pending.front();
+        pending.pop_front();
+        const ScanPool::Outcome outcome = pool.Wait(oldest.slot);
+        freeSlots.push_back(oldest.slot);
+        if (outcome.found)
+            return Found(oldest.block.start + outcome.position, start, end);
+        if (!GoOn(oldest.block, progress))
+            return kSearchAborted;
+        if (IsLast(oldest.block))
+            return kSearchNotFound;
+    }
+}
+
 int RangeSearch::Run(const uint8_t* pattern, uint64_t& start, uint64_t& end, wxString* errorText)
 {
     if (!Prepare(pattern)) {
@@ -296,56 +582,19 @@ int RangeSearch::Run(const uint8_t* pattern, uint64_t& start, uint64_t& end, wxS
                                        m_nLength);
         return kSearchFailed;
     }
-    PatternMatcher matcher(m_pNeedle, m_nLength);
+    BlockMatcher matcher(m_pNeedle, m_nLength, m_bFold, CurrentKernel());
     const uint64_t total = m_nHigh - m_nLow;
     std::unique_ptr<ProgressSink> progress;
     if (total > kSearchBlockSize)
         progress = Prompts().StartProgress(total, "Searching...", "O. Hex", 1000);
-
-    // Forward, `edge` is where the next block starts; backward, where it ends. Each block after
-    // the first reaches back over the previous one by the pattern's length less one. Every
-    // block but the last is a whole window of at least twice that length, so the search
-    // always advances, and no block leaves [low, high).
-    uint64_t edge = m_bBackward ? m_nHigh : m_nLow;
-    for (;;) {
-        uint64_t count = std::min(m_nWindow, m_bBackward ? edge - m_nLow : m_nHigh - edge);
-        uint64_t blockStart = m_bBackward ? edge - count : edge;
-        const uint8_t* block = GetBlock(blockStart, count);
-        // A block that does not read is searched up to its first offset that does not, in
-        // the search's direction; the search fails there unless it finds a match before.
-        const bool unreadable = !block;
-        uint64_t failedAt = 0;
-        if (unreadable) {
-            uint64_t readable = ReadableLength(blockStart, count);
-            failedAt = m_bBackward ? blockStart + count - readable - 1 : blockStart + readable;
-            if (m_bBackward)
-                blockStart += count - readable;
-            count = readable;
-            block = GetBlock(blockStart, count);
-        }
-        uint64_t position;
-        if (block && matcher.Find(!m_bBackward, block, count, position)) {
-            uint64_t matchStart = blockStart + position;
-            start = m_bBackward ? matchStart + m_nLength : matchStart;
-            end = m_bBackward ? matchStart : matchStart + m_nLength;
-            return kSearchFound;
-        }
-        if (unreadable) {
-            if (errorText)
-                *errorText = OffsetMessage("Couldn't read the document at 0x%" PRIX64 ".",
-                                           failedAt);
-            return kSearchFailed;
-        }
-        uint64_t searched = m_bBackward ? m_nHigh - blockStart : blockStart - m_nLow;
-        if (progress && !progress->UpdateProgress(searched, true) && AskAbort()) {
-            if (DocView* view = m_doc.GetView())
-                view->ScrollToRange(blockStart, blockStart, ScrollMath::kScrollToCursor, -1);
-            return kSearchAborted;
-        }
-        if (m_bBackward ? blockStart == m_nLow : blockStart + count == m_nHigh)
-            return kSearchNotFound;
-        edge = m_bBackward ? blockStart + (m_nLength - 1) : blockStart + count - (m_nLength - 1);
+    // Threads pay off over a few blocks of the cache's size.
+    const unsigned threads = ScanThreads();
+    if (threads > 0 && m_nWindow == kSearchBlockSize && total > 2 * m_nWindow) {
+        const int result = RunWithPool(threads, matcher, progress.get(), start, end, errorText);
+        if (result != kNoPool)
+            return result;
     }
+    return RunHere(matcher, progress.get(), start, end, errorText);
 }
 
 } // namespace
@@ -364,7 +613,18 @@ void CaseFoldTable::Fold(uint8_t* bytes, size_t count) const
 bool FindInBlock(bool forward, const uint8_t* pattern, uint32_t length, const uint8_t* block,
                  uint64_t blockLength, uint64_t& position)
 {
-    return PatternMatcher(pattern, length).Find(forward, block, blockLength, position);
+    return BlockMatcher(pattern, length, false, CurrentKernel())
+        .Find(forward, block, blockLength, nullptr, position);
+}
+
+void SetSearchKernel(SearchKernel kernel)
+{
+    g_kernel = int(kernel);
+}
+
+void SetSearchThreads(int threads)
+{
+    g_threads = threads;
 }
 
 int SearchRange(HexDoc& doc, const uint8_t* pattern, uint32_t length, uint64_t& start,

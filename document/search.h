@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include "document/searchkernel.h"
+
 class HexDoc;
 
 // The bits of the find command's flags word.
@@ -63,3 +65,10 @@ bool FindInBlock(bool forward, const uint8_t* pattern, uint32_t length, const ui
 // for the user, such as "Couldn't read the document at 0x1F00000."; the caller shows it.
 int SearchRange(HexDoc& doc, const uint8_t* pattern, uint32_t length, uint64_t& start,
                 uint64_t& end, bool matchCase, wxString* errorText = nullptr);
+
+// For tests and benchmarks: the block scan later searches use (by default the widest this
+// processor runs), and how many threads search blocks beside the one that reads them (by
+// default one fewer than the processors, at most three; 0 searches on the calling thread
+// alone; -1 the default).
+void SetSearchKernel(SearchKernel kernel);
+void SetSearchThreads(int threads);

@@ -16,33 +16,6 @@
 
 namespace {
 
-class BytesSource : public DataSource {
-public:
-    explicit BytesSource(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes))
-    {
-        m_bWriteAccess = true;
-        m_bResizable = true;
-        m_bOpened = true;
-    }
-
-    bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) override
-    {
-        if (offset > m_bytes.size() || size > m_bytes.size() - offset)
-            return false;
-        std::memcpy(buffer, m_bytes.data() + offset, size);
-        return true;
-    }
-
-    bool GetLength(uint64_t& length) const override
-    {
-        length = m_bytes.size();
-        return true;
-    }
-
-private:
-    std::vector<uint8_t> m_bytes;
-};
-
 std::vector<uint8_t> Counting(size_t n, uint8_t first)
 {
     std::vector<uint8_t> bytes(n);

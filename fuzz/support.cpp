@@ -164,3 +164,24 @@ void FuzzFail(const char* what, const char* file, int line)
     __sanitizer_report_error_summary(message);
     std::abort();
 }
+
+BytesSource::BytesSource(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes))
+{
+    m_bWriteAccess = true;
+    m_bResizable = true;
+    m_bOpened = true;
+}
+
+bool BytesSource::Read(uint64_t offset, uint32_t size, uint8_t* buffer)
+{
+    if (offset > m_bytes.size() || size > m_bytes.size() - offset)
+        return false;
+    std::memcpy(buffer, m_bytes.data() + offset, size);
+    return true;
+}
+
+bool BytesSource::GetLength(uint64_t& length) const
+{
+    length = m_bytes.size();
+    return true;
+}

@@ -10,6 +10,8 @@
 
 #include <wx/string.h>
 
+#include "document/datasource.h"
+
 // Each valid UTF-8 sequence of a character gives that character, any other byte the character
 // of its value, so that every input is some text and short inputs reach every character
 // below 256.
@@ -28,6 +30,17 @@ void WriteFixture(const std::string& path, const std::string& bytes);
 // Reads a little-endian value of `bytes` bytes from the front of the input and advances it;
 // missing bytes read as 0.
 uint64_t TakeLE(const uint8_t*& data, size_t& size, int bytes);
+
+// A writable, resizable source over bytes in memory, for documents made of an input.
+class BytesSource : public DataSource {
+public:
+    explicit BytesSource(std::vector<uint8_t> bytes);
+    bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) override;
+    bool GetLength(uint64_t& length) const override;
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
 
 [[noreturn]] void FuzzFail(const char* what, const char* file, int line);
 #define FUZZ_CHECK(condition) \

@@ -122,6 +122,8 @@ public:
     void MoveCursorBy(int64_t lines, int64_t bytes, bool extend);
     uint64_t StepCell(int direction, uint64_t offset, int* digitCounter) const;
     void RestoreSelection(const Selection& selection) override;
+    // Copies the selection rendered as `format` says (copy as); false when nothing was copied.
+    bool CopyAs(const CopyFormat& format);
     // An absolute address to a document offset, clamped to the document.
     uint64_t AddressToOffset(uint64_t address) const;
     // Moves the cursor by an origin (SelectionModel::Origin); false for another origin.

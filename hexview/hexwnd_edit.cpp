@@ -1,5 +1,6 @@
 // The hex view's edit commands: they hand the view's state to the edit operations and show
 // the selection those return.
+#include "dialogs/pasteformatdialog.h"
 #include "document/hexdoc.h"
 #include "hexview/clipboardmanager.h"
 #include "hexview/hexwnd.h"
@@ -34,11 +35,15 @@ void HexWnd::OnSelectAll(wxCommandEvent&)
     Select(all.anchor, all.cursor, all.pane, all.digit, kScrollToCursor);
 }
 
+bool HexWnd::CopyAs(const CopyFormat& format)
+{
+    ClipboardManager* clipboard = EditClipboard();
+    return clipboard && EditCopy(*clipboard, *m_pDoc, GetSelection(), format, GetEditSettings());
+}
+
 void HexWnd::OnCopy(wxCommandEvent&)
 {
-    if (ClipboardManager* clipboard = EditClipboard())
-        EditCopy(*clipboard, *m_pDoc, GetSelection(), CopyFormat(CopyFormat::SameAsCurrentPane),
-                 GetEditSettings());
+    CopyAs(CopyFormat(CopyFormat::SameAsCurrentPane));
 }
 
 void HexWnd::OnCut(wxCommandEvent& event)
@@ -79,7 +84,6 @@ void HexWnd::OnPaste(wxCommandEvent&)
         Select(after->anchor, after->cursor, after->pane, after->digit, kScrollToCursor);
 }
 
-// Until the paste-format dialog exists, paste as takes the clipboard's text in Auto mode.
 void HexWnd::OnPasteAs(wxCommandEvent&)
 {
     ClipboardManager* clipboard = EditClipboard();
@@ -89,8 +93,15 @@ void HexWnd::OnPasteAs(wxCommandEvent&)
         Beep();
         return;
     }
+    auto askMode = [this](int& mode) {
+        PasteFormatDialog dialog(this);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        mode = dialog.GetMode();
+        return true;
+    };
     std::optional<Selection> after =
-        EditPasteAs(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
+        EditPasteAs(*clipboard, *m_pDoc, GetSelection(), GetEditSettings(), askMode);
     if (after)
         Select(after->anchor, after->cursor, after->pane, after->digit, kScrollToCursor);
 }

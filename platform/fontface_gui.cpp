@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
+#include <fontconfig/fontconfig.h>
 #include <gdk/gdk.h>
 #include <hb.h>
 #include <pango/pangocairo.h>
@@ -17,6 +20,16 @@ constexpr double kDefaultResolution = 96.0;
 int PixelsUp(int pangoUnits)
 {
     return (pangoUnits + PANGO_SCALE - 1) / PANGO_SCALE;
+}
+
+// Pango draws sfnt fonts only: a BDF or PCF face would be drawn in another font.
+bool IsPangoFontFormat(FcPattern* font)
+{
+    FcChar8* format = nullptr;
+    if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch)
+        return false;
+    const char* name = reinterpret_cast<const char*>(format);
+    return std::strcmp(name, "TrueType") == 0 || std::strcmp(name, "CFF") == 0;
 }
 
 } // namespace
@@ -150,6 +163,45 @@ double FontFace::ScreenResolution()
     GdkScreen* screen = gdk_screen_get_default();
     double resolution = screen ? gdk_screen_get_resolution(screen) : -1.0;
     return resolution > 0 ? resolution : kDefaultResolution;
+}
+
+std::vector<std::pair<int, int>> ListBitmapSizes(const wxFont& font)
+{
+    std::vector<std::pair<int, int>> sizes;
+    const std::string family = font.IsOk() ? font.GetFaceName().utf8_string() : std::string();
+    if (family.empty())
+        return sizes;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_PIXEL_SIZE, FC_FONTFORMAT, nullptr);
+    FcFontSet* found = nullptr;
+    if (pattern && objects &&
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str())) &&
+        FcPatternAddBool(pattern, FC_SCALABLE, FcFalse))
+        found = FcFontList(nullptr, pattern, objects);
+    std::vector<int> heights;
+    for (int i = 0; found && i < found->nfont; ++i) {
+        if (!IsPangoFontFormat(found->fonts[i]))
+            continue;
+        double pixels = 0;
+        for (int k = 0;
+             FcPatternGetDouble(found->fonts[i], FC_PIXEL_SIZE, k, &pixels) == FcResultMatch; ++k) {
+            if (pixels >= 1 && pixels <= 0xFFFF)
+                heights.push_back(int(std::lround(pixels)));
+        }
+    }
+    if (found)
+        FcFontSetDestroy(found);
+    if (objects)
+        FcObjectSetDestroy(objects);
+    if (pattern)
+        FcPatternDestroy(pattern);
+
+    wxScreenDC dc;
+    for (int height : heights) {
+        dc.SetFont(FontFace::WithEmPixels(font, height));
+        sizes.emplace_back(dc.GetTextExtent("0").GetWidth(), height);
+    }
+    return sizes;
 }
 
 wchar_t GlyphFormOfControl(wchar_t c)

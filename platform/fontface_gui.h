@@ -1,7 +1,7 @@
 // A font as the hex view measures and draws it: metrics from a device context, and per code
 // point whether the font itself has a glyph (never a fallback font's), its advance and how
-// far its ink reaches left of its origin, from Pango and HarfBuzz. Every font is scalable
-// here: there are no raster fonts and no character sets.
+// far its ink reaches left of its origin, from Pango and HarfBuzz. Pango draws every font at
+// any size: there are no raster fonts and no character sets.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +67,12 @@ private:
     bool m_bFixedPitch = false;
     int m_nEmPixels = 1;
 };
+
+// The sizes of the bitmap-only (not scalable) faces of `font`'s family that Pango can draw
+// (sfnt ones), as (width, height) in pixels: each pixel size that fontconfig lists for them is
+// a height, the width is that of "0" in the font at that height. Empty when the family has no
+// such face, or when fontconfig is told to reject bitmap fonts (Debian's 70-no-bitmaps.conf).
+std::vector<std::pair<int, int>> ListBitmapSizes(const wxFont& font);
 
 // The glyph form of a control character, as code page 437 draws bytes 0x01-0x1F and 0x7F
 // (U+263A for U+0001, ..., U+2302 for U+007F); every other character is returned as it is.

@@ -138,7 +138,45 @@ void CheckCase(const SearchCase& c, uint32_t seed)
     }
 }
 
-TEST(Search, MatchesTheReference)
+// The scans and the threads a search may use: each case table runs with every kernel this
+// processor has on the threads a search takes by default, and with the plain scan alone.
+struct ScanSetup {
+    SearchKernel kernel;
+    int threads;
+};
+
+std::vector<ScanSetup> ScanSetups()
+{
+    std::vector<ScanSetup> setups = {{SearchKernel::Plain, 0}};
+    for (SearchKernel kernel : SupportedSearchKernels())
+        setups.push_back({kernel, 2});
+    return setups;
+}
+
+class SearchScans : public ::testing::TestWithParam<ScanSetup> {
+protected:
+    void SetUp() override
+    {
+        SetSearchKernel(GetParam().kernel);
+        SetSearchThreads(GetParam().threads);
+    }
+    void TearDown() override
+    {
+        SetSearchKernel(SupportedSearchKernels().back());
+        SetSearchThreads(-1);
+    }
+};
+
+std::string ScanSetupName(const ::testing::TestParamInfo<ScanSetup>& info)
+{
+    static const char* const names[] = {"Plain", "Vector16", "Vector32"};
+    return std::string(names[int(info.param.kernel)]) + "_" +
+           std::to_string(info.param.threads) + "threads";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, SearchScans, ::testing::ValuesIn(ScanSetups()), ScanSetupName);
+
+TEST_P(SearchScans, MatchesTheReference)
 {
     const SearchCase cases[] = {
         {"at offset 0", 3 * B, 13, {0, 2 * B}},
@@ -177,26 +215,27 @@ TEST(Search, MatchesTheReference)
         CheckCase(c, seed++);
 }
 
-TEST(Search, FindsMatchesAcrossBlockBoundaries)
+TEST_P(SearchScans, FindsMatchesAcrossBlockAndThreadBoundaries)
 {
-    const uint64_t size = 2 * B + 100;
+    // Three blocks at least, so that threads search them.
+    const uint64_t size = 3 * B + 100;
     for (uint32_t length : {1u, 2u, 3u, 255u, 4096u})
         for (uint64_t back : {uint64_t(1), uint64_t(length / 2), uint64_t(length - 1)})
             for (bool backward : {false, true}) {
                 SearchCase c{"length " + std::to_string(length) + ", " + std::to_string(back) +
                                  " before the boundary" + (backward ? ", backward" : ""),
-                             size, length, {B - back}};
+                             size, length, {2 * B - back, B - back}};
                 // Backward blocks end at the document's end, so the first boundary is one
                 // block before it.
                 if (backward) {
                     c.backward = true;
-                    c.plants = {size - B - back};
+                    c.plants = {size - 2 * B - back, size - B - back};
                 }
                 CheckCase(c, 100 + length);
             }
 }
 
-TEST(Search, CaseFoldingCoversOnlyAsciiLetters)
+TEST_P(SearchScans, CaseFoldingCoversOnlyAsciiLetters)
 {
     CaseFoldTable table;
     for (int i = 0; i < 256; ++i)

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
+#include <wx/radiobox.h>
+#include <wx/testing.h>
 
+#include "dialogs/pasteformatdialog.h"
 #include "document/hexdoc.h"
 #include "hexview/clipboardmanager.h"
 #include "platform/beep.h"
 #include "support/hexwnd_fixture_gui.h"
 #include "util/appsettings.h"
+#include "util/pasteinterpret.h"
 
 namespace {
 
@@ -154,6 +158,47 @@ TEST_F(HexEditTest, CutOnAReadOnlyViewCopiesAndBeeps)
     EXPECT_EQ(DocBytes(4, 4), FileRange(4, 4));
     EXPECT_EQ(View()->GetAnchor(), 4u);
     EXPECT_EQ(View()->GetCursor(), 8u);
+}
+
+// Answers "Paste Format" with `mode`, noting its parent and the mode it offered first.
+class ChoosePasteMode : public wxExpectModalBase<PasteFormatDialog, ChoosePasteMode> {
+public:
+    ChoosePasteMode(int mode, wxWindow** parent, int* offered)
+        : m_mode(mode), m_parent(parent), m_offered(offered)
+    {
+    }
+
+protected:
+    int OnInvoked(PasteFormatDialog* dialog) const override
+    {
+        *m_parent = dialog->GetParent();
+        *m_offered = dialog->GetMode();
+        dialog->GetFormatBox()->SetSelection(m_mode);
+        return wxID_OK;
+    }
+
+private:
+    int m_mode;
+    wxWindow** m_parent;
+    int* m_offered;
+};
+
+TEST_F(HexEditTest, PasteAsAsksForTheFormat)
+{
+    PlaceText("41 42");
+    View()->Select(4, 4, kTextPane, 0, 17);
+    wxWindow* parent = nullptr;
+    int offered = -1;
+    wxTEST_DIALOG(PostCommand(127), ChoosePasteMode(PasteHex, &parent, &offered));
+    EXPECT_EQ(parent, View());
+    EXPECT_EQ(offered, PasteAuto);
+    EXPECT_EQ(Doc()->GetSize(), kFileSize + 2);
+    EXPECT_EQ(DocBytes(4, 3), (std::vector<uint8_t>{0x41, 0x42, FileBytes()[4]}));
+    EXPECT_EQ(View()->GetCursor(), 6u);
+
+    wxTEST_DIALOG(PostCommand(127), wxExpectDismissableModal<PasteFormatDialog>(wxID_CANCEL));
+    EXPECT_EQ(Doc()->GetSize(), kFileSize + 2);
+    EXPECT_EQ(g_beeps, 0);
 }
 
 TEST_F(HexEditTest, PasteOnAReadOnlyViewBeeps)

@@ -13,6 +13,8 @@ public:
     bool UpdateProgress(uint64_t position, bool, const wxString&) override
     {
         m_owner.progressPositions.push_back(position);
+        if (m_owner.onProgress)
+            return m_owner.onProgress();
         return m_cancelAt < 0 || m_updates++ < m_cancelAt;
     }
 

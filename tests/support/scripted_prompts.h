@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     std::deque<std::string> saveFileNames; // an empty string answers Cancel
     // A progress started while this is >= 0 asks to stop at that update (0 = the first one).
     int cancelProgressAtUpdate = -1;
+    // When set, every progress update runs it (as a real display lets other events run there)
+    // and goes on while it returns true, in place of cancelProgressAtUpdate.
+    std::function<bool()> onProgress;
 
     std::vector<Shown> shown;
     std::vector<uint64_t> progressPositions; // every position reported, in order
