@@ -16,9 +16,11 @@
 #include "util/appsettings.h"
 
 class DataView;
+class DisasmView;
 class DocHistoryView;
 class DocList;
 class ExportView;
+class FatView;
 class FileMap;
 class HexDoc;
 class HexWnd;
@@ -68,12 +70,14 @@ public:
     // The docked side views, in docking order.
     std::vector<DataView*> GetSideViews() const;
     FileMap* GetFileMap() const { return m_pFileMap; }
+    DisasmView* GetDisasmView() const { return m_pDisasmView; }
     ExportView* GetExportView() const { return m_pExportView; }
     StructureView* GetStructureView() const { return m_pStructureView; }
     NumberView* GetNumberView() const { return m_pNumberView; }
     StringView* GetStringView() const { return m_pStringView; }
     DocList* GetDocList() const { return m_pDocList; }
     DocHistoryView* GetHistoryView() const { return m_pHistoryView; }
+    FatView* GetFatView() const { return m_pFatView; }
 
     // `workingFolder`, when not empty, becomes the process's current folder first.
     void ProcessCommandLine(const wxString& commandLine, const wxString& workingFolder);
@@ -96,6 +100,13 @@ public:
     // The views copy, cut and paste through the frame's clipboard manager, which holds the
     // copies of every view of this frame.
     ClipboardManager* GetViewClipboard() override { return &m_clipboard; }
+
+    // Compares two tabs' documents, or their selections, into "diffs.txt" in the current
+    // folder; with more than two tabs the user picks them.
+    void CompareBuffers() override;
+    // Asks for `count` (2) tabs to compare; `indexes` holds them in tab order. False when the
+    // user chose none.
+    bool ChooseCompareDocs(int count, int* indexes);
 
     // The menu item whose accelerator is the key of `event`; wxID_NONE when none is.
     int FindAcceleratorCommand(const wxKeyEvent& event) const;
@@ -128,26 +139,26 @@ public:
     virtual void OnPastePrevious(wxCommandEvent& event);
     virtual void OnViewFileMap(wxCommandEvent& event);
     virtual void OnViewExportView(wxCommandEvent& event);
+    virtual void OnViewFatView(wxCommandEvent& event);
+    virtual void OnViewDisasmView(wxCommandEvent& event);
     virtual void OnCopyAs(wxCommandEvent& event);
     virtual void OnAbout(wxCommandEvent& event);
     virtual void OnViewStructureView(wxCommandEvent& event);
     virtual void OnViewDocList(wxCommandEvent& event);
     virtual void OnViewNumberView(wxCommandEvent& event);
     virtual void OnViewStringView(wxCommandEvent& event);
+    virtual void OnZipRecovery(wxCommandEvent& event);
+    virtual void OnCompressability(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
     // Commands whose work is still to be built: each does nothing yet.
     virtual void OnFont(wxCommandEvent& event);
-    virtual void OnViewDisasmView(wxCommandEvent& event);
-    virtual void OnViewFatView(wxCommandEvent& event);
     virtual void OnSettings(wxCommandEvent& event);
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
     virtual void OnNextBinaryChar(wxCommandEvent& event);
     virtual void OnPrevBinaryChar(wxCommandEvent& event);
-    virtual void OnZipRecovery(wxCommandEvent& event);
-    virtual void OnCompressability(wxCommandEvent& event);
     virtual void OnSwapBytes2(wxCommandEvent& event);
     virtual void OnSwapBytes4(wxCommandEvent& event);
 
@@ -221,6 +232,7 @@ private:
     std::vector<SideView> m_sideViews;
     // Made on first use, destroyed with the frame's children.
     FileMap* m_pFileMap = nullptr;
+    DisasmView* m_pDisasmView = nullptr;
     ExportView* m_pExportView = nullptr;
     StructureView* m_pStructureView = nullptr;
     NumberView* m_pNumberView = nullptr;
@@ -228,6 +240,7 @@ private:
     DocList* m_pDocList = nullptr;
     // Made at every start; its pane has no toggle.
     DocHistoryView* m_pHistoryView = nullptr;
+    FatView* m_pFatView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
     // Runs the commands of "Special Output"; made on first use.

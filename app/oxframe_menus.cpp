@@ -10,16 +10,17 @@
 #include "app/oxstatusbar.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/copyformatdialog.h"
+#include "dialogs/settingsdialog.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "util/appsettings.h"
 #include "util/userprompts.h"
+#include "util/viewsettings.h"
 
 // The single ids come before the range so that they win over it.
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
-// OnFont, OnViewDisasmView, OnViewFatView, OnSettings, OnHistogram, OnCollectStrings,
-// OnNextBinaryChar, OnPrevBinaryChar, OnZipRecovery, OnCompressability, OnSwapBytes2,
+// OnFont, OnHistogram, OnCollectStrings, OnNextBinaryChar, OnPrevBinaryChar, OnSwapBytes2,
 // OnSwapBytes4.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
@@ -319,8 +320,6 @@ void oxFrame::OnSave(wxCommandEvent&)
 }
 
 void oxFrame::OnFont(wxCommandEvent&) {}
-void oxFrame::OnViewDisasmView(wxCommandEvent&) {}
-void oxFrame::OnViewFatView(wxCommandEvent&) {}
 void oxFrame::OnToggleInsertMode(wxCommandEvent&)
 {
     AppSettings& settings = GetAppSettings();
@@ -330,7 +329,22 @@ void oxFrame::OnToggleInsertMode(wxCommandEvent&)
     if (m_pStatusBar)
         m_pStatusBar->UpdateMode();
 }
-void oxFrame::OnSettings(wxCommandEvent&) {}
+void oxFrame::OnSettings(wxCommandEvent&)
+{
+    HexWnd* view = m_pActiveHexWnd;
+    ViewSettings settings = view ? view->GetSettings() : LastUsedViewSettings();
+    SettingsDialog dialog(this, settings);
+    dialog.ShowModal();
+    if (view) {
+        // Against the view's own quality: the last-used record may be another view's.
+        const bool rebuildFont = dialog.FontQualityChanged(view->GetSettings());
+        view->ApplySettings(settings);
+        if (rebuildFont)
+            view->ApplyFont(view->GetFontState().GetFont());
+    }
+    UpdateViews(view, CF_ALL);
+    LastUsedViewSettings() = settings;
+}
 void oxFrame::OnPastePrevious(wxCommandEvent&)
 {
     if (!m_pActiveHexWnd || !m_clipboard.PutPrevious())
@@ -355,7 +369,5 @@ void oxFrame::OnAbout(wxCommandEvent&)
 }
 void oxFrame::OnNextBinaryChar(wxCommandEvent&) {}
 void oxFrame::OnPrevBinaryChar(wxCommandEvent&) {}
-void oxFrame::OnZipRecovery(wxCommandEvent&) {}
-void oxFrame::OnCompressability(wxCommandEvent&) {}
 void oxFrame::OnSwapBytes2(wxCommandEvent&) {}
 void oxFrame::OnSwapBytes4(wxCommandEvent&) {}

@@ -7,9 +7,11 @@
 #include "hexview/changeflags.h"
 #include "util/settingsfile.h"
 #include "views/dataview.h"
+#include "views/disasmview.h"
 #include "views/dochistoryview.h"
 #include "views/doclist.h"
 #include "views/exportview.h"
+#include "views/fatview.h"
 #include "views/filemap.h"
 #include "views/numberview.h"
 #include "views/stringview.h"
@@ -38,8 +40,16 @@ void oxFrame::CreateSideViews()
         m_pDocList = new DocList(this);
         AddView(m_pDocList, &AppSettings::bDocList);
     }
+    if (settings.bDisasmView) {
+        m_pDisasmView = new DisasmView(this);
+        AddView(m_pDisasmView, &AppSettings::bDisasmView);
+    }
     m_pHistoryView = new DocHistoryView(this);
     AddView(m_pHistoryView, nullptr);
+    if (settings.bFatView) {
+        m_pFatView = new FatView(this);
+        AddView(m_pFatView, &AppSettings::bFatView);
+    }
     if (settings.bExportView) {
         m_pExportView = new ExportView(this);
         AddView(m_pExportView, &AppSettings::bExportView);
@@ -130,6 +140,13 @@ void oxFrame::OnViewFileMap(wxCommandEvent&)
     TogglePane(m_pFileMap, &AppSettings::bFileMap);
 }
 
+void oxFrame::OnViewDisasmView(wxCommandEvent&)
+{
+    if (!m_pDisasmView)
+        m_pDisasmView = new DisasmView(this);
+    TogglePane(m_pDisasmView, &AppSettings::bDisasmView);
+}
+
 void oxFrame::OnViewExportView(wxCommandEvent&)
 {
     if (!m_pExportView)
@@ -163,4 +180,11 @@ void oxFrame::OnViewStringView(wxCommandEvent&)
     if (!m_pStringView)
         m_pStringView = new StringView(this);
     TogglePane(m_pStringView, &AppSettings::bStringView);
+}
+
+void oxFrame::OnViewFatView(wxCommandEvent&)
+{
+    if (!m_pFatView)
+        m_pFatView = new FatView(this);
+    TogglePane(m_pFatView, &AppSettings::bFatView);
 }

@@ -1,4 +1,5 @@
-// Benchmarks of the document model: search, opening, editing, saving and painting, each timed
+// Benchmarks of the document model: search, opening, editing, saving, comparing and painting,
+// each timed
 // beside a baseline that does the same work with plain system calls or system tools in the
 // same run, on data the program writes (and syncs) itself before any timed run.
 #include <fcntl.h>
@@ -6,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/mman.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,14 +29,19 @@
 #include <string>
 #include <vector>
 
+#include <libdis.h>
 #include <wx/init.h>
 
+#include "document/buffercompare.h"
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/search.h"
 #include "platform/spawn.h"
 #include "util/pipepump.h"
 #include "support/peimage.h"
+#include "util/disasmlisting.h"
+#include "util/numformat.h"
+#include "util/fatvolume.h"
 #include "util/peexports.h"
 #include "util/userprompts.h"
 
@@ -49,10 +56,14 @@ constexpr uint32_t kScreenBytes = 67 * 32;
 constexpr uint32_t kPatternLength = 13;
 constexpr uint64_t kPiece = kMiB;
 constexpr const char* kFilePrefix = "ohex-bench-";
+// Runs of the disassembly view, each a program of its own.
+constexpr int kDisasmViewRuns = 5;
 
-const char* const kAllRows[] = {"find",    "open",    "insert",   "save-in-place",
-                                "save-shift", "pipe", "paint", "filemap", "sideviews",
-                                "exports"};
+const char* const kAllRows[] = {"find",      "open",    "insert",    "save-in-place", "save-shift",
+                                "pipe",      "compare", "fat-chain", "fat-map",       "paint",
+                                "filemap",   "sideviews", "exports", "disasm",      "disasm-view"};
+// The differences the compare row scatters over its second file.
+constexpr uint64_t kCompareDifferences = 1000;
 
 struct Options {
     std::string folder = "ohex-bench-data";
@@ -61,6 +72,7 @@ struct Options {
     uint64_t insertSize = kGiB;
     uint64_t bigSize = 4 * kGiB;
     uint64_t pipeSize = kGiB;
+    uint64_t compareSize = kGiB;
     uint64_t inserts = 100000;
     // The insert stress stops here, so a slow model cannot stretch the run past a few minutes.
     double insertBudget = 90;
@@ -69,6 +81,8 @@ struct Options {
     int heavyRuns = 3;
     int saveRuns = 3;
     int paintFrames = 500;
+    int fatRuns = 9;
+    int disasmRuns = 51;
     uint64_t seed = 20240601;
     std::set<std::string> rows{std::begin(kAllRows), std::end(kAllRows)};
 };
@@ -466,7 +480,11 @@ public:
     {
         std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), text.utf8_str().data());
     }
-    bool AskYesNo(const wxString&, const wxString&) override { return false; }
+    // Only the question before building a FAT's reverse map gets a yes.
+    bool AskYesNo(const wxString& question, const wxString&) override
+    {
+        return question == "Build backward FAT32?";
+    }
     bool AskSaveFileName(const wxString&, const wxString&, wxString& path) override
     {
         if (m_savePath.empty())
@@ -883,6 +901,183 @@ void PaintRow(const Options& o, const char* argv0)
     AddRow(row);
 }
 
+// ---- FAT volumes ----
+
+constexpr uint32_t kFatFileClusters = 1000000;
+constexpr uint32_t kFatSector = 512;
+constexpr uint32_t kFatReserved = 32;
+
+// A sparse FAT32 volume of one sector a cluster: the root directory in cluster 2 holds one
+// file whose chain runs through 1,000,000 clusters from cluster 3; only the boot sector, the
+// two FATs and the root directory are written.
+struct FatImage {
+    uint32_t clusters = 0;
+    uint64_t fatStart = 0;
+    uint64_t fatBytes = 0;
+};
+
+FatImage WriteFatImage(const std::string& path)
+{
+    FatImage image;
+    image.clusters = kFatFileClusters + 1000;
+    uint32_t sectorsPerFat = (image.clusters * 4 + kFatSector - 1) / kFatSector;
+    image.fatStart = uint64_t(kFatReserved) * kFatSector;
+    image.fatBytes = uint64_t(sectorsPerFat) * kFatSector;
+    uint64_t dataStart = image.fatStart + 2 * image.fatBytes;
+    uint64_t size = dataStart + uint64_t(image.clusters - 2) * kFatSector;
+
+    std::vector<uint8_t> boot(kFatSector);
+    auto put16 = [&](size_t at, uint32_t v) {
+        boot[at] = uint8_t(v);
+        boot[at + 1] = uint8_t(v >> 8);
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, v);
+        put16(at + 2, v >> 16);
+    };
+    put16(11, kFatSector);
+    boot[13] = 1;
+    put16(14, kFatReserved);
+    boot[16] = 2;
+    boot[21] = 0xF8;
+    put32(32, uint32_t(size / kFatSector));
+    put32(36, sectorsPerFat);
+    put32(44, 2);
+    std::memcpy(boot.data() + 82, "FAT32   ", 8);
+    boot[510] = 0x55;
+    boot[511] = 0xAA;
+
+    std::vector<uint32_t> fat(image.fatBytes / 4);
+    fat[0] = 0x0FFFFFF8;
+    fat[1] = fat[2] = 0x0FFFFFFF;
+    for (uint32_t c = 3; c < 3 + kFatFileClusters; ++c)
+        fat[c] = c + 1;
+    fat[2 + kFatFileClusters] = 0x0FFFFFFF;
+    std::vector<uint8_t> root(kFatSector);
+    std::memcpy(root.data(), "BIG     BIN", 11);
+    root[11] = 0x20;
+    root[26] = 3;
+    const uint32_t fileSize = kFatFileClusters * kFatSector;
+    std::memcpy(root.data() + 28, &fileSize, 4);
+
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    CheckCall(fd >= 0, "creating " + path);
+    CheckCall(ftruncate(fd, off_t(size)) == 0, "sizing " + path);
+    WriteAllOrFail(fd, boot.data(), boot.size(), path);
+    for (int copy = 0; copy < 2; ++copy) {
+        CheckCall(lseek(fd, off_t(image.fatStart + copy * image.fatBytes), SEEK_SET) >= 0, path);
+        WriteAllOrFail(fd, reinterpret_cast<const uint8_t*>(fat.data()), image.fatBytes, path);
+    }
+    CheckCall(lseek(fd, off_t(dataStart), SEEK_SET) >= 0, path);
+    WriteAllOrFail(fd, root.data(), root.size(), path);
+    CheckCall(fsync(fd) == 0, "syncing " + path);
+    close(fd);
+    SyncFolderOf(path);
+    return image;
+}
+
+// The first FAT read with pread in 1 MiB pieces, as a baseline reads it.
+std::vector<uint32_t> ReadFat(const std::string& path, const FatImage& image)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    CheckCall(fd >= 0, "opening " + path);
+    std::vector<uint32_t> fat(image.fatBytes / 4);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(fat.data());
+    for (uint64_t done = 0; done < image.fatBytes;) {
+        size_t n = size_t(std::min<uint64_t>(kPiece, image.fatBytes - done));
+        ssize_t got = pread(fd, bytes + done, n, off_t(image.fatStart + done));
+        CheckCall(got > 0, "reading " + path);
+        done += uint64_t(got);
+    }
+    close(fd);
+    return fat;
+}
+
+// Runs a row's work with the data folder as the current folder, where "backward.fat" goes.
+class InDataFolder {
+public:
+    explicit InDataFolder(const std::string& folder)
+        : m_previous(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        CheckCall(m_previous >= 0 && chdir(folder.c_str()) == 0, "changing to " + folder);
+    }
+    ~InDataFolder()
+    {
+        unlink("backward.fat");
+        if (fchdir(m_previous) != 0)
+            Fail("returning to the starting folder");
+        close(m_previous);
+    }
+    InDataFolder(const InDataFolder&) = delete;
+    InDataFolder& operator=(const InDataFolder&) = delete;
+
+private:
+    int m_previous;
+};
+
+void FatChainRow(const Options& o)
+{
+    Fixture file(o.folder, "fat32");
+    FatImage image = WriteFatImage(file.Path());
+    InDataFolder here(o.folder);
+    OpenedFile opened(file.Path(), true);
+    FatVolume volume;
+    Check(volume.Attach(&opened.Doc()), "the FAT32 image was not taken for a FAT volume");
+    volume.BuildBackwardFat();
+    const uint32_t middle = 3 + kFatFileClusters / 2;
+    std::vector<double> ours, baseline;
+    for (int run = 0; run < o.fatRuns; ++run) {
+        FatChainInfo info;
+        ours.push_back(Seconds([&] {
+            info.mask = kChainAll;
+            Check(volume.GetChainInfo(middle, &info), "the chain summary failed");
+        }));
+        Check(info.first == 3 && info.total == kFatFileClusters,
+              "the chain summary is wrong: first " + std::to_string(info.first) + ", total " +
+                  std::to_string(info.total));
+        uint32_t length = 0;
+        baseline.push_back(Seconds([&] {
+            std::vector<uint32_t> fat = ReadFat(file.Path(), image);
+            for (uint32_t c = 3; c >= 2 && c < image.clusters; c = fat[c])
+                ++length;
+        }));
+        Check(length == kFatFileClusters, "the plain walk found another chain");
+    }
+    AddRow(RatioRow("chain of 1,000,000 clusters, all bits from its middle vs pread + walk", ours,
+                    baseline, 4, false, "<= 4"));
+}
+
+void FatMapRow(const Options& o)
+{
+    Fixture file(o.folder, "fat32"), plainMap(o.folder, "plain-map");
+    FatImage image = WriteFatImage(file.Path());
+    InDataFolder here(o.folder);
+    OpenedFile opened(file.Path(), true);
+    FatVolume volume;
+    Check(volume.Attach(&opened.Doc()), "the FAT32 image was not taken for a FAT volume");
+    std::vector<double> ours, baseline;
+    for (int run = 0; run < o.fatRuns; ++run) {
+        ours.push_back(Seconds([&] { volume.BuildBackwardFat(); }));
+        Check(volume.GetPrevCluster(4, true) == 3, "the reverse map is wrong");
+        baseline.push_back(Seconds([&] {
+            std::vector<uint32_t> fat = ReadFat(file.Path(), image);
+            int fd = open(plainMap.Path().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            size_t bytes = size_t(image.clusters) * 4;
+            CheckCall(fd >= 0 && posix_fallocate(fd, 0, off_t(bytes)) == 0, "making the plain map");
+            void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            CheckCall(mapped != MAP_FAILED, "mapping the plain map");
+            uint32_t* map = static_cast<uint32_t*>(mapped);
+            for (uint32_t c = 2; c < image.clusters; ++c)
+                if (fat[c] > 1 && fat[c] < image.clusters)
+                    map[fat[c]] = c;
+            munmap(mapped, bytes);
+            close(fd);
+        }));
+    }
+    AddRow(RatioRow("reverse map of a 1,000,000-cluster FAT32 vs pread + filling a mapped file",
+                    ours, baseline, 2, false, "<= 2"));
+}
+
 // The file map over many segments, drawn by the painter too.
 void FileMapRow(const Options& o, const char* argv0)
 {
@@ -996,6 +1191,108 @@ void ExportsRow(const Options& o)
     AddRow(row);
 }
 
+// The disassembly view's longest listing: 0xFFFF one-byte instructions (inc, dec, push and pop
+// of each register, and nop).
+std::vector<uint8_t> OneByteInstructions()
+{
+    std::vector<uint8_t> bytes(kDisasmMaxListed);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i % 5 == 4 ? 0x90 : 0x40 + i % 0x20);
+    return bytes;
+}
+
+// The listing builder against the library's own decoding and formatting of the same bytes
+// (with the operands freed after each instruction, as the library asks).
+void DisasmRow(const Options& o)
+{
+    std::vector<uint8_t> bytes = OneByteInstructions();
+    const DisasmLibrary library(kDisasmIgnoreNulls);
+    const auto plainAddress = [](uint64_t offset, wchar_t* buffer, size_t size) {
+        if (size < 9)
+            return 0;
+        FormatDigits64(offset, buffer, 16, 8);
+        buffer[8] = 0;
+        return 8;
+    };
+    size_t lines = 0, decoded = 0;
+    std::vector<double> ours, bare;
+    for (int run = 0; run < o.disasmRuns; ++run) {
+        ours.push_back(Seconds([&] {
+            const std::string listing = BuildDisasmListing(bytes.data(), bytes.size(), bytes.size(),
+                                                           0, kDisasmIgnoreNulls, plainAddress);
+            lines = size_t(std::count(listing.begin(), listing.end(), '\n'));
+        }));
+        bare.push_back(Seconds([&] {
+            x86_insn_t insn;
+            char text[200];
+            decoded = 0;
+            for (unsigned offset = 0; offset < bytes.size(); ++decoded) {
+                const unsigned size =
+                    x86_disasm(bytes.data(), unsigned(bytes.size()), 0, offset, &insn);
+                if (size != 0)
+                    x86_format_insn(&insn, text, sizeof text, intel_syntax);
+                x86_oplist_free(&insn);
+                if (size == 0)
+                    break;
+                offset += size;
+            }
+        }));
+    }
+    Check(lines == bytes.size() && decoded == bytes.size(), "the listing is not one line a byte");
+    Row row = RatioRow("disassembly listing of 65535 one-byte instructions vs x86_disasm + "
+                       "x86_format_insn",
+                       ours, bare, 2, false, "<= 2");
+    row.notes.push_back(std::to_string(o.disasmRuns) + " runs of each");
+    AddRow(row);
+}
+
+// The disassembly view filling in the longest listing, timed by the paint program on its
+// event loop, against one SetValue of the same text.
+void DisasmViewRow(const Options& o, const char* argv0)
+{
+    const std::string workload = "disassembly view, 65535 lines, filled vs one SetValue";
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
+    Fixture file(o.folder, "disasm");
+    const std::vector<uint8_t> bytes = OneByteInstructions();
+    {
+        int fd = open(file.Path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        CheckCall(fd >= 0, "creating " + file.Path());
+        WriteAllOrFail(fd, bytes.data(), bytes.size(), file.Path());
+        close(fd);
+    }
+    std::vector<double> filled, setValue, longest;
+    int lines = 0, pieces = 0;
+    for (int run = 0; run < kDisasmViewRuns; ++run) {
+        std::string output;
+        int status = RunProcess({painter, "--disasm", file.Path()}, &output);
+        double step = 0, whole = 0, set = 0;
+        std::istringstream text(output);
+        bool found = false;
+        for (std::string line; !found && std::getline(text, line);)
+            found = std::sscanf(line.c_str(), "disasm lines %d pieces %d longest %lf whole %lf "
+                                              "setvalue %lf",
+                                &lines, &pieces, &step, &whole, &set) == 5;
+        if (status != 0 || !found)
+            return AddMissingRow(workload, "the paint program failed (exit status " +
+                                               std::to_string(status) + ")");
+        filled.push_back(whole);
+        setValue.push_back(set);
+        longest.push_back(step);
+    }
+    // A run's longest step is its one worst moment, which a busy machine can stretch: the
+    // median of the runs' longest steps is the figure, the worst one a note.
+    Row row = RatioRow(workload, filled, setValue, 1.5, false, "<= 1.5, longest step <= 50 ms");
+    if (Median(longest) > 0.05)
+        row.result = "MISSED";
+    row.notes.push_back(std::to_string(lines) + " lines in " + std::to_string(pieces) +
+                        " pieces; longest step, median of " + std::to_string(kDisasmViewRuns) +
+                        " runs " + Duration(Median(longest)) + ", worst run " +
+                        Duration(*std::max_element(longest.begin(), longest.end())));
+    AddRow(row);
+}
+
 // ---- Set-up ----
 
 uint64_t ParseSize(const std::string& text)
@@ -1015,28 +1312,113 @@ uint64_t ParseSize(const std::string& text)
     return uint64_t(value * double(unit));
 }
 
+// Compares two files as the baseline of the compare row: both read in 1 MiB pieces, each pair
+// of pieces compared with memcmp. The number of pieces that differ.
+uint64_t MemcmpFiles(const std::string& a, const std::string& b)
+{
+    int fa = open(a.c_str(), O_RDONLY | O_CLOEXEC), fb = open(b.c_str(), O_RDONLY | O_CLOEXEC);
+    CheckCall(fa >= 0 && fb >= 0, "opening " + a + " and " + b);
+    std::vector<uint8_t> pa(kPiece), pb(kPiece);
+    uint64_t differing = 0;
+    for (uint64_t offset = 0;; offset += kPiece) {
+        ssize_t na = pread(fa, pa.data(), kPiece, off_t(offset));
+        ssize_t nb = pread(fb, pb.data(), kPiece, off_t(offset));
+        CheckCall(na >= 0 && nb >= 0, "reading " + a + " and " + b);
+        size_t n = size_t(std::min(na, nb));
+        if (n == 0)
+            break;
+        differing += std::memcmp(pa.data(), pb.data(), n) != 0;
+    }
+    close(fa);
+    close(fb);
+    return differing;
+}
+
+void CompareRow(const Options& o)
+{
+    const std::string workload = "compare " + Size(o.compareSize) + " with " +
+                                 std::to_string(kCompareDifferences) +
+                                 " differences vs pread+memcmp";
+    Fixture left(o.folder, "compare-left"), right(o.folder, "compare-right"),
+        report(o.folder, "compare-diffs.txt");
+    WriteRandomFile(left.Path(), o.compareSize, o.seed);
+    WriteRandomFile(right.Path(), o.compareSize, o.seed);
+    // One byte changed in each of 1000 equal stretches, at a random place within it.
+    {
+        int fd = open(right.Path().c_str(), O_RDWR | O_CLOEXEC);
+        CheckCall(fd >= 0, "opening " + right.Path());
+        Random random(o.seed + 2);
+        const uint64_t stretch = o.compareSize / kCompareDifferences;
+        for (uint64_t i = 0; i < kCompareDifferences; ++i) {
+            const off_t at = off_t(i * stretch + 16 + random.Next() % (stretch - 32));
+            uint8_t byte = 0;
+            CheckCall(pread(fd, &byte, 1, at) == 1, "reading " + right.Path());
+            byte ^= 0x5A;
+            CheckCall(pwrite(fd, &byte, 1, at) == 1, "writing " + right.Path());
+        }
+        CheckCall(fsync(fd) == 0, "syncing " + right.Path());
+        close(fd);
+    }
+    // Both page-cached before anything is timed.
+    ReadSequentially(left.Path());
+    ReadSequentially(right.Path());
+
+    std::vector<double> ours, baseline;
+    uint64_t largestGrowth = 0;
+    for (int run = 0; run < o.runs; ++run) {
+        OpenedFile a(left.Path(), true), b(right.Path(), true);
+        CompareSide sides[2];
+        for (int i = 0; i < 2; ++i) {
+            HexDoc& doc = (i == 0 ? a : b).Doc();
+            sides[i].doc = &doc;
+            sides[i].length = doc.GetSize();
+            sides[i].title = doc.GetTitle();
+        }
+        const uint64_t before = ResidentBytes();
+        CompareResult result;
+        ours.push_back(Seconds([&] {
+            result = CompareRanges(sides[0], sides[1], 8, wxString::FromUTF8(report.Path()));
+        }));
+        const uint64_t after = ResidentBytes();
+        largestGrowth = std::max(largestGrowth, after > before ? after - before : 0);
+        Check(result.outcome == CompareResult::Completed && result.blocks == kCompareDifferences,
+              "the comparison did not find the " + std::to_string(kCompareDifferences) +
+                  " differences");
+        uint64_t differing = 0;
+        baseline.push_back(Seconds([&] { differing = MemcmpFiles(left.Path(), right.Path()); }));
+        Check(differing > 0, "memcmp found no difference");
+    }
+    Row row = RatioRow(workload, ours, baseline, 1.5, false, "<= 1.5");
+    row.notes.push_back("memory growth during a comparison: " + Size(largestGrowth));
+    AddRow(row);
+}
+
 void PrintUsage()
 {
     std::printf(
         "usage: ohex_bench [options]\n"
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
-        "                      pipe,paint,filemap,sideviews,exports\n"
+        "                      pipe,compare,fat-chain,fat-map,paint,filemap,sideviews,exports,\n"
+        "                      disasm,disasm-view\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
         "  --big-size SIZE     file of the save rows (default 4G)\n"
         "  --pipe-size SIZE    file piped into a command (default 1G)\n"
+        "  --compare-size SIZE each of the two files compared (default 1G)\n"
         "  --inserts N         inserts of the insert stress (default 100000)\n"
         "  --insert-budget S   seconds after which the inserts stop (default 90)\n"
-        "  --runs N            runs of the find rows and the pipe row (default 5)\n"
+        "  --runs N            runs of the find, pipe and compare rows (default 5)\n"
         "  --open-runs N       runs of the open row (default 2000)\n"
         "  --heavy-runs N      runs of the insert row and the save to a new file (default 3)\n"
         "  --save-runs N       runs of the save in place (default 3)\n"
         "  --paint-frames N    frames of each kind of the full repaint (default 500)\n"
+        "  --fat-runs N        runs of each FAT row (default 9)\n"
         "  --search-threads N  threads that search beside the reading one (default: the\n"
         "                      processors less one, at most 3)\n"
         "  --search-kernel K   plain, vector16 or vector32 (default: the widest)\n"
+        "  --disasm-runs N     runs of the disassembly listing (default 51)\n"
         "  --seed N            seed of the data and the insert offsets\n"
         "Sizes take K, M or G (binary units).\n");
 }
@@ -1073,6 +1455,8 @@ Options ParseOptions(int argc, char** argv)
             o.bigSize = ParseSize(value);
         else if (arg == "--pipe-size")
             o.pipeSize = ParseSize(value);
+        else if (arg == "--compare-size")
+            o.compareSize = ParseSize(value);
         else if (arg == "--inserts")
             o.inserts = uint64_t(count(1));
         else if (arg == "--insert-budget")
@@ -1087,6 +1471,8 @@ Options ParseOptions(int argc, char** argv)
             o.saveRuns = int(count(1));
         else if (arg == "--paint-frames")
             o.paintFrames = int(count(1));
+        else if (arg == "--fat-runs")
+            o.fatRuns = int(count(1));
         else if (arg == "--search-threads")
             SetSearchThreads(int(std::strtol(value.c_str(), nullptr, 10)));
         else if (arg == "--search-kernel") {
@@ -1096,6 +1482,8 @@ Options ParseOptions(int argc, char** argv)
                 Fail("not a search kernel: " + value);
             SetSearchKernel(SearchKernel(known - std::begin(names)));
         }
+        else if (arg == "--disasm-runs")
+            o.disasmRuns = int(count(1));
         else if (arg == "--seed")
             o.seed = std::strtoull(value.c_str(), nullptr, 10);
         else if (arg == "--rows") {
@@ -1166,7 +1554,8 @@ void DescribeSetting(const Options& o)
         needed = o.bigSize;
     needed = std::max({needed, o.rows.count("find") ? o.findSize : 0,
                        o.rows.count("insert") ? o.insertSize : 0,
-                       o.rows.count("pipe") ? o.pipeSize : 0});
+                       o.rows.count("pipe") ? o.pipeSize : 0,
+                       o.rows.count("compare") ? 2 * o.compareSize : 0});
     if (needed > freeBytes)
         Fail("the data folder has " + Size(freeBytes) + " free; the rows chosen need " +
              Size(needed));
@@ -1222,6 +1611,12 @@ int main(int argc, char** argv)
         SaveShiftRow(options);
     if (wanted("pipe"))
         PipeRow(options);
+    if (wanted("compare"))
+        CompareRow(options);
+    if (wanted("fat-chain"))
+        FatChainRow(options);
+    if (wanted("fat-map"))
+        FatMapRow(options);
     if (wanted("paint"))
         PaintRow(options, argv[0]);
     if (wanted("filemap"))
@@ -1230,6 +1625,10 @@ int main(int argc, char** argv)
         SideViewRows(argv[0]);
     if (wanted("exports"))
         ExportsRow(options);
+    if (wanted("disasm"))
+        DisasmRow(options);
+    if (wanted("disasm-view"))
+        DisasmViewRow(options, argv[0]);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);

@@ -27,6 +27,7 @@
 #include "hexview/selectionmodel.h"
 #include "hexview/shownsource.h"
 #include "util/dblbufwindow_gui.h"
+#include "util/fatvolume.h"
 #include "util/scrollmath.h"
 #include "util/viewsettings.h"
 
@@ -83,6 +84,8 @@ public:
 
     DataSource* GetSource() const { return m_shown.Source(); }
     HexDoc* GetDocument() const { return m_pDoc; }
+    // The FAT volume of the shown document (attached to none while none is shown).
+    FatVolume& GetFatVolume() { return m_fatVolume; }
     // The shown source's documents, in the source's order.
     const std::vector<HexDoc*>& GetDocuments() const { return m_shown.Docs(); }
     int GetCurrentState() const { return m_shown.Current(); }
@@ -432,6 +435,7 @@ private:
     HexWndOwner* m_pOwner;
     ShownSource m_shown;
     HexDoc* m_pDoc = nullptr;
+    FatVolume m_fatVolume;
     SelectionModel m_selection;
 
     uint64_t m_nHighlightStart = 0;

@@ -3,6 +3,7 @@
 
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "hexview/hexwndowner.h"
 
 wxBEGIN_EVENT_TABLE(HexWnd, wxWindow)
     EVT_PAINT(HexWnd::OnPaint)
@@ -104,7 +105,7 @@ void HexWnd::InstallAccelerators()
 }
 
 // Bound already, built with their features: the FAT commands, palette, font code points,
-// differences, sector copy, Add32 and the diagnostic keys F5 to F10. Until then each one
+// differences, sector copy, Add32 and the diagnostic keys other than F9. Until then each one
 // consumes its event and does nothing.
 void HexWnd::OnReadPalette(wxCommandEvent&) {}
 void HexWnd::OnCopyFontCodePoints(wxCommandEvent&) {}
@@ -120,7 +121,11 @@ void HexWnd::OnLastCluster(wxCommandEvent&) {}
 void HexWnd::OnFatAutoSave(wxCommandEvent&) {}
 void HexWnd::OnCopySector(wxCommandEvent&) {}
 void HexWnd::OnAdd32(wxCommandEvent&) {}
-void HexWnd::RunDiagnostic(int) {}
+void HexWnd::RunDiagnostic(int key)
+{
+    if (key == WXK_F9 && m_pOwner)
+        m_pOwner->CompareBuffers();
+}
 
 // Kept for the commands' menu items; there is nothing to undo or redo all at once.
 void HexWnd::OnUndoAll(wxCommandEvent&) {}

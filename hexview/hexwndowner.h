@@ -27,4 +27,7 @@ public:
     // The clipboard that the view's edit commands use; without one they do nothing. (Named
     // apart from the frame's own accessor, which returns a reference.)
     virtual ClipboardManager* GetViewClipboard() { return nullptr; }
+
+    // The view's F9: compares two of the owner's views.
+    virtual void CompareBuffers() {}
 };

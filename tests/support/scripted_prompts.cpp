@@ -57,6 +57,24 @@ bool ScriptedPrompts::AskYesNo(const wxString& question, const wxString& caption
     return answer;
 }
 
+bool ScriptedPrompts::AskYesNoWithIcon(const wxString& question, const wxString& caption,
+                                       PromptIcon icon)
+{
+    const bool answer = AskYesNo(question, caption);
+    shown.back().icon = icon;
+    return answer;
+}
+
+YesNoCancel ScriptedPrompts::AskYesNoCancel(const wxString& question, const wxString& caption)
+{
+    shown.push_back({"question3", Utf8(question), Utf8(caption)});
+    if (yesNoCancelAnswers.empty())
+        return YesNoCancel::No;
+    const YesNoCancel answer = yesNoCancelAnswers.front();
+    yesNoCancelAnswers.pop_front();
+    return answer;
+}
+
 bool ScriptedPrompts::AskSaveFileName(const wxString& title, const wxString&, wxString& path)
 {
     shown.push_back({"save", Utf8(title), ""});

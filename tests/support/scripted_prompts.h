@@ -12,9 +12,12 @@
 class ScriptedPrompts : public UserPrompts {
 public:
     struct Shown {
-        std::string kind;    // "message", "question", "save", "properties", "progress"
+        // "message", "question", "question3" (Yes, No, Cancel), "save", "properties",
+        // "progress"
+        std::string kind;
         std::string text;    // message, question, title or path (UTF-8)
         std::string caption; // caption or progress title (UTF-8)
+        PromptIcon icon = PromptIcon::Question;
     };
 
     // Installs itself for its lifetime.
@@ -23,6 +26,7 @@ public:
 
     // Answers, taken in order; when a queue is empty, questions get No and save choices cancel.
     std::deque<bool> yesNoAnswers;
+    std::deque<YesNoCancel> yesNoCancelAnswers; // empty: No
     std::deque<std::string> saveFileNames; // an empty string answers Cancel
     // A progress started while this is >= 0 asks to stop at that update (0 = the first one).
     int cancelProgressAtUpdate = -1;
@@ -38,6 +42,9 @@ public:
 
     void ShowMessage(const wxString& text, const wxString& caption) override;
     bool AskYesNo(const wxString& question, const wxString& caption) override;
+    bool AskYesNoWithIcon(const wxString& question, const wxString& caption,
+                          PromptIcon icon) override;
+    YesNoCancel AskYesNoCancel(const wxString& question, const wxString& caption) override;
     bool AskSaveFileName(const wxString& title, const wxString& defaultPath,
                          wxString& path) override;
     void ShowFileProperties(const wxString& path) override;
