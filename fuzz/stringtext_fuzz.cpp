@@ -9,7 +9,7 @@
 #include "document/unsaveddatasource.h"
 #include "support.h"
 #include "util/stringtext.h"
-#include "util/textchars.h"
+#include "util/textbytes.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(run.start <= cursor && cursor <= run.start + run.length);
     if (!run.wide)
         for (uint64_t i = 0; i < run.length; ++i)
-            FUZZ_CHECK(IsTextChar(data[run.start + i]));
+            FUZZ_CHECK(IsTextByte(data[run.start + i]));
     const TextSpan selected = SelectionTextSpan(doc, cursor, selection);
     CheckSpan(selected, size);
     FUZZ_CHECK(selected.start >= cursor && selected.start + selected.length <= cursor + selection);

@@ -5,7 +5,7 @@
 
 #include "document/hexdoc.h"
 #include "platform/codepage.h"
-#include "util/textchars.h"
+#include "util/textbytes.h"
 
 namespace {
 
@@ -127,11 +127,11 @@ TextSpan FindTextRun(HexDoc& doc, uint64_t cursor)
     const uint64_t size = doc.GetSize();
     TextSpan narrow{cursor, 0, false};
     while (narrow.length < kMaxStringBytes && cursor + narrow.length < size &&
-           IsTextChar(doc.GetAt(cursor + narrow.length)))
+           IsTextByte(doc.GetAt(cursor + narrow.length)))
         ++narrow.length;
     if (narrow.length > 0)
         while (narrow.start > 0 && narrow.length < kMaxStringBytes &&
-               IsTextChar(doc.GetAt(narrow.start - 1))) {
+               IsTextByte(doc.GetAt(narrow.start - 1))) {
             --narrow.start;
             ++narrow.length;
         }
@@ -140,7 +140,7 @@ TextSpan FindTextRun(HexDoc& doc, uint64_t cursor)
 
     const auto isTextUnit = [&doc](uint64_t offset) {
         uint64_t unit = 0;
-        return doc.ReadInt(offset, 2, unit) && unit <= 127 && IsTextChar(uint8_t(unit));
+        return doc.ReadInt(offset, 2, unit) && unit <= 127 && IsTextByte(uint8_t(unit));
     };
     TextSpan wide{cursor - cursor % 2, 0, true};
     while (wide.length < kMaxStringBytes && wide.start + wide.length < size &&

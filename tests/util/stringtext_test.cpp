@@ -4,7 +4,7 @@
 
 #include "document/hexdoc.h"
 #include "support/doc_fixtures.h"
-#include "util/textchars.h"
+#include "util/textbytes.h"
 
 namespace {
 
@@ -16,16 +16,16 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> values)
     return bytes;
 }
 
-TEST(TextChars, TabsLineEndsAndPrintableAscii)
+TEST(TextBytes, TabsLineEndsAndPrintableAscii)
 {
     int count = 0;
     for (int b = 0; b < 256; ++b)
-        count += IsTextChar(uint8_t(b));
+        count += IsTextByte(uint8_t(b));
     EXPECT_EQ(count, 3 + 95);
     for (int b : {9, 10, 13, 32, int('A'), 126})
-        EXPECT_TRUE(IsTextChar(uint8_t(b))) << b;
+        EXPECT_TRUE(IsTextByte(uint8_t(b))) << b;
     for (int b : {0, 8, 11, 12, 31, 127, 0x80, 0xFF})
-        EXPECT_FALSE(IsTextChar(uint8_t(b))) << b;
+        EXPECT_FALSE(IsTextByte(uint8_t(b))) << b;
 }
 
 // A document over `bytes` in the byte order given (1 big-endian); the text shown for the span.
