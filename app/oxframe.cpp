@@ -20,6 +20,7 @@
 #include "util/settingsfile.h"
 #include "util/userprompts.h"
 #include "util/viewsettings.h"
+#include "views/dochistoryview.h"
 
 namespace {
 
@@ -153,6 +154,9 @@ void oxFrame::RestoreLayout(const wxString& perspective)
     const wxString fallback = m_mgr.SavePerspective();
     if (perspective.empty() || !m_mgr.LoadPerspective(perspective, false))
         m_mgr.LoadPerspective(fallback, false);
+    // The history has no toggle: a pane saved hidden would never come back.
+    if (m_pHistoryView)
+        m_mgr.GetPane(m_pHistoryView).Show();
     m_mgr.Update();
 }
 

@@ -17,11 +17,15 @@
 
 class DataView;
 class DisasmView;
+class DocHistoryView;
+class DocList;
 class ExportView;
 class FatView;
 class FileMap;
 class HexDoc;
 class HexWnd;
+class NumberView;
+class StringView;
 class ipcServer;
 class oxPipeOutDialog;
 class oxStatusBar;
@@ -69,6 +73,10 @@ public:
     DisasmView* GetDisasmView() const { return m_pDisasmView; }
     ExportView* GetExportView() const { return m_pExportView; }
     StructureView* GetStructureView() const { return m_pStructureView; }
+    NumberView* GetNumberView() const { return m_pNumberView; }
+    StringView* GetStringView() const { return m_pStringView; }
+    DocList* GetDocList() const { return m_pDocList; }
+    DocHistoryView* GetHistoryView() const { return m_pHistoryView; }
     FatView* GetFatView() const { return m_pFatView; }
 
     // `workingFolder`, when not empty, becomes the process's current folder first.
@@ -136,6 +144,9 @@ public:
     virtual void OnCopyAs(wxCommandEvent& event);
     virtual void OnAbout(wxCommandEvent& event);
     virtual void OnViewStructureView(wxCommandEvent& event);
+    virtual void OnViewDocList(wxCommandEvent& event);
+    virtual void OnViewNumberView(wxCommandEvent& event);
+    virtual void OnViewStringView(wxCommandEvent& event);
     virtual void OnZipRecovery(wxCommandEvent& event);
     virtual void OnCompressability(wxCommandEvent& event);
     virtual void OnSettings(wxCommandEvent& event);
@@ -143,14 +154,11 @@ public:
     virtual void OnPrevBinaryChar(wxCommandEvent& event);
     virtual void OnSwapBytes2(wxCommandEvent& event);
     virtual void OnSwapBytes4(wxCommandEvent& event);
+    virtual void OnFont(wxCommandEvent& event);
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
-    virtual void OnFont(wxCommandEvent& event);
     // Commands whose work is still to be built: each does nothing yet.
-    virtual void OnViewDocList(wxCommandEvent& event);
-    virtual void OnViewNumberView(wxCommandEvent& event);
-    virtual void OnViewStringView(wxCommandEvent& event);
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
 
@@ -230,6 +238,11 @@ private:
     DisasmView* m_pDisasmView = nullptr;
     ExportView* m_pExportView = nullptr;
     StructureView* m_pStructureView = nullptr;
+    NumberView* m_pNumberView = nullptr;
+    StringView* m_pStringView = nullptr;
+    DocList* m_pDocList = nullptr;
+    // Made at every start; its pane has no toggle.
+    DocHistoryView* m_pHistoryView = nullptr;
     FatView* m_pFatView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;

@@ -23,7 +23,7 @@
 // The single ids come before the range so that they win over it.
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
-// OnViewDocList, OnViewNumberView, OnViewStringView, OnHistogram, OnCollectStrings.
+// OnHistogram, OnCollectStrings.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -338,9 +338,6 @@ void oxFrame::OnFont(wxCommandEvent&)
     }
     view->ApplyFont(font);
 }
-void oxFrame::OnViewDocList(wxCommandEvent&) {}
-void oxFrame::OnViewNumberView(wxCommandEvent&) {}
-void oxFrame::OnViewStringView(wxCommandEvent&) {}
 void oxFrame::OnToggleInsertMode(wxCommandEvent&)
 {
     AppSettings& settings = GetAppSettings();

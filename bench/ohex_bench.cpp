@@ -61,7 +61,7 @@ constexpr int kDisasmViewRuns = 5;
 
 const char* const kAllRows[] = {"find",      "open",    "insert",    "save-in-place", "save-shift",
                                 "pipe",      "compare", "fat-chain", "fat-map",       "paint",
-                                "filemap",   "exports", "disasm",    "disasm-view"};
+                                "filemap",   "sideviews", "exports", "disasm",      "disasm-view"};
 // The differences the compare row scatters over its second file.
 constexpr uint64_t kCompareDifferences = 1000;
 
@@ -1120,6 +1120,45 @@ void FileMapRow(const Options& o, const char* argv0)
     AddRow(row);
 }
 
+// A row of a time the painter measured against a limit of its own.
+Row LimitRow(const std::string& workload, double median, double tail, double limit,
+             const std::string& target)
+{
+    Row row{workload, Duration(median), "-", "-", target, median <= limit ? "met" : "MISSED", {}};
+    row.notes.push_back("99th percentile " + Duration(tail));
+    return row;
+}
+
+// The region list and the document history over process-sized lists, timed by the painter.
+void SideViewRows(const char* argv0)
+{
+    const std::string painter = FindPainter("region list rebuild", argv0);
+    if (painter.empty())
+        return;
+    std::string output;
+    int status = RunProcess({painter, "--sideviews", "30"}, &output);
+    int regions = 0, steps = 0;
+    double rebuild = 0, rebuildTail = 0, fill = 0, fillTail = 0, refresh = 0, refreshTail = 0;
+    bool regionsFound = false, historyFound = false;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);) {
+        regionsFound = regionsFound || std::sscanf(line.c_str(), "regions %d rebuild %lf %lf",
+                                                   &regions, &rebuild, &rebuildTail) == 3;
+        historyFound =
+            historyFound || std::sscanf(line.c_str(), "history %d fill %lf %lf refresh %lf %lf",
+                                        &steps, &fill, &fillTail, &refresh, &refreshTail) == 5;
+    }
+    if (status != 0 || !regionsFound || !historyFound)
+        return AddMissingRow("region list rebuild", "the paint program failed (exit status " +
+                                                        std::to_string(status) + ")");
+    const std::string history = std::to_string(steps) + " steps";
+    AddRow(LimitRow("region list rebuild, " + std::to_string(regions) + " regions sorted by size",
+                    rebuild, rebuildTail, 0.050, "<= 50 ms"));
+    AddRow(LimitRow("history first fill, " + history, fill, fillTail, 0.020, "<= 20 ms"));
+    AddRow(LimitRow("history refresh after one typed byte, " + history, refresh, refreshTail,
+                    0.002, "<= 2 ms"));
+}
+
 // The export list of a large library, read again at every data change of the view.
 void ExportsRow(const Options& o)
 {
@@ -1360,8 +1399,8 @@ void PrintUsage()
         "usage: ohex_bench [options]\n"
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
-        "                      pipe,compare,fat-chain,fat-map,paint,filemap,exports,disasm,\n"
-        "                      disasm-view\n"
+        "                      pipe,compare,fat-chain,fat-map,paint,filemap,sideviews,exports,\n"
+        "                      disasm,disasm-view\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
@@ -1582,6 +1621,8 @@ int main(int argc, char** argv)
         PaintRow(options, argv[0]);
     if (wanted("filemap"))
         FileMapRow(options, argv[0]);
+    if (wanted("sideviews"))
+        SideViewRows(argv[0]);
     if (wanted("exports"))
         ExportsRow(options);
     if (wanted("disasm"))

@@ -279,8 +279,8 @@ public:
     int GetDigitsPerByte() const { return m_nDigitsPerByte; }
 
     // Sort direction of each column of the region list (1 ascending) and the sort column,
-    // kept per view so each view keeps its own order. Nothing reads them until the region list
-    // side view comes, which copies them in and writes every change back.
+    // kept per view so each view keeps its own order. The region list copies them in when it
+    // rebuilds for the view and writes every change back.
     int m_anRegionSort[4];
     int m_nRegionSortColumn;
 

@@ -14,6 +14,7 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "platform/beep.h"
+#include "views/dataview.h"
 #include "views/structureview.h"
 
 namespace {
@@ -73,6 +74,13 @@ protected:
     // Clicks a row of the member list, twice for `activate`.
     void ClickRow(long row, bool activate = false)
     {
+        // Rows are clicked on the screen: the other side views give the list their room.
+        wxAuiManager& manager = m_frame->GetDockingManager();
+        for (DataView* view : m_frame->GetSideViews())
+            if (view != View())
+                manager.GetPane(view->GetWindow()).Hide();
+        manager.Update();
+        PumpEvents();
         wxListCtrl* list = View()->GetMemberList();
         wxRect rect;
         ASSERT_TRUE(list->GetItemRect(row, rect));
