@@ -1,6 +1,7 @@
 // The frame's tools over whole documents: the comparison of two tabs (the views' F9), ZIP
 // recovery and the compressibility test. Their engines are display-free (document/).
 #include "app/oxframe.h"
+#include "app/oxstatusbar.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -81,6 +82,12 @@ bool oxFrame::ChooseCompareDocs(int count, int* indexes)
         return false;
     indexes[1] = otherIndexes[size_t(picked)];
     return true;
+}
+
+void oxFrame::SetHelpText(const wxString& text)
+{
+    if (m_pStatusBar && m_pStatusBar->IsShown())
+        m_pStatusBar->SetFieldText(text, oxStatusBar::kHelpField, false);
 }
 
 void oxFrame::CompareBuffers()
