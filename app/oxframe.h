@@ -104,6 +104,7 @@ public:
     // Compares two tabs' documents, or their selections, into "diffs.txt" in the current
     // folder; with more than two tabs the user picks them.
     void CompareBuffers() override;
+    void SetHelpText(const wxString& text) override;
     // Asks for `count` (2) tabs to compare; `indexes` holds them in tab order. False when the
     // user chose none.
     bool ChooseCompareDocs(int count, int* indexes);

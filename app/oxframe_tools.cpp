@@ -2,6 +2,7 @@
 // recovery, the compressibility test, the steps to the next and previous binary character and
 // the byte-order swaps. Their engines are display-free (document/, util/bytetools).
 #include "app/oxframe.h"
+#include "app/oxstatusbar.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -86,6 +87,12 @@ bool oxFrame::ChooseCompareDocs(int count, int* indexes)
         return false;
     indexes[1] = otherIndexes[size_t(picked)];
     return true;
+}
+
+void oxFrame::SetHelpText(const wxString& text)
+{
+    if (m_pStatusBar && m_pStatusBar->IsShown())
+        m_pStatusBar->SetFieldText(text, oxStatusBar::kHelpField, false);
 }
 
 void oxFrame::CompareBuffers()

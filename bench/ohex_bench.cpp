@@ -42,6 +42,7 @@
 #include "util/disasmlisting.h"
 #include "util/numformat.h"
 #include "util/fatvolume.h"
+#include "util/hextools.h"
 #include "util/peexports.h"
 #include "util/userprompts.h"
 
@@ -61,7 +62,8 @@ constexpr int kDisasmViewRuns = 5;
 
 const char* const kAllRows[] = {"find",      "open",    "insert",    "save-in-place", "save-shift",
                                 "pipe",      "compare", "fat-chain", "fat-map",       "paint",
-                                "filemap",   "sideviews", "exports", "disasm",      "disasm-view"};
+                                "filemap",   "sideviews", "exports", "disasm",      "disasm-view",
+                                "diff"};
 // The differences the compare row scatters over its second file.
 constexpr uint64_t kCompareDifferences = 1000;
 
@@ -575,6 +577,70 @@ void FindRows(const Options& o)
                     "< 1 (ours faster)"));
     AddRow(RatioRow("ignore-case find vs forward find", ignoreCase, forward, 1.3, false, "<= 1.3"));
     AddRow(RatioRow("backward find vs forward find", backward, forward, 1.2, false, "<= 1.2"));
+}
+
+// A file of `size` bytes repeating `record`, written and synced.
+void WriteRepeatedFile(const std::string& path, uint64_t size, const std::vector<uint8_t>& record)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    CheckCall(fd >= 0, "creating " + path);
+    std::vector<uint8_t> piece(kPiece);
+    for (size_t i = 0; i < piece.size(); ++i)
+        piece[i] = record[i % record.size()];
+    for (uint64_t done = 0; done < size;) {
+        uint64_t n = std::min(kPiece, size - done);
+        WriteAllOrFail(fd, piece.data(), n, path);
+        done += n;
+    }
+    CheckCall(fsync(fd) == 0, "syncing " + path);
+    close(fd);
+    SyncFolderOf(path);
+}
+
+// The next difference over a file that has none, with nothing selected and with a 16-byte
+// selection over repeated records, beside a plain read that does the same comparisons.
+void DiffRow(const Options& o)
+{
+    Fixture bytes(o.folder, "diff-bytes"), records(o.folder, "diff-records");
+    std::vector<uint8_t> record(16);
+    for (size_t i = 0; i < record.size(); ++i)
+        record[i] = uint8_t(i * 37 + 5);
+    WriteRepeatedFile(bytes.Path(), o.findSize, {0x5A});
+    WriteRepeatedFile(records.Path(), o.findSize, record);
+    // The search over a freshly opened file, with `selected` bytes selected, must find none.
+    auto search = [](const Fixture& file, uint64_t selected) {
+        OpenedFile opened(file.Path(), true);
+        return Seconds([&] {
+            Check(FindNextDifference(opened.Doc(), 0, selected).status == DiffStatus::End,
+                  "a difference in " + file.Path());
+        });
+    };
+    std::vector<double> single, singleBase, blocks, blocksBase;
+    for (int run = 0; run < o.runs; ++run) {
+        single.push_back(search(bytes, 0));
+        singleBase.push_back(Seconds([&] {
+            ScanFile(bytes.Path(), 0, [](const uint8_t* data, size_t n) {
+                for (size_t i = 0; i < n; ++i)
+                    if (data[i] != 0x5A)
+                        return true;
+                return false;
+            });
+        }));
+        blocks.push_back(search(records, 16));
+        blocksBase.push_back(Seconds([&] {
+            ScanFile(records.Path(), 16, [](const uint8_t* data, size_t n) {
+                for (size_t i = 16; i + 16 <= n; i += 16)
+                    if (std::memcmp(data + i - 16, data + i, 16) != 0)
+                        return true;
+                return false;
+            });
+        }));
+    }
+    std::string size = Size(o.findSize);
+    AddRow(RatioRow("next difference (none, " + size + ") vs a plain pread scan", single,
+                    singleBase, 1.5, false, "<= 1.5"));
+    AddRow(RatioRow("next difference (16-byte records, " + size + ") vs pread + memcmp", blocks,
+                    blocksBase, 3, false, "<= 3"));
 }
 
 void OpenRow(const Options& o)
@@ -1553,6 +1619,7 @@ void DescribeSetting(const Options& o)
     else if (o.rows.count("save-in-place"))
         needed = o.bigSize;
     needed = std::max({needed, o.rows.count("find") ? o.findSize : 0,
+                       o.rows.count("diff") ? 2 * o.findSize : 0,
                        o.rows.count("insert") ? o.insertSize : 0,
                        o.rows.count("pipe") ? o.pipeSize : 0,
                        o.rows.count("compare") ? 2 * o.compareSize : 0});
@@ -1629,6 +1696,8 @@ int main(int argc, char** argv)
         DisasmRow(options);
     if (wanted("disasm-view"))
         DisasmViewRow(options, argv[0]);
+    if (wanted("diff"))
+        DiffRow(options);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/brush.h>
 #include <wx/font.h>
 #include <wx/pen.h>
@@ -346,6 +347,8 @@ private:
     bool NumberColumnBytes(const DisplayPane& pane, wchar_t ch, bool overwrite,
                            std::vector<uint8_t>& data);
     void RunDiagnostic(int key);
+    // F10: from the cursor, walks MPEG-1 audio frames until one is not where predicted.
+    void NextMpegFrame();
 
     // Edit commands (hexwnd_edit.cpp).
     EditSettings GetEditSettings() const;
@@ -403,6 +406,9 @@ private:
     void OnFatAutoSave(wxCommandEvent& event);
     void OnCopySector(wxCommandEvent& event);
     void OnAdd32(wxCommandEvent& event);
+    void FindDifference(bool backward);
+    // Moves to cluster or entry `index` of a FAT region, extending with Shift.
+    void MoveToFatIndex(int region, uint64_t index);
 
     // Painting (hexwnd_paint.cpp).
     void OnPaint(wxPaintEvent& event);
@@ -436,6 +442,7 @@ private:
     ShownSource m_shown;
     HexDoc* m_pDoc = nullptr;
     FatVolume m_fatVolume;
+    wxArrayString m_asClusterHistory;
     SelectionModel m_selection;
 
     uint64_t m_nHighlightStart = 0;

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include <wx/string.h>
+
 class ClipboardManager;
 class HexDoc;
 class HexWnd;
@@ -30,4 +32,7 @@ public:
 
     // The view's F9: compares two of the owner's views.
     virtual void CompareBuffers() {}
+
+    // Shows `text` in the help field of the status bar, when there is one.
+    virtual void SetHelpText(const wxString&) {}
 };
