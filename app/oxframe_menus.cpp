@@ -7,9 +7,12 @@
 #include <wx/menu.h>
 
 #include "document/hexdoc.h"
+#include "app/filechoosers.h"
 #include "app/oxstatusbar.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/copyformatdialog.h"
+#include "dialogs/histogramdialog.h"
+#include "dialogs/stringcollectdialog.h"
 #include "dialogs/settingsdialog.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
@@ -355,8 +358,21 @@ void oxFrame::OnPastePrevious(wxCommandEvent&)
     wxCommandEvent paste(wxEVT_MENU, IDM_PASTE);
     m_pActiveHexWnd->GetEventHandler()->ProcessEvent(paste);
 }
-void oxFrame::OnHistogram(wxCommandEvent&) {}
-void oxFrame::OnCollectStrings(wxCommandEvent&) {}
+void oxFrame::OnHistogram(wxCommandEvent&)
+{
+    if (m_pActiveHexWnd)
+        new HistogramDialog(m_pActiveHexWnd);
+}
+void oxFrame::OnCollectStrings(wxCommandEvent&)
+{
+    if (!m_pActiveHexWnd)
+        return;
+    auto chooseSaveFile = [](wxWindow* parent, const wxString& message, const wxString& wildcard,
+                             wxString& path) {
+        return Choosers().ChooseFileToSave(parent, message, wildcard, path);
+    };
+    (new StringCollectDialog(this, m_pActiveHexWnd, chooseSaveFile))->Show();
+}
 void oxFrame::OnCopyAs(wxCommandEvent&)
 {
     if (!m_pActiveHexWnd)
