@@ -138,21 +138,21 @@ public:
     virtual void OnViewStructureView(wxCommandEvent& event);
     virtual void OnZipRecovery(wxCommandEvent& event);
     virtual void OnCompressability(wxCommandEvent& event);
-    // Hands a command the frame does not handle to the active view.
-    virtual void OnForwardCommand(wxCommandEvent& event);
-
-    // Commands whose work is still to be built: each does nothing yet.
-    virtual void OnFont(wxCommandEvent& event);
-    virtual void OnViewDocList(wxCommandEvent& event);
-    virtual void OnViewNumberView(wxCommandEvent& event);
-    virtual void OnViewStringView(wxCommandEvent& event);
     virtual void OnSettings(wxCommandEvent& event);
-    virtual void OnHistogram(wxCommandEvent& event);
-    virtual void OnCollectStrings(wxCommandEvent& event);
     virtual void OnNextBinaryChar(wxCommandEvent& event);
     virtual void OnPrevBinaryChar(wxCommandEvent& event);
     virtual void OnSwapBytes2(wxCommandEvent& event);
     virtual void OnSwapBytes4(wxCommandEvent& event);
+    // Hands a command the frame does not handle to the active view.
+    virtual void OnForwardCommand(wxCommandEvent& event);
+
+    virtual void OnFont(wxCommandEvent& event);
+    // Commands whose work is still to be built: each does nothing yet.
+    virtual void OnViewDocList(wxCommandEvent& event);
+    virtual void OnViewNumberView(wxCommandEvent& event);
+    virtual void OnViewStringView(wxCommandEvent& event);
+    virtual void OnHistogram(wxCommandEvent& event);
+    virtual void OnCollectStrings(wxCommandEvent& event);
 
     wxAuiNotebook* GetNotebook() const { return m_pNotebook; }
     wxAuiManager& GetDockingManager() { return m_mgr; }
@@ -182,6 +182,9 @@ private:
     // changed in place, too).
     void ShowActiveHexWnd();
     void DeleteSpecialOutputDialog();
+    // "EOF" in the status bar and a beep after a step that found no binary character.
+    void ShowBinaryCharResult(int stepResult);
+    void SwapSelection(int groupSize);
     // Asks about unsaved changes in the documents of `views`; false when the user keeps them
     // open (Cancel, or a save that did not succeed).
     bool ConfirmClosing(const std::vector<HexWnd*>& views);

@@ -14,8 +14,11 @@
 #include "dialogs/histogramdialog.h"
 #include "dialogs/stringcollectdialog.h"
 #include "dialogs/settingsdialog.h"
+#include "dialogs/fontdialog.h"
+#include "dialogs/fontwidthdialog.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "platform/fontface_gui.h"
 #include "util/appsettings.h"
 #include "util/userprompts.h"
 #include "util/viewsettings.h"
@@ -23,8 +26,7 @@
 // The single ids come before the range so that they win over it.
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
-// OnFont, OnViewDocList, OnViewNumberView, OnViewStringView, OnHistogram,
-// OnCollectStrings, OnNextBinaryChar, OnPrevBinaryChar, OnSwapBytes2, OnSwapBytes4.
+// OnViewDocList, OnViewNumberView, OnViewStringView, OnHistogram, OnCollectStrings.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -322,7 +324,23 @@ void oxFrame::OnSave(wxCommandEvent&)
     view->Redraw();
 }
 
-void oxFrame::OnFont(wxCommandEvent&) {}
+void oxFrame::OnFont(wxCommandEvent&)
+{
+    HexWnd* view = m_pActiveHexWnd;
+    if (!view)
+        return;
+    wxFont font = view->GetFontState().GetFont();
+    if (!FontChoosers().ChooseFont(this, font))
+        return;
+    // A face of bitmap strikes asks which of its cell sizes; whatever it answers, the view
+    // takes the face.
+    const std::vector<std::pair<int, int>> sizes = ListBitmapSizes(font);
+    if (!sizes.empty()) {
+        FontWidthChooserDialog cellSizes(this, &font, sizes);
+        cellSizes.ShowModal();
+    }
+    view->ApplyFont(font);
+}
 void oxFrame::OnViewDocList(wxCommandEvent&) {}
 void oxFrame::OnViewNumberView(wxCommandEvent&) {}
 void oxFrame::OnViewStringView(wxCommandEvent&) {}
@@ -337,17 +355,18 @@ void oxFrame::OnToggleInsertMode(wxCommandEvent&)
 }
 void oxFrame::OnSettings(wxCommandEvent&)
 {
+    // Like the frame's other tools, it acts on the active view only.
     HexWnd* view = m_pActiveHexWnd;
-    ViewSettings settings = view ? view->GetSettings() : LastUsedViewSettings();
+    if (!view)
+        return;
+    ViewSettings settings = view->GetSettings();
     SettingsDialog dialog(this, settings);
     dialog.ShowModal();
-    if (view) {
-        // Against the view's own quality: the last-used record may be another view's.
-        const bool rebuildFont = dialog.FontQualityChanged(view->GetSettings());
-        view->ApplySettings(settings);
-        if (rebuildFont)
-            view->ApplyFont(view->GetFontState().GetFont());
-    }
+    // Against the view's own quality: the last-used record may be another view's.
+    const bool rebuildFont = dialog.FontQualityChanged(view->GetSettings());
+    view->ApplySettings(settings);
+    if (rebuildFont)
+        view->ApplyFont(view->GetFontState().GetFont());
     UpdateViews(view, CF_ALL);
     LastUsedViewSettings() = settings;
 }
@@ -386,7 +405,3 @@ void oxFrame::OnAbout(wxCommandEvent&)
     AboutDialog dialog(this);
     dialog.ShowModal();
 }
-void oxFrame::OnNextBinaryChar(wxCommandEvent&) {}
-void oxFrame::OnPrevBinaryChar(wxCommandEvent&) {}
-void oxFrame::OnSwapBytes2(wxCommandEvent&) {}
-void oxFrame::OnSwapBytes4(wxCommandEvent&) {}

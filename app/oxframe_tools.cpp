@@ -1,5 +1,6 @@
 // The frame's tools over whole documents: the comparison of two tabs (the views' F9), ZIP
-// recovery and the compressibility test. Their engines are display-free (document/).
+// recovery, the compressibility test, the steps to the next and previous binary character and
+// the byte-order swaps. Their engines are display-free (document/, util/bytetools).
 #include "app/oxframe.h"
 
 #include <algorithm>
@@ -15,7 +16,11 @@
 #include "document/hexdoc.h"
 #include "document/ziprecovery.h"
 #include "hexview/hexwnd.h"
+#include "app/oxstatusbar.h"
+#include "hexview/displaypane.h"
+#include "platform/beep.h"
 #include "util/appsettings.h"
+#include "util/bytetools.h"
 #include "util/numformat.h"
 #include "util/scrollmath.h"
 #include "util/userprompts.h"
@@ -154,4 +159,78 @@ void oxFrame::OnCompressability(wxCommandEvent&)
     CompressibilityResult result;
     if (TestCompressibility(*doc, range.GetStart(), range.GetSize(), result))
         Prompts().ShowMessage(CompressibilityReport(result, range.GetSize()), kToolCaption);
+}
+
+void oxFrame::ShowBinaryCharResult(int result)
+{
+    if (result != int(StepResult::NotFound))
+        return;
+    if (m_pStatusBar)
+        m_pStatusBar->SetStatusText("EOF", oxStatusBar::kHelpField);
+    Beep();
+}
+
+void oxFrame::OnNextBinaryChar(wxCommandEvent&)
+{
+    HexWnd* view = m_pActiveHexWnd;
+    if (!view || !view->GetDocument())
+        return;
+    const int pane = view->GetActivePane();
+    const bool unicode = pane >= 0 && view->GetPane(pane).m_type == DisplayPane::Utf16Text;
+    uint64_t found = 0;
+    const StepResult result = FindNextBinaryChar(*view->GetDocument(), view->GetAnchor(), unicode,
+                                                 view->GetSettings().iByteOrder, found);
+    if (result == StepResult::Found) {
+        if (unicode)
+            view->Select(found, found + 2, 0, 0, ScrollMath::kScrollToCursor);
+        else
+            view->MoveCursor(found, false, 0, 0, ScrollMath::kScrollToCursor);
+    }
+    ShowBinaryCharResult(int(result));
+}
+
+void oxFrame::OnPrevBinaryChar(wxCommandEvent&)
+{
+    HexWnd* view = m_pActiveHexWnd;
+    if (!view || !view->GetDocument())
+        return;
+    uint64_t found = 0;
+    const StepResult result = FindPrevBinaryChar(*view->GetDocument(), view->GetAnchor(), found);
+    if (result == StepResult::Found)
+        view->MoveCursor(found, false, 0, 0, ScrollMath::kScrollToCursor);
+    ShowBinaryCharResult(int(result));
+}
+
+void oxFrame::SwapSelection(int groupSize)
+{
+    HexWnd* view = m_pActiveHexWnd;
+    if (!view || !view->GetDocument())
+        return;
+    const Selection selection = view->GetSelection();
+    switch (SwapByteGroups(*view->GetDocument(), selection.GetStart(), selection.GetSize(),
+                           groupSize)) {
+    case SwapResult::Empty:
+        Prompts().ShowMessage("Select some bytes first.", "Oxbow Hex");
+        break;
+    case SwapResult::TooLarge:
+        Prompts().ShowMessage("Select at most 1 GiB to swap.", "Oxbow Hex");
+        break;
+    case SwapResult::Refused:
+    case SwapResult::ReadFailed:
+        Beep();
+        break;
+    case SwapResult::Swapped:
+    case SwapResult::Stopped:
+        break;
+    }
+}
+
+void oxFrame::OnSwapBytes2(wxCommandEvent&)
+{
+    SwapSelection(2);
+}
+
+void oxFrame::OnSwapBytes4(wxCommandEvent&)
+{
+    SwapSelection(4);
 }
