@@ -26,7 +26,7 @@
 // The single ids come before the range so that they win over it.
 //
 // Handlers that do nothing yet, filled in by the work that builds each command:
-// OnViewDocList, OnViewNumberView, OnViewStringView, OnHistogram, OnCollectStrings.
+// OnViewDocList, OnViewNumberView, OnViewStringView.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
