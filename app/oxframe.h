@@ -159,7 +159,6 @@ public:
     // Hands a command the frame does not handle to the active view.
     virtual void OnForwardCommand(wxCommandEvent& event);
 
-    // Commands whose work is still to be built: each does nothing yet.
     virtual void OnHistogram(wxCommandEvent& event);
     virtual void OnCollectStrings(wxCommandEvent& event);
 

@@ -7,9 +7,12 @@
 #include <wx/menu.h>
 
 #include "document/hexdoc.h"
+#include "app/filechoosers.h"
 #include "app/oxstatusbar.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/copyformatdialog.h"
+#include "dialogs/histogramdialog.h"
+#include "dialogs/stringcollectdialog.h"
 #include "dialogs/settingsdialog.h"
 #include "dialogs/fontdialog.h"
 #include "dialogs/fontwidthdialog.h"
@@ -21,9 +24,6 @@
 #include "util/viewsettings.h"
 
 // The single ids come before the range so that they win over it.
-//
-// Handlers that do nothing yet, filled in by the work that builds each command:
-// OnHistogram, OnCollectStrings.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -371,8 +371,21 @@ void oxFrame::OnPastePrevious(wxCommandEvent&)
     wxCommandEvent paste(wxEVT_MENU, IDM_PASTE);
     m_pActiveHexWnd->GetEventHandler()->ProcessEvent(paste);
 }
-void oxFrame::OnHistogram(wxCommandEvent&) {}
-void oxFrame::OnCollectStrings(wxCommandEvent&) {}
+void oxFrame::OnHistogram(wxCommandEvent&)
+{
+    if (m_pActiveHexWnd)
+        new HistogramDialog(m_pActiveHexWnd);
+}
+void oxFrame::OnCollectStrings(wxCommandEvent&)
+{
+    if (!m_pActiveHexWnd)
+        return;
+    auto chooseSaveFile = [](wxWindow* parent, const wxString& message, const wxString& wildcard,
+                             wxString& path) {
+        return Choosers().ChooseFileToSave(parent, message, wildcard, path);
+    };
+    (new StringCollectDialog(this, m_pActiveHexWnd, chooseSaveFile))->Show();
+}
 void oxFrame::OnCopyAs(wxCommandEvent&)
 {
     if (!m_pActiveHexWnd)

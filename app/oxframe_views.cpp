@@ -4,6 +4,7 @@
 
 #include "app/oxstatusbar.h"
 #include "app/spawnhandler.h"
+#include "dialogs/stringcollectdialog.h"
 #include "hexview/changeflags.h"
 #include "util/settingsfile.h"
 #include "views/dataview.h"
@@ -125,6 +126,9 @@ void oxFrame::DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs)
         side.view->DocumentsClosing(view, docs);
     if (m_pSpawnHandler)
         m_pSpawnHandler->DocumentsClosing(docs);
+    for (wxWindow* child : GetChildren())
+        if (auto* collector = dynamic_cast<StringCollectDialog*>(child))
+            collector->DocumentsClosing(docs);
 }
 
 void oxFrame::HexWndClosing(HexWnd* view)

@@ -43,7 +43,9 @@
 #include "util/numformat.h"
 #include "util/fatvolume.h"
 #include "util/hextools.h"
+#include "util/histogram.h"
 #include "util/peexports.h"
+#include "util/stringscan.h"
 #include "util/userprompts.h"
 
 extern char** environ;
@@ -63,7 +65,7 @@ constexpr int kDisasmViewRuns = 5;
 const char* const kAllRows[] = {"find",      "open",    "insert",    "save-in-place", "save-shift",
                                 "pipe",      "compare", "fat-chain", "fat-map",       "paint",
                                 "filemap",   "sideviews", "exports", "disasm",      "disasm-view",
-                                "diff"};
+                                "diff",      "histogram", "strings"};
 // The differences the compare row scatters over its second file.
 constexpr uint64_t kCompareDifferences = 1000;
 
@@ -1459,6 +1461,108 @@ void CompareRow(const Options& o)
     AddRow(row);
 }
 
+// The byte histogram of a page-cached file against pread in 1 MiB pieces and the same count.
+void HistogramRow(const Options& o)
+{
+    Fixture file(o.folder, "histogram");
+    WriteRandomFile(file.Path(), o.findSize, o.seed);
+    ReadSequentially(file.Path());
+    OpenedFile opened(file.Path(), true);
+    std::vector<double> ours, baseline;
+    uint64_t ourTotal = 0, baseTotal = 0, growth = 0;
+    for (int run = 0; run < o.runs; ++run) {
+        const uint64_t before = ResidentBytes();
+        HistogramData data;
+        ours.push_back(Seconds([&] { data.Build(opened.Doc(), 0, o.findSize, "bench"); }));
+        growth = std::max(growth, ResidentBytes() > before ? ResidentBytes() - before : 0);
+        ourTotal = data.bytesCounted;
+        uint64_t counts[256] = {};
+        baseline.push_back(Seconds([&] {
+            ScanFile(file.Path(), 0, [&](const uint8_t* bytes, size_t n) {
+                CountBytes(bytes, n, counts);
+                return false;
+            });
+        }));
+        baseTotal = 0;
+        for (uint64_t c : counts)
+            baseTotal += c;
+    }
+    Check(ourTotal == baseTotal && ourTotal == o.findSize, "counting every byte");
+    Row row = RatioRow("histogram of " + Size(o.findSize) + ", vs pread and the same count", ours,
+                       baseline, 1.5, false, "<= 1.5");
+    row.notes.push_back("resident memory growth " + Size(growth));
+    AddRow(row);
+}
+
+// Pseudo-random bytes with a line of text every 4 KiB, synced.
+void WriteTextRunFile(const std::string& path, uint64_t size, uint64_t seed)
+{
+    static const char kText[] = "The quick brown fox jumps over 13 lazy dogs.\t";
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    CheckCall(fd >= 0, "creating " + path);
+    Random random(seed);
+    std::vector<uint64_t> words(kPiece / 8);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(words.data());
+    for (uint64_t done = 0; done < size;) {
+        for (uint64_t& w : words)
+            w = random.Next();
+        for (size_t at = 100; at + sizeof kText < kPiece; at += 4096)
+            std::memcpy(bytes + at, kText, sizeof kText - 1);
+        uint64_t n = std::min(kPiece, size - done);
+        WriteAllOrFail(fd, bytes, n, path);
+        done += n;
+    }
+    CheckCall(fsync(fd) == 0, "syncing " + path);
+    close(fd);
+    SyncFolderOf(path);
+}
+
+// The string scan under the rule `strings -a -n 4` follows, against that program.
+void StringsRow(const Options& o)
+{
+    Fixture file(o.folder, "strings");
+    WriteTextRunFile(file.Path(), o.findSize, o.seed);
+    ReadSequentially(file.Path());
+    OpenedFile opened(file.Path(), true);
+    StringScanOptions options;
+    options.minSize = 4;
+    options.maxSize = uint32_t(std::min<uint64_t>(o.findSize, UINT32_MAX));
+    options.minLetters = 0;
+    options.limit = 0;
+    std::fill(std::begin(options.ansiSet), std::end(options.ansiSet), false);
+    for (int c = 0x20; c <= 0x7E; ++c)
+        options.ansiSet[c] = true;
+    options.ansiSet['\t'] = true;
+    std::vector<double> ours, baseline;
+    uint32_t found = 0;
+    uint64_t growth = 0;
+    for (int run = 0; run < o.runs; ++run) {
+        const uint64_t before = ResidentBytes();
+        StringInfoList list;
+        StringScanStats stats;
+        ours.push_back(Seconds([&] {
+            ScanStrings(opened.Doc(), 0, o.findSize, options, list, stats);
+        }));
+        growth = std::max(growth, ResidentBytes() > before ? ResidentBytes() - before : 0);
+        Check(stats.failure.empty(), "keeping the strings: " + stats.failure.ToStdString());
+        found = list.GetCount();
+        baseline.push_back(Seconds([&] {
+            Check(RunProcess({"strings", "-a", "-n", "4", file.Path()}) == 0, "running strings");
+        }));
+    }
+    std::string output;
+    Check(RunProcess({"sh", "-c", "strings -a -n 4 \"$0\" | wc -l", file.Path()}, &output) == 0,
+          "counting the lines of strings");
+    const unsigned long long theirs = std::stoull(output);
+    Row row = RatioRow("strings of " + Size(o.findSize) + " with text runs, vs strings -a -n 4",
+                       ours, baseline, 2, false, "<= 2");
+    row.notes.push_back(std::to_string(found) + " strings found, strings prints " +
+                        std::to_string(theirs) + ", resident memory growth " + Size(growth));
+    if (theirs != found)
+        row.result = "MISSED";
+    AddRow(row);
+}
+
 void PrintUsage()
 {
     std::printf(
@@ -1466,7 +1570,7 @@ void PrintUsage()
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
         "                      pipe,compare,fat-chain,fat-map,paint,filemap,sideviews,exports,\n"
-        "                      disasm,disasm-view\n"
+        "                      disasm,disasm-view,diff,histogram,strings\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
@@ -1698,6 +1802,10 @@ int main(int argc, char** argv)
         DisasmViewRow(options, argv[0]);
     if (wanted("diff"))
         DiffRow(options);
+    if (wanted("histogram"))
+        HistogramRow(options);
+    if (wanted("strings"))
+        StringsRow(options);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);
