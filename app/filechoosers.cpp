@@ -46,7 +46,12 @@ public:
 
     bool ChooseFileToSave(wxWindow* parent, wxString& path) override
     {
-        wxFileDialog dialog(parent, "Save File", wxString(), wxString(), kAllFiles,
+        return ChooseFileToSave(parent, "Save File", kAllFiles, path);
+    }
+    bool ChooseFileToSave(wxWindow* parent, const wxString& message, const wxString& wildcard,
+                          wxString& path) override
+    {
+        wxFileDialog dialog(parent, message, wxString(), wxString(), wildcard,
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
                             "filedlg");
         if (dialog.ShowModal() != wxID_OK)

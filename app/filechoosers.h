@@ -17,6 +17,13 @@ public:
                                    wxArrayString& paths) = 0;
     // "Save File", asking before an existing file is replaced. False on Cancel.
     virtual bool ChooseFileToSave(wxWindow* parent, wxString& path) = 0;
+    // The same with a message and a wildcard of its own.
+    // Choosers without it ask as above.
+    virtual bool ChooseFileToSave(wxWindow* parent, const wxString& /*message*/,
+                                  const wxString& /*wildcard*/, wxString& path)
+    {
+        return ChooseFileToSave(parent, path);
+    }
 };
 
 // The installed choosers; the toolkit's dialogs until something else is installed.

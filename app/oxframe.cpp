@@ -7,6 +7,7 @@
 #include "app/ipc.h"
 #include "app/oxicon.xpm"
 #include "app/oxstatusbar.h"
+#include "app/spawnhandler.h"
 #include "dialogs/exitsavedialog.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
@@ -19,6 +20,7 @@
 #include "util/settingsfile.h"
 #include "util/userprompts.h"
 #include "util/viewsettings.h"
+#include "views/dochistoryview.h"
 
 namespace {
 
@@ -152,6 +154,9 @@ void oxFrame::RestoreLayout(const wxString& perspective)
     const wxString fallback = m_mgr.SavePerspective();
     if (perspective.empty() || !m_mgr.LoadPerspective(perspective, false))
         m_mgr.LoadPerspective(fallback, false);
+    // The history has no toggle: a pane saved hidden would never come back.
+    if (m_pHistoryView)
+        m_mgr.GetPane(m_pHistoryView).Show();
     m_mgr.Update();
 }
 
@@ -403,6 +408,11 @@ void oxFrame::OnQuit(wxCommandEvent&)
 
 void oxFrame::OnClose(wxCloseEvent& event)
 {
+    // A pipe run's loop is still on the stack below this handler.
+    if (event.CanVeto() && m_pSpawnHandler && m_pSpawnHandler->IsRunning()) {
+        event.Veto();
+        return;
+    }
     if (event.CanVeto() && !ConfirmClosing(GetHexWnds())) {
         event.Veto();
         return;

@@ -16,13 +16,22 @@
 #include "util/appsettings.h"
 
 class DataView;
+class DisasmView;
+class DocHistoryView;
+class DocList;
 class ExportView;
+class FatView;
 class FileMap;
 class HexDoc;
 class HexWnd;
+class NumberView;
+class StringView;
 class ipcServer;
 class oxPipeOutDialog;
 class oxStatusBar;
+class SpawnHandler;
+struct ChildExit;
+class StructureView;
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxMenu;
@@ -48,6 +57,8 @@ public:
     void DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs) override;
     void HexWndClosing(HexWnd* view) override;
     void UpdateMenus();
+    // Prints how the command of a pipe run ended on the debug console.
+    void ReportChildExit(const ChildExit& exit);
 
     // The AppSettings flag that says whether a side view is shown.
     using ViewFlag = bool AppSettings::*;
@@ -59,7 +70,14 @@ public:
     // The docked side views, in docking order.
     std::vector<DataView*> GetSideViews() const;
     FileMap* GetFileMap() const { return m_pFileMap; }
+    DisasmView* GetDisasmView() const { return m_pDisasmView; }
     ExportView* GetExportView() const { return m_pExportView; }
+    StructureView* GetStructureView() const { return m_pStructureView; }
+    NumberView* GetNumberView() const { return m_pNumberView; }
+    StringView* GetStringView() const { return m_pStringView; }
+    DocList* GetDocList() const { return m_pDocList; }
+    DocHistoryView* GetHistoryView() const { return m_pHistoryView; }
+    FatView* GetFatView() const { return m_pFatView; }
 
     // `workingFolder`, when not empty, becomes the process's current folder first.
     void ProcessCommandLine(const wxString& commandLine, const wxString& workingFolder);
@@ -82,6 +100,14 @@ public:
     // The views copy, cut and paste through the frame's clipboard manager, which holds the
     // copies of every view of this frame.
     ClipboardManager* GetViewClipboard() override { return &m_clipboard; }
+
+    // Compares two tabs' documents, or their selections, into "diffs.txt" in the current
+    // folder; with more than two tabs the user picks them.
+    void CompareBuffers() override;
+    void SetHelpText(const wxString& text) override;
+    // Asks for `count` (2) tabs to compare; `indexes` holds them in tab order. False when the
+    // user chose none.
+    bool ChooseCompareDocs(int count, int* indexes);
 
     // The menu item whose accelerator is the key of `event`; wxID_NONE when none is.
     int FindAcceleratorCommand(const wxKeyEvent& event) const;
@@ -114,28 +140,27 @@ public:
     virtual void OnPastePrevious(wxCommandEvent& event);
     virtual void OnViewFileMap(wxCommandEvent& event);
     virtual void OnViewExportView(wxCommandEvent& event);
+    virtual void OnViewFatView(wxCommandEvent& event);
+    virtual void OnViewDisasmView(wxCommandEvent& event);
     virtual void OnCopyAs(wxCommandEvent& event);
     virtual void OnAbout(wxCommandEvent& event);
-    // Hands a command the frame does not handle to the active view.
-    virtual void OnForwardCommand(wxCommandEvent& event);
-
-    // Commands whose work is still to be built: each does nothing yet.
-    virtual void OnFont(wxCommandEvent& event);
+    virtual void OnViewStructureView(wxCommandEvent& event);
     virtual void OnViewDocList(wxCommandEvent& event);
     virtual void OnViewNumberView(wxCommandEvent& event);
     virtual void OnViewStringView(wxCommandEvent& event);
-    virtual void OnViewStructureView(wxCommandEvent& event);
-    virtual void OnViewDisasmView(wxCommandEvent& event);
-    virtual void OnViewFatView(wxCommandEvent& event);
-    virtual void OnSettings(wxCommandEvent& event);
-    virtual void OnHistogram(wxCommandEvent& event);
-    virtual void OnCollectStrings(wxCommandEvent& event);
-    virtual void OnNextBinaryChar(wxCommandEvent& event);
-    virtual void OnPrevBinaryChar(wxCommandEvent& event);
     virtual void OnZipRecovery(wxCommandEvent& event);
     virtual void OnCompressability(wxCommandEvent& event);
+    virtual void OnSettings(wxCommandEvent& event);
+    virtual void OnNextBinaryChar(wxCommandEvent& event);
+    virtual void OnPrevBinaryChar(wxCommandEvent& event);
     virtual void OnSwapBytes2(wxCommandEvent& event);
     virtual void OnSwapBytes4(wxCommandEvent& event);
+    virtual void OnFont(wxCommandEvent& event);
+    // Hands a command the frame does not handle to the active view.
+    virtual void OnForwardCommand(wxCommandEvent& event);
+
+    virtual void OnHistogram(wxCommandEvent& event);
+    virtual void OnCollectStrings(wxCommandEvent& event);
 
     wxAuiNotebook* GetNotebook() const { return m_pNotebook; }
     wxAuiManager& GetDockingManager() { return m_mgr; }
@@ -165,6 +190,9 @@ private:
     // changed in place, too).
     void ShowActiveHexWnd();
     void DeleteSpecialOutputDialog();
+    // "EOF" in the status bar and a beep after a step that found no binary character.
+    void ShowBinaryCharResult(int stepResult);
+    void SwapSelection(int groupSize);
     // Asks about unsaved changes in the documents of `views`; false when the user keeps them
     // open (Cancel, or a save that did not succeed).
     bool ConfirmClosing(const std::vector<HexWnd*>& views);
@@ -207,9 +235,19 @@ private:
     std::vector<SideView> m_sideViews;
     // Made on first use, destroyed with the frame's children.
     FileMap* m_pFileMap = nullptr;
+    DisasmView* m_pDisasmView = nullptr;
     ExportView* m_pExportView = nullptr;
+    StructureView* m_pStructureView = nullptr;
+    NumberView* m_pNumberView = nullptr;
+    StringView* m_pStringView = nullptr;
+    DocList* m_pDocList = nullptr;
+    // Made at every start; its pane has no toggle.
+    DocHistoryView* m_pHistoryView = nullptr;
+    FatView* m_pFatView = nullptr;
     // "Special Output", made on first use and kept so that its entries persist.
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
+    // Runs the commands of "Special Output"; made on first use.
+    std::unique_ptr<SpawnHandler> m_pSpawnHandler;
 
     wxDECLARE_EVENT_TABLE();
 };

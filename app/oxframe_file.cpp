@@ -8,6 +8,7 @@
 #include <wx/textdlg.h>
 
 #include "app/filechoosers.h"
+#include "app/spawnhandler.h"
 #include "dialogs/opendrivedialog.h"
 #include "dialogs/pipeoutdialog.h"
 #include "dialogs/processdialog.h"
@@ -259,8 +260,12 @@ void oxFrame::OnWriteSpecial(wxCommandEvent&)
     if (m_pPipeOutDialog->ShowModal() != wxID_OK)
         return;
     if (m_pPipeOutDialog->IsPipe()) {
-        Prompts().ShowMessage("Sending data into a command is not available in this build.",
-                              kMessageCaption);
+        if (!m_pSpawnHandler)
+            m_pSpawnHandler = std::make_unique<SpawnHandler>(this);
+        // The view may have closed during the run.
+        m_pSpawnHandler->Start(m_pPipeOutDialog->GetCommandVector(),
+                               m_pPipeOutDialog->GetDirectory(),
+                               m_pPipeOutDialog->IsSelectionOnly());
         return;
     }
     HexDoc* doc = view->GetDocument();
@@ -276,6 +281,11 @@ void oxFrame::OnWriteSpecial(wxCommandEvent&)
     if (result == SaveResult::Failed)
         Prompts().ShowMessage("Problem.", kMessageCaption);
     view->Redraw();
+}
+
+void oxFrame::ReportChildExit(const ChildExit& exit)
+{
+    StandardOutputSink().Print(ChildExitText(exit));
 }
 
 void oxFrame::DeleteSpecialOutputDialog()

@@ -7,21 +7,23 @@
 #include <wx/menu.h>
 
 #include "document/hexdoc.h"
+#include "app/filechoosers.h"
 #include "app/oxstatusbar.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/copyformatdialog.h"
+#include "dialogs/histogramdialog.h"
+#include "dialogs/stringcollectdialog.h"
+#include "dialogs/settingsdialog.h"
+#include "dialogs/fontdialog.h"
+#include "dialogs/fontwidthdialog.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "platform/fontface_gui.h"
 #include "util/appsettings.h"
 #include "util/userprompts.h"
+#include "util/viewsettings.h"
 
 // The single ids come before the range so that they win over it.
-//
-// Handlers that do nothing yet, filled in by the work that builds each command:
-// OnFont, OnViewDocList, OnViewNumberView, OnViewStringView, OnViewStructureView,
-// OnViewDisasmView, OnViewFatView, OnSettings, OnHistogram, OnCollectStrings,
-// OnNextBinaryChar, OnPrevBinaryChar, OnZipRecovery, OnCompressability, OnSwapBytes2,
-// OnSwapBytes4.
 // clang-format off
 wxBEGIN_EVENT_TABLE(oxFrame, wxFrame)
     EVT_CLOSE(oxFrame::OnClose)
@@ -319,13 +321,23 @@ void oxFrame::OnSave(wxCommandEvent&)
     view->Redraw();
 }
 
-void oxFrame::OnFont(wxCommandEvent&) {}
-void oxFrame::OnViewDocList(wxCommandEvent&) {}
-void oxFrame::OnViewNumberView(wxCommandEvent&) {}
-void oxFrame::OnViewStringView(wxCommandEvent&) {}
-void oxFrame::OnViewStructureView(wxCommandEvent&) {}
-void oxFrame::OnViewDisasmView(wxCommandEvent&) {}
-void oxFrame::OnViewFatView(wxCommandEvent&) {}
+void oxFrame::OnFont(wxCommandEvent&)
+{
+    HexWnd* view = m_pActiveHexWnd;
+    if (!view)
+        return;
+    wxFont font = view->GetFontState().GetFont();
+    if (!FontChoosers().ChooseFont(this, font))
+        return;
+    // A face of bitmap strikes asks which of its cell sizes; whatever it answers, the view
+    // takes the face.
+    const std::vector<std::pair<int, int>> sizes = ListBitmapSizes(font);
+    if (!sizes.empty()) {
+        FontWidthChooserDialog cellSizes(this, &font, sizes);
+        cellSizes.ShowModal();
+    }
+    view->ApplyFont(font);
+}
 void oxFrame::OnToggleInsertMode(wxCommandEvent&)
 {
     AppSettings& settings = GetAppSettings();
@@ -335,7 +347,23 @@ void oxFrame::OnToggleInsertMode(wxCommandEvent&)
     if (m_pStatusBar)
         m_pStatusBar->UpdateMode();
 }
-void oxFrame::OnSettings(wxCommandEvent&) {}
+void oxFrame::OnSettings(wxCommandEvent&)
+{
+    // Like the frame's other tools, it acts on the active view only.
+    HexWnd* view = m_pActiveHexWnd;
+    if (!view)
+        return;
+    ViewSettings settings = view->GetSettings();
+    SettingsDialog dialog(this, settings);
+    dialog.ShowModal();
+    // Against the view's own quality: the last-used record may be another view's.
+    const bool rebuildFont = dialog.FontQualityChanged(view->GetSettings());
+    view->ApplySettings(settings);
+    if (rebuildFont)
+        view->ApplyFont(view->GetFontState().GetFont());
+    UpdateViews(view, CF_ALL);
+    LastUsedViewSettings() = settings;
+}
 void oxFrame::OnPastePrevious(wxCommandEvent&)
 {
     if (!m_pActiveHexWnd || !m_clipboard.PutPrevious())
@@ -343,8 +371,21 @@ void oxFrame::OnPastePrevious(wxCommandEvent&)
     wxCommandEvent paste(wxEVT_MENU, IDM_PASTE);
     m_pActiveHexWnd->GetEventHandler()->ProcessEvent(paste);
 }
-void oxFrame::OnHistogram(wxCommandEvent&) {}
-void oxFrame::OnCollectStrings(wxCommandEvent&) {}
+void oxFrame::OnHistogram(wxCommandEvent&)
+{
+    if (m_pActiveHexWnd)
+        new HistogramDialog(m_pActiveHexWnd);
+}
+void oxFrame::OnCollectStrings(wxCommandEvent&)
+{
+    if (!m_pActiveHexWnd)
+        return;
+    auto chooseSaveFile = [](wxWindow* parent, const wxString& message, const wxString& wildcard,
+                             wxString& path) {
+        return Choosers().ChooseFileToSave(parent, message, wildcard, path);
+    };
+    (new StringCollectDialog(this, m_pActiveHexWnd, chooseSaveFile))->Show();
+}
 void oxFrame::OnCopyAs(wxCommandEvent&)
 {
     if (!m_pActiveHexWnd)
@@ -358,9 +399,3 @@ void oxFrame::OnAbout(wxCommandEvent&)
     AboutDialog dialog(this);
     dialog.ShowModal();
 }
-void oxFrame::OnNextBinaryChar(wxCommandEvent&) {}
-void oxFrame::OnPrevBinaryChar(wxCommandEvent&) {}
-void oxFrame::OnZipRecovery(wxCommandEvent&) {}
-void oxFrame::OnCompressability(wxCommandEvent&) {}
-void oxFrame::OnSwapBytes2(wxCommandEvent&) {}
-void oxFrame::OnSwapBytes4(wxCommandEvent&) {}

@@ -3,10 +3,20 @@
 #include "app/oxframe.h"
 
 #include "app/oxstatusbar.h"
+#include "app/spawnhandler.h"
+#include "dialogs/stringcollectdialog.h"
 #include "hexview/changeflags.h"
+#include "util/settingsfile.h"
 #include "views/dataview.h"
+#include "views/disasmview.h"
+#include "views/dochistoryview.h"
+#include "views/doclist.h"
 #include "views/exportview.h"
+#include "views/fatview.h"
 #include "views/filemap.h"
+#include "views/numberview.h"
+#include "views/stringview.h"
+#include "views/structureview.h"
 
 void oxFrame::CreateSideViews()
 {
@@ -14,6 +24,32 @@ void oxFrame::CreateSideViews()
     if (settings.bFileMap) {
         m_pFileMap = new FileMap(this);
         AddView(m_pFileMap, &AppSettings::bFileMap);
+    }
+    if (settings.bNumberView) {
+        m_pNumberView = new NumberView(this);
+        AddView(m_pNumberView, &AppSettings::bNumberView);
+    }
+    if (settings.bStringView) {
+        m_pStringView = new StringView(this);
+        AddView(m_pStringView, &AppSettings::bStringView);
+    }
+    if (settings.bStructureView) {
+        m_pStructureView = new StructureView(this, GetStructuresFilePath());
+        AddView(m_pStructureView, &AppSettings::bStructureView);
+    }
+    if (settings.bDocList) {
+        m_pDocList = new DocList(this);
+        AddView(m_pDocList, &AppSettings::bDocList);
+    }
+    if (settings.bDisasmView) {
+        m_pDisasmView = new DisasmView(this);
+        AddView(m_pDisasmView, &AppSettings::bDisasmView);
+    }
+    m_pHistoryView = new DocHistoryView(this);
+    AddView(m_pHistoryView, nullptr);
+    if (settings.bFatView) {
+        m_pFatView = new FatView(this);
+        AddView(m_pFatView, &AppSettings::bFatView);
     }
     if (settings.bExportView) {
         m_pExportView = new ExportView(this);
@@ -41,10 +77,14 @@ void oxFrame::TogglePane(DataView* view, ViewFlag flag)
     const bool shown = !(settings.*flag);
     settings.*flag = shown;
     wxAuiPaneInfo& pane = m_mgr.GetPane(view->GetWindow());
-    if (pane.IsOk())
-        pane.Show(shown);
-    else
+    if (!pane.IsOk()) {
         AddView(view, flag);
+    } else {
+        pane.Show(shown);
+        // While hidden it heard of no change.
+        if (shown)
+            view->Invalidate(m_pActiveHexWnd, CF_ALL);
+    }
     m_mgr.Update();
     UpdateMenus();
 }
@@ -84,6 +124,11 @@ void oxFrame::DocumentsClosing(HexWnd* view, const std::vector<HexDoc*>& docs)
 {
     for (const SideView& side : m_sideViews)
         side.view->DocumentsClosing(view, docs);
+    if (m_pSpawnHandler)
+        m_pSpawnHandler->DocumentsClosing(docs);
+    for (wxWindow* child : GetChildren())
+        if (auto* collector = dynamic_cast<StringCollectDialog*>(child))
+            collector->DocumentsClosing(docs);
 }
 
 void oxFrame::HexWndClosing(HexWnd* view)
@@ -99,9 +144,51 @@ void oxFrame::OnViewFileMap(wxCommandEvent&)
     TogglePane(m_pFileMap, &AppSettings::bFileMap);
 }
 
+void oxFrame::OnViewDisasmView(wxCommandEvent&)
+{
+    if (!m_pDisasmView)
+        m_pDisasmView = new DisasmView(this);
+    TogglePane(m_pDisasmView, &AppSettings::bDisasmView);
+}
+
 void oxFrame::OnViewExportView(wxCommandEvent&)
 {
     if (!m_pExportView)
         m_pExportView = new ExportView(this);
     TogglePane(m_pExportView, &AppSettings::bExportView);
+}
+
+void oxFrame::OnViewStructureView(wxCommandEvent&)
+{
+    if (!m_pStructureView)
+        m_pStructureView = new StructureView(this, GetStructuresFilePath());
+    TogglePane(m_pStructureView, &AppSettings::bStructureView);
+}
+
+void oxFrame::OnViewDocList(wxCommandEvent&)
+{
+    if (!m_pDocList)
+        m_pDocList = new DocList(this);
+    TogglePane(m_pDocList, &AppSettings::bDocList);
+}
+
+void oxFrame::OnViewNumberView(wxCommandEvent&)
+{
+    if (!m_pNumberView)
+        m_pNumberView = new NumberView(this);
+    TogglePane(m_pNumberView, &AppSettings::bNumberView);
+}
+
+void oxFrame::OnViewStringView(wxCommandEvent&)
+{
+    if (!m_pStringView)
+        m_pStringView = new StringView(this);
+    TogglePane(m_pStringView, &AppSettings::bStringView);
+}
+
+void oxFrame::OnViewFatView(wxCommandEvent&)
+{
+    if (!m_pFatView)
+        m_pFatView = new FatView(this);
+    TogglePane(m_pFatView, &AppSettings::bFatView);
 }

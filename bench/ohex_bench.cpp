@@ -1,4 +1,5 @@
-// Benchmarks of the document model: search, opening, editing, saving and painting, each timed
+// Benchmarks of the document model: search, opening, editing, saving, comparing and painting,
+// each timed
 // beside a baseline that does the same work with plain system calls or system tools in the
 // same run, on data the program writes (and syncs) itself before any timed run.
 #include <fcntl.h>
@@ -6,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/mman.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,13 +29,23 @@
 #include <string>
 #include <vector>
 
+#include <libdis.h>
 #include <wx/init.h>
 
+#include "document/buffercompare.h"
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/search.h"
+#include "platform/spawn.h"
+#include "util/pipepump.h"
 #include "support/peimage.h"
+#include "util/disasmlisting.h"
+#include "util/numformat.h"
+#include "util/fatvolume.h"
+#include "util/hextools.h"
+#include "util/histogram.h"
 #include "util/peexports.h"
+#include "util/stringscan.h"
 #include "util/userprompts.h"
 
 extern char** environ;
@@ -47,9 +59,15 @@ constexpr uint32_t kScreenBytes = 67 * 32;
 constexpr uint32_t kPatternLength = 13;
 constexpr uint64_t kPiece = kMiB;
 constexpr const char* kFilePrefix = "ohex-bench-";
+// Runs of the disassembly view, each a program of its own.
+constexpr int kDisasmViewRuns = 5;
 
-const char* const kAllRows[] = {"find",       "open",  "insert",  "save-in-place",
-                                "save-shift", "paint", "filemap", "exports"};
+const char* const kAllRows[] = {"find",      "open",    "insert",    "save-in-place", "save-shift",
+                                "pipe",      "compare", "fat-chain", "fat-map",       "paint",
+                                "filemap",   "sideviews", "exports", "disasm",      "disasm-view",
+                                "diff",      "histogram", "strings"};
+// The differences the compare row scatters over its second file.
+constexpr uint64_t kCompareDifferences = 1000;
 
 struct Options {
     std::string folder = "ohex-bench-data";
@@ -57,6 +75,8 @@ struct Options {
     uint64_t sparseSize = 64 * kGiB;
     uint64_t insertSize = kGiB;
     uint64_t bigSize = 4 * kGiB;
+    uint64_t pipeSize = kGiB;
+    uint64_t compareSize = kGiB;
     uint64_t inserts = 100000;
     // The insert stress stops here, so a slow model cannot stretch the run past a few minutes.
     double insertBudget = 90;
@@ -65,6 +85,8 @@ struct Options {
     int heavyRuns = 3;
     int saveRuns = 3;
     int paintFrames = 500;
+    int fatRuns = 9;
+    int disasmRuns = 51;
     uint64_t seed = 20240601;
     std::set<std::string> rows{std::begin(kAllRows), std::end(kAllRows)};
 };
@@ -462,7 +484,11 @@ public:
     {
         std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), text.utf8_str().data());
     }
-    bool AskYesNo(const wxString&, const wxString&) override { return false; }
+    // Only the question before building a FAT's reverse map gets a yes.
+    bool AskYesNo(const wxString& question, const wxString&) override
+    {
+        return question == "Build backward FAT32?";
+    }
     bool AskSaveFileName(const wxString&, const wxString&, wxString& path) override
     {
         if (m_savePath.empty())
@@ -555,6 +581,70 @@ void FindRows(const Options& o)
     AddRow(RatioRow("backward find vs forward find", backward, forward, 1.2, false, "<= 1.2"));
 }
 
+// A file of `size` bytes repeating `record`, written and synced.
+void WriteRepeatedFile(const std::string& path, uint64_t size, const std::vector<uint8_t>& record)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    CheckCall(fd >= 0, "creating " + path);
+    std::vector<uint8_t> piece(kPiece);
+    for (size_t i = 0; i < piece.size(); ++i)
+        piece[i] = record[i % record.size()];
+    for (uint64_t done = 0; done < size;) {
+        uint64_t n = std::min(kPiece, size - done);
+        WriteAllOrFail(fd, piece.data(), n, path);
+        done += n;
+    }
+    CheckCall(fsync(fd) == 0, "syncing " + path);
+    close(fd);
+    SyncFolderOf(path);
+}
+
+// The next difference over a file that has none, with nothing selected and with a 16-byte
+// selection over repeated records, beside a plain read that does the same comparisons.
+void DiffRow(const Options& o)
+{
+    Fixture bytes(o.folder, "diff-bytes"), records(o.folder, "diff-records");
+    std::vector<uint8_t> record(16);
+    for (size_t i = 0; i < record.size(); ++i)
+        record[i] = uint8_t(i * 37 + 5);
+    WriteRepeatedFile(bytes.Path(), o.findSize, {0x5A});
+    WriteRepeatedFile(records.Path(), o.findSize, record);
+    // The search over a freshly opened file, with `selected` bytes selected, must find none.
+    auto search = [](const Fixture& file, uint64_t selected) {
+        OpenedFile opened(file.Path(), true);
+        return Seconds([&] {
+            Check(FindNextDifference(opened.Doc(), 0, selected).status == DiffStatus::End,
+                  "a difference in " + file.Path());
+        });
+    };
+    std::vector<double> single, singleBase, blocks, blocksBase;
+    for (int run = 0; run < o.runs; ++run) {
+        single.push_back(search(bytes, 0));
+        singleBase.push_back(Seconds([&] {
+            ScanFile(bytes.Path(), 0, [](const uint8_t* data, size_t n) {
+                for (size_t i = 0; i < n; ++i)
+                    if (data[i] != 0x5A)
+                        return true;
+                return false;
+            });
+        }));
+        blocks.push_back(search(records, 16));
+        blocksBase.push_back(Seconds([&] {
+            ScanFile(records.Path(), 16, [](const uint8_t* data, size_t n) {
+                for (size_t i = 16; i + 16 <= n; i += 16)
+                    if (std::memcmp(data + i - 16, data + i, 16) != 0)
+                        return true;
+                return false;
+            });
+        }));
+    }
+    std::string size = Size(o.findSize);
+    AddRow(RatioRow("next difference (none, " + size + ") vs a plain pread scan", single,
+                    singleBase, 1.5, false, "<= 1.5"));
+    AddRow(RatioRow("next difference (16-byte records, " + size + ") vs pread + memcmp", blocks,
+                    blocksBase, 3, false, "<= 3"));
+}
+
 void OpenRow(const Options& o)
 {
     Fixture sparse(o.folder, "sparse"), small(o.folder, "small");
@@ -594,12 +684,25 @@ void OpenRow(const Options& o)
     AddRow(row);
 }
 
+// The read system calls this process made so far (preads among them).
+uint64_t ReadCallsSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        uint64_t value = 0;
+        io >> value;
+        if (key == "syscr:")
+            return value;
+    }
+    return 0;
+}
+
 void InsertRow(const Options& o)
 {
     Fixture file(o.folder, "insert");
     WriteRandomFile(file.Path(), o.insertSize, o.seed);
     std::vector<double> ours, baseline, everyInsert, inserting, reading;
-    uint64_t done = 0;
+    uint64_t done = 0, readCalls = 0;
     everyInsert.reserve(o.inserts * uint64_t(o.heavyRuns));
     std::vector<uint8_t> buffer(HexDoc::kMaxLoad);
     for (int run = 0; run < o.heavyRuns; ++run) {
@@ -620,12 +723,14 @@ void InsertRow(const Options& o)
                 }));
             }
         }));
+        const uint64_t readsBefore = ReadCallsSoFar();
         reading.push_back(Seconds([&] {
             for (uint64_t offset = 0; offset < doc.GetSize(); offset += buffer.size()) {
                 uint32_t n = uint32_t(std::min<uint64_t>(buffer.size(), doc.GetSize() - offset));
                 Check(doc.Read(offset, n, buffer.data()), "reading the edited document");
             }
         }));
+        readCalls = ReadCallsSoFar() - readsBefore;
         ours.push_back(inserting.back() + reading.back());
         Check(doc.GetSize() == o.insertSize + done, "the inserts changed the size wrongly");
         baseline.push_back(Seconds([&] { ReadSequentially(file.Path()); }));
@@ -644,7 +749,8 @@ void InsertRow(const Options& o)
                             Duration(o.insertBudget) + ")");
     }
     row.notes.push_back("of which inserts " + Duration(Median(inserting)) + ", full read " +
-                        Duration(Median(reading)));
+                        Duration(Median(reading)) + " in " + std::to_string(readCalls) +
+                        " read calls");
     row.notes.push_back("insert time: median " + Duration(Median(everyInsert)) +
                         ", 99th percentile " + Duration(Percentile(everyInsert, 0.99)) +
                         ", largest " + Duration(Percentile(everyInsert, 1)));
@@ -742,6 +848,76 @@ void SaveShiftRow(const Options& o)
     AddRow(row);
 }
 
+// Counts what the pump would print on the debug console.
+class CountingConsole : public ConsoleSink {
+public:
+    void Write(const char*, size_t size) override { bytes += size; }
+    uint64_t bytes = 0;
+};
+
+// The same command fed by the plainest loop: 16 KiB `pread`s, each written with blocking
+// `write`s.
+void PipeByHand(const std::string& path, const std::vector<wxString>& command)
+{
+    PipedChild child;
+    int error = 0;
+    const wxString program = FindCommand(command[0], std::getenv("PATH"), "");
+    Check(SpawnPiped(program, command, "", child, error) == SpawnFailure::None,
+          "starting the command");
+    fcntl(child.input, F_SETFL, fcntl(child.input, F_GETFL) & ~O_NONBLOCK);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    CheckCall(fd >= 0, "opening " + path);
+    std::vector<uint8_t> piece(16 * kKiB);
+    for (uint64_t offset = 0;;) {
+        ssize_t n = pread(fd, piece.data(), piece.size(), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        CheckCall(n >= 0, "reading " + path);
+        if (n == 0)
+            break;
+        WriteAllOrFail(child.input, piece.data(), uint64_t(n), "the pipe");
+        offset += uint64_t(n);
+    }
+    close(fd);
+    close(child.input);
+    close(child.output);
+    Check(ReapChild(child.pid, 60000).kind == ChildExit::Kind::Exited, "the command did not end");
+}
+
+void PipeRow(const Options& o)
+{
+    const std::string workload = "pipe " + Size(o.pipeSize) + " into cat vs pread+write";
+    Fixture file(o.folder, "pipe");
+    WriteRandomFile(file.Path(), o.pipeSize, o.seed);
+    ReadSequentially(file.Path());
+    const std::vector<wxString> command{"sh", "-c", "cat > /dev/null"};
+    CountingConsole console;
+    PipePump pump(console);
+    OpenedFile opened(file.Path(), true);
+    std::vector<double> ours, baseline;
+    const uint64_t before = ResidentBytes();
+    uint64_t largestGrowth = 0;
+    for (int run = 0; run < o.runs; ++run) {
+        PipeOutcome outcome;
+        ours.push_back(Seconds([&] {
+            PipeJob job;
+            job.command = command;
+            job.doc = &opened.Doc();
+            job.length = opened.Doc().GetSize();
+            outcome = pump.Run(job);
+        }));
+        Check(outcome.sent == o.pipeSize && outcome.exit.kind == ChildExit::Kind::Exited,
+              "the pump did not send everything");
+        const uint64_t resident = ResidentBytes();
+        largestGrowth = std::max(largestGrowth, resident > before ? resident - before : 0);
+        baseline.push_back(Seconds([&] { PipeByHand(file.Path(), command); }));
+    }
+    Row row = RatioRow(workload, ours, baseline, 1.5, false, "<= 1.5");
+    row.notes.push_back("memory growth: " + Size(largestGrowth) +
+                        "; console text of a run: " + Size(console.bytes / uint64_t(o.runs)));
+    AddRow(row);
+}
+
 // The view's paint is timed by a program of its own, which needs the GUI library and a display;
 // it lives beside this one.
 // The painter beside this program, or empty after a missing row saying why there is none.
@@ -793,6 +969,183 @@ void PaintRow(const Options& o, const char* argv0)
     AddRow(row);
 }
 
+// ---- FAT volumes ----
+
+constexpr uint32_t kFatFileClusters = 1000000;
+constexpr uint32_t kFatSector = 512;
+constexpr uint32_t kFatReserved = 32;
+
+// A sparse FAT32 volume of one sector a cluster: the root directory in cluster 2 holds one
+// file whose chain runs through 1,000,000 clusters from cluster 3; only the boot sector, the
+// two FATs and the root directory are written.
+struct FatImage {
+    uint32_t clusters = 0;
+    uint64_t fatStart = 0;
+    uint64_t fatBytes = 0;
+};
+
+FatImage WriteFatImage(const std::string& path)
+{
+    FatImage image;
+    image.clusters = kFatFileClusters + 1000;
+    uint32_t sectorsPerFat = (image.clusters * 4 + kFatSector - 1) / kFatSector;
+    image.fatStart = uint64_t(kFatReserved) * kFatSector;
+    image.fatBytes = uint64_t(sectorsPerFat) * kFatSector;
+    uint64_t dataStart = image.fatStart + 2 * image.fatBytes;
+    uint64_t size = dataStart + uint64_t(image.clusters - 2) * kFatSector;
+
+    std::vector<uint8_t> boot(kFatSector);
+    auto put16 = [&](size_t at, uint32_t v) {
+        boot[at] = uint8_t(v);
+        boot[at + 1] = uint8_t(v >> 8);
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, v);
+        put16(at + 2, v >> 16);
+    };
+    put16(11, kFatSector);
+    boot[13] = 1;
+    put16(14, kFatReserved);
+    boot[16] = 2;
+    boot[21] = 0xF8;
+    put32(32, uint32_t(size / kFatSector));
+    put32(36, sectorsPerFat);
+    put32(44, 2);
+    std::memcpy(boot.data() + 82, "FAT32   ", 8);
+    boot[510] = 0x55;
+    boot[511] = 0xAA;
+
+    std::vector<uint32_t> fat(image.fatBytes / 4);
+    fat[0] = 0x0FFFFFF8;
+    fat[1] = fat[2] = 0x0FFFFFFF;
+    for (uint32_t c = 3; c < 3 + kFatFileClusters; ++c)
+        fat[c] = c + 1;
+    fat[2 + kFatFileClusters] = 0x0FFFFFFF;
+    std::vector<uint8_t> root(kFatSector);
+    std::memcpy(root.data(), "BIG     BIN", 11);
+    root[11] = 0x20;
+    root[26] = 3;
+    const uint32_t fileSize = kFatFileClusters * kFatSector;
+    std::memcpy(root.data() + 28, &fileSize, 4);
+
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    CheckCall(fd >= 0, "creating " + path);
+    CheckCall(ftruncate(fd, off_t(size)) == 0, "sizing " + path);
+    WriteAllOrFail(fd, boot.data(), boot.size(), path);
+    for (int copy = 0; copy < 2; ++copy) {
+        CheckCall(lseek(fd, off_t(image.fatStart + copy * image.fatBytes), SEEK_SET) >= 0, path);
+        WriteAllOrFail(fd, reinterpret_cast<const uint8_t*>(fat.data()), image.fatBytes, path);
+    }
+    CheckCall(lseek(fd, off_t(dataStart), SEEK_SET) >= 0, path);
+    WriteAllOrFail(fd, root.data(), root.size(), path);
+    CheckCall(fsync(fd) == 0, "syncing " + path);
+    close(fd);
+    SyncFolderOf(path);
+    return image;
+}
+
+// The first FAT read with pread in 1 MiB pieces, as a baseline reads it.
+std::vector<uint32_t> ReadFat(const std::string& path, const FatImage& image)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    CheckCall(fd >= 0, "opening " + path);
+    std::vector<uint32_t> fat(image.fatBytes / 4);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(fat.data());
+    for (uint64_t done = 0; done < image.fatBytes;) {
+        size_t n = size_t(std::min<uint64_t>(kPiece, image.fatBytes - done));
+        ssize_t got = pread(fd, bytes + done, n, off_t(image.fatStart + done));
+        CheckCall(got > 0, "reading " + path);
+        done += uint64_t(got);
+    }
+    close(fd);
+    return fat;
+}
+
+// Runs a row's work with the data folder as the current folder, where "backward.fat" goes.
+class InDataFolder {
+public:
+    explicit InDataFolder(const std::string& folder)
+        : m_previous(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        CheckCall(m_previous >= 0 && chdir(folder.c_str()) == 0, "changing to " + folder);
+    }
+    ~InDataFolder()
+    {
+        unlink("backward.fat");
+        if (fchdir(m_previous) != 0)
+            Fail("returning to the starting folder");
+        close(m_previous);
+    }
+    InDataFolder(const InDataFolder&) = delete;
+    InDataFolder& operator=(const InDataFolder&) = delete;
+
+private:
+    int m_previous;
+};
+
+void FatChainRow(const Options& o)
+{
+    Fixture file(o.folder, "fat32");
+    FatImage image = WriteFatImage(file.Path());
+    InDataFolder here(o.folder);
+    OpenedFile opened(file.Path(), true);
+    FatVolume volume;
+    Check(volume.Attach(&opened.Doc()), "the FAT32 image was not taken for a FAT volume");
+    volume.BuildBackwardFat();
+    const uint32_t middle = 3 + kFatFileClusters / 2;
+    std::vector<double> ours, baseline;
+    for (int run = 0; run < o.fatRuns; ++run) {
+        FatChainInfo info;
+        ours.push_back(Seconds([&] {
+            info.mask = kChainAll;
+            Check(volume.GetChainInfo(middle, &info), "the chain summary failed");
+        }));
+        Check(info.first == 3 && info.total == kFatFileClusters,
+              "the chain summary is wrong: first " + std::to_string(info.first) + ", total " +
+                  std::to_string(info.total));
+        uint32_t length = 0;
+        baseline.push_back(Seconds([&] {
+            std::vector<uint32_t> fat = ReadFat(file.Path(), image);
+            for (uint32_t c = 3; c >= 2 && c < image.clusters; c = fat[c])
+                ++length;
+        }));
+        Check(length == kFatFileClusters, "the plain walk found another chain");
+    }
+    AddRow(RatioRow("chain of 1,000,000 clusters, all bits from its middle vs pread + walk", ours,
+                    baseline, 4, false, "<= 4"));
+}
+
+void FatMapRow(const Options& o)
+{
+    Fixture file(o.folder, "fat32"), plainMap(o.folder, "plain-map");
+    FatImage image = WriteFatImage(file.Path());
+    InDataFolder here(o.folder);
+    OpenedFile opened(file.Path(), true);
+    FatVolume volume;
+    Check(volume.Attach(&opened.Doc()), "the FAT32 image was not taken for a FAT volume");
+    std::vector<double> ours, baseline;
+    for (int run = 0; run < o.fatRuns; ++run) {
+        ours.push_back(Seconds([&] { volume.BuildBackwardFat(); }));
+        Check(volume.GetPrevCluster(4, true) == 3, "the reverse map is wrong");
+        baseline.push_back(Seconds([&] {
+            std::vector<uint32_t> fat = ReadFat(file.Path(), image);
+            int fd = open(plainMap.Path().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            size_t bytes = size_t(image.clusters) * 4;
+            CheckCall(fd >= 0 && posix_fallocate(fd, 0, off_t(bytes)) == 0, "making the plain map");
+            void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            CheckCall(mapped != MAP_FAILED, "mapping the plain map");
+            uint32_t* map = static_cast<uint32_t*>(mapped);
+            for (uint32_t c = 2; c < image.clusters; ++c)
+                if (fat[c] > 1 && fat[c] < image.clusters)
+                    map[fat[c]] = c;
+            munmap(mapped, bytes);
+            close(fd);
+        }));
+    }
+    AddRow(RatioRow("reverse map of a 1,000,000-cluster FAT32 vs pread + filling a mapped file",
+                    ours, baseline, 2, false, "<= 2"));
+}
+
 // The file map over many segments, drawn by the painter too.
 void FileMapRow(const Options& o, const char* argv0)
 {
@@ -835,6 +1188,45 @@ void FileMapRow(const Options& o, const char* argv0)
     AddRow(row);
 }
 
+// A row of a time the painter measured against a limit of its own.
+Row LimitRow(const std::string& workload, double median, double tail, double limit,
+             const std::string& target)
+{
+    Row row{workload, Duration(median), "-", "-", target, median <= limit ? "met" : "MISSED", {}};
+    row.notes.push_back("99th percentile " + Duration(tail));
+    return row;
+}
+
+// The region list and the document history over process-sized lists, timed by the painter.
+void SideViewRows(const char* argv0)
+{
+    const std::string painter = FindPainter("region list rebuild", argv0);
+    if (painter.empty())
+        return;
+    std::string output;
+    int status = RunProcess({painter, "--sideviews", "30"}, &output);
+    int regions = 0, steps = 0;
+    double rebuild = 0, rebuildTail = 0, fill = 0, fillTail = 0, refresh = 0, refreshTail = 0;
+    bool regionsFound = false, historyFound = false;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);) {
+        regionsFound = regionsFound || std::sscanf(line.c_str(), "regions %d rebuild %lf %lf",
+                                                   &regions, &rebuild, &rebuildTail) == 3;
+        historyFound =
+            historyFound || std::sscanf(line.c_str(), "history %d fill %lf %lf refresh %lf %lf",
+                                        &steps, &fill, &fillTail, &refresh, &refreshTail) == 5;
+    }
+    if (status != 0 || !regionsFound || !historyFound)
+        return AddMissingRow("region list rebuild", "the paint program failed (exit status " +
+                                                        std::to_string(status) + ")");
+    const std::string history = std::to_string(steps) + " steps";
+    AddRow(LimitRow("region list rebuild, " + std::to_string(regions) + " regions sorted by size",
+                    rebuild, rebuildTail, 0.050, "<= 50 ms"));
+    AddRow(LimitRow("history first fill, " + history, fill, fillTail, 0.020, "<= 20 ms"));
+    AddRow(LimitRow("history refresh after one typed byte, " + history, refresh, refreshTail,
+                    0.002, "<= 2 ms"));
+}
+
 // The export list of a large library, read again at every data change of the view.
 void ExportsRow(const Options& o)
 {
@@ -867,6 +1259,108 @@ void ExportsRow(const Options& o)
     AddRow(row);
 }
 
+// The disassembly view's longest listing: 0xFFFF one-byte instructions (inc, dec, push and pop
+// of each register, and nop).
+std::vector<uint8_t> OneByteInstructions()
+{
+    std::vector<uint8_t> bytes(kDisasmMaxListed);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i % 5 == 4 ? 0x90 : 0x40 + i % 0x20);
+    return bytes;
+}
+
+// The listing builder against the library's own decoding and formatting of the same bytes
+// (with the operands freed after each instruction, as the library asks).
+void DisasmRow(const Options& o)
+{
+    std::vector<uint8_t> bytes = OneByteInstructions();
+    const DisasmLibrary library(kDisasmIgnoreNulls);
+    const auto plainAddress = [](uint64_t offset, wchar_t* buffer, size_t size) {
+        if (size < 9)
+            return 0;
+        FormatDigits64(offset, buffer, 16, 8);
+        buffer[8] = 0;
+        return 8;
+    };
+    size_t lines = 0, decoded = 0;
+    std::vector<double> ours, bare;
+    for (int run = 0; run < o.disasmRuns; ++run) {
+        ours.push_back(Seconds([&] {
+            const std::string listing = BuildDisasmListing(bytes.data(), bytes.size(), bytes.size(),
+                                                           0, kDisasmIgnoreNulls, plainAddress);
+            lines = size_t(std::count(listing.begin(), listing.end(), '\n'));
+        }));
+        bare.push_back(Seconds([&] {
+            x86_insn_t insn;
+            char text[200];
+            decoded = 0;
+            for (unsigned offset = 0; offset < bytes.size(); ++decoded) {
+                const unsigned size =
+                    x86_disasm(bytes.data(), unsigned(bytes.size()), 0, offset, &insn);
+                if (size != 0)
+                    x86_format_insn(&insn, text, sizeof text, intel_syntax);
+                x86_oplist_free(&insn);
+                if (size == 0)
+                    break;
+                offset += size;
+            }
+        }));
+    }
+    Check(lines == bytes.size() && decoded == bytes.size(), "the listing is not one line a byte");
+    Row row = RatioRow("disassembly listing of 65535 one-byte instructions vs x86_disasm + "
+                       "x86_format_insn",
+                       ours, bare, 2, false, "<= 2");
+    row.notes.push_back(std::to_string(o.disasmRuns) + " runs of each");
+    AddRow(row);
+}
+
+// The disassembly view filling in the longest listing, timed by the paint program on its
+// event loop, against one SetValue of the same text.
+void DisasmViewRow(const Options& o, const char* argv0)
+{
+    const std::string workload = "disassembly view, 65535 lines, filled vs one SetValue";
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
+    Fixture file(o.folder, "disasm");
+    const std::vector<uint8_t> bytes = OneByteInstructions();
+    {
+        int fd = open(file.Path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        CheckCall(fd >= 0, "creating " + file.Path());
+        WriteAllOrFail(fd, bytes.data(), bytes.size(), file.Path());
+        close(fd);
+    }
+    std::vector<double> filled, setValue, longest;
+    int lines = 0, pieces = 0;
+    for (int run = 0; run < kDisasmViewRuns; ++run) {
+        std::string output;
+        int status = RunProcess({painter, "--disasm", file.Path()}, &output);
+        double step = 0, whole = 0, set = 0;
+        std::istringstream text(output);
+        bool found = false;
+        for (std::string line; !found && std::getline(text, line);)
+            found = std::sscanf(line.c_str(), "disasm lines %d pieces %d longest %lf whole %lf "
+                                              "setvalue %lf",
+                                &lines, &pieces, &step, &whole, &set) == 5;
+        if (status != 0 || !found)
+            return AddMissingRow(workload, "the paint program failed (exit status " +
+                                               std::to_string(status) + ")");
+        filled.push_back(whole);
+        setValue.push_back(set);
+        longest.push_back(step);
+    }
+    // A run's longest step is its one worst moment, which a busy machine can stretch: the
+    // median of the runs' longest steps is the figure, the worst one a note.
+    Row row = RatioRow(workload, filled, setValue, 1.5, false, "<= 1.5, longest step <= 50 ms");
+    if (Median(longest) > 0.05)
+        row.result = "MISSED";
+    row.notes.push_back(std::to_string(lines) + " lines in " + std::to_string(pieces) +
+                        " pieces; longest step, median of " + std::to_string(kDisasmViewRuns) +
+                        " runs " + Duration(Median(longest)) + ", worst run " +
+                        Duration(*std::max_element(longest.begin(), longest.end())));
+    AddRow(row);
+}
+
 // ---- Set-up ----
 
 uint64_t ParseSize(const std::string& text)
@@ -886,27 +1380,215 @@ uint64_t ParseSize(const std::string& text)
     return uint64_t(value * double(unit));
 }
 
+// Compares two files as the baseline of the compare row: both read in 1 MiB pieces, each pair
+// of pieces compared with memcmp. The number of pieces that differ.
+uint64_t MemcmpFiles(const std::string& a, const std::string& b)
+{
+    int fa = open(a.c_str(), O_RDONLY | O_CLOEXEC), fb = open(b.c_str(), O_RDONLY | O_CLOEXEC);
+    CheckCall(fa >= 0 && fb >= 0, "opening " + a + " and " + b);
+    std::vector<uint8_t> pa(kPiece), pb(kPiece);
+    uint64_t differing = 0;
+    for (uint64_t offset = 0;; offset += kPiece) {
+        ssize_t na = pread(fa, pa.data(), kPiece, off_t(offset));
+        ssize_t nb = pread(fb, pb.data(), kPiece, off_t(offset));
+        CheckCall(na >= 0 && nb >= 0, "reading " + a + " and " + b);
+        size_t n = size_t(std::min(na, nb));
+        if (n == 0)
+            break;
+        differing += std::memcmp(pa.data(), pb.data(), n) != 0;
+    }
+    close(fa);
+    close(fb);
+    return differing;
+}
+
+void CompareRow(const Options& o)
+{
+    const std::string workload = "compare " + Size(o.compareSize) + " with " +
+                                 std::to_string(kCompareDifferences) +
+                                 " differences vs pread+memcmp";
+    Fixture left(o.folder, "compare-left"), right(o.folder, "compare-right"),
+        report(o.folder, "compare-diffs.txt");
+    WriteRandomFile(left.Path(), o.compareSize, o.seed);
+    WriteRandomFile(right.Path(), o.compareSize, o.seed);
+    // One byte changed in each of 1000 equal stretches, at a random place within it.
+    {
+        int fd = open(right.Path().c_str(), O_RDWR | O_CLOEXEC);
+        CheckCall(fd >= 0, "opening " + right.Path());
+        Random random(o.seed + 2);
+        const uint64_t stretch = o.compareSize / kCompareDifferences;
+        for (uint64_t i = 0; i < kCompareDifferences; ++i) {
+            const off_t at = off_t(i * stretch + 16 + random.Next() % (stretch - 32));
+            uint8_t byte = 0;
+            CheckCall(pread(fd, &byte, 1, at) == 1, "reading " + right.Path());
+            byte ^= 0x5A;
+            CheckCall(pwrite(fd, &byte, 1, at) == 1, "writing " + right.Path());
+        }
+        CheckCall(fsync(fd) == 0, "syncing " + right.Path());
+        close(fd);
+    }
+    // Both page-cached before anything is timed.
+    ReadSequentially(left.Path());
+    ReadSequentially(right.Path());
+
+    std::vector<double> ours, baseline;
+    uint64_t largestGrowth = 0;
+    for (int run = 0; run < o.runs; ++run) {
+        OpenedFile a(left.Path(), true), b(right.Path(), true);
+        CompareSide sides[2];
+        for (int i = 0; i < 2; ++i) {
+            HexDoc& doc = (i == 0 ? a : b).Doc();
+            sides[i].doc = &doc;
+            sides[i].length = doc.GetSize();
+            sides[i].title = doc.GetTitle();
+        }
+        const uint64_t before = ResidentBytes();
+        CompareResult result;
+        ours.push_back(Seconds([&] {
+            result = CompareRanges(sides[0], sides[1], 8, wxString::FromUTF8(report.Path()));
+        }));
+        const uint64_t after = ResidentBytes();
+        largestGrowth = std::max(largestGrowth, after > before ? after - before : 0);
+        Check(result.outcome == CompareResult::Completed && result.blocks == kCompareDifferences,
+              "the comparison did not find the " + std::to_string(kCompareDifferences) +
+                  " differences");
+        uint64_t differing = 0;
+        baseline.push_back(Seconds([&] { differing = MemcmpFiles(left.Path(), right.Path()); }));
+        Check(differing > 0, "memcmp found no difference");
+    }
+    Row row = RatioRow(workload, ours, baseline, 1.5, false, "<= 1.5");
+    row.notes.push_back("memory growth during a comparison: " + Size(largestGrowth));
+    AddRow(row);
+}
+
+// The byte histogram of a page-cached file against pread in 1 MiB pieces and the same count.
+void HistogramRow(const Options& o)
+{
+    Fixture file(o.folder, "histogram");
+    WriteRandomFile(file.Path(), o.findSize, o.seed);
+    ReadSequentially(file.Path());
+    OpenedFile opened(file.Path(), true);
+    std::vector<double> ours, baseline;
+    uint64_t ourTotal = 0, baseTotal = 0, growth = 0;
+    for (int run = 0; run < o.runs; ++run) {
+        const uint64_t before = ResidentBytes();
+        HistogramData data;
+        ours.push_back(Seconds([&] { data.Build(opened.Doc(), 0, o.findSize, "bench"); }));
+        growth = std::max(growth, ResidentBytes() > before ? ResidentBytes() - before : 0);
+        ourTotal = data.bytesCounted;
+        uint64_t counts[256] = {};
+        baseline.push_back(Seconds([&] {
+            ScanFile(file.Path(), 0, [&](const uint8_t* bytes, size_t n) {
+                CountBytes(bytes, n, counts);
+                return false;
+            });
+        }));
+        baseTotal = 0;
+        for (uint64_t c : counts)
+            baseTotal += c;
+    }
+    Check(ourTotal == baseTotal && ourTotal == o.findSize, "counting every byte");
+    Row row = RatioRow("histogram of " + Size(o.findSize) + ", vs pread and the same count", ours,
+                       baseline, 1.5, false, "<= 1.5");
+    row.notes.push_back("resident memory growth " + Size(growth));
+    AddRow(row);
+}
+
+// Pseudo-random bytes with a line of text every 4 KiB, synced.
+void WriteTextRunFile(const std::string& path, uint64_t size, uint64_t seed)
+{
+    static const char kText[] = "The quick brown fox jumps over 13 lazy dogs.\t";
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    CheckCall(fd >= 0, "creating " + path);
+    Random random(seed);
+    std::vector<uint64_t> words(kPiece / 8);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(words.data());
+    for (uint64_t done = 0; done < size;) {
+        for (uint64_t& w : words)
+            w = random.Next();
+        for (size_t at = 100; at + sizeof kText < kPiece; at += 4096)
+            std::memcpy(bytes + at, kText, sizeof kText - 1);
+        uint64_t n = std::min(kPiece, size - done);
+        WriteAllOrFail(fd, bytes, n, path);
+        done += n;
+    }
+    CheckCall(fsync(fd) == 0, "syncing " + path);
+    close(fd);
+    SyncFolderOf(path);
+}
+
+// The string scan under the rule `strings -a -n 4` follows, against that program.
+void StringsRow(const Options& o)
+{
+    Fixture file(o.folder, "strings");
+    WriteTextRunFile(file.Path(), o.findSize, o.seed);
+    ReadSequentially(file.Path());
+    OpenedFile opened(file.Path(), true);
+    StringScanOptions options;
+    options.minSize = 4;
+    options.maxSize = uint32_t(std::min<uint64_t>(o.findSize, UINT32_MAX));
+    options.minLetters = 0;
+    options.limit = 0;
+    std::fill(std::begin(options.ansiSet), std::end(options.ansiSet), false);
+    for (int c = 0x20; c <= 0x7E; ++c)
+        options.ansiSet[c] = true;
+    options.ansiSet['\t'] = true;
+    std::vector<double> ours, baseline;
+    uint32_t found = 0;
+    uint64_t growth = 0;
+    for (int run = 0; run < o.runs; ++run) {
+        const uint64_t before = ResidentBytes();
+        StringInfoList list;
+        StringScanStats stats;
+        ours.push_back(Seconds([&] {
+            ScanStrings(opened.Doc(), 0, o.findSize, options, list, stats);
+        }));
+        growth = std::max(growth, ResidentBytes() > before ? ResidentBytes() - before : 0);
+        Check(stats.failure.empty(), "keeping the strings: " + stats.failure.ToStdString());
+        found = list.GetCount();
+        baseline.push_back(Seconds([&] {
+            Check(RunProcess({"strings", "-a", "-n", "4", file.Path()}) == 0, "running strings");
+        }));
+    }
+    std::string output;
+    Check(RunProcess({"sh", "-c", "strings -a -n 4 \"$0\" | wc -l", file.Path()}, &output) == 0,
+          "counting the lines of strings");
+    const unsigned long long theirs = std::stoull(output);
+    Row row = RatioRow("strings of " + Size(o.findSize) + " with text runs, vs strings -a -n 4",
+                       ours, baseline, 2, false, "<= 2");
+    row.notes.push_back(std::to_string(found) + " strings found, strings prints " +
+                        std::to_string(theirs) + ", resident memory growth " + Size(growth));
+    if (theirs != found)
+        row.result = "MISSED";
+    AddRow(row);
+}
+
 void PrintUsage()
 {
     std::printf(
         "usage: ohex_bench [options]\n"
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
-        "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,paint,\n"
-        "                      filemap,exports\n"
+        "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
+        "                      pipe,compare,fat-chain,fat-map,paint,filemap,sideviews,exports,\n"
+        "                      disasm,disasm-view,diff,histogram,strings\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
         "  --big-size SIZE     file of the save rows (default 4G)\n"
+        "  --pipe-size SIZE    file piped into a command (default 1G)\n"
+        "  --compare-size SIZE each of the two files compared (default 1G)\n"
         "  --inserts N         inserts of the insert stress (default 100000)\n"
         "  --insert-budget S   seconds after which the inserts stop (default 90)\n"
-        "  --runs N            runs of the find rows (default 5)\n"
+        "  --runs N            runs of the find, pipe and compare rows (default 5)\n"
         "  --open-runs N       runs of the open row (default 2000)\n"
         "  --heavy-runs N      runs of the insert row and the save to a new file (default 3)\n"
         "  --save-runs N       runs of the save in place (default 3)\n"
         "  --paint-frames N    frames of each kind of the full repaint (default 500)\n"
+        "  --fat-runs N        runs of each FAT row (default 9)\n"
         "  --search-threads N  threads that search beside the reading one (default: the\n"
         "                      processors less one, at most 3)\n"
         "  --search-kernel K   plain, vector16 or vector32 (default: the widest)\n"
+        "  --disasm-runs N     runs of the disassembly listing (default 51)\n"
         "  --seed N            seed of the data and the insert offsets\n"
         "Sizes take K, M or G (binary units).\n");
 }
@@ -941,6 +1623,10 @@ Options ParseOptions(int argc, char** argv)
             o.insertSize = ParseSize(value);
         else if (arg == "--big-size")
             o.bigSize = ParseSize(value);
+        else if (arg == "--pipe-size")
+            o.pipeSize = ParseSize(value);
+        else if (arg == "--compare-size")
+            o.compareSize = ParseSize(value);
         else if (arg == "--inserts")
             o.inserts = uint64_t(count(1));
         else if (arg == "--insert-budget")
@@ -955,6 +1641,8 @@ Options ParseOptions(int argc, char** argv)
             o.saveRuns = int(count(1));
         else if (arg == "--paint-frames")
             o.paintFrames = int(count(1));
+        else if (arg == "--fat-runs")
+            o.fatRuns = int(count(1));
         else if (arg == "--search-threads")
             SetSearchThreads(int(std::strtol(value.c_str(), nullptr, 10)));
         else if (arg == "--search-kernel") {
@@ -964,6 +1652,8 @@ Options ParseOptions(int argc, char** argv)
                 Fail("not a search kernel: " + value);
             SetSearchKernel(SearchKernel(known - std::begin(names)));
         }
+        else if (arg == "--disasm-runs")
+            o.disasmRuns = int(count(1));
         else if (arg == "--seed")
             o.seed = std::strtoull(value.c_str(), nullptr, 10);
         else if (arg == "--rows") {
@@ -1033,7 +1723,10 @@ void DescribeSetting(const Options& o)
     else if (o.rows.count("save-in-place"))
         needed = o.bigSize;
     needed = std::max({needed, o.rows.count("find") ? o.findSize : 0,
-                       o.rows.count("insert") ? o.insertSize : 0});
+                       o.rows.count("diff") ? 2 * o.findSize : 0,
+                       o.rows.count("insert") ? o.insertSize : 0,
+                       o.rows.count("pipe") ? o.pipeSize : 0,
+                       o.rows.count("compare") ? 2 * o.compareSize : 0});
     if (needed > freeBytes)
         Fail("the data folder has " + Size(freeBytes) + " free; the rows chosen need " +
              Size(needed));
@@ -1087,12 +1780,32 @@ int main(int argc, char** argv)
         SaveInPlaceRow(options);
     if (wanted("save-shift"))
         SaveShiftRow(options);
+    if (wanted("pipe"))
+        PipeRow(options);
+    if (wanted("compare"))
+        CompareRow(options);
+    if (wanted("fat-chain"))
+        FatChainRow(options);
+    if (wanted("fat-map"))
+        FatMapRow(options);
     if (wanted("paint"))
         PaintRow(options, argv[0]);
     if (wanted("filemap"))
         FileMapRow(options, argv[0]);
+    if (wanted("sideviews"))
+        SideViewRows(argv[0]);
     if (wanted("exports"))
         ExportsRow(options);
+    if (wanted("disasm"))
+        DisasmRow(options);
+    if (wanted("disasm-view"))
+        DisasmViewRow(options, argv[0]);
+    if (wanted("diff"))
+        DiffRow(options);
+    if (wanted("histogram"))
+        HistogramRow(options);
+    if (wanted("strings"))
+        StringsRow(options);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);

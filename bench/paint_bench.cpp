@@ -8,12 +8,20 @@
 //   after a data change, beside a bare walk of the segment list:
 //     filemap frames N segments S rects R selection MEDIAN P99 data MEDIAN P99 walk MEDIAN
 //     growth BYTES
+// - ohex_bench_paint --disasm FILE: the disassembly view filling in the listing of the whole
+//   file, and one SetValue of the same text into a plain text control beside it:
+//     disasm lines L pieces P longest STEP whole TIME setvalue TIME   (seconds)
+// - ohex_bench_paint --sideviews RUNS: the region list rebuilt over 65,000 regions sorted by
+//   size; the document history filled from 100,000 undo steps, and refreshed after one more:
+//     regions N rebuild MEDIAN P99
+//     history N fill MEDIAN P99 refresh MEDIAN P99
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -22,19 +30,29 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
 
 #include "document/hexdoc.h"
 #include "document/segment.h"
+#include "document/unsaveddatasource.h"
 #include "hexview/changeflags.h"
 #include "hexview/hexwnd.h"
+#include "util/regionlist.h"
 #include "util/viewsettings.h"
+#include "views/disasmview.h"
+#include "views/dochistoryview.h"
+#include "views/doclist.h"
 #include "views/filemap.h"
 
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080, kLineBytes = 32;
+// A process may map about as many regions; an editing session may leave that many steps.
+constexpr int kRegions = 65000, kSteps = 100000;
 
 class PaintApp : public wxApp {
 public:
@@ -185,25 +203,210 @@ int MeasureFileMap(const char* path, int frames)
     return 0;
 }
 
+// Runs an event loop from a start until a condition holds and the toolkit has done the work
+// that follows (laying out the text): until the next idle time. A timer of 2 ms shows the
+// longest time the loop was kept from its ticks.
+class LoopTimer : public wxTimer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit LoopTimer(std::function<bool()> done) : m_done(std::move(done))
+    {
+        wxTheApp->Bind(wxEVT_IDLE, &LoopTimer::OnIdle, this);
+    }
+    ~LoopTimer() override { wxTheApp->Unbind(wxEVT_IDLE, &LoopTimer::OnIdle, this); }
+
+    void Run(const std::function<void()>& start)
+    {
+        wxGUIEventLoop loop;
+        m_loop = &loop;
+        m_start = m_last = Clock::now();
+        start();
+        Start(2);
+        loop.Run();
+        m_loop = nullptr;
+    }
+    void Notify() override
+    {
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double>(now - m_last).count());
+        m_last = now;
+        if (!m_bDone && m_done()) {
+            m_bDone = true;
+            wxWakeUpIdle();
+        }
+    }
+
+    double longest = 0, whole = 0;
+
+private:
+    void OnIdle(wxIdleEvent& event)
+    {
+        event.Skip();
+        if (!m_bDone || !m_loop || !m_loop->IsRunning())
+            return;
+        whole = std::chrono::duration<double>(Clock::now() - m_start).count();
+        Stop();
+        m_loop->Exit();
+    }
+
+    std::function<bool()> m_done;
+    wxGUIEventLoop* m_loop = nullptr;
+    bool m_bDone = false;
+    Clock::time_point m_start, m_last;
+};
+
+// The disassembly view over the whole file (one listing), then one SetValue of its text into a
+// plain control of the same kind beside it.
+int MeasureDisasm(const char* path)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "ohex_bench_paint", wxPoint(0, 0),
+                              wxSize(1800, 1000));
+    auto* view = new HexWnd(frame, nullptr);
+    auto* disasm = new DisasmView(frame);
+    auto* plain = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    plain->SetFont(disasm->GetFont());
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* window : {static_cast<wxWindow*>(view), static_cast<wxWindow*>(disasm),
+                             static_cast<wxWindow*>(plain)})
+        sizer->Add(window, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    LetToolkitSettle();
+    if (!view->IsCreated() || !view->OpenFile(wxString::FromUTF8(path), true))
+        return Fail("the view could not open the file");
+    view->Select(0, view->GetDocSize(), 0, 0, 0);
+    LetToolkitSettle();
+
+    LoopTimer filling([disasm] { return disasm->GetPendingFlags() == 0 && !disasm->IsFilling(); });
+    filling.Run([&] {
+        disasm->Invalidate(view, CF_SELECTION);
+        wxWakeUpIdle();
+    });
+    const std::string& listing = disasm->GetListing();
+    bool set = false;
+    LoopTimer setting([&set] { return set; });
+    setting.Run([&] {
+        plain->SetValue(wxString::FromAscii(listing.c_str()));
+        set = true;
+    });
+    std::printf("disasm lines %d pieces %d longest %.9f whole %.9f setvalue %.9f\n",
+                int(std::count(listing.begin(), listing.end(), '\n')), disasm->GetPiecesShown(),
+                filling.longest, filling.whole, setting.whole);
+    std::fflush(stdout);
+    frame->Destroy();
+    LetToolkitSettle();
+    return 0;
+}
+
+// The region list rebuilt and its columns sized over kRegions regions sorted by size. Drawing
+// the shown rows comes after, and costs the same for any number of rows.
+void MeasureRegionList(HexWnd& view, DocList& list, int runs)
+{
+    DataSource* source = new UnsavedDataSource();
+    uint32_t seed = 12345;
+    for (int i = 1; i < kRegions; ++i) {
+        seed = seed * 1664525 + 1013904223;
+        source->AddDoc(uint64_t(i) << 16, 0x1000 + (seed >> 8) % 0x100000,
+                       wxString::Format("region %d", i));
+    }
+    view.SetDataSource(source);
+    view.m_nRegionSortColumn = kColumnSize;
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        list.Invalidate(nullptr, CF_ALL);
+        list.UpdateView();
+        times.push_back(Timed([&] {
+            list.Invalidate(&view, CF_ALL);
+            list.UpdateView();
+        }));
+    }
+    std::printf("regions %zu rebuild %.9f %.9f\n", list.GetRows().size(), Percentile(times, 0.5),
+                Percentile(times, 0.99));
+}
+
+// The history filled from kSteps steps, and refreshed after one more typed byte.
+void MeasureHistory(HexWnd& view, DocHistoryView& history, int runs)
+{
+    view.NewDocument();
+    HexDoc& doc = *view.GetDocument();
+    uint8_t byte = 0;
+    // Without the view, which would redraw after each step.
+    doc.SetView(nullptr);
+    doc.ReplaceAt(0, 0, &byte, 1);
+    for (int step = 1; step < kSteps; ++step, ++byte)
+        doc.ReplaceAt(0, 1, &byte, 1);
+    doc.SetView(&view);
+    std::vector<double> fills, refreshes;
+    for (int run = 0; run < runs; ++run) {
+        history.Invalidate(nullptr, CF_ALL);
+        history.UpdateView();
+        fills.push_back(Timed([&] {
+            history.Invalidate(&view, CF_ALL);
+            history.UpdateView();
+        }));
+    }
+    const size_t filled = history.GetSteps().size();
+    for (int run = 0; run < runs; ++run, ++byte) {
+        doc.ReplaceAt(0, 1, &byte, 1);
+        refreshes.push_back(Timed([&] {
+            history.Invalidate(&view, CF_DATA);
+            history.UpdateView();
+        }));
+    }
+    std::printf("history %zu fill %.9f %.9f refresh %.9f %.9f\n", filled,
+                Percentile(fills, 0.5), Percentile(fills, 0.99), Percentile(refreshes, 0.5),
+                Percentile(refreshes, 0.99));
+}
+
+int MeasureSideViews(int runs)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "ohex_bench_paint", wxPoint(0, 0),
+                              wxSize(1200, 800));
+    auto* regionsView = new HexWnd(frame, nullptr);
+    auto* editView = new HexWnd(frame, nullptr);
+    auto* list = new DocList(frame);
+    auto* history = new DocHistoryView(frame);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* window : std::initializer_list<wxWindow*>{regionsView, editView, list, history})
+        sizer->Add(window, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    LetToolkitSettle();
+    MeasureRegionList(*regionsView, *list, runs);
+    MeasureHistory(*editView, *history, runs);
+    std::fflush(stdout);
+    frame->Destroy();
+    LetToolkitSettle();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool fileMap = argc == 4 && std::string(argv[1]) == "--filemap";
-    if ((argc != 3 && !fileMap) || std::atoi(argv[argc - 1]) < 1)
-        return Fail("usage: ohex_bench_paint [--filemap] FILE FRAMES");
-    const char* path = argv[argc - 2];
-    int frames = std::atoi(argv[argc - 1]);
+    const bool disasm = argc == 3 && std::string(argv[1]) == "--disasm";
+    const bool sideViews = argc == 3 && std::string(argv[1]) == "--sideviews";
+    if (!disasm && ((argc != 3 && !fileMap) || std::atoi(argv[argc - 1]) < 1))
+        return Fail("usage: ohex_bench_paint [--filemap] FILE FRAMES, --disasm FILE, or "
+                    "--sideviews RUNS");
+    const char* path = argv[argc - 2 + (disasm ? 1 : 0)];
+    int frames = disasm ? 0 : std::atoi(argv[argc - 1]);
     // Overlay scroll bars take room or not as the toolkit's timing has it, which now and then
     // left the view short of its client area; classic ones always take it (as in the GUI tests).
-    if (!fileMap)
+    if (!fileMap && !disasm && !sideViews)
         setenv("GTK_OVERLAY_SCROLLING", "0", 1);
     wxApp::SetInstance(new PaintApp);
     if (!wxEntryStart(argc, argv))
         return Fail("no display (run it under Xvfb with a 1920x1080 screen)");
     int result = 1;
     if (wxTheApp->CallOnInit()) {
-        result = fileMap ? MeasureFileMap(path, frames) : Measure(path, frames);
+        result = fileMap     ? MeasureFileMap(path, frames)
+                 : disasm    ? MeasureDisasm(path)
+                 : sideViews ? MeasureSideViews(frames)
+                             : Measure(path, frames);
         wxTheApp->OnExit();
     }
     wxEntryCleanup();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "document/hexdoc.h"
 #include "document/datasource.h"
@@ -158,6 +159,22 @@ bool HexDoc::Read(uint64_t offset, uint32_t length, uint8_t* buffer, uint8_t* fl
     return true;
 }
 
+namespace {
+
+// A gap between two pieces of a span read at once, and a span, are at most this long; all the
+// gaps of a span together are at most the bytes its pieces hold.
+constexpr uint64_t kMaxSpanGap = 0x10000;
+constexpr uint64_t kMaxSpan = 0x400000;
+
+struct Piece {
+    const Segment* segment;
+    uint64_t within;   // where the piece starts in its segment
+    uint32_t length;
+    uint32_t bufferAt; // where it goes in the caller's buffer
+};
+
+} // namespace
+
 bool HexDoc::ReadFromSegments(uint64_t offset, uint32_t length, uint8_t* buffer)
 {
     if (!IsSumWithin(offset, length, m_nSize))
@@ -165,16 +182,62 @@ bool HexDoc::ReadFromSegments(uint64_t offset, uint32_t length, uint8_t* buffer)
     if (length == 0)
         return true;
     MoveToSegment(offset);
-    uint64_t within = offset - m_nCurrentStart;
-    for (const Segment* s = m_current; length > 0; s = s->m_pNext) {
+    std::vector<Piece> pieces;
+    uint32_t done = 0;
+    for (const Segment* s = m_current; done < length; s = s->m_pNext) {
         if (s == m_tail)
             return false;
-        uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(s->m_nLength - within, length));
-        if (!s->Read(within, take, buffer))
-            return false;
-        buffer += take;
-        length -= take;
-        within = 0;
+        const uint64_t within = done == 0 ? offset - m_nCurrentStart : 0;
+        const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(s->m_nLength - within,
+                                                                       length - done));
+        pieces.push_back({s, within, take, done});
+        done += take;
+    }
+
+    for (size_t first = 0; first < pieces.size();) {
+        // The run of pieces of the first one's source that one read can serve, with the
+        // pieces of other sources among them.
+        const Segment& lead = *pieces[first].segment;
+        const uint64_t spanStart = lead.m_nSourceOffset + pieces[first].within;
+        uint64_t spanEnd = spanStart + pieces[first].length;
+        uint64_t held = pieces[first].length;
+        size_t last = first, sharing = 1;
+        for (size_t i = first + 1; !lead.m_bRepeat && i < pieces.size(); ++i) {
+            const Segment& s = *pieces[i].segment;
+            if (s.m_pSource != lead.m_pSource) {
+                if (s.m_nLength > kMaxSpanGap)
+                    break;
+                continue;
+            }
+            const uint64_t from = s.m_nSourceOffset + pieces[i].within;
+            const uint64_t gap = from - spanEnd;
+            if (s.m_bRepeat || from < spanEnd || gap > kMaxSpanGap ||
+                from + pieces[i].length - spanStart > kMaxSpan ||
+                (from + pieces[i].length - spanStart) - (held + pieces[i].length) >
+                    held + pieces[i].length)
+                break;
+            spanEnd = from + pieces[i].length;
+            held += pieces[i].length;
+            last = i;
+            ++sharing;
+        }
+        bool spanRead = false;
+        if (sharing > 1) {
+            m_spanBuffer.resize(size_t(spanEnd - spanStart));
+            // A span that does not read may still have pieces that do: they are read alone.
+            spanRead = lead.m_pSource->Read(spanStart, uint32_t(spanEnd - spanStart),
+                                            m_spanBuffer.data());
+        }
+        for (size_t i = first; i <= last; ++i) {
+            const Piece& p = pieces[i];
+            if (spanRead && p.segment->m_pSource == lead.m_pSource)
+                std::memcpy(buffer + p.bufferAt,
+                            m_spanBuffer.data() + (p.segment->m_nSourceOffset + p.within - spanStart),
+                            p.length);
+            else if (!p.segment->Read(p.within, p.length, buffer + p.bufferAt))
+                return false;
+        }
+        first = last + 1;
     }
     return true;
 }

@@ -135,6 +135,9 @@ public:
     // Copies the bytes; `flags`, when given, gets 1 for each byte that does not come from the
     // document's own source. A failed read leaves 0xCD bytes and fails.
     bool Read(uint64_t offset, uint32_t length, uint8_t* buffer, uint8_t* flags = nullptr);
+    // Pieces of one source at rising offsets with small gaps between them (as an edited file
+    // is, with typed bytes between its pieces) are read with one read of the span they lie
+    // in; the pieces of other sources between them on their own.
     bool ReadFromSegments(uint64_t offset, uint32_t length, uint8_t* buffer);
     uint8_t GetAt(uint64_t offset);
     // The byte order numbers are read in, 0 little-endian, 1 big-endian: the view's, which
@@ -214,5 +217,7 @@ private:
     uint64_t m_nCacheSize = 0;
     uint64_t m_nCacheCapacity = 0;
     uint8_t* m_pCacheBuffer = nullptr; // grown with realloc, never shrunk
+    // Where ReadFromSegments reads a span of the source that several pieces lie in.
+    std::vector<uint8_t> m_spanBuffer;
     const uint8_t* m_pCacheData = nullptr;
 };

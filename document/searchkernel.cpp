@@ -25,8 +25,12 @@ uint8_t Fold(uint8_t b)
 #undef OHEX_SCAN_NAME
 #undef OHEX_SCAN_MASK
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #define OHEX_SCAN_WIDTH 32
 #define OHEX_SCAN_NAME Scan32
 #define OHEX_SCAN_MASK Mask32
@@ -34,7 +38,11 @@ uint8_t Fold(uint8_t b)
 #undef OHEX_SCAN_WIDTH
 #undef OHEX_SCAN_NAME
 #undef OHEX_SCAN_MASK
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 } // namespace
 

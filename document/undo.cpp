@@ -41,6 +41,7 @@ UndoAction* UndoList::AddAction(uint64_t offset, const Selection& selection)
     else
         m_pOldest = step;
     m_pNewest = m_pCurrent = step;
+    ++m_nChangeCount;
     return step;
 }
 
@@ -80,6 +81,7 @@ void UndoList::Clear()
     // reached again.
     m_bSavedReachable = false;
     m_pOldest = m_pNewest = m_pCurrent = nullptr;
+    ++m_nChangeCount;
 }
 
 void UndoList::DropRedoTail()
@@ -95,6 +97,7 @@ void UndoList::DropRedoTail()
     if (m_nSavedSerial >= first->m_nSerial)
         m_bSavedReachable = false;
     DeleteFrom(first);
+    ++m_nChangeCount;
 }
 
 void UndoList::MarkSaved()

@@ -60,7 +60,11 @@ public:
     // Makes the step after the current one current and returns it.
     UndoAction* StepForward();
     UndoAction* GetFirst() const { return m_pOldest; }
+    UndoAction* GetLast() const { return m_pNewest; }
     UndoAction* GetCurrent() const { return m_pCurrent; }
+    // Moves on at every add, drop and clear: a list of the steps taken under an unchanged
+    // count names only live steps.
+    uint64_t GetChangeCount() const { return m_nChangeCount; }
     void Clear();
     void DropRedoTail();
 
@@ -80,6 +84,7 @@ private:
     uint64_t m_nSavedSerial = 0; // 0: before the first step
     UndoAction* m_pSaved = nullptr;
     bool m_bSavedReachable = true;
+    uint64_t m_nChangeCount = 0;
 };
 
 // "At <start>: ..." for the history view; built once and kept in the step.

@@ -1,8 +1,10 @@
 // The command line and the words of a command: a second start hands its line over (as
-// UTF-16 units), the output pipe splits the user's argument text. The input is the line, and
-// also a list of items separated by zero bytes, which a rebuilt line must give back.
+// UTF-16 units), the output pipe splits the user's argument text, shows the words it runs as
+// one line and looks the program up on a search path. The input is the line, and also a list
+// of items separated by zero bytes, which a rebuilt line and the shown words must give back.
 #include <vector>
 
+#include "platform/spawn.h"
 #include "support.h"
 #include "util/cmdline.h"
 #include "util/commandargs.h"
@@ -48,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<wxString> command = BuildCommandVector("prog", line, false, "/bin/sh");
     FUZZ_CHECK(command.size() == words.size() + 1 && command[0] == "prog");
     FUZZ_CHECK(BuildCommandVector("prog", line, true, "/bin/sh").size() == 3);
+    const std::vector<wxString> shown(items.begin(), items.end());
+    FUZZ_CHECK(SplitCommandWords(JoinCommandWords(shown)) == shown);
+    const wxString found = FindCommand("no-such-command-here", line, FuzzFolder());
+    FUZZ_CHECK(found.empty());
 
     DecodeHandOverText(data, size);
     const wxString beforeZero = line.BeforeFirst(wxUniChar(0));

@@ -2,8 +2,9 @@
 // the rest is, by its value modulo 5:
 //  0: the whole settings file, read as the frame reads it (window placement, view and
 //     application settings);
-//  1: a text palette definition, whose definition text must give the same colours;
-//  2: a JASC-PAL palette file;
+//  1: a text palette definition, whose definition text and whose rows in the settings dialog
+//     must give the same colours;
+//  2: a JASC-PAL palette file, whose rows in the settings dialog must give its colours;
 //  3: a window placement, which must read back as itself once formatted;
 //  4: one history list value, kept to a number of entries that the byte also gives.
 // 255 alone: the whole settings file, read, then written and read again until it is stable.
@@ -19,6 +20,7 @@
 #include "util/palette.h"
 #include "util/placement.h"
 #include "util/settingsfile.h"
+#include "util/settingslogic.h"
 #include "util/viewsettings.h"
 
 namespace {
@@ -82,6 +84,15 @@ void StableSettings(const std::string& text)
         FUZZ_CHECK(Reloaded(twice) == twice);
 }
 
+// The settings dialog rebuilds a palette from the rows of its entry list.
+void CheckRows(const oxPalette& palette)
+{
+    const oxPalette rows(JoinPaletteRows(PaletteRows(palette)));
+    FUZZ_CHECK(rows.GetError().empty());
+    for (unsigned value = 0; value < 256; ++value)
+        FUZZ_CHECK(rows.GetColour(value) == palette.GetColour(value));
+}
+
 void PaletteDefinition(const wxString& text)
 {
     const oxPalette palette(text);
@@ -91,6 +102,7 @@ void PaletteDefinition(const wxString& text)
     FUZZ_CHECK(again.GetError().empty());
     for (unsigned value = 0; value < 256; ++value)
         FUZZ_CHECK(again.GetColour(value) == palette.GetColour(value));
+    CheckRows(palette);
     for (int value = -1; value <= 256; ++value)
         palette.FindEntry(value);
 }
@@ -100,7 +112,8 @@ void PaletteFile(const std::string& bytes)
     const std::string path = FuzzFolder() + "/palette.pal";
     WriteFixture(path, bytes);
     oxPalette palette;
-    palette.ReadPalFile(wxString::FromUTF8(path));
+    if (palette.ReadPalFile(wxString::FromUTF8(path)).empty())
+        CheckRows(palette);
     palette.GetDefinitionText();
 }
 

@@ -66,7 +66,7 @@ void FontState::Build(const wxFont& font, ViewSettings& settings)
 {
     m_font = font;
     settings.sFont = font.GetNativeFontInfoDesc();
-    m_face = std::make_unique<FontFace>(font);
+    m_face = std::make_unique<FontFace>(font, SmoothingOfFontQuality(settings.iFontQuality));
     m_run = std::make_unique<GlyphRun>(*m_face);
     m_bFontCharsOnly = settings.bFontCharsOnly;
     m_bFixedPitch = m_face->IsFixedPitch();

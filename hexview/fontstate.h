@@ -40,7 +40,8 @@ public:
     ~FontState();
 
     // Makes `font` the font and rebuilds every table for it under `settings`: the code page
-    // and zero-as-blank decide the byte map. Stores the font's description in sFont.
+    // and zero-as-blank decide the byte map, the font quality the smoothing. Stores the font's
+    // description in sFont.
     void Build(const wxFont& font, ViewSettings& settings);
 
     const wxFont& GetFont() const { return m_font; }

@@ -166,6 +166,7 @@ ShownSource::ClosingFn HexWnd::DocumentsClosingFn()
 void HexWnd::LetGoOfSource()
 {
     m_pDoc = nullptr;
+    m_fatVolume.Attach(nullptr);
     m_shown.LetGo(DocumentsClosingFn());
 }
 
@@ -222,12 +223,14 @@ bool HexWnd::SetDocument(HexDoc* doc)
     m_nTopOffset = LineColToOffset(m_nTopLine, 0);
     SetModified(false);
     m_shown.SetCurrent(index);
+    m_fatVolume.Attach(doc);
     return true;
 }
 
 void HexWnd::DeleteDocuments()
 {
     m_pDoc = nullptr;
+    m_fatVolume.Attach(nullptr);
     m_shown.DeleteDocuments(DocumentsClosingFn());
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/brush.h>
 #include <wx/font.h>
 #include <wx/pen.h>
@@ -27,6 +28,7 @@
 #include "hexview/selectionmodel.h"
 #include "hexview/shownsource.h"
 #include "util/dblbufwindow_gui.h"
+#include "util/fatvolume.h"
 #include "util/scrollmath.h"
 #include "util/viewsettings.h"
 
@@ -83,6 +85,8 @@ public:
 
     DataSource* GetSource() const { return m_shown.Source(); }
     HexDoc* GetDocument() const { return m_pDoc; }
+    // The FAT volume of the shown document (attached to none while none is shown).
+    FatVolume& GetFatVolume() { return m_fatVolume; }
     // The shown source's documents, in the source's order.
     const std::vector<HexDoc*>& GetDocuments() const { return m_shown.Docs(); }
     int GetCurrentState() const { return m_shown.Current(); }
@@ -276,8 +280,8 @@ public:
     int GetDigitsPerByte() const { return m_nDigitsPerByte; }
 
     // Sort direction of each column of the region list (1 ascending) and the sort column,
-    // kept per view so each view keeps its own order. Nothing reads them until the region list
-    // side view comes, which copies them in and writes every change back.
+    // kept per view so each view keeps its own order. The region list copies them in when it
+    // rebuilds for the view and writes every change back.
     int m_anRegionSort[4];
     int m_nRegionSortColumn;
 
@@ -343,6 +347,8 @@ private:
     bool NumberColumnBytes(const DisplayPane& pane, wchar_t ch, bool overwrite,
                            std::vector<uint8_t>& data);
     void RunDiagnostic(int key);
+    // F10: from the cursor, walks MPEG-1 audio frames until one is not where predicted.
+    void NextMpegFrame();
 
     // Edit commands (hexwnd_edit.cpp).
     EditSettings GetEditSettings() const;
@@ -400,6 +406,9 @@ private:
     void OnFatAutoSave(wxCommandEvent& event);
     void OnCopySector(wxCommandEvent& event);
     void OnAdd32(wxCommandEvent& event);
+    void FindDifference(bool backward);
+    // Moves to cluster or entry `index` of a FAT region, extending with Shift.
+    void MoveToFatIndex(int region, uint64_t index);
 
     // Painting (hexwnd_paint.cpp).
     void OnPaint(wxPaintEvent& event);
@@ -433,6 +442,8 @@ private:
     HexWndOwner* m_pOwner;
     ShownSource m_shown;
     HexDoc* m_pDoc = nullptr;
+    FatVolume m_fatVolume;
+    wxArrayString m_asClusterHistory;
     SelectionModel m_selection;
 
     uint64_t m_nHighlightStart = 0;

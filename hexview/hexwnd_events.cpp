@@ -1,8 +1,9 @@
-// The hex view's event table, its own keys, and the handlers still to come.
+// The hex view's event table and its own keys.
 #include <wx/accel.h>
 
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "hexview/hexwndowner.h"
 
 wxBEGIN_EVENT_TABLE(HexWnd, wxWindow)
     EVT_PAINT(HexWnd::OnPaint)
@@ -99,28 +100,11 @@ void HexWnd::InstallAccelerators()
         {wxACCEL_ALT, WXK_RIGHT, IDM_FAT_NEXT_IN_CHAIN},
         {wxACCEL_CTRL, WXK_LEFT, IDM_FAT_PREV},
         {wxACCEL_CTRL, WXK_RIGHT, IDM_FAT_NEXT},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_LEFT, IDM_FAT_PREV},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_RIGHT, IDM_FAT_NEXT},
     };
     SetAcceleratorTable(wxAcceleratorTable(int(sizeof entries / sizeof entries[0]), entries));
 }
-
-// Bound already, built with their features: the FAT commands, palette, font code points,
-// differences, sector copy, Add32 and the diagnostic keys F5 to F10. Until then each one
-// consumes its event and does nothing.
-void HexWnd::OnReadPalette(wxCommandEvent&) {}
-void HexWnd::OnCopyFontCodePoints(wxCommandEvent&) {}
-void HexWnd::OnFindNextDiff(wxCommandEvent&) {}
-void HexWnd::OnFindPrevDiff(wxCommandEvent&) {}
-void HexWnd::OnGoToCluster(wxCommandEvent&) {}
-void HexWnd::OnGoToFatEntry(wxCommandEvent&) {}
-void HexWnd::OnGoToPath(wxCommandEvent&) {}
-void HexWnd::OnFatNext(wxCommandEvent&) {}
-void HexWnd::OnFatPrev(wxCommandEvent&) {}
-void HexWnd::OnFirstCluster(wxCommandEvent&) {}
-void HexWnd::OnLastCluster(wxCommandEvent&) {}
-void HexWnd::OnFatAutoSave(wxCommandEvent&) {}
-void HexWnd::OnCopySector(wxCommandEvent&) {}
-void HexWnd::OnAdd32(wxCommandEvent&) {}
-void HexWnd::RunDiagnostic(int) {}
 
 // Kept for the commands' menu items; there is nothing to undo or redo all at once.
 void HexWnd::OnUndoAll(wxCommandEvent&) {}

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include <wx/string.h>
+
 class ClipboardManager;
 class HexDoc;
 class HexWnd;
@@ -27,4 +29,10 @@ public:
     // The clipboard that the view's edit commands use; without one they do nothing. (Named
     // apart from the frame's own accessor, which returns a reference.)
     virtual ClipboardManager* GetViewClipboard() { return nullptr; }
+
+    // The view's F9: compares two of the owner's views.
+    virtual void CompareBuffers() {}
+
+    // Shows `text` in the help field of the status bar, when there is one.
+    virtual void SetHelpText(const wxString&) {}
 };

@@ -217,7 +217,10 @@ wxString DecodeBytes(int codePage, const uint8_t* bytes, size_t count)
     size_t outLeft = (out.size() - produced) * sizeof(wchar_t);
     iconv(cd.Get(), nullptr, nullptr, &outPtr, &outLeft);
     produced = out.size() - outLeft / sizeof(wchar_t);
-    text.assign(out.data(), produced);
+    // iconv takes the old five- and six-byte UTF-8 forms for code points past Unicode.
+    text.reserve(produced);
+    for (size_t i = 0; i < produced; ++i)
+        AppendCodePoint(text, uint32_t(out[i]));
     return text;
 }
 

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -276,6 +278,87 @@ int CreateOutputFile(const wxString& path, int& error)
     if (fd < 0)
         error = errno;
     return fd;
+}
+
+int OpenForAppending(const wxString& path, int& error)
+{
+    int fd = open(path.fn_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                  0666);
+    if (fd < 0)
+        error = errno;
+    return fd;
+}
+
+int OpenFolder(const wxString& path, int& error)
+{
+    int fd = open(path.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        error = errno;
+    return fd;
+}
+
+int OpenSubfolder(int folderFd, const std::string& name, int& error)
+{
+    int fd = openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        error = errno;
+    return fd;
+}
+
+FileIdentity IdentifyInFolder(int folderFd, const std::string& name)
+{
+    struct stat st;
+    if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FileIdentity();
+    return IdentityOfStat(st);
+}
+
+int CreateFileInFolder(int folderFd, const std::string& name, int& error)
+{
+    int fd = openat(folderFd, name.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        error = errno;
+    return fd;
+}
+
+int CreateTempFileInFolder(int folderFd, std::string& name, int& error)
+{
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char candidate[64];
+        std::snprintf(candidate, sizeof candidate, ".ohex-%d-%u.part", int(getpid()), ++counter);
+        int fd = CreateFileInFolder(folderFd, candidate, error);
+        if (fd >= 0 || error != EEXIST) {
+            name = candidate;
+            return fd;
+        }
+    }
+    return -1;
+}
+
+bool RenameInFolder(int folderFd, const std::string& from, const std::string& to, int& error)
+{
+    if (renameat(folderFd, from.c_str(), folderFd, to.c_str()) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
+void RemoveFromFolder(int folderFd, const std::string& name)
+{
+    unlinkat(folderFd, name.c_str(), 0);
+}
+
+bool GetFreeSpace(int fd, uint64_t& bytes, int& error)
+{
+    struct statvfs st;
+    if (fstatvfs(fd, &st) != 0) {
+        error = errno;
+        return false;
+    }
+    bytes = uint64_t(st.f_bavail) * st.f_frsize;
+    return true;
 }
 
 bool PathNamesOpenFile(const wxString& path, int fd)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include <wx/string.h>
 
@@ -80,12 +81,37 @@ int DuplicateForeignDescriptor(int pid, int fd, int& error, bool& processMissing
 // Creates a new, empty file (replacing an existing one) for writing. Returns -1 with `error`.
 int CreateOutputFile(const wxString& path, int& error);
 
+// Opens a file for appending, creating it when missing; a symbolic link at `path` is refused,
+// never followed. Returns -1 with `error`.
+int OpenForAppending(const wxString& path, int& error);
+
 // Whether `path` still names the file open on `fd`, and that file was not deleted.
 bool PathNamesOpenFile(const wxString& path, int fd);
 
 // A file with no name, readable and writable by this user only, in the system's temporary
 // folder ($TMPDIR, else /tmp); it goes when its descriptor closes. Returns -1 with `error`.
 int CreateAnonymousTempFile(int& error);
+
+// ---- Files inside one folder, reached by descriptor; no symbolic link is ever followed ----
+// Names are single components in the file system's bytes. Each returns -1 or false with
+// `error` set to the errno value.
+//
+// Opens a folder for the calls below (a link naming it is followed: the caller chose it).
+int OpenFolder(const wxString& path, int& error);
+// Opens the folder `name` inside the folder open on `folderFd`; a link there is refused.
+int OpenSubfolder(int folderFd, const std::string& name, int& error);
+// What `name` in the folder is, the link itself for a symbolic link (kind Other); kind
+// Missing when there is nothing by that name.
+FileIdentity IdentifyInFolder(int folderFd, const std::string& name);
+// Creates `name` for writing; fails when anything, a dangling link too, has that name.
+int CreateFileInFolder(int folderFd, const std::string& name, int& error);
+// Creates a new file under an unused hidden name, which `name` receives.
+int CreateTempFileInFolder(int folderFd, std::string& name, int& error);
+// Renames `from` over `to` within the folder (a link at `to` is replaced, not followed).
+bool RenameInFolder(int folderFd, const std::string& from, const std::string& to, int& error);
+void RemoveFromFolder(int folderFd, const std::string& name);
+// The bytes an unprivileged user may still write to the file system of `fd`.
+bool GetFreeSpace(int fd, uint64_t& bytes, int& error);
 
 // A file written beside `target` that takes the target's place only when committed.
 class ReplacementFile {

@@ -25,6 +25,31 @@ int PixelsUp(int pangoUnits)
     return (pangoUnits + PANGO_SCALE - 1) / PANGO_SCALE;
 }
 
+// A font loaded after this carries the antialiasing into every glyph run drawn with it.
+void SetAntialias(PangoContext* context, FontSmoothing smoothing)
+{
+    cairo_antialias_t antialias;
+    switch (smoothing) {
+    case FontSmoothing::Off:
+        antialias = CAIRO_ANTIALIAS_NONE;
+        break;
+    case FontSmoothing::Grey:
+        antialias = CAIRO_ANTIALIAS_GRAY;
+        break;
+    case FontSmoothing::Subpixel:
+        antialias = CAIRO_ANTIALIAS_SUBPIXEL;
+        break;
+    default:
+        return;
+    }
+    const cairo_font_options_t* current = pango_cairo_context_get_font_options(context);
+    cairo_font_options_t* options =
+        current ? cairo_font_options_copy(current) : cairo_font_options_create();
+    cairo_font_options_set_antialias(options, antialias);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+}
+
 // Pango draws sfnt fonts only: a BDF or PCF face would be drawn in another font.
 bool IsPangoFontFormat(FcPattern* font)
 {
@@ -37,7 +62,7 @@ bool IsPangoFontFormat(FcPattern* font)
 
 } // namespace
 
-FontFace::FontFace(const wxFont& font) : m_font(font)
+FontFace::FontFace(const wxFont& font, FontSmoothing smoothing) : m_font(font)
 {
     wxScreenDC dc;
     dc.SetFont(m_font);
@@ -55,6 +80,7 @@ FontFace::FontFace(const wxFont& font) : m_font(font)
     m_pContext = gdk_pango_context_get();
     if (!m_pContext)
         return;
+    SetAntialias(m_pContext, smoothing);
     const PangoFontDescription* desc = info->description;
     double size = double(pango_font_description_get_size(desc)) / PANGO_SCALE;
     if (!pango_font_description_get_size_is_absolute(desc))

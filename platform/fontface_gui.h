@@ -12,6 +12,8 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 
+#include "platform/fontsmoothing.h"
+
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFont PangoFont;
 typedef struct _PangoCoverage PangoCoverage;
@@ -38,7 +40,8 @@ public:
     // Inclusive runs of code points the font covers.
     using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
 
-    explicit FontFace(const wxFont& font);
+    // The font is loaded, and drawn, with `smoothing`; Unknown keeps the desktop's.
+    explicit FontFace(const wxFont& font, FontSmoothing smoothing = FontSmoothing::Unknown);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

@@ -14,6 +14,11 @@ wxString DefaultShell();
 // working as in a Unix shell (quotes removed, escaped characters kept).
 std::vector<wxString> SplitCommandWords(const wxString& text);
 
+// The words as one line that SplitCommandWords splits back into them: a word that is empty or
+// holds a blank, a quote, a backslash or another character a shell treats specially is put in
+// double quotes.
+wxString JoinCommandWords(const std::vector<wxString>& words);
+
 // The vector to run. With `useShell`: `shell`, "-c" and the whole `arguments` text as one
 // argument. Otherwise `target` as the program, then the words of `arguments`. Empty when
 // there is no program to run.

@@ -15,20 +15,28 @@ int DeselectAllItems(wxListCtrl* list)
     return count;
 }
 
-int FitColumnToText(wxListCtrl* list, int column, const wxString& text)
+long GetFocusedItem(const wxListCtrl* list)
 {
-    list->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
-    int width = list->GetColumnWidth(column);
+    return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+}
+
+int FitColumnToText(wxListCtrl* list, int column, const wxString& text, int headerWidth)
+{
+    if (headerWidth < 0) {
+        list->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        headerWidth = list->GetColumnWidth(column);
+    }
+    int width = headerWidth;
     wxListItem header;
     header.SetMask(wxLIST_MASK_TEXT);
     list->GetColumn(column, header);
     wxFont font = list->GetFont();
-    int headerWidth = 0, textWidth = 0;
-    list->GetTextExtent(header.GetText(), &headerWidth, nullptr, nullptr, nullptr, &font);
+    int headerTextWidth = 0, textWidth = 0;
+    list->GetTextExtent(header.GetText(), &headerTextWidth, nullptr, nullptr, nullptr, &font);
     list->GetTextExtent(text, &textWidth, nullptr, nullptr, nullptr, &font);
-    if (textWidth > headerWidth) {
-        width += textWidth - headerWidth;
+    if (textWidth > headerTextWidth)
+        width += textWidth - headerTextWidth;
+    if (width != list->GetColumnWidth(column))
         list->SetColumnWidth(column, width);
-    }
     return width;
 }

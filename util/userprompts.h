@@ -18,6 +18,12 @@ public:
                                 const wxString& extra = wxString()) = 0;
 };
 
+// The answer to a question with Yes, No and Cancel.
+enum class YesNoCancel { Yes, No, Cancel };
+
+// The icon a question shows beside its text.
+enum class PromptIcon { Question, Information, Error };
+
 class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
@@ -26,6 +32,16 @@ public:
     virtual void ShowMessage(const wxString& text, const wxString& caption) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const wxString& question, const wxString& caption) = 0;
+    // The same with another icon; without one of its own, as AskYesNo.
+    virtual bool AskYesNoWithIcon(const wxString& question, const wxString& caption, PromptIcon)
+    {
+        return AskYesNo(question, caption);
+    }
+    // A question with Yes, No and Cancel; without one of its own, AskYesNo's answer.
+    virtual YesNoCancel AskYesNoCancel(const wxString& question, const wxString& caption)
+    {
+        return AskYesNo(question, caption) ? YesNoCancel::Yes : YesNoCancel::No;
+    }
     // The "Save File" chooser. Returns false when the user cancelled; otherwise `path`
     // holds the chosen file.
     virtual bool AskSaveFileName(const wxString& title, const wxString& defaultPath,

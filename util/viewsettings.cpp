@@ -114,6 +114,20 @@ int ViewSettings::GetFontQuality() const
     }
 }
 
+FontSmoothing SmoothingOfFontQuality(int quality)
+{
+    switch (quality) {
+    case 3:
+        return FontSmoothing::Off;
+    case 4:
+        return FontSmoothing::Grey;
+    case 5:
+        return FontSmoothing::Subpixel;
+    default:
+        return FontSmoothing::Unknown;
+    }
+}
+
 ViewSettings& LastUsedViewSettings()
 {
     static ViewSettings settings;

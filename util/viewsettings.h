@@ -86,6 +86,10 @@ public:
     oxPalette palModified;
 };
 
+// The smoothing the view's font is made with for a font quality: 3 off, 4 greyscale,
+// 5 subpixel; Unknown, which leaves it to the desktop, for any other quality.
+FontSmoothing SmoothingOfFontQuality(int quality);
+
 // The process-wide last-used record.
 ViewSettings& LastUsedViewSettings();
 

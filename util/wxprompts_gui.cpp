@@ -78,6 +78,26 @@ bool WxPrompts::AskYesNo(const wxString& question, const wxString& caption)
     return ::AskYesNo(question, caption, DialogParent());
 }
 
+bool WxPrompts::AskYesNoWithIcon(const wxString& question, const wxString& caption, PromptIcon icon)
+{
+    const long iconStyle = icon == PromptIcon::Information ? wxICON_INFORMATION
+                           : icon == PromptIcon::Error     ? wxICON_ERROR
+                                                           : wxICON_QUESTION;
+    wxMessageDialog dialog(DialogParent(), question, caption, wxYES_NO | iconStyle);
+    return dialog.ShowModal() == wxID_YES;
+}
+
+YesNoCancel WxPrompts::AskYesNoCancel(const wxString& question, const wxString& caption)
+{
+    wxMessageDialog dialog(DialogParent(), question, caption,
+                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    switch (dialog.ShowModal()) {
+    case wxID_YES: return YesNoCancel::Yes;
+    case wxID_NO: return YesNoCancel::No;
+    default: return YesNoCancel::Cancel;
+    }
+}
+
 bool WxPrompts::AskSaveFileName(const wxString& title, const wxString& defaultPath,
                                 wxString& path)
 {

@@ -13,6 +13,9 @@ class WxPrompts : public UserPrompts {
 public:
     void ShowMessage(const wxString& text, const wxString& caption) override;
     bool AskYesNo(const wxString& question, const wxString& caption) override;
+    bool AskYesNoWithIcon(const wxString& question, const wxString& caption,
+                          PromptIcon icon) override;
+    YesNoCancel AskYesNoCancel(const wxString& question, const wxString& caption) override;
     bool AskSaveFileName(const wxString& title, const wxString& defaultPath,
                          wxString& path) override;
     void ShowFileProperties(const wxString& path) override;

@@ -141,6 +141,32 @@ private:
     int* m_preselected;
 };
 
+// Chooses "&Pipe to process" in "Special Output" with the command `target`, its `arguments`
+// and its working `directory`.
+class AnswerPipeOutput : public wxExpectModalBase<oxPipeOutDialog, AnswerPipeOutput> {
+public:
+    AnswerPipeOutput(const std::string& target, const std::string& arguments,
+                     const std::string& directory)
+        : m_target(target), m_arguments(arguments), m_directory(directory)
+    {
+    }
+
+protected:
+    int OnInvoked(oxPipeOutDialog* dialog) const override
+    {
+        dialog->GetWhitherBox()->SetSelection(0);
+        EXPECT_EQ(wxStripMenuCodes(dialog->GetWhitherBox()->GetStringSelection()),
+                  "Pipe to process");
+        dialog->GetTargetBox()->SetValue(wxString::FromUTF8(m_target));
+        dialog->GetArgumentsBox()->SetValue(wxString::FromUTF8(m_arguments));
+        dialog->GetDirectoryBox()->SetValue(wxString::FromUTF8(m_directory));
+        return wxID_OK;
+    }
+
+private:
+    std::string m_target, m_arguments, m_directory;
+};
+
 // Enters `name` in "Open Special" as its OK button would.
 class AnswerSpecialName : public wxExpectModalBase<oxRecentChoiceDialog, AnswerSpecialName> {
 public:
@@ -459,6 +485,43 @@ TEST_F(FileCommandsTest, WriteSpecialToAFifoWritesOnlyWhileAProgramReads)
     close(reader);
     EXPECT_EQ(std::string(bytes, got > 0 ? size_t(got) : 0), "0123456789");
     EXPECT_TRUE(prompts.Texts("message").empty());
+}
+
+TEST_F(FileCommandsTest, WriteSpecialPipesTheSelectionIntoACommand)
+{
+    Start({File("a.bin", "0123456789")});
+    Active()->SetSelection(2, 6, 0, 0);
+    wxTEST_DIALOG(SendCommand(IDM_WRITE_SPECIAL),
+                  AnswerPipeOutput("sh", "-c 'cat > out.bin'", folder.Path()));
+    EXPECT_EQ(ReadFile(folder.File("out.bin")), "2345");
+    EXPECT_EQ(prompts.Texts("progress"), std::vector<std::string>{"Writing"});
+    EXPECT_TRUE(prompts.Texts("message").empty());
+
+    wxTEST_DIALOG(SendCommand(IDM_WRITE_SPECIAL),
+                  AnswerPipeOutput("no-such-command-here", "", folder.Path()));
+    EXPECT_EQ(prompts.Texts("message"),
+              std::vector<std::string>{"Couldn't find no-such-command-here"});
+}
+
+TEST_F(FileCommandsTest, APipeRunKeepsTheFrameAndEndsWhenItsViewCloses)
+{
+    const size_t size = 16 << 20;
+    Start({File("big.bin", std::string(size, 'x'))});
+    bool first = true, frameStayed = false;
+    prompts.onProgress = [&] {
+        if (first) {
+            first = false;
+            frameStayed = !Close();
+            CloseTab();
+        }
+        return true;
+    };
+    wxTEST_DIALOG(SendCommand(IDM_WRITE_SPECIAL),
+                  AnswerPipeOutput("sh", "-c 'cat > out.bin; echo > finished'", folder.Path()));
+    EXPECT_TRUE(frameStayed);
+    EXPECT_EQ(Active(), nullptr);
+    EXPECT_FALSE(wxFileExists(folder.File("finished")));
+    EXPECT_LT(ReadFile(folder.File("out.bin")).size(), size);
 }
 
 TEST_F(FileCommandsTest, OpenSpecialRefusesWhatHasNoLengthAndOpensOthersReadOnly)

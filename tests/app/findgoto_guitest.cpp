@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
-#include <wx/modalhook.h>
 #include <wx/radiobox.h>
 #include <wx/testing.h>
 #include <wx/uiaction.h>
@@ -33,39 +32,6 @@ std::string FileBytes()
     bytes.replace(0x60, 6, "needle");
     return bytes;
 }
-
-// While alive, runs `drive` inside the modal loop of the first dialog of class `Dialog` that
-// shows; a dialog it leaves open is then cancelled, so no test waits on one.
-template <class Dialog>
-class DriveWhenShown : public wxModalDialogHook {
-public:
-    explicit DriveWhenShown(std::function<void(Dialog&)> drive) : m_drive(std::move(drive))
-    {
-        Register();
-    }
-    ~DriveWhenShown() override { Unregister(); }
-
-    bool shown = false;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* target = dynamic_cast<Dialog*>(dialog);
-        if (!target || shown)
-            return wxID_NONE;
-        shown = true;
-        target->CallAfter([this, target] {
-            m_drive(*target);
-            if (target->IsModal())
-                target->EndModal(wxID_CANCEL);
-        });
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<void(Dialog&)> m_drive;
-};
 
 class FindGotoTest : public FrameFixture {
 protected:

@@ -157,6 +157,34 @@ TEST(HexDocCache, BytesBeforeALostEndStillLoad)
     EXPECT_EQ(f.doc->Load(3990, 11), nullptr);
 }
 
+// An edited file: its pieces at rising offsets, a typed byte between each two, and a deleted
+// range.
+TEST(HexDocReads, PiecesOfOneSourceAreReadInOneGoAndAlonePastWhatDoesNotRead)
+{
+    Fixture f(0x300000);
+    const uint8_t typed = 0xEE;
+    for (uint64_t at = 0x280000; at >= 0x1000; at -= 0x1000)
+        ASSERT_TRUE(f.doc->ReplaceAt(at, 0, &typed, 1));
+    ASSERT_TRUE(f.doc->DeleteRange(0x100000, 0x2000));
+    std::vector<uint8_t> expected = f.source->bytes;
+    for (uint64_t at = 0x280000; at >= 0x1000; at -= 0x1000)
+        expected.insert(expected.begin() + long(at), typed);
+    expected.erase(expected.begin() + 0x100000, expected.begin() + 0x102000);
+
+    std::vector<uint8_t> all(expected.size());
+    f.source->readCalls = 0;
+    ASSERT_TRUE(f.doc->ReadFromSegments(0, uint32_t(all.size()), all.data()));
+    EXPECT_EQ(all, expected);
+    EXPECT_LE(f.source->readCalls, 2u); // a span is at most 4 MiB
+
+    // The deleted bytes cannot be read: the pieces around them still are.
+    f.source->unreadableStart = 0x100F00;
+    f.source->unreadableEnd = 0x101000;
+    std::fill(all.begin(), all.end(), 0);
+    ASSERT_TRUE(f.doc->ReadFromSegments(0, uint32_t(all.size()), all.data()));
+    EXPECT_EQ(all, expected);
+}
+
 TEST(HexDocCache, DumpShowsStateAndBytes)
 {
     Fixture f(0x100);

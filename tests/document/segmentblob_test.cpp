@@ -190,6 +190,29 @@ TEST(UndoHistory, DescriptionsAndTheSavedPoint)
     EXPECT_EQ(f.doc->GetUndoList()->GetFirst(), f.doc->GetUndoList()->GetCurrent());
 }
 
+TEST(UndoHistory, ChangeCountMovesWhenStepsComeOrGo)
+{
+    UndoList list;
+    uint64_t count = list.GetChangeCount();
+    const auto moved = [&] {
+        const bool changed = list.GetChangeCount() != count;
+        count = list.GetChangeCount();
+        return changed;
+    };
+    list.AddAction(0, Selection());
+    list.AddAction(1, Selection());
+    EXPECT_TRUE(moved());
+    list.StepBack();
+    list.StepForward();
+    list.DropRedoTail(); // nothing to drop
+    EXPECT_FALSE(moved());
+    list.StepBack();
+    list.DropRedoTail();
+    EXPECT_TRUE(moved());
+    list.Clear();
+    EXPECT_TRUE(moved());
+}
+
 TEST(UndoHistory, RemovalInsideOneSegmentUndoesToOne)
 {
     Fixture f(40);

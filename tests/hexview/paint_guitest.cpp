@@ -7,6 +7,7 @@
 #include <wx/image.h>
 
 #include "document/hexdoc.h"
+#include "hexview/paintrules.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
 #include "util/viewsettings.h"
@@ -140,6 +141,30 @@ TEST_F(HexWndPaintTest, TheHoverFrameInvertsTheHoveredCell)
     View()->ClearHover();
     image = Render();
     EXPECT_TRUE(Near(image, wxPoint(rect.x, rect.y + 1), Settings().clrEOBack0));
+}
+
+// Without antialiasing every pixel of the text panes is the text's colour or the background's;
+// greyscale antialiasing blends the two at the glyphs' edges.
+TEST_F(HexWndPaintTest, FontQualityDecidesWhetherTextIsAntialiased)
+{
+    const uint32_t white = MakeRgb(255, 255, 255);
+    for (int quality : {4, 3}) {
+        ViewSettings settings = Settings();
+        settings.clrEOBack0 = settings.clrEOBack1 = settings.clrWndBack = white;
+        settings.clrTextBack = settings.clrAnsiBack = settings.clrUnicodeBack = white;
+        settings.iFontQuality = quality;
+        View()->ApplySettings(settings);
+        View()->ApplyFont(View()->GetFontState().GetFont());
+        wxImage image = Render();
+        int blended = 0;
+        for (int pane : {1, 2}) {
+            const DisplayPane& shown = View()->GetPane(pane);
+            wxRect lines(shown.m_contentLeft, View()->LineToY(1), shown.m_contentWidth,
+                         4 * View()->GetLineHeight());
+            blended += BlendedPixels(image, lines, ToColour(white), ToColour(settings.clrEOText0));
+        }
+        EXPECT_EQ(blended > 0, quality == 4) << "quality " << quality << ": " << blended;
+    }
 }
 
 } // namespace

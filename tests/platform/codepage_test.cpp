@@ -86,6 +86,9 @@ TEST(CodePage, MultibyteDecodingReplacesBadSequences)
     // An incomplete sequence at the end still gives something for its bytes.
     EXPECT_EQ(DecodeBytes(65001, Bytes({'A', 0xE3, 0x81})), wxString(L"A\uFFFD\uFFFD"));
     EXPECT_EQ(DecodeBytes(932, Bytes({0x82, 0xA0, 'x'})), wxString(L"\u3042x"));
+    // The old five-byte form of a code point past Unicode is no character either.
+    EXPECT_EQ(DecodeBytes(65001, Bytes({'A', 0xFB, 0xA4, 0xA4, 0xA4, 0xA4, 'B'})),
+              wxString(L"A\uFFFDB"));
 }
 
 TEST(CodePage, EncodingMarksUnmappedCharacters)

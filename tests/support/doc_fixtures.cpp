@@ -36,6 +36,8 @@ bool MemorySource::Read(uint64_t offset, uint32_t size, uint8_t* buffer)
     bytesRead += size;
     if (failReads || offset > bytes.size() || size > bytes.size() - offset)
         return false;
+    if (offset < unreadableEnd && offset + size > unreadableStart)
+        return false;
     std::memcpy(buffer, bytes.data() + offset, size);
     return true;
 }

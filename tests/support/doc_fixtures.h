@@ -38,6 +38,8 @@ public:
     unsigned readCalls = 0;
     std::vector<WriteCall> writes;
     bool failReads = false;
+    // A read touching [unreadableStart, unreadableEnd) fails, as a page that cannot be read.
+    uint64_t unreadableStart = 0, unreadableEnd = 0;
     // Writes fail once this many bytes have been written in all (negative: never).
     int64_t failWritesAfter = -1;
     uint64_t bytesWritten = 0;

@@ -75,3 +75,19 @@ wxImage CaptureWindow(wxWindow* window)
     target.SelectObject(wxNullBitmap);
     return bitmap.ConvertToImage();
 }
+
+int BlendedPixels(const wxImage& image, const wxRect& rect, const wxColour& first,
+                  const wxColour& second)
+{
+    const auto is = [&image](int x, int y, const wxColour& colour) {
+        return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+               image.GetBlue(x, y) == colour.Blue();
+    };
+    const wxRect shown = rect.Intersect(wxRect(image.GetSize()));
+    int blended = 0;
+    for (int y = shown.y; y <= shown.GetBottom(); ++y)
+        for (int x = shown.x; x <= shown.GetRight(); ++x)
+            if (!is(x, y, first) && !is(x, y, second))
+                ++blended;
+    return blended;
+}

@@ -18,3 +18,8 @@ bool WaitForKeyReleases(unsigned before, unsigned count = 1);
 
 // What the window shows on screen, read back from the display.
 wxImage CaptureWindow(wxWindow* window);
+
+// The pixels of the rectangle (the part inside the image) that are neither of two colours:
+// what antialiased text blends.
+int BlendedPixels(const wxImage& image, const wxRect& rect, const wxColour& first,
+                  const wxColour& second);

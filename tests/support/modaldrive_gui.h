@@ -2,9 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -21,6 +23,39 @@ bool ClickButton(wxWindow* parent, int id);
 
 // Ticks or clears `box` and sends the toggle event a click would send, handled at once.
 void ToggleCheckBox(wxCheckBox* box, bool on);
+
+// While alive, runs `drive` inside the modal loop of the first dialog of class `Dialog` that
+// shows; a dialog it leaves open is then cancelled, so no test waits on one.
+template <class Dialog>
+class DriveWhenShown : public wxModalDialogHook {
+public:
+    explicit DriveWhenShown(std::function<void(Dialog&)> drive) : m_drive(std::move(drive))
+    {
+        Register();
+    }
+    ~DriveWhenShown() override { Unregister(); }
+
+    bool shown = false;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* target = dynamic_cast<Dialog*>(dialog);
+        if (!target || shown)
+            return wxID_NONE;
+        shown = true;
+        target->CallAfter([this, target] {
+            m_drive(*target);
+            if (target->IsModal())
+                target->EndModal(wxID_CANCEL);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(Dialog&)> m_drive;
+};
 
 // For wxTEST_DIALOG: answers a message box with OK and remembers its text and caption.
 class ReadMessage : public wxExpectModalBase<wxMessageDialog, ReadMessage> {

@@ -13,6 +13,8 @@ public:
     bool UpdateProgress(uint64_t position, bool, const wxString&) override
     {
         m_owner.progressPositions.push_back(position);
+        if (m_owner.onProgress)
+            return m_owner.onProgress();
         return m_cancelAt < 0 || m_updates++ < m_cancelAt;
     }
 
@@ -52,6 +54,24 @@ bool ScriptedPrompts::AskYesNo(const wxString& question, const wxString& caption
         return false;
     bool answer = yesNoAnswers.front();
     yesNoAnswers.pop_front();
+    return answer;
+}
+
+bool ScriptedPrompts::AskYesNoWithIcon(const wxString& question, const wxString& caption,
+                                       PromptIcon icon)
+{
+    const bool answer = AskYesNo(question, caption);
+    shown.back().icon = icon;
+    return answer;
+}
+
+YesNoCancel ScriptedPrompts::AskYesNoCancel(const wxString& question, const wxString& caption)
+{
+    shown.push_back({"question3", Utf8(question), Utf8(caption)});
+    if (yesNoCancelAnswers.empty())
+        return YesNoCancel::No;
+    const YesNoCancel answer = yesNoCancelAnswers.front();
+    yesNoCancelAnswers.pop_front();
     return answer;
 }
 

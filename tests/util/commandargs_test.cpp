@@ -29,6 +29,30 @@ TEST(CommandArgs, SplitsAsAUnixShellSplitsWords)
         EXPECT_EQ(SplitCommandWords(c.text), c.words) << c.text;
 }
 
+TEST(CommandArgs, JoinedWordsAreQuotedWhereNeededAndSplitBackUnchanged)
+{
+    struct Case {
+        Words words;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"sha256sum"}, "sha256sum"},
+        {{"/usr/bin/head", "-c", "100"}, "/usr/bin/head -c 100"},
+        {{"sh", "-c", "cat > \"$1\""}, "sh -c \"cat > \\\"\\$1\\\"\""},
+        {{"it's", ""}, "\"it's\" \"\""},
+        {{"a\\b", "*", "tab\there", "`x`;y"}, "\"a\\\\b\" \"*\" \"tab\there\" \"\\`x\\`;y\""},
+        {{wxString::FromUTF8("gr\xC3\xBC\xC3\x9F"), wxString::FromUTF8("x\xC2\xA0y")}, nullptr},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        const wxString line = JoinCommandWords(c.words);
+        if (c.line) {
+            EXPECT_EQ(line, c.line);
+        }
+        EXPECT_EQ(SplitCommandWords(line), c.words) << line;
+    }
+}
+
 TEST(CommandArgs, VectorWithoutTheShellKeepsTheTargetWhole)
 {
     EXPECT_EQ(BuildCommandVector("/usr/bin/my tool", "-l 'a b'", false, "/bin/sh"),

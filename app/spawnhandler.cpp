@@ -1,0 +1,27 @@
+#include "app/spawnhandler.h"
+
+#include "app/oxframe.h"
+#include "hexview/hexwnd.h"
+
+SpawnHandler::SpawnHandler(oxFrame* frame)
+    : m_frame(frame),
+      m_pump(StandardOutputSink(), [frame](const ChildExit& exit) { frame->ReportChildExit(exit); })
+{}
+
+bool SpawnHandler::Start(const std::vector<wxString>& command, const wxString& directory,
+                         bool selectionOnly)
+{
+    HexWnd* view = m_frame->GetActiveHexWnd();
+    if (!view || !view->GetDocument())
+        return true;
+    PipeJob job;
+    job.command = command;
+    job.directory = directory;
+    job.doc = view->GetDocument();
+    job.selectionOnly = selectionOnly;
+    uint64_t start = 0, end = 0;
+    view->GetSelectionRange(start, end);
+    job.offset = selectionOnly ? start : 0;
+    job.length = selectionOnly ? end - start : job.doc->GetSize();
+    return m_pump.Run(job).found;
+}

@@ -1,0 +1,166 @@
+// The histogram (159) and string collector (160) commands: a new window per use for the
+// active view, the histogram's column sort, and a collector run whose rows select their bytes
+// and which forgets its document when the view closes.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/toplevel.h>
+
+#include "app/frame_fixture.h"
+#include "app/waituntil.h"
+#include "dialogs/histogramdialog.h"
+#include "dialogs/stringcollectdialog.h"
+#include "hexview/commandids.h"
+#include "hexview/hexwnd.h"
+
+namespace {
+
+template <class Dialog>
+std::vector<Dialog*> OpenWindows()
+{
+    std::vector<Dialog*> found;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<Dialog*>(w); d && !wxTheApp->IsScheduledForDestruction(d))
+            found.push_back(d);
+    return found;
+}
+
+std::string WideText(const std::string& text)
+{
+    std::string bytes;
+    for (char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+class AnalysisToolsTest : public FrameFixture {
+protected:
+    void StartWith(const std::string& bytes)
+    {
+        Start({File("data.bin", bytes)});
+        m_view = m_frame->GetActiveHexWnd();
+        ASSERT_NE(m_view, nullptr);
+    }
+
+    static void SendListEvent(wxListCtrl* list, wxEventType type, long item, int column)
+    {
+        wxListEvent event(type, list->GetId());
+        event.SetEventObject(list);
+        event.m_itemIndex = item;
+        event.m_col = column;
+        list->GetEventHandler()->ProcessEvent(event);
+        PumpEvents();
+    }
+
+    StringCollectDialog* RunCollector(bool ansi, bool unicode)
+    {
+        SendCommand(IDM_COLLECT_STRINGS);
+        std::vector<StringCollectDialog*> open = OpenWindows<StringCollectDialog>();
+        if (open.empty())
+            return nullptr;
+        StringCollectDialog* dialog = open.back();
+        auto box = [&](const char* label) {
+            return dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByLabel(label, dialog));
+        };
+        box("&ANSI")->SetValue(ansi);
+        box("&Unicode")->SetValue(unicode);
+        wxCommandEvent go(wxEVT_BUTTON, wxID_OK);
+        go.SetEventObject(dialog);
+        dialog->GetEventHandler()->ProcessEvent(go);
+        PumpEvents();
+        return dialog;
+    }
+
+    HexWnd* m_view = nullptr;
+};
+
+TEST_F(AnalysisToolsTest, HistogramOpensANewWindowPerUseAndSortsByColumn)
+{
+    StartWith(std::string(5, 'a') + std::string(2, 'b') + std::string(9, 'c'));
+    SendCommand(IDM_HISTOGRAM);
+    SendCommand(IDM_HISTOGRAM);
+    ASSERT_TRUE(WaitUntil([] { return OpenWindows<HistogramDialog>().size() == 2; }));
+    HistogramDialog* dialog = OpenWindows<HistogramDialog>().back();
+    EXPECT_EQ(dialog->GetTitle(), m_view->GetTitle() + " - Histogram");
+    EXPECT_EQ(dialog->GetData().counts['c'], 9u);
+    wxListCtrl* list = dialog->GetList();
+    EXPECT_EQ(list->GetItemText('a', 2), "5");
+    EXPECT_EQ(list->GetItemText('a', 4), "2");
+    EXPECT_EQ(list->GetItemText('z', 3), "");
+
+    // "Rank" first sorts by descending counts.
+    SendListEvent(list, wxEVT_LIST_COL_CLICK, -1, 4);
+    EXPECT_EQ(dialog->GetData().order[0], 'c');
+    EXPECT_EQ(dialog->GetData().order[1], 'a');
+    EXPECT_EQ(dialog->GetData().order[2], 'b');
+    EXPECT_EQ(list->GetItemText(0, 0), "63");
+    // "Count" twice: ascending, then descending (ties by descending value).
+    SendListEvent(list, wxEVT_LIST_COL_CLICK, -1, 2);
+    EXPECT_EQ(dialog->GetData().order[255], 'c');
+    SendListEvent(list, wxEVT_LIST_COL_CLICK, -1, 2);
+    EXPECT_EQ(dialog->GetData().order[0], 'c');
+    EXPECT_EQ(dialog->GetData().order[3], 0xFF);
+
+    // A bar event of -1 clears the list's selection.
+    list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxCommandEvent none(oxEVT_BAR_SELECTED);
+    none.SetInt(-1);
+    dialog->GetEventHandler()->ProcessEvent(none);
+    EXPECT_EQ(list->GetSelectedItemCount(), 0);
+
+    dialog->Close();
+    ASSERT_TRUE(WaitUntil([] { return OpenWindows<HistogramDialog>().size() == 1; }));
+}
+
+TEST_F(AnalysisToolsTest, CollectorRowSelectsTheStringsBytes)
+{
+    StartWith("\x01\x01" + WideText("hello") + std::string(6, '\0') + "plain text\x01");
+    StringCollectDialog* dialog = RunCollector(false, true);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->GetStrings().GetCount(), 1u);
+    EXPECT_EQ(dialog->GetNotebook()->GetSelection(), 1);
+    EXPECT_EQ(dialog->CellText(0, 1), "2");
+    EXPECT_EQ(dialog->CellText(0, 2), "5");
+    EXPECT_EQ(dialog->CellText(0, 3), "hello");
+    SendListEvent(dialog->GetList(), wxEVT_LIST_ITEM_SELECTED, 0, 0);
+    const Selection selection = m_view->GetSelection();
+    EXPECT_EQ(selection.GetStart(), 2u);
+    EXPECT_EQ(selection.GetSize(), 10u);
+    EXPECT_NE(dialog->GetDebugText().Find("1 16-bit strings"), wxNOT_FOUND);
+
+    // A second command opens a second window.
+    StringCollectDialog* second = RunCollector(true, false);
+    ASSERT_NE(second, dialog);
+    ASSERT_EQ(second->GetStrings().GetCount(), 1u);
+    EXPECT_EQ(second->CellText(0, 3), "plain text");
+}
+
+TEST_F(AnalysisToolsTest, CollectorForgetsTheDocumentOfAClosedView)
+{
+    StartWith("words and more\x01");
+    StringCollectDialog* dialog = RunCollector(true, false);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->GetStrings().GetCount(), 1u);
+    EXPECT_EQ(dialog->CellText(0, 3), "words and more");
+    wxWeakRef<StringCollectDialog> alive(dialog);
+    CloseTab();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(dialog->CellText(0, 3), "");
+    EXPECT_EQ(dialog->CellText(0, 2), "14");
+    // Selecting a row and running again now do nothing, and nothing breaks.
+    SendListEvent(dialog->GetList(), wxEVT_LIST_ITEM_SELECTED, 0, 0);
+    wxCommandEvent go(wxEVT_BUTTON, wxID_OK);
+    dialog->GetEventHandler()->ProcessEvent(go);
+    EXPECT_EQ(dialog->GetStrings().GetCount(), 1u);
+    dialog->Close();
+    ASSERT_TRUE(WaitUntil([&] { return !alive; }));
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+// The hex view's tool commands and diagnostic keys in a real frame, over images made by
+// mkfs.fat and mtools.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <wx/clipbrd.h>
+#include <wx/textdlg.h>
+#include <wx/uiaction.h>
+
+#include "app/frame_fixture.h"
+#include "app/oxstatusbar.h"
+#include "app/waituntil.h"
+#include "dialogs/recentchoice.h"
+#include "document/hexdoc.h"
+#include "hexview/commandids.h"
+#include "hexview/hexwnd.h"
+#include "hexview/keystate.h"
+#include "support/fat_fixtures.h"
+#include "util/fatvolume.h"
+
+namespace {
+
+// Enters `text` in a recent-choice prompt as its OK button would.
+class AnswerRecent : public wxExpectModalBase<oxRecentChoiceDialog, AnswerRecent> {
+public:
+    explicit AnswerRecent(const std::string& text) : m_text(text) {}
+
+protected:
+    int OnInvoked(oxRecentChoiceDialog* dialog) const override
+    {
+        dialog->GetChoice()->SetValue(wxString::FromUTF8(m_text));
+        dialog->GetChoice()->SaveHistory();
+        return wxID_OK;
+    }
+
+private:
+    std::string m_text;
+};
+
+class AnswerText : public wxExpectModalBase<wxTextEntryDialog, AnswerText> {
+public:
+    explicit AnswerText(const std::string& text) : m_text(text) {}
+
+protected:
+    int OnInvoked(wxTextEntryDialog* dialog) const override
+    {
+        dialog->SetValue(wxString::FromUTF8(m_text));
+        return wxID_OK;
+    }
+
+private:
+    std::string m_text;
+};
+
+std::string ClipboardText()
+{
+    wxClipboardLocker locker;
+    wxTextDataObject text;
+    if (!locker || !wxTheClipboard->GetData(text))
+        return "<none>";
+    return text.GetText().ToStdString();
+}
+
+class HexToolsTest : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+
+    // A FAT16 image where "/D" lies in clusters 3, 5 and 6 (the hole "/B" left, then after
+    // "/C"), and "/E.BIN" of 700 bytes, deleted, lies before "/F".
+    void StartOverImage()
+    {
+        ToolImage image(folder.Path(), 16);
+        ASSERT_TRUE(image.IsOk());
+        ASSERT_TRUE(image.Copy("/A", std::vector<uint8_t>(512, 'a'), 1600000000) &&
+                    image.Copy("/B", std::vector<uint8_t>(512, 'b'), 1600000000) &&
+                    image.Copy("/C", std::vector<uint8_t>(512, 'c'), 1600000000) &&
+                    image.Delete("/B") &&
+                    image.Copy("/D", std::vector<uint8_t>(1536, 'd'), 1600000000));
+        m_deleted = std::vector<uint8_t>(700);
+        for (size_t i = 0; i < m_deleted.size(); ++i)
+            m_deleted[i] = uint8_t(i * 7 + 1);
+        ASSERT_TRUE(image.Copy("/E.BIN", m_deleted, 1614834368) &&
+                    image.Copy("/F", std::vector<uint8_t>(100, 'f'), 1600000000) &&
+                    image.Delete("/E.BIN"));
+        Start({image.Path()});
+        ASSERT_NE(View(), nullptr);
+        ASSERT_TRUE(Volume().IsValid());
+    }
+
+    void TearDown() override
+    {
+        FrameFixture::TearDown();
+        if (!m_previousFolder.empty())
+            std::filesystem::current_path(m_previousFolder);
+    }
+
+    // The reverse map, which backward walks need, built in the test's folder.
+    void BuildMap()
+    {
+        m_previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(folder.Path());
+        prompts.yesNoAnswers = {true};
+        Volume().BuildBackwardFat();
+        ASSERT_TRUE(std::filesystem::exists(folder.File("backward.fat")));
+    }
+
+    HexWnd* View() { return m_frame->GetActiveHexWnd(); }
+    FatVolume& Volume() { return View()->GetFatVolume(); }
+    uint64_t Data(uint64_t cluster) { return Volume().GetRegionOffset(kFatRegionData, cluster); }
+
+    void Key(int key, int modifiers = wxMOD_NONE)
+    {
+        View()->SetFocus();
+        ASSERT_TRUE(WaitUntil([this] { return wxWindow::FindFocus() == View(); }));
+        wxUIActionSimulator().Char(key, modifiers);
+    }
+    void ExpectKeyMoves(int key, int modifiers, uint64_t anchor, uint64_t cursor)
+    {
+        Key(key, modifiers);
+        EXPECT_TRUE(WaitUntil([&] { return View()->GetCursor() == cursor; }))
+            << "at " << View()->GetCursor() << ", expected " << cursor;
+        EXPECT_EQ(View()->GetAnchor(), anchor);
+    }
+
+    std::vector<uint8_t> m_deleted;
+    std::filesystem::path m_previousFolder;
+};
+
+} // namespace
+
+TEST_F(HexToolsTest, ArrowsStepAFragmentedChain)
+{
+    StartOverImage();
+    const int64_t d = Volume().FindPath("/D");
+    ASSERT_EQ(d, 3);
+    ASSERT_EQ(Volume().ReadFatEntry(3), 5u);
+    ASSERT_EQ(Volume().ReadFatEntry(5), 6u);
+
+    View()->MoveCursor(Data(3) + 10, false, 0, 0, 0);
+    ExpectKeyMoves(WXK_LEFT, wxMOD_ALT, Data(3), Data(3)); // to the cluster's start first
+    ExpectKeyMoves(WXK_RIGHT, wxMOD_ALT, Data(5), Data(5)); // along the chain
+    ExpectKeyMoves(WXK_RIGHT, wxMOD_CONTROL, Data(6), Data(6)); // numerically
+    // The key's Shift is up again before the event is handled: the hook stands in for it.
+    ShiftStateHook previousHook = SetShiftStateHook([] { return true; });
+    ExpectKeyMoves(WXK_LEFT, wxMOD_CONTROL | wxMOD_SHIFT, Data(6), Data(5)); // extending
+    SetShiftStateHook(previousHook);
+
+    BuildMap();
+    View()->MoveCursor(Data(5), false, 0, 0, 0);
+    ExpectKeyMoves(WXK_LEFT, wxMOD_ALT, Data(3), Data(3));
+
+    // In a FAT the same keys step the entries.
+    const uint64_t fat = Volume().GetLayout().fatStart;
+    View()->MoveCursor(fat + 3 * 2, false, 0, 0, 0);
+    ExpectKeyMoves(WXK_RIGHT, wxMOD_ALT, fat + 5 * 2, fat + 5 * 2);
+}
+
+TEST_F(HexToolsTest, GoToCommandsLandWhereTheImageSays)
+{
+    StartOverImage();
+    const uint64_t fat = Volume().GetLayout().fatStart;
+    View()->MoveCursor(Data(5) + 3, false, 0, 0, 0);
+    SendCommand(IDM_GO_TO_FAT_ENTRY);
+    EXPECT_EQ(View()->GetCursor(), fat + 5 * 2);
+    SendCommand(IDM_GO_TO_FAT_ENTRY);
+    EXPECT_EQ(View()->GetCursor(), Data(5));
+    BuildMap();
+    SendCommand(IDM_FIRST_CLUSTER);
+    EXPECT_EQ(View()->GetCursor(), Data(3));
+    SendCommand(IDM_LAST_CLUSTER);
+    EXPECT_EQ(View()->GetCursor(), Data(6));
+    wxTEST_DIALOG(SendCommand(IDM_GO_TO_PATH), AnswerText("/C"));
+    EXPECT_EQ(View()->GetCursor(), Data(4));
+    wxTEST_DIALOG(SendCommand(IDM_GO_TO_CLUSTER), AnswerRecent("0x5"));
+    EXPECT_EQ(View()->GetCursor(), Data(5));
+
+    wxTEST_DIALOG(SendCommand(IDM_GO_TO_CLUSTER), AnswerRecent("zz"));
+    EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"I didn't understand \"zz\""});
+    EXPECT_EQ(View()->GetCursor(), Data(5));
+}
+
+TEST_F(HexToolsTest, AutoSaveWritesADeletedFileWithItsTime)
+{
+    StartOverImage();
+    HexDoc* doc = View()->GetDocument();
+    const uint64_t root = Volume().GetLayout().rootStart;
+    uint64_t entry = root;
+    while (doc->GetAt(entry) != 0xE5 || doc->GetAt(entry + 1) != ' ' || doc->GetAt(entry + 8) != 'B')
+        ASSERT_LT(entry += 32, root + 32 * 16);
+    View()->MoveCursor(entry + 7, false, 0, 0, 0);
+    const std::string out = folder.File("saved.bin");
+    prompts.saveFileNames = {out};
+    SendCommand(IDM_FAT_AUTO_SAVE);
+    std::ifstream in(out, std::ios::binary);
+    std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, m_deleted);
+    struct stat st;
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1614834368);
+    EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"700 bytes saved."});
+}
+
+TEST_F(HexToolsTest, CopySectorAndDifferenceStatus)
+{
+    StartOverImage();
+    HexDoc* doc = View()->GetDocument();
+    wxTEST_DIALOG(SendCommand(IDM_COPY_SECTOR), AnswerRecent("0"));
+    const std::string text = ClipboardText();
+    ASSERT_EQ(text.size(), 1024u);
+    EXPECT_EQ(text.substr(0, 6), "EB3C90"); // the boot sector's jump
+    wxTEST_DIALOG(SendCommand(IDM_COPY_SECTOR), AnswerRecent("0x7FFFFF00"));
+    EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"Read failed."});
+
+    SendCommand(IDM_COPY_FONT_CODE_POINTS);
+    const wxString points = wxString::FromUTF8(ClipboardText());
+    EXPECT_TRUE(points.StartsWith(" !\"#")) << points.substr(0, 8);
+    EXPECT_EQ(points.find(wxUniChar(0)), wxString::npos);
+
+    View()->MoveCursor(doc->GetSize() - 1, false, 0, 0, 0);
+    SendCommand(IDM_FIND_NEXT_DIFF);
+    EXPECT_TRUE(m_frame->GetOxStatusBar()->GetStatusText(oxStatusBar::kHelpField)
+                    .StartsWith("Reached end of file in "));
+    View()->MoveCursor(Data(3), false, 0, 0, 0);
+    SendCommand(IDM_FIND_NEXT_DIFF);
+    EXPECT_EQ(View()->GetAnchor(), Data(4)); // "/C" lies between the pieces of "/D"
+}
+
+TEST_F(HexToolsTest, DiagnosticKeysRun)
+{
+    StartOverImage();
+    View()->MoveCursor(Volume().GetLayout().rootStart, false, 0, 0, 0);
+    for (int key : {WXK_F5, WXK_F6, WXK_F7, WXK_F8})
+        Key(key);
+    ASSERT_TRUE(WaitUntil([this] { return prompts.Texts("question").size() == 1; }));
+    EXPECT_EQ(prompts.Texts("question")[0], "Build backward FAT32?"); // answered No
+    Key(WXK_F10);
+    EXPECT_TRUE(WaitUntil([this] { return View()->GetSettings().iByteOrder == 1; }));
+}

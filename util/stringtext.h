@@ -1,0 +1,64 @@
+// The string view without its window: which bytes it shows (the selection, or the run of text
+// around the cursor), how it decodes them, and which bytes a text selection in it stands for.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+class HexDoc;
+
+// The most bytes the view reads; a 16-bit run may reach one unit more.
+constexpr uint64_t kMaxStringBytes = 0xFFFF;
+
+// A range of the document and whether the automatic reading takes it as 16-bit units.
+struct TextSpan {
+    uint64_t start = 0;
+    uint64_t length = 0;
+    bool wide = false;
+    bool operator==(const TextSpan& o) const
+    {
+        return start == o.start && length == o.length && wide == o.wide;
+    }
+};
+
+// The run of text around `cursor`: the 8-bit run of text characters through it, or, when that
+// is at most one byte long, the 16-bit run of units up to 127 whose low byte is a text
+// character, from the even offset at or below the cursor, in the document's byte order, when
+// that is longer. Each run stops at kMaxStringBytes.
+TextSpan FindTextRun(HexDoc& doc, uint64_t cursor);
+
+// A selection of `length` bytes (more than kMaxStringBytes are cut): 16-bit when it is longer
+// than one byte and the high byte of each unit in it is 0, that is each byte at an odd offset
+// in little-endian order, at an even offset in big-endian order. Units start at even offsets,
+// so a 16-bit selection from an odd offset starts one byte later.
+TextSpan SelectionTextSpan(HexDoc& doc, uint64_t start, uint64_t length);
+
+enum class TextEncoding {
+    // 16-bit units in the document's byte order for a wide span, else code page 0.
+    Auto,
+    Ascii, // bytes from 0x80 on give U+FFFD
+    Utf8,
+    Utf16, // in the document's byte order
+    Utf32, // in the document's byte order
+};
+
+// Shown characters and where their bytes begin: offsets[i] is the byte offset from the
+// span's start of character i, and offsets[text length] the end of the last one, so the
+// characters [c, e) stand for the bytes [offsets[c], offsets[e]).
+struct ShownText {
+    wxString text;
+    std::vector<uint32_t> offsets{0};
+};
+
+// The text of `count` bytes: NUL shows as a blank, a bad or incomplete sequence as U+FFFD.
+ShownText DecodeShownText(const uint8_t* bytes, uint32_t count, TextEncoding encoding, bool wide,
+                          bool bigEndian);
+// The span read from the document and decoded; empty when the bytes cannot be read.
+ShownText ReadShownText(HexDoc& doc, const TextSpan& span, TextEncoding encoding);
+
+// The bytes, from the span's start, of the characters [first, end) of the text (clamped to
+// it); `length` may be 0.
+void MapTextSelection(const ShownText& shown, long first, long end, uint32_t& offset,
+                      uint32_t& length);

@@ -1,0 +1,46 @@
+#include "views/fatview.h"
+
+#include <algorithm>
+
+#include "document/hexdoc.h"
+#include "hexview/hexwnd.h"
+#include "util/fatdescription.h"
+#include "util/fatvolume.h"
+
+FatView::FatView(wxWindow* parent)
+    : DataViewWindow<wxTextCtrl>(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                 wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text")
+{
+}
+
+void FatView::UpdateView()
+{
+    if (!m_pHexWnd || m_nPendingFlags == 0)
+        return;
+    HexDoc* doc = m_pHexWnd->GetDocument();
+    FatVolume& volume = m_pHexWnd->GetFatVolume();
+    Source now;
+    now.hexWnd = m_pHexWnd;
+    now.doc = doc;
+    now.changeCount = doc ? doc->GetChangeCount() : 0;
+    now.cursor = m_pHexWnd->GetCursor();
+    now.volumeState = volume.GetStateCount();
+    if (now == m_shown)
+        return;
+    FatDescription d = DescribeCursor(volume, doc, now.cursor);
+    SetValue(d.text);
+    if (d.highlight)
+        m_pHexWnd->SetHighlight(d.highlightStart, d.highlightLength, this);
+    if (d.link)
+        m_pHexWnd->SetLink(d.linkStart, d.linkLength, d.linkTarget);
+    // Describing a chain opens the reverse map on first use.
+    now.volumeState = volume.GetStateCount();
+    m_shown = now;
+}
+
+void FatView::DocumentsClosing(HexWnd*, const std::vector<HexDoc*>& docs)
+{
+    // A document made later at the same address must not pass for the one shown.
+    if (std::find(docs.begin(), docs.end(), m_shown.doc) != docs.end())
+        m_shown = Source();
+}

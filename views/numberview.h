@@ -1,0 +1,22 @@
+// The number view: the bytes at the start of the selection as signed and unsigned integers
+// of 8 to 64 bits and as floating-point numbers, in the document's byte order.
+#pragma once
+
+#include <wx/textctrl.h>
+
+#include "views/dataview.h"
+
+class NumberView : public DataViewWindow<wxTextCtrl> {
+public:
+    explicit NumberView(wxWindow* parent);
+
+    wxString GetTitle() const override { return "Numbers"; }
+    // Follows `hexWnd` without refreshing in full for it: only the flags say what changed.
+    void Invalidate(HexWnd* hexWnd, int flags) override;
+    void UpdateView() override;
+
+    int GetRefreshCount() const { return m_nRefreshes; }
+
+private:
+    int m_nRefreshes = 0;
+};
