@@ -959,7 +959,11 @@ void PaintRow(const Options& o, const char* argv0)
     if (status != 0 || !found)
         return AddMissingRow(workload, "the paint program failed (exit status " +
                                            std::to_string(status) + ")");
-    Row row{workload, Duration(scrolling), "-", "-", "printed", "printed", {}};
+    // Both kinds of frame count: a quarter of a 60 Hz frame, and half of one at the tail.
+    const bool met =
+        still <= 0.004 && scrolling <= 0.004 && stillTail <= 0.008 && scrollingTail <= 0.008;
+    Row row{workload, Duration(scrolling), "-", "-", "<= 4 ms, p99 <= 8 ms", met ? "met" : "MISSED",
+            {}};
     row.notes.push_back(std::to_string(frames) + " frames of " + std::to_string(width) + "x" +
                         std::to_string(height) + " (" + std::to_string(lines) +
                         " lines) a page further each: median " + Duration(scrolling) +

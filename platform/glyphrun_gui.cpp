@@ -103,6 +103,20 @@ std::vector<uint32_t> CairoDrawn(cairo_scaled_font_t* font, uint32_t index, cons
     return pixels;
 }
 
+// Whether every pixel of `box` in an image of `stride` bytes a row is `pixel`.
+bool IsUniform(const unsigned char* data, int stride, const wxRect& box, uint32_t pixel)
+{
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y) * stride) + box.x;
+        uint32_t differ = 0;
+        for (int x = 0; x < box.width; ++x)
+            differ |= row[x] ^ pixel;
+        if (differ)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 GlyphImages::GlyphImages(cairo_scaled_font_t* font) : m_pFont(cairo_scaled_font_reference(font)) {}
@@ -112,7 +126,7 @@ GlyphImages::~GlyphImages()
     cairo_scaled_font_destroy(m_pFont);
 }
 
-const GlyphImages::Image& GlyphImages::Get(uint32_t glyph)
+GlyphImages::Image& GlyphImages::Get(uint32_t glyph)
 {
     if (glyph >= m_images.size())
         m_images.resize(size_t(glyph) + 1);
@@ -210,6 +224,26 @@ GlyphImages::Image GlyphImages::Make(uint32_t index) const
     return image;
 }
 
+const uint32_t* GlyphImages::Image::PaintedOver(uint32_t background, uint32_t colour)
+{
+    // Bytes may each have a colour of their own: a hex digit is drawn in the colours of the
+    // bytes it starts or ends, and over a few backgrounds.
+    constexpr size_t kKept = 128;
+    if (!exact || coverage.empty())
+        return nullptr;
+    const uint64_t key = uint64_t(background) << 32 | colour;
+    auto found = m_painted.find(key);
+    if (found != m_painted.end())
+        return found->second.data();
+    if (m_painted.size() == kKept)
+        return nullptr;
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), background);
+    for (int y = 0; y < height; ++y)
+        BlendRow(&pixels[size_t(y) * size_t(width)], &coverage[size_t(y) * size_t(width)], width,
+                 colour);
+    return m_painted.emplace(key, std::move(pixels)).first->second.data();
+}
+
 void GlyphRun::Add(const wchar_t* text, const int* x, int count, int y, uint32_t colour)
 {
     if (count <= 0)
@@ -220,7 +254,7 @@ void GlyphRun::Add(const wchar_t* text, const int* x, int count, int y, uint32_t
     const int baseline = y + m_face.GetMetrics().ascent;
     for (int i = 0; i < count; ++i) {
         uint32_t index = m_face.GlyphOf(uint32_t(text[i]));
-        const GlyphImages::Image* image = index != FontFace::kNoGlyph && m_face.m_pImages
+        GlyphImages::Image* image = index != FontFace::kNoGlyph && m_face.m_pImages
                                               ? &m_face.m_pImages->Get(index)
                                               : nullptr;
         m_glyphs.push_back({text[i], index, image, x[i], y, colour, call});
@@ -329,14 +363,31 @@ void GlyphRun::Flush(wxDC& dc)
         if (blend && !m_cairoCalls[size_t(call)]) {
             for (; i < end; ++i) {
                 const Glyph& glyph = m_glyphs[i];
-                const GlyphImages::Image* image = glyph.image;
+                GlyphImages::Image* image = glyph.image;
                 if (!image || image->coverage.empty())
                     continue;
                 const uint32_t colour = PixelOf(glyph.colour);
                 const wxRect box(glyph.x + image->left, glyph.y + ascent + image->top, image->width,
                                  image->height);
+                // A glyph over one colour, the common case, is the same pixels every time.
+                const uint32_t* painted = nullptr;
+                if (box.Intersect(surface) == box) {
+                    const uint32_t background = reinterpret_cast<const uint32_t*>(
+                        data + ptrdiff_t(box.y) * stride)[box.x];
+                    if (IsUniform(data, stride, box, background))
+                        painted = image->PaintedOver(background, colour);
+                }
                 for (const wxRect& clip : clips) {
                     wxRect part = box.Intersect(clip).Intersect(surface);
+                    if (painted) {
+                        for (int y = part.y; y < part.y + part.height; ++y)
+                            std::copy_n(&painted[size_t(y - box.y) * size_t(image->width) +
+                                                 size_t(part.x - box.x)],
+                                        part.width,
+                                        reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride) +
+                                            part.x);
+                        continue;
+                    }
                     for (int y = part.y; y < part.y + part.height; ++y)
                         BlendRow(reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride) + part.x,
                                  &image->coverage[size_t(y - box.y) * size_t(image->width) +

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/dc.h>
@@ -29,6 +30,15 @@ public:
         // Where cairo may draw the glyph: the coverage box when exact, else the box checked.
         wxRect reach;
         bool exact = false;
+
+        // The pixels of the coverage box after blending over `background` in `colour`
+        // (0xFFRRGGBB), kept for the few pairs of colours a view draws with; null for an
+        // image that is not exact or empty, and for a pair beyond those kept.
+        const uint32_t* PaintedOver(uint32_t background, uint32_t colour);
+
+    private:
+        // By background << 32 | colour.
+        std::unordered_map<uint64_t, std::vector<uint32_t>> m_painted;
     };
 
     explicit GlyphImages(cairo_scaled_font_t* font);
@@ -36,7 +46,7 @@ public:
     GlyphImages(const GlyphImages&) = delete;
     GlyphImages& operator=(const GlyphImages&) = delete;
 
-    const Image& Get(uint32_t glyph);
+    Image& Get(uint32_t glyph);
 
 private:
     Image Make(uint32_t glyph) const;
@@ -64,7 +74,7 @@ private:
     struct Glyph {
         wchar_t character;
         uint32_t index;
-        const GlyphImages::Image* image; // null for a character the font lacks
+        GlyphImages::Image* image; // null for a character the font lacks
         int x;
         int y;
         uint32_t colour;

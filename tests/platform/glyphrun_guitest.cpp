@@ -83,15 +83,20 @@ void AddToRun(GlyphRun& run, const std::vector<Call>& calls, int y)
     }
 }
 
-// A background of coloured bands, so that glyphs are blended over many colours.
-void PaintBands(wxDC& dc, const wxSize& size)
+enum class Background {
+    Bands, // narrow, so that glyphs are blended over many colours
+    Halves // wide: most glyphs stand on one colour, as in the view
+};
+
+void PaintBackground(wxDC& dc, const wxSize& size, Background background)
 {
     const wxColour bands[] = {wxColour(0, 0, 0), wxColour(255, 255, 255), wxColour(200, 30, 90),
                               wxColour(20, 160, 240), wxColour(128, 128, 0)};
+    const int width = background == Background::Bands ? 7 : (size.x + 1) / 2;
     dc.SetPen(*wxTRANSPARENT_PEN);
-    for (int i = 0; i * 7 < size.x; ++i) {
-        dc.SetBrush(wxBrush(bands[i % 5]));
-        dc.DrawRectangle(i * 7, 0, 7, size.y);
+    for (int i = 0; i * width < size.x; ++i) {
+        dc.SetBrush(wxBrush(bands[(i + 1) % 5]));
+        dc.DrawRectangle(i * width, 0, width, size.y);
     }
 }
 
@@ -100,15 +105,16 @@ struct Picture {
     std::vector<unsigned char> alpha;
 };
 
-// The picture of `draw` over the bands, in a 24-bit or a 32-bit bitmap, within `clip` when
+// The picture of `draw` over a background, in a 24-bit or a 32-bit bitmap, within `clip` when
 // it is not empty.
 template <typename Draw>
-Picture Drawn(const wxSize& size, int depth, const wxRegion& clip, Draw draw)
+Picture Drawn(const wxSize& size, Background background, int depth, const wxRegion& clip,
+              Draw draw)
 {
     wxBitmap bitmap(size, depth);
     {
         wxMemoryDC dc(bitmap);
-        PaintBands(dc, size);
+        PaintBackground(dc, size, background);
         if (clip.IsEmpty()) {
             draw(dc);
         } else {
@@ -162,20 +168,26 @@ TEST(GlyphRun, DrawsWhatPangoDrawsOneCallAfterAnother)
                                           : 0x4000C0u});
         calls.push_back({L"WWMM@@", 40, c.step / 2, 0x30E030});
         calls.push_back({L"0F", 200, c.step, 0x102030});
-        for (int depth : {24, 32})
-            for (const wxRegion& region : {wxRegion(), clip}) {
-                Picture expected = Drawn(size, depth, region, [&](wxDC& dc) {
-                    DrawWithPango(dc, pango, calls, baseline);
-                });
-                Picture drawn = Drawn(size, depth, region, [&](wxDC& dc) {
-                    GlyphRun run(face);
-                    AddToRun(run, calls, y);
-                    run.Flush(dc);
-                });
-                EXPECT_TRUE(Same(drawn, expected))
-                    << c.font.GetNativeFontInfoDesc() << ", depth " << depth
-                    << (region.IsEmpty() ? "" : ", clipped");
-            }
+        // The same glyph in the same colour over each half, and over what was drawn before.
+        calls.push_back({L"8", 5 + c.step, c.step, 0x1E9C5D});
+        calls.push_back({L"8", size.x - 5 - 2 * c.step, c.step, 0x1E9C5D});
+        calls.push_back({L"@", 5 + 3 * c.step / 2, c.step, 0x1E9C5D});
+        for (Background background : {Background::Bands, Background::Halves})
+            for (int depth : {24, 32})
+                for (const wxRegion& region : {wxRegion(), clip}) {
+                    Picture expected = Drawn(size, background, depth, region, [&](wxDC& dc) {
+                        DrawWithPango(dc, pango, calls, baseline);
+                    });
+                    Picture drawn = Drawn(size, background, depth, region, [&](wxDC& dc) {
+                        GlyphRun run(face);
+                        AddToRun(run, calls, y);
+                        run.Flush(dc);
+                    });
+                    EXPECT_TRUE(Same(drawn, expected))
+                        << c.font.GetNativeFontInfoDesc()
+                        << (background == Background::Bands ? ", bands" : ", halves")
+                        << ", depth " << depth << (region.IsEmpty() ? "" : ", clipped");
+                }
         g_object_unref(pango);
     }
 }
