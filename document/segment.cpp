@@ -63,7 +63,7 @@ void Segment::LinkAfter(Segment* s)
         m_pRight = s;
     }
     s->m_pParent = parent;
-    s->RecountUpward();
+    s->AddToAncestors(s->m_nLength);
     while (s->m_pParent && s->m_pParent->m_nPriority < s->m_nPriority)
         s->RotateUp();
 }
@@ -77,11 +77,12 @@ void Segment::Unlink()
     if (child)
         child->m_pParent = m_pParent;
     if (m_pParent) {
+        AddToAncestors(0 - m_nLength);
         (m_pParent->m_pLeft == this ? m_pParent->m_pLeft : m_pParent->m_pRight) = child;
-        m_pParent->RecountUpward();
     }
     m_pParent = m_pLeft = m_pRight = nullptr;
     m_nSubtreeLength = m_nLength;
+    m_nLeftLength = 0;
 
     if (m_pPrev)
         m_pPrev->m_pNext = m_pNext;
@@ -90,33 +91,53 @@ void Segment::Unlink()
     m_pPrev = m_pNext = nullptr;
 }
 
-void Segment::RecountUpward()
+void Segment::AddToAncestors(uint64_t delta)
 {
-    for (Segment* s = this; s; s = s->m_pParent)
-        s->RecountSubtree();
+    for (Segment* s = this; s->m_pParent; s = s->m_pParent) {
+        Segment* parent = s->m_pParent;
+        parent->m_nSubtreeLength += delta;
+        if (parent->m_pLeft == s)
+            parent->m_nLeftLength += delta;
+    }
+}
+
+void Segment::ChangeLength(uint64_t length)
+{
+    const uint64_t delta = length - m_nLength;
+    m_nLength = length;
+    m_nSubtreeLength += delta;
+    AddToAncestors(delta);
 }
 
 void Segment::RotateUp()
 {
     Segment* parent = m_pParent;
     Segment* grandparent = parent->m_pParent;
+    // The subtree that changes sides is this segment's inner one; its length follows from
+    // the lengths these two nodes hold.
+    const uint64_t parentTotal = parent->m_nSubtreeLength;
     if (parent->m_pLeft == this) {
+        const uint64_t inner = m_nSubtreeLength - m_nLeftLength - m_nLength;
         parent->m_pLeft = m_pRight;
         if (m_pRight)
             m_pRight->m_pParent = parent;
         m_pRight = parent;
+        parent->m_nLeftLength = inner;
+        parent->m_nSubtreeLength = parentTotal - m_nLeftLength - m_nLength;
     } else {
+        const uint64_t inner = m_nLeftLength;
         parent->m_pRight = m_pLeft;
         if (m_pLeft)
             m_pLeft->m_pParent = parent;
         m_pLeft = parent;
+        parent->m_nSubtreeLength = parent->m_nLeftLength + parent->m_nLength + inner;
+        m_nLeftLength = parent->m_nSubtreeLength;
     }
+    m_nSubtreeLength = parentTotal;
     parent->m_pParent = this;
     m_pParent = grandparent;
     if (grandparent)
         (grandparent->m_pLeft == parent ? grandparent->m_pLeft : grandparent->m_pRight) = this;
-    parent->RecountSubtree();
-    RecountSubtree();
 }
 
 const Segment* Segment::GetIndexRoot() const
@@ -131,7 +152,7 @@ Segment* Segment::FindInIndex(const Segment* root, uint64_t offset, uint64_t& st
 {
     uint64_t base = 0;
     for (const Segment* s = root; s;) {
-        uint64_t left = LengthOf(s->m_pLeft);
+        uint64_t left = s->m_nLeftLength;
         if (offset < base + left) {
             s = s->m_pLeft;
         } else if (offset - base - left < s->m_nLength) {
@@ -165,22 +186,20 @@ Segment* Segment::Split(uint64_t at, uint64_t gap)
 
 void Segment::SetLength(uint64_t length)
 {
-    m_nLength = length;
+    ChangeLength(length);
     if (!m_bRepeat)
         m_nStoredLength = length;
-    RecountUpward();
 }
 
 bool Segment::RemoveFront(uint64_t n)
 {
     if (n > m_nLength)
         return false;
-    m_nLength -= n;
+    ChangeLength(m_nLength - n);
     if (!m_bRepeat) {
         m_nSourceOffset += n;
         m_nStoredLength = m_nLength;
     }
-    RecountUpward();
     return true;
 }
 

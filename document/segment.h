@@ -57,18 +57,21 @@ public:
     Segment* m_pNext = nullptr;
     Segment* m_pPrev = nullptr;
 
-    // The index: a treap by m_nPriority (a parent's is never below its children's).
+    // The index: a treap by m_nPriority (a parent's is never below its children's). Each node
+    // also holds its left subtree's length, so that a search, and a length change on the
+    // way back up, touch only the nodes on their path.
     Segment* m_pParent = nullptr;
     Segment* m_pLeft = nullptr;
     Segment* m_pRight = nullptr;
     uint64_t m_nSubtreeLength;
+    uint64_t m_nLeftLength = 0;
     uint64_t m_nPriority;
 
 private:
-    static uint64_t LengthOf(const Segment* s) { return s ? s->m_nSubtreeLength : 0; }
-    void RecountSubtree() { m_nSubtreeLength = LengthOf(m_pLeft) + m_nLength + LengthOf(m_pRight); }
-    // After m_nLength changed: the subtree lengths from here to the root.
-    void RecountUpward();
+    // Sets m_nLength, and the subtree lengths from here to the root.
+    void ChangeLength(uint64_t length);
+    // Adds `delta` (modulo 2^64) to the lengths of every subtree above this segment.
+    void AddToAncestors(uint64_t delta);
     // Rotates this segment above its parent, keeping the list order.
     void RotateUp();
 };

@@ -167,6 +167,8 @@ std::string CheckIndexNode(const Segment* s, const Segment*& expected, uint64_t&
     length = left + s->m_nLength + right;
     if (s->m_nSubtreeLength != length)
         return "index: a subtree length is wrong";
+    if (s->m_nLeftLength != left)
+        return "index: a left subtree length is wrong";
     return std::string();
 }
 
