@@ -39,6 +39,8 @@ void DataSource::ForgetDoc(HexDoc* doc)
 }
 
 bool DataSource::Write(uint64_t, uint32_t, const uint8_t*) { return false; }
+
+bool DataSource::ReadScattered(uint64_t, const ReadPart*, size_t) { return false; }
 bool DataSource::Flush() { return true; }
 bool DataSource::SetSize(uint64_t) { return false; }
 

@@ -23,6 +23,10 @@ public:
     virtual HexDoc* AddDoc(uint64_t start, uint64_t size, const wxString& title);
     // Reads or writes exactly `size` bytes; anything less is a failure.
     virtual bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) = 0;
+    // Whether ReadScattered can read a range into many places at once, which the base cannot.
+    virtual bool ReadsScattered() const { return false; }
+    // Reads exactly the bytes from `offset` on into `parts`, one after the other.
+    virtual bool ReadScattered(uint64_t offset, const ReadPart* parts, size_t count);
     virtual bool Write(uint64_t offset, uint32_t size, const uint8_t* data);
     // Makes what was written durable; false when that could not be confirmed.
     virtual bool Flush();
@@ -43,6 +47,8 @@ public:
     // The storage under the source, so that sources over one file, or over a disk and its
     // partitions, are known to read the same bytes.
     virtual StoragePlace GetStoragePlace() const;
+    // Bytes once in the source never change: it only grows at its end.
+    virtual bool IsAppendOnly() const { return false; }
     // Another source wrote into this one's storage: drop any bytes kept from before.
     virtual void ForgetCachedBytes() {}
     // Another save renamed a new file over the one this source reads: the source still reads

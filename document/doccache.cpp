@@ -136,8 +136,9 @@ bool HexDoc::Read(uint64_t offset, uint32_t length, uint8_t* buffer, uint8_t* fl
         return false;
     if (length == 0)
         return true;
-    // Long reads go past the cache, so one large copy does not keep a large buffer alive.
-    if (length <= kMaxLoad && FillCache(offset, length)) {
+    // Long reads go past the cache: through it they would cost a second copy and push out
+    // what the view reads, and one large copy does not keep a large buffer alive.
+    if (length < kDirectRead && FillCache(offset, length)) {
         std::memcpy(buffer, m_pCacheData + (offset - m_nCacheStart), length);
     } else if (!ReadFromSegments(offset, length, buffer)) {
         std::memset(buffer, 0xCD, length);
@@ -221,21 +222,43 @@ bool HexDoc::ReadFromSegments(uint64_t offset, uint32_t length, uint8_t* buffer)
             last = i;
             ++sharing;
         }
-        bool spanRead = false;
-        if (sharing > 1) {
+        DataSource& source = *lead.m_pSource;
+        bool spanRead = false, inPlace = false;
+        if (sharing > 1 && source.ReadsScattered()) {
+            // Each piece straight to its place in the buffer, and every gap to one scratch
+            // area whose bytes nobody keeps.
+            if (m_spanBuffer.size() < kMaxSpanGap)
+                m_spanBuffer.resize(kMaxSpanGap);
+            m_readParts.clear();
+            uint64_t at = spanStart;
+            for (size_t i = first; i <= last; ++i) {
+                const Piece& p = pieces[i];
+                if (p.segment->m_pSource != &source)
+                    continue;
+                const uint64_t from = p.segment->m_nSourceOffset + p.within;
+                if (from > at)
+                    m_readParts.push_back({m_spanBuffer.data(), size_t(from - at)});
+                m_readParts.push_back({buffer + p.bufferAt, p.length});
+                at = from + p.length;
+            }
+            spanRead = inPlace =
+                source.ReadScattered(spanStart, m_readParts.data(), m_readParts.size());
+        } else if (sharing > 1) {
             m_spanBuffer.resize(size_t(spanEnd - spanStart));
-            // A span that does not read may still have pieces that do: they are read alone.
-            spanRead = lead.m_pSource->Read(spanStart, uint32_t(spanEnd - spanStart),
-                                            m_spanBuffer.data());
+            spanRead = source.Read(spanStart, uint32_t(spanEnd - spanStart), m_spanBuffer.data());
         }
+        // A span that does not read may still have pieces that do: they are read alone.
         for (size_t i = first; i <= last; ++i) {
             const Piece& p = pieces[i];
-            if (spanRead && p.segment->m_pSource == lead.m_pSource)
-                std::memcpy(buffer + p.bufferAt,
-                            m_spanBuffer.data() + (p.segment->m_nSourceOffset + p.within - spanStart),
-                            p.length);
-            else if (!p.segment->Read(p.within, p.length, buffer + p.bufferAt))
+            if (spanRead && p.segment->m_pSource == &source) {
+                if (!inPlace)
+                    std::memcpy(buffer + p.bufferAt,
+                                m_spanBuffer.data() +
+                                    (p.segment->m_nSourceOffset + p.within - spanStart),
+                                p.length);
+            } else if (!p.segment->Read(p.within, p.length, buffer + p.bufferAt)) {
                 return false;
+            }
         }
         first = last + 1;
     }

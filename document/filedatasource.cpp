@@ -76,9 +76,17 @@ void FileDataSource::SetPath(const wxString& path)
 
 bool FileDataSource::Read(uint64_t offset, uint32_t size, uint8_t* buffer)
 {
-    if (m_fd < 0)
-        return false;
-    if (ReadAt(m_fd, offset, buffer, size))
+    return m_fd >= 0 && Checked(ReadAt(m_fd, offset, buffer, size));
+}
+
+bool FileDataSource::ReadScattered(uint64_t offset, const ReadPart* parts, size_t count)
+{
+    return m_fd >= 0 && Checked(ReadScatteredAt(m_fd, offset, parts, count));
+}
+
+bool FileDataSource::Checked(bool read)
+{
+    if (read)
         return true;
     int error = errno; // the read's, for whoever reports it
     CheckLength();

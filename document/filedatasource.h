@@ -9,6 +9,8 @@ public:
     FileDataSource(const wxString& path, bool readOnly);
 
     bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) override;
+    bool ReadsScattered() const override { return true; }
+    bool ReadScattered(uint64_t offset, const ReadPart* parts, size_t count) override;
     bool Write(uint64_t offset, uint32_t size, const uint8_t* data) override;
     bool Flush() override;
     bool SetSize(uint64_t size) override;
@@ -40,6 +42,9 @@ protected:
     FileDataSource();
     ~FileDataSource() override;
 
+    // What a read returned; a failed one may mean the file was cut short under us, which is
+    // checked, and errno is kept for whoever reports the failure.
+    bool Checked(bool read);
     // Sets the title and the full path from `path`.
     void SetPath(const wxString& path);
 

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "document/selection.h"
+#include "platform/fileio.h"
 
 class DataSource;
 class DocView;
@@ -125,6 +126,8 @@ public:
     // The longest range that Load hands out a pointer to, and that reads take through the
     // cache; longer reads go straight to the segments.
     static constexpr uint32_t kMaxLoad = 0x100000;
+    // Reads of at least this many bytes go straight to the caller's buffer.
+    static constexpr uint32_t kDirectRead = 0x40000;
 
     bool IsCached(uint64_t offset, uint64_t length) const;
     void ClearCache() { m_nCacheStart = m_nCacheSize = 0; }
@@ -217,7 +220,9 @@ private:
     uint64_t m_nCacheSize = 0;
     uint64_t m_nCacheCapacity = 0;
     uint8_t* m_pCacheBuffer = nullptr; // grown with realloc, never shrunk
-    // Where ReadFromSegments reads a span of the source that several pieces lie in.
+    // Where ReadFromSegments reads a span of the source that several pieces lie in, or the
+    // gaps between them when the source reads straight into the pieces' places.
     std::vector<uint8_t> m_spanBuffer;
+    std::vector<ReadPart> m_readParts;
     const uint8_t* m_pCacheData = nullptr;
 };

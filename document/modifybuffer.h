@@ -15,6 +15,7 @@ public:
     // Accepted only at the current end.
     bool Write(uint64_t offset, uint32_t size, const uint8_t* data) override;
     bool Append(const uint8_t* data, uint32_t count);
+    bool IsAppendOnly() const override { return true; }
     uint64_t GetSize() const { return m_nSize; }
 
 private:

@@ -173,20 +173,17 @@ bool SegmentBlob::ReadData(uint64_t count, uint8_t* buffer) const
     return true;
 }
 
-StoredBlob::StoredBlob()
-{
-    SourceRegistry::AddBlob(this);
-}
+StoredBlob::StoredBlob() = default;
 
 StoredBlob::StoredBlob(std::string blob)
 {
-    SourceRegistry::AddBlob(this);
     Assign(std::move(blob));
 }
 
 StoredBlob::~StoredBlob()
 {
-    SourceRegistry::RemoveBlob(this);
+    if (m_bRegistered)
+        SourceRegistry::RemoveBlob(this);
     ReleaseSources();
 }
 
@@ -212,6 +209,14 @@ void StoredBlob::Assign(std::string blob)
     m_bValid = parsed.IsValid();
     m_nTotal = parsed.GetTotalLength();
     m_bytes = m_bValid ? std::move(blob) : std::string();
+    // A typed byte's blob names only the modification buffer, which nothing writes over.
+    const bool overwritable = std::any_of(m_sources.begin(), m_sources.end(),
+                                          [](const DataSource* s) { return !s->IsAppendOnly(); });
+    if (overwritable && !m_bRegistered)
+        SourceRegistry::AddBlob(this);
+    else if (!overwritable && m_bRegistered)
+        SourceRegistry::RemoveBlob(this);
+    m_bRegistered = overwritable;
 }
 
 wxString DescribeSegmentBlob(const std::string& blob)

@@ -75,7 +75,8 @@ Segment* CreateSegmentFromBlob(const SegmentBlob& blob, uint32_t i);
 
 // A blob kept beyond the moment it was made (an undo step's halves, a clipboard copy). It
 // holds a counted reference to every source it names, so they live as long as it does, and
-// it is known to the registry, so a save can preserve the source bytes it names.
+// while it names a source whose bytes can be written over it is known to the registry, so a
+// save can preserve the source bytes it names.
 class StoredBlob {
 public:
     StoredBlob();
@@ -98,6 +99,7 @@ private:
     std::vector<DataSource*> m_sources;
     uint64_t m_nTotal = 0;
     bool m_bValid = true;
+    bool m_bRegistered = false;
 };
 
 // The bytes as "%02X" separated by blanks when the blob holds fewer than 5 bytes, otherwise

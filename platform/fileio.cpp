@@ -1,14 +1,17 @@
 #include "platform/fileio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <wx/filename.h>
@@ -155,6 +158,45 @@ bool ReadAt(int fd, uint64_t offset, void* buffer, uint64_t size)
 {
     return TransferAt(static_cast<uint8_t*>(buffer), offset, size,
                       [fd](uint8_t* p, size_t n, off_t at) { return pread(fd, p, n, at); });
+}
+
+bool ReadScatteredAt(int fd, uint64_t offset, const ReadPart* parts, size_t count)
+{
+    std::vector<iovec> left(count);
+    for (size_t i = 0; i < count; ++i)
+        left[i] = {parts[i].buffer, parts[i].length};
+    size_t next = 0;
+    while (next < count && left[next].iov_len == 0)
+        ++next;
+    while (next < count) {
+        if (offset > static_cast<uint64_t>(LLONG_MAX)) {
+            errno = EINVAL;
+            return false;
+        }
+        const int batch = int(std::min<size_t>(count - next, IOV_MAX));
+        ssize_t n = preadv(fd, &left[next], batch, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO; // the file ended before the parts did
+            return false;
+        }
+        offset += static_cast<uint64_t>(n);
+        for (size_t got = size_t(n); got > 0;) {
+            const size_t take = std::min(got, left[next].iov_len);
+            left[next].iov_base = static_cast<uint8_t*>(left[next].iov_base) + take;
+            left[next].iov_len -= take;
+            got -= take;
+            if (left[next].iov_len == 0)
+                ++next;
+        }
+        while (next < count && left[next].iov_len == 0)
+            ++next;
+    }
+    return true;
 }
 
 bool WriteAt(int fd, uint64_t offset, const void* data, uint64_t size)

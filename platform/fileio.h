@@ -60,6 +60,14 @@ int DuplicateDescriptor(int fd);
 // Reads or writes exactly `size` bytes at `offset`; a short transfer is a failure. Both retry
 // on EINTR. On failure they return false with errno set (EIO for an unexpected end of file).
 bool ReadAt(int fd, uint64_t offset, void* buffer, uint64_t size);
+// One place a read puts bytes in.
+struct ReadPart {
+    uint8_t* buffer;
+    size_t length;
+};
+// Reads the bytes from `offset` on into `parts`, one after the other, in as few calls as the
+// system allows; failures as ReadAt's.
+bool ReadScatteredAt(int fd, uint64_t offset, const ReadPart* parts, size_t count);
 bool WriteAt(int fd, uint64_t offset, const void* data, uint64_t size);
 // Writes all `size` bytes at the descriptor's position (pipes, devices, new files).
 bool WriteAll(int fd, const void* data, uint64_t size);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -168,6 +169,42 @@ TEST(FileDataSource, ALengthChangedByAnotherIsReportedOnceAndStopsInPlaceWrites)
         EXPECT_EQ(source->IsWritable(), !c.byAnother);
         Dispose(source);
     }
+}
+
+// An edited file read through its document: the pieces between typed bytes and beside a
+// deleted range go straight to their places, more of them in one span than one system call
+// takes. Once the file is cut short, what reaches past the cut fails and the rest still reads.
+TEST(FileDataSource, EditedDocumentsReadTheirPiecesInPlace)
+{
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    std::string path = folder.File("data.bin");
+    const std::vector<uint8_t> bytes = ScrambledBytes(0x300000);
+    WriteWholeFile(path, bytes);
+    FileDataSource* source = new FileDataSource(path, false);
+    HexDoc* doc = source->GetDocs()[0];
+    std::vector<uint8_t> expected = bytes;
+    const uint8_t typed = 0xEE;
+    for (uint64_t at = 0x280000; at >= 0x1000; at -= 0x400) {
+        ASSERT_TRUE(doc->ReplaceAt(at, 0, &typed, 1));
+        expected.insert(expected.begin() + long(at), typed);
+    }
+    ASSERT_TRUE(doc->DeleteRange(0x100000, 0x2000));
+    expected.erase(expected.begin() + 0x100000, expected.begin() + 0x102000);
+
+    std::vector<uint8_t> all(expected.size());
+    ASSERT_TRUE(doc->ReadFromSegments(0, uint32_t(all.size()), all.data()));
+    EXPECT_EQ(all, expected);
+    std::vector<uint8_t> part(HexDoc::kDirectRead);
+    ASSERT_TRUE(doc->Read(0xFF000, uint32_t(part.size()), part.data()));
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), expected.begin() + 0xFF000));
+
+    ASSERT_EQ(truncate(path.c_str(), 0x200000), 0);
+    EXPECT_FALSE(doc->ReadFromSegments(0, uint32_t(all.size()), all.data()));
+    ASSERT_TRUE(doc->ReadFromSegments(0, 0x100000, all.data()));
+    EXPECT_TRUE(std::equal(all.begin(), all.begin() + 0x100000, expected.begin()));
+    EXPECT_EQ(prompts.Texts("message").size(), 1u);
+    Dispose(source);
 }
 
 TEST(FileDataSource, RefusedReadWriteOpenFallsBackToReadOnly)

@@ -1,10 +1,14 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "document/hexdoc.h"
 #include "document/segment.h"
 #include "document/segmentblob.h"
+#include "document/sourceregistry.h"
 #include "document/undo.h"
 #include "support/doc_fixtures.h"
 
@@ -80,6 +84,34 @@ TEST(SegmentBlob, PartOfAZeroFillPastesZeros)
     ASSERT_TRUE(f.doc->ReplaceSegments(0, 0, blob, false));
     std::vector<uint8_t> all = f.All();
     EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + 3), std::vector<uint8_t>(3, 0));
+}
+
+// A save preserves the bytes that the listed blobs name: a blob is listed while it names a
+// source that can be written over, not for typed bytes alone, and never once it is gone.
+TEST(StoredBlob, IsListedWhileItNamesAnOverwritableSource)
+{
+    Fixture f(100);
+    const uint8_t typed[] = {1, 2};
+    const size_t before = SourceRegistry::LiveBlobs().size();
+    ASSERT_TRUE(f.doc->ReplaceAt(5, 0, typed, 2)); // its undo step names typed bytes only
+    EXPECT_EQ(SourceRegistry::LiveBlobs().size(), before);
+
+    auto listed = [](uintptr_t blob) {
+        std::vector<StoredBlob*> all = SourceRegistry::LiveBlobs();
+        return std::count_if(all.begin(), all.end(),
+                             [blob](StoredBlob* b) { return uintptr_t(b) == blob; });
+    };
+    auto blob = std::make_unique<StoredBlob>(f.doc->SerializeRange(5, 2));
+    const uintptr_t address = uintptr_t(blob.get());
+    EXPECT_EQ(listed(address), 0);
+    blob->Assign(f.doc->SerializeRange(0, 10)); // the source's bytes and the typed ones
+    EXPECT_EQ(listed(address), 1);
+    blob->Assign(f.doc->SerializeRange(6, 1));
+    EXPECT_EQ(listed(address), 0);
+    blob->Assign(f.doc->SerializeRange(20, 3));
+    EXPECT_EQ(listed(address), 1);
+    blob.reset();
+    EXPECT_EQ(listed(address), 0);
 }
 
 TEST(SegmentBlob, BadBlobsAreRejected)
