@@ -136,9 +136,11 @@ bool HexDoc::Read(uint64_t offset, uint32_t length, uint8_t* buffer, uint8_t* fl
         return false;
     if (length == 0)
         return true;
-    // Long reads go past the cache: through it they would cost a second copy and push out
-    // what the view reads, and one large copy does not keep a large buffer alive.
-    if (length < kDirectRead && FillCache(offset, length)) {
+    // Long reads go past the cache, so one large copy does not keep a large buffer alive; over
+    // a file, from kDirectRead on, as a second copy would cost as much as the read. Disks and
+    // process memory keep the cache's aligned reads up to kMaxLoad.
+    const uint32_t direct = m_pSource->IsFile() ? kDirectRead : kMaxLoad + 1;
+    if (length < direct && FillCache(offset, length)) {
         std::memcpy(buffer, m_pCacheData + (offset - m_nCacheStart), length);
     } else if (!ReadFromSegments(offset, length, buffer)) {
         std::memset(buffer, 0xCD, length);

@@ -126,7 +126,7 @@ public:
     // The longest range that Load hands out a pointer to, and that reads take through the
     // cache; longer reads go straight to the segments.
     static constexpr uint32_t kMaxLoad = 0x100000;
-    // Reads of at least this many bytes go straight to the caller's buffer.
+    // Reads of a file of at least this many bytes go straight to the caller's buffer.
     static constexpr uint32_t kDirectRead = 0x40000;
 
     bool IsCached(uint64_t offset, uint64_t length) const;
