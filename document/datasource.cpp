@@ -38,9 +38,8 @@ void DataSource::ForgetDoc(HexDoc* doc)
     m_docs.erase(std::remove(m_docs.begin(), m_docs.end(), doc), m_docs.end());
 }
 
-bool DataSource::Write(uint64_t, uint32_t, const uint8_t*) { return false; }
-
 bool DataSource::ReadScattered(uint64_t, const ReadPart*, size_t) { return false; }
+bool DataSource::Write(uint64_t, uint32_t, const uint8_t*) { return false; }
 bool DataSource::Flush() { return true; }
 bool DataSource::SetSize(uint64_t) { return false; }
 

@@ -255,8 +255,8 @@ void GlyphRun::Add(const wchar_t* text, const int* x, int count, int y, uint32_t
     for (int i = 0; i < count; ++i) {
         uint32_t index = m_face.GlyphOf(uint32_t(text[i]));
         GlyphImages::Image* image = index != FontFace::kNoGlyph && m_face.m_pImages
-                                              ? &m_face.m_pImages->Get(index)
-                                              : nullptr;
+                                        ? &m_face.m_pImages->Get(index)
+                                        : nullptr;
         m_glyphs.push_back({text[i], index, image, x[i], y, colour, call});
         if (!image)
             continue;
