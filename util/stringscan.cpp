@@ -11,6 +11,7 @@
 
 #include "document/hexdoc.h"
 #include "platform/codepage.h"
+#include "platform/fileio.h"
 #include "util/escapes.h"
 #include "util/numformat.h"
 #include "util/userprompts.h"
@@ -70,18 +71,9 @@ bool StringInfoList::Spill()
             return false;
         }
     }
-    const char* data = reinterpret_cast<const char*>(m_tail->data());
-    const off_t at = off_t(m_spilledBlocks) * off_t(kBlockBytes);
-    size_t done = 0;
-    while (done < kBlockBytes) {
-        const ssize_t n = pwrite(m_fd, data + done, kBlockBytes - done, at + off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_error = "Couldn't write the temporary file: " + ErrnoText(n < 0 ? errno : ENOSPC);
-            return false;
-        }
-        done += size_t(n);
+    if (!WriteAt(m_fd, uint64_t(m_spilledBlocks) * kBlockBytes, m_tail->data(), kBlockBytes)) {
+        m_error = "Couldn't write the temporary file: " + ErrnoText(errno);
+        return false;
     }
     m_spilledBlocks++;
     return true;
@@ -125,19 +117,10 @@ T_StringInfo StringInfoList::Get(uint32_t i) const
             use = &c;
     }
     use->records.resize(kBlockRecords);
-    char* data = reinterpret_cast<char*>(use->records.data());
-    const off_t at = off_t(spilled) * off_t(kBlockBytes);
-    size_t done = 0;
-    while (done < kBlockBytes) {
-        const ssize_t n = pread(m_fd, data + done, kBlockBytes - done, at + off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            use->block = UINT32_MAX;
-            use->used = 0;
-            return T_StringInfo();
-        }
-        done += size_t(n);
+    if (!ReadAt(m_fd, uint64_t(spilled) * kBlockBytes, use->records.data(), kBlockBytes)) {
+        use->block = UINT32_MAX;
+        use->used = 0;
+        return T_StringInfo();
     }
     use->block = spilled;
     use->used = ++m_uses;
