@@ -1,6 +1,7 @@
 #include "document/datasource.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <wx/debug.h>
 
@@ -42,6 +43,12 @@ bool DataSource::ReadScattered(uint64_t, const ReadPart*, size_t) { return false
 bool DataSource::Write(uint64_t, uint32_t, const uint8_t*) { return false; }
 bool DataSource::Flush() { return true; }
 bool DataSource::SetSize(uint64_t) { return false; }
+
+bool DataSource::Reserve(uint64_t)
+{
+    errno = EOPNOTSUPP;
+    return false;
+}
 
 void DataSource::ShowProperties()
 {

@@ -31,6 +31,9 @@ public:
     // Makes what was written durable; false when that could not be confirmed.
     virtual bool Flush();
     virtual bool SetSize(uint64_t size);
+    // Makes the source `size` long with the room for it taken, so that writes below `size`
+    // cannot run out of space; false with errno set, EOPNOTSUPP where that cannot be promised.
+    virtual bool Reserve(uint64_t size);
     // The base shows "Nothing to show here."
     virtual void ShowProperties();
     virtual wxString GetFileName() const;

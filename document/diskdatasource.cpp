@@ -132,6 +132,23 @@ bool DiskDataSource::LoadSector(uint64_t offset, int& error)
     return true;
 }
 
+bool DiskDataSource::LoadSectorFresh(uint64_t offset, int& error)
+{
+    m_nLoadedSector = kNoSector;
+    if (!m_bCdAudio) {
+        uint64_t sectorStart = offset - offset % uint64_t(m_nSectorSize);
+        m_device.DropCachedPages(sectorStart, SectorBytes(sectorStart));
+    }
+    return LoadSector(offset, error);
+}
+
+void DiskDataSource::ForgetCachedBytes()
+{
+    m_nLoadedSector = kNoSector;
+    if (!m_bCdAudio)
+        m_device.DropCachedPages(0, m_nLength);
+}
+
 bool DiskDataSource::Read(uint64_t offset, uint32_t size, uint8_t* buffer)
 {
     const uint32_t sectorSize = uint32_t(m_nSectorSize);
@@ -191,7 +208,7 @@ bool DiskDataSource::Write(uint64_t offset, uint32_t size, const uint8_t* data)
     // Head: patch the sector that holds the start. Without its old bytes nothing is written,
     // or stale bytes would replace the rest of the sector.
     if (size > 0 && (offset % sectorSize != 0 || size < sectorSize)) {
-        if (!LoadSector(offset, error)) {
+        if (!LoadSectorFresh(offset, error)) {
             ReportWriteFailure(__LINE__, error);
             return false;
         }
@@ -223,7 +240,7 @@ bool DiskDataSource::Write(uint64_t offset, uint32_t size, const uint8_t* data)
 
     // Tail: patch the start of the last sector.
     if (size > 0) {
-        if (!LoadSector(offset, error)) {
+        if (!LoadSectorFresh(offset, error)) {
             ReportWriteFailure(__LINE__, error);
             return false;
         }

@@ -19,7 +19,7 @@ public:
     bool Write(uint64_t offset, uint32_t size, const uint8_t* data) override;
     bool Flush() override;
     bool GetFileIdentity(FileIdentity& identity) const override;
-    void ForgetCachedBytes() override { m_nLoadedSector = kNoSector; }
+    void ForgetCachedBytes() override;
 
     bool IsCdAudio() const { return m_bCdAudio; }
 
@@ -29,6 +29,9 @@ private:
     void OpenCdAudio(const wxString& devicePath);
     // Makes the sector buffer hold the sector that contains `offset`; false with `error` set.
     bool LoadSector(uint64_t offset, int& error);
+    // Reads the sector that contains `offset` from the device itself, for a write that keeps
+    // the rest of it: bytes kept from before may be older than what another source wrote.
+    bool LoadSectorFresh(uint64_t offset, int& error);
     // How much of the sector at `sectorStart` the image holds: an image file can end inside
     // its last sector.
     uint32_t SectorBytes(uint64_t sectorStart) const;

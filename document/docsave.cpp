@@ -184,20 +184,27 @@ SaveResult HexDoc::SaveInPlace()
 
 SaveResult HexDoc::WriteRunsInPlace(const std::vector<ByteRange>& runs)
 {
-    for (const ByteRange& r : runs) {
-        for (uint64_t at = r.start; at < r.end;) {
-            uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(r.end - at, kSavePiece));
-            const uint8_t* p = Load(at, piece);
-            if (!p) {
-                std::printf("Save(): Load(0x%" PRIX64 ", 0x%X) failed.\n", at, piece);
-                return SaveResult::Failed;
+    // A growing file gets its room first: on a full disk the save then fails before it
+    // changed a byte, and the file is as it was. Where room cannot be reserved ahead, the new
+    // tail is written first, past the old end, for the same reason.
+    const uint64_t oldEnd = m_nSavedSize;
+    bool tailWritten = m_nSize <= oldEnd;
+    if (!tailWritten) {
+        if (m_pSource->Reserve(m_nStartInSource + m_nSize)) {
+            tailWritten = true; // its room is taken: it goes with the other runs
+        } else if (errno != EOPNOTSUPP) {
+            return GrowthFailed(errno);
+        } else {
+            for (const ByteRange& r : runs) {
+                if (r.end > oldEnd && !WriteInPlace({std::max(r.start, oldEnd), r.end}))
+                    return GrowthFailed(errno);
             }
-            if (!m_pSource->Write(m_nStartInSource + at, piece, p)) {
-                std::printf("Save() Error code %d from Write()\n", errno);
-                return SaveResult::Failed;
-            }
-            at += piece;
         }
+    }
+    for (const ByteRange& r : runs) {
+        ByteRange part{r.start, tailWritten ? r.end : std::min(r.end, oldEnd)};
+        if (part.start < part.end && !WriteInPlace(part))
+            return SaveResult::Failed;
     }
     if (m_nSize != m_nSavedSize && !m_pSource->SetSize(m_nStartInSource + m_nSize)) {
         std::printf("Save(): SetSize(0x%" PRIX64 ") failed.\n", m_nStartInSource + m_nSize);
@@ -208,6 +215,36 @@ SaveResult HexDoc::WriteRunsInPlace(const std::vector<ByteRange>& runs)
         return SaveResult::Failed;
     }
     return SaveResult::Saved;
+}
+
+bool HexDoc::WriteInPlace(const ByteRange& range)
+{
+    for (uint64_t at = range.start; at < range.end;) {
+        uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(range.end - at, kSavePiece));
+        const uint8_t* p = Load(at, piece);
+        if (!p) {
+            std::printf("Save(): Load(0x%" PRIX64 ", 0x%X) failed.\n", at, piece);
+            return false;
+        }
+        if (!m_pSource->Write(m_nStartInSource + at, piece, p)) {
+            std::printf("Save() Error code %d from Write()\n", errno);
+            return false;
+        }
+        at += piece;
+    }
+    return true;
+}
+
+SaveResult HexDoc::GrowthFailed(int error)
+{
+    // Only the room past the old end was touched: cutting it off leaves the file as it was.
+    bool restored = m_pSource->SetSize(m_nStartInSource + m_nSavedSize);
+    ShowMessage(wxString::Format("Couldn't make \"%s\" %s bytes long.\n%s\n%s",
+                                 m_pSource->GetTitle(), FormatDecimalGrouped(m_nSize),
+                                 wxString(SystemErrorText(error)),
+                                 restored ? "Nothing was written; the file is as it was."
+                                          : "Its old length could not be restored."));
+    return SaveResult::Failed;
 }
 
 SaveResult HexDoc::RewriteWhole()
@@ -333,6 +370,10 @@ SaveResult HexDoc::WriteRange(const wxString& path, uint64_t offset, uint64_t le
     bool wholeOfOwnFile = offset == 0 && length == m_nSize && m_nStartInSource == 0;
     for (DataSource* s : readers) {
         auto* file = dynamic_cast<FileDataSource*>(s);
+        // Under another name of the same file (a hard link) the source still reads a file
+        // the save did not touch: it keeps it, and whatever it had not saved stays unsaved.
+        if (file && file->StillNamesItsFile())
+            continue;
         FileDataSource* oldFile = file == m_pSource && wholeOfOwnFile ? file->KeepOldFile() : nullptr;
         if (!oldFile) {
             s->MarkReplaced();

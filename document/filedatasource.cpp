@@ -1,5 +1,6 @@
 #include "document/filedatasource.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <wx/filename.h>
@@ -132,6 +133,18 @@ bool FileDataSource::SetSize(uint64_t size)
     if (length != size && (!m_bWriteAccess || m_bReplaced || !SetFileLength(m_fd, size)))
         return false;
     m_nLengthAtOpen = size;
+    return true;
+}
+
+bool FileDataSource::Reserve(uint64_t size)
+{
+    if (m_fd < 0 || !m_bWriteAccess || m_bReplaced) {
+        errno = EBADF;
+        return false;
+    }
+    if (!AllocateFileSpace(m_fd, size))
+        return false;
+    m_nLengthAtOpen = std::max(m_nLengthAtOpen, size);
     return true;
 }
 

@@ -14,6 +14,7 @@ public:
     bool Write(uint64_t offset, uint32_t size, const uint8_t* data) override;
     bool Flush() override;
     bool SetSize(uint64_t size) override;
+    bool Reserve(uint64_t size) override;
     void ShowProperties() override;
     wxString GetFileName() const override { return m_path; }
     bool IsWritable() const override;

@@ -188,6 +188,11 @@ private:
     SaveResult SaveInPlace();
     // Writes the runs (document offsets) into the source, then sets its size and syncs it.
     SaveResult WriteRunsInPlace(const std::vector<ByteRange>& runs);
+    // Writes the document's bytes of `range` into its source where they lie.
+    bool WriteInPlace(const ByteRange& range);
+    // A growing save found no room: the source is cut back to its saved length and the
+    // reason is shown.
+    SaveResult GrowthFailed(int error);
     SaveResult RewriteWhole();
     SaveResult SaveToNewFile();
     // After the source took the document's bytes: one segment over it again.

@@ -248,6 +248,24 @@ bool SetFileLength(int fd, uint64_t length)
     return true;
 }
 
+bool AllocateFileSpace(int fd, uint64_t length)
+{
+    uint64_t current = 0;
+    if (!GetFileLength(fd, current))
+        return false;
+    if (length <= current)
+        return true;
+    if (length > static_cast<uint64_t>(LLONG_MAX)) {
+        errno = EFBIG;
+        return false;
+    }
+    while (fallocate(fd, 0, static_cast<off_t>(current), static_cast<off_t>(length - current)) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 bool SyncFile(int fd)
 {
     while (fsync(fd) != 0) {
@@ -450,16 +468,26 @@ int ReplacementFile::Create(int& error)
         error = errno;
         return -1;
     }
-    wxFileName name(m_target);
-    wxString pattern = name.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) + "." +
-                       name.GetFullName() + ".XXXXXX";
-    wxCharBuffer buffer = pattern.fn_str();
-    int fd = mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd < 0) {
+    wxString folder = wxFileName(m_target).GetPath(wxPATH_GET_VOLUME);
+    if (folder.empty())
+        folder = ".";
+    // A file without a name until it is complete: a crash or a kill while it is written
+    // leaves nothing behind in the folder.
+    int fd = open(folder.fn_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         error = errno;
         return -1;
     }
-    m_tempPath = wxString(buffer.data(), wxConvFile);
+    if (fd < 0) {
+        // The file system has no unnamed files: write under a hidden name instead.
+        wxCharBuffer buffer = (HiddenNameStem() + "XXXXXX").fn_str();
+        fd = mkostemp(buffer.data(), O_CLOEXEC);
+        if (fd < 0) {
+            error = errno;
+            return -1;
+        }
+        m_tempPath = wxString(buffer.data(), wxConvFile);
+    }
     mode_t mode = 0;
     if (exists) {
         mode = st.st_mode & 07777;
@@ -480,12 +508,41 @@ int ReplacementFile::Create(int& error)
     return fd;
 }
 
+wxString ReplacementFile::HiddenNameStem() const
+{
+    wxFileName name(m_target);
+    return name.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) + "." + name.GetFullName() + ".";
+}
+
+bool ReplacementFile::NameUnnamedFile(int& error)
+{
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", m_fd);
+    wxString stem = HiddenNameStem();
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        wxString candidate = stem + wxString::Format("%d-%u", int(getpid()), ++counter);
+        if (linkat(AT_FDCWD, self, AT_FDCWD, candidate.fn_str(), AT_SYMLINK_FOLLOW) == 0) {
+            m_tempPath = candidate;
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = errno;
+            return false;
+        }
+    }
+    error = EEXIST;
+    return false;
+}
+
 bool ReplacementFile::Commit(int& error)
 {
     if (m_fd < 0 || !SyncFile(m_fd)) {
         error = m_fd < 0 ? EBADF : errno;
         return false;
     }
+    if (m_tempPath.empty() && !NameUnnamedFile(error))
+        return false;
     if (rename(m_tempPath.fn_str(), m_target.fn_str()) != 0) {
         error = errno;
         return false;

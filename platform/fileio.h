@@ -74,6 +74,9 @@ bool WriteAll(int fd, const void* data, uint64_t size);
 
 bool GetFileLength(int fd, uint64_t& length);
 bool SetFileLength(int fd, uint64_t length);
+// Makes the file `length` long with every new block allocated, so that writing there cannot
+// run out of room; errno is EOPNOTSUPP where the file system cannot allocate ahead.
+bool AllocateFileSpace(int fd, uint64_t length);
 bool SyncFile(int fd);
 
 // The identity of an open descriptor or of a path (kind Missing when it does not exist or
@@ -129,18 +132,24 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // Creates the temporary file beside the target (the file a symbolic link names) with the
-    // target's mode (and owner, when permitted); for a target that does not exist yet, the
-    // mode a new file gets. Returns the descriptor or -1 with `error`.
+    // Creates the temporary file in the target's folder (the file a symbolic link names),
+    // unnamed where the file system allows it, with the target's mode (and owner, when
+    // permitted); for a target that does not exist yet, the mode a new file gets. Returns the
+    // descriptor or -1 with `error`.
     int Create(int& error);
-    // Syncs the temporary file, renames it over the target and syncs the folder.
+    // Syncs the temporary file, names it, renames it over the target and syncs the folder.
     bool Commit(int& error);
     // Hands the descriptor (open for reading and writing) to the caller, who closes it.
     int TakeDescriptor();
 
 private:
+    // The start of a hidden name beside the target: ".name." in its folder.
+    wxString HiddenNameStem() const;
+    // Gives the unnamed file being written a hidden name beside the target.
+    bool NameUnnamedFile(int& error);
+
     wxString m_target;
-    wxString m_tempPath;
+    wxString m_tempPath; // empty while the file has no name
     int m_fd = -1;
     bool m_committed = false;
 };

@@ -117,3 +117,11 @@ bool SectorDevice::Sync(int& error)
     error = errno;
     return false;
 }
+
+void SectorDevice::DropCachedPages(uint64_t offset, uint64_t size)
+{
+    // Only clean pages go; what this descriptor wrote and has not synced stays until it is.
+    if (m_fd >= 0 && size > 0 && offset <= uint64_t(INT64_MAX) &&
+        size <= uint64_t(INT64_MAX) - offset)
+        (void)posix_fadvise(m_fd, off_t(offset), off_t(size), POSIX_FADV_DONTNEED);
+}

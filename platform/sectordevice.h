@@ -33,6 +33,9 @@ public:
     bool ReadAt(uint64_t offset, void* buffer, uint32_t size, int& error);
     bool WriteAt(uint64_t offset, const void* data, uint32_t size, int& error);
     bool Sync(int& error);
+    // Makes the next read of [offset, offset + size) come from the device: the system keeps
+    // one cache for each device, so a disk and its partition do not see each other's writes.
+    void DropCachedPages(uint64_t offset, uint64_t size);
 
 private:
     int m_fd = -1;

@@ -243,6 +243,27 @@ TEST(HexDocSave, SaveAsThroughALinkReplacesTheFileItNames)
     EXPECT_FALSE(f.doc->IsModified());
 }
 
+TEST(HexDocSave, SaveAsOntoAnotherNameOfItsFileWritesACopy)
+{
+    ScriptedPrompts prompts;
+    std::vector<uint8_t> original = ScrambledBytes(64);
+    FileFixture f("la.bin", original);
+    std::string other = f.folder.File("lb.bin");
+    ASSERT_EQ(link(f.path.c_str(), other.c_str()), 0);
+    ASSERT_TRUE(f.doc->PutByte(0, 0xEE));
+    std::vector<uint8_t> edited = ReadAllSegments(*f.doc);
+    EXPECT_EQ(f.doc->WriteRange(other, 0, 64), SaveResult::Saved);
+    EXPECT_EQ(ReadWholeFile(other), edited);
+    EXPECT_EQ(ReadWholeFile(f.path), original);
+    // The document stays on its own name, with its edit not saved there.
+    EXPECT_EQ(f.source->GetFileName(), wxString(f.path));
+    EXPECT_FALSE(f.source->IsReplaced());
+    EXPECT_TRUE(f.doc->IsModified());
+    EXPECT_EQ(f.doc->Save(), SaveResult::Saved);
+    EXPECT_EQ(ReadWholeFile(f.path), edited);
+    EXPECT_TRUE(prompts.Texts("message").empty());
+}
+
 TEST(HexDocSave, ASourceOnAReplacedFileRefusesInPlaceSaves)
 {
     ScriptedPrompts prompts;

@@ -1,17 +1,24 @@
 // Saves that must never damage a file or lose what a document shows: several sources over one
 // file or disk, a copy-out too large for memory, a full file system, a cancelled write, and a
 // file deleted or replaced while open.
-#include <dirent.h>
+#include <fcntl.h>
+#include <linux/blkpg.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "document/diskdatasource.h"
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/segment.h"
@@ -41,21 +48,6 @@ std::vector<uint8_t> Shown(HexDoc& doc)
     std::vector<uint8_t> bytes(static_cast<size_t>(doc.GetSize()));
     EXPECT_TRUE(doc.Read(0, static_cast<uint32_t>(bytes.size()), bytes.data()));
     return bytes;
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* e = readdir(dir)) {
-            std::string name = e->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A small tmpfs the test mounts for itself, to fill up.
@@ -245,6 +237,148 @@ TEST(SaveSafety, APartitionSaveKeepsTheDisksUndoAndShowsInItsView)
     Dispose(disk);
 }
 
+// A loop device over a disk image with one partition at 1 MiB, 1 MiB long, the way the
+// system shows a real disk: the disk and its partition are two devices, each with a cache.
+class LoopDisk {
+public:
+    static constexpr uint64_t kPartitionStart = 1 << 20, kPartitionLength = 1 << 20;
+
+    explicit LoopDisk(const std::string& image)
+    {
+        std::vector<uint8_t> bytes = ScrambledBytes(4 << 20);
+        uint8_t* entry = bytes.data() + 446;
+        std::fill(entry, entry + 64, 0);
+        entry[4] = 0x83;
+        const uint32_t startSector = kPartitionStart / 512, sectors = kPartitionLength / 512;
+        std::memcpy(entry + 8, &startSector, 4);
+        std::memcpy(entry + 12, &sectors, 4);
+        bytes[510] = 0x55;
+        bytes[511] = 0xAA;
+        WriteWholeFile(image, bytes);
+        if (FILE* out = popen(("losetup -f --show -P '" + image + "' 2>&1").c_str(), "r")) {
+            char line[256] = {};
+            if (std::fgets(line, sizeof line, out))
+                m_device = line;
+            if (pclose(out) != 0) {
+                m_why = "losetup: " + m_device;
+                m_device.clear();
+                return;
+            }
+        }
+        while (!m_device.empty() && std::isspace(static_cast<unsigned char>(m_device.back())))
+            m_device.pop_back();
+        if (m_device.empty()) {
+            m_why = "losetup gave no device";
+            return;
+        }
+        m_partition = m_device + "p1";
+        // Some kernels read no partition tables: the partition is then added by hand.
+        if (access(m_partition.c_str(), F_OK) != 0)
+            AddPartition();
+    }
+    ~LoopDisk()
+    {
+        if (!m_device.empty())
+            (void)std::system(("losetup -d " + m_device).c_str());
+    }
+    // Empty when the devices are there; otherwise why not.
+    const std::string& WhyNot() const { return m_why; }
+    const std::string& Disk() const { return m_device; }
+    const std::string& Partition() const { return m_partition; }
+
+private:
+    void AddPartition()
+    {
+        int fd = open(m_device.c_str(), O_RDONLY | O_CLOEXEC);
+        blkpg_partition part = {};
+        part.start = kPartitionStart;
+        part.length = kPartitionLength;
+        part.pno = 1;
+        blkpg_ioctl_arg arg = {};
+        arg.op = BLKPG_ADD_PARTITION;
+        arg.datalen = sizeof part;
+        arg.data = &part;
+        if (fd < 0 || ioctl(fd, BLKPG, &arg) != 0)
+            m_why = "cannot add a partition to " + m_device + ": " + std::strerror(errno);
+        if (fd >= 0)
+            close(fd);
+        // The device node follows the partition.
+        for (int i = 0; m_why.empty() && access(m_partition.c_str(), F_OK) != 0; ++i) {
+            if (i == 500)
+                m_why = m_partition + " did not appear";
+            usleep(10000);
+        }
+    }
+
+    std::string m_device, m_partition, m_why;
+};
+
+// Edits saved through the disk and through its partition in turn, then undone and saved in
+// each: the image holds exactly what was saved every time, though the system keeps stale
+// bytes for the device that did not write.
+TEST(SaveSafety, ADiskAndItsPartitionSavedInTurnKeepEachOthersBytes)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "loop devices need root";
+    for (bool diskFirst : {true, false}) {
+        SCOPED_TRACE(diskFirst ? "disk first" : "partition first");
+        TempFolder folder;
+        std::string image = folder.File("disk.img");
+        LoopDisk loop(image);
+        if (!loop.WhyNot().empty())
+            GTEST_SKIP() << "no loop device: " << loop.WhyNot();
+        ScriptedPrompts prompts;
+        std::vector<uint8_t> expected = ReadWholeFile(image);
+        DiskDataSource* disk = new DiskDataSource(wxString(loop.Disk()), false);
+        DiskDataSource* partition = new DiskDataSource(wxString(loop.Partition()), false);
+        ASSERT_TRUE(disk->IsOpen());
+        ASSERT_TRUE(partition->IsOpen());
+        struct Side {
+            HexDoc* doc;
+            uint64_t base; // where the document's offset 0 lies in the image
+        };
+        Side diskSide{disk->GetDocs()[0], 0};
+        Side partSide{partition->GetDocs()[0], LoopDisk::kPartitionStart};
+        ASSERT_EQ(partSide.doc->GetSize(), LoopDisk::kPartitionLength);
+        Side first = diskFirst ? diskSide : partSide;
+        Side second = diskFirst ? partSide : diskSide;
+        const uint64_t firstAt = LoopDisk::kPartitionStart + 200;
+        const uint64_t secondAt = LoopDisk::kPartitionStart + 100; // the same sector
+        auto shows = [&](Side side, uint64_t at) { return side.doc->GetAt(at - side.base); };
+        auto expectImage = [&](const char* after) {
+            SCOPED_TRACE(after);
+            EXPECT_EQ(ReadWholeFile(image), expected);
+            for (uint64_t at : {firstAt, secondAt}) {
+                EXPECT_EQ(shows(first, at), expected[at]);
+                EXPECT_EQ(shows(second, at), expected[at]);
+            }
+        };
+        expectImage("opening");
+
+        ASSERT_TRUE(first.doc->PutByte(firstAt - first.base, 0xB2));
+        EXPECT_EQ(first.doc->Save(), SaveResult::Saved);
+        expected[firstAt] = 0xB2;
+        expectImage("the first save");
+        ASSERT_TRUE(second.doc->PutByte(secondAt - second.base, 0xA1));
+        EXPECT_EQ(second.doc->Save(), SaveResult::Saved);
+        expected[secondAt] = 0xA1;
+        expectImage("the second save");
+
+        const std::vector<uint8_t> original = ScrambledBytes(4 << 20);
+        ASSERT_TRUE(first.doc->Undo());
+        EXPECT_EQ(first.doc->Save(), SaveResult::Saved);
+        expected[firstAt] = original[firstAt];
+        expectImage("undo and save in the first");
+        ASSERT_TRUE(second.doc->Undo());
+        EXPECT_EQ(second.doc->Save(), SaveResult::Saved);
+        expected[secondAt] = original[secondAt];
+        expectImage("undo and save in the second");
+        EXPECT_TRUE(prompts.Texts("message").empty());
+        Dispose(partition);
+        Dispose(disk);
+    }
+}
+
 TEST(SaveSafety, ALargeCopyOutGoesToATemporaryFile)
 {
     SpillBuffer::SetMemoryLimit(0x1000);
@@ -300,6 +434,65 @@ TEST(SaveSafety, AFailedRewriteOnAFullFileSystemLeavesTheFileAsItWas)
     EXPECT_EQ(FolderEntries(fs.Path()), std::vector<std::string>({"full.bin"}));
     EXPECT_EQ(Shown(*tab.doc), shown);
     EXPECT_TRUE(tab.doc->IsModified());
+}
+
+// An in-place save that grows the file takes its room first: without room it changes
+// nothing, and once there is room the same save goes through in place.
+TEST(SaveSafety, AGrowingSaveOnAFullFileSystemLeavesTheFileAsItWas)
+{
+    SmallFileSystem fs("size=2m");
+    if (!fs.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    std::string path = fs.File("grow.bin");
+    const std::vector<uint8_t> original = ScrambledBytes(600 << 10);
+    WriteWholeFile(path, original);
+    std::string filler = fs.File("filler");
+    WriteWholeFile(filler, std::vector<uint8_t>((2048 - 600 - 64) << 10, 0));
+    Tab tab(path);
+    ASSERT_TRUE(tab.doc->PutByte(10, 0xEE));
+    std::vector<uint8_t> tail = ScrambledBytes(200 << 10, 5);
+    ASSERT_TRUE(tab.doc->ReplaceAt(tab.doc->GetSize(), 0, tail.data(), uint32_t(tail.size())));
+    std::vector<uint8_t> edited = Shown(*tab.doc);
+    ASSERT_TRUE(tab.doc->CanSaveInPlace());
+    {
+        ScriptedPrompts prompts;
+        EXPECT_EQ(tab.doc->Save(), SaveResult::Failed);
+        EXPECT_EQ(ReadWholeFile(path), original);
+        ASSERT_EQ(prompts.Texts("message").size(), 1u);
+        EXPECT_NE(prompts.Texts("message")[0].find("the file is as it was"), std::string::npos)
+            << prompts.Texts("message")[0];
+        EXPECT_TRUE(prompts.Texts("save").empty());
+    }
+    ASSERT_EQ(unlink(filler.c_str()), 0);
+    ScriptedPrompts prompts;
+    EXPECT_EQ(tab.doc->Save(), SaveResult::Saved);
+    EXPECT_TRUE(prompts.Texts("save").empty());
+    EXPECT_EQ(ReadWholeFile(path), edited);
+    EXPECT_EQ(FolderEntries(fs.Path()), std::vector<std::string>({"grow.bin"}));
+}
+
+// Where room cannot be reserved ahead, the new tail goes first, so a failure there still
+// leaves the old bytes alone.
+TEST(SaveSafety, AGrowingSaveWithoutReservedRoomWritesTheTailFirst)
+{
+    ScriptedPrompts prompts;
+    const std::vector<uint8_t> original = ScrambledBytes(100);
+    MemoryDoc f(original);
+    ASSERT_TRUE(f.doc->PutByte(10, 0xEE));
+    std::vector<uint8_t> tail = ScrambledBytes(50, 7);
+    ASSERT_TRUE(f.doc->ReplaceAt(100, 0, tail.data(), 50));
+    f.source->failWritesAfter = 20;
+    EXPECT_EQ(f.doc->Save(), SaveResult::Failed);
+    EXPECT_EQ(f.source->bytes, original);
+    EXPECT_EQ(prompts.Texts("message").size(), 1u);
+    f.source->failWritesAfter = -1;
+    f.source->writes.clear();
+    std::vector<uint8_t> edited = ReadAllSegments(*f.doc);
+    EXPECT_EQ(f.doc->Save(), SaveResult::Saved);
+    EXPECT_EQ(f.source->bytes, edited);
+    ASSERT_EQ(f.source->writes.size(), 2u);
+    EXPECT_EQ(f.source->writes[0].offset, 100u);
+    EXPECT_EQ(f.source->writes[1].offset, 10u);
 }
 
 TEST(SaveSafety, AWriteToANewNameThatFailsOrIsCancelledLeavesNothingThere)

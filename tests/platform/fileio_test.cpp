@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,40 @@ TEST(ReadScatteredAt, FillsEveryPartInOrderAndFailsPastTheEnd)
     EXPECT_FALSE(ReadScatteredAt(fd, bytes.size() - 12, pastTheEnd, 2));
     EXPECT_EQ(errno, EIO);
     close(fd);
+}
+
+// A rewrite killed half way leaves the file as it was and nothing else in its folder; a
+// completed one leaves only the new file under the name.
+TEST(ReplacementFile, AKilledWriteLeavesNothingBehind)
+{
+    TempFolder folder;
+    const std::string path = folder.File("k.bin");
+    WriteWholeFile(path, ScrambledBytes(100));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacementFile replacement(path);
+        int error = 0;
+        int fd = replacement.Create(error);
+        std::vector<uint8_t> bytes = ScrambledBytes(0x100000, 3);
+        if (fd >= 0)
+            (void)WriteAll(fd, bytes.data(), bytes.size());
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>({"k.bin"}));
+    EXPECT_EQ(ReadWholeFile(path), ScrambledBytes(100));
+
+    ReplacementFile replacement(path);
+    int error = 0;
+    int fd = replacement.Create(error);
+    ASSERT_GE(fd, 0) << error;
+    ASSERT_TRUE(WriteAll(fd, "new", 3));
+    ASSERT_TRUE(replacement.Commit(error)) << error;
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>({"k.bin"}));
+    EXPECT_EQ(ReadWholeFile(path), std::vector<uint8_t>({'n', 'e', 'w'}));
 }
 
 } // namespace

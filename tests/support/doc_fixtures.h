@@ -132,3 +132,5 @@ private:
 
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
+// The names in a folder but "." and "..", sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
