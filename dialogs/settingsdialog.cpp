@@ -358,6 +358,9 @@ void SettingsDialog::MoveEntry(int step)
     const wxString text = m_entryList->GetString(unsigned(row));
     m_entryList->Delete(unsigned(row));
     m_entryList->Insert(text, unsigned(target));
+    // The toolkit would keep the old index selected, so the next edit would overwrite the
+    // row that took this one's place.
+    SelectEntry(target);
     RebuildPalette();
 }
 
