@@ -460,6 +460,36 @@ TEST(SettingsDialog, EditAfterAMoveChangesTheMovedRow)
     }
 }
 
+// "New" and "x" typed over its row: OK is refused, naming that row, until the row reads.
+TEST(SettingsDialog, OkIsRefusedWhileARowDoesNotParse)
+{
+    ViewSettings settings = WithPalette(kThreeEntries);
+    SettingsDialog dialog(nullptr, settings);
+    bool refusedOpen = false;
+    wxString info;
+    int selected = -1;
+    const int result = RunModalWith(dialog, [&] {
+        ClickListRow(dialog.GetEntryList(), 0);
+        ClickDialogButton(dialog, kNew);
+        ASSERT_TRUE(WaitUntil([&] { return dialog.GetEntryList()->GetCount() == 4; }));
+        TypeIntoEntry(dialog, "x", true);
+        ASSERT_EQ(ListRows(dialog)[1], "x");
+        ClickListRow(dialog.GetEntryList(), 3);
+        ClickDialogButton(dialog, wxID_OK);
+        refusedOpen = dialog.IsModal();
+        info = dialog.GetInfoLine()->GetValue();
+        selected = dialog.GetEntryList()->GetSelection();
+        TypeIntoEntry(dialog, "4 (9 9 9)", true);
+        ClickDialogButton(dialog, wxID_OK);
+    });
+    EXPECT_TRUE(refusedOpen);
+    EXPECT_EQ(info, "Entry 2 \"x\": Couldn't read list of values.");
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(settings.TextPalette, "1 (1 1 1); 4 (9 9 9); 2 (2 2 2); 3 (3 3 3)");
+    EXPECT_EQ(settings.palText.GetColour(3), MakeRgb(3, 3, 3));
+}
+
 TEST(SettingsDialog, SetAllReplacesThePalette)
 {
     ViewSettings settings = WithPalette(kThreeEntries);
