@@ -490,6 +490,28 @@ TEST(SettingsDialog, OkIsRefusedWhileARowDoesNotParse)
     EXPECT_EQ(settings.palText.GetColour(3), MakeRgb(3, 3, 3));
 }
 
+// A "Set All..." text that does not parse leaves nothing of its own in the list to mend: OK
+// is refused with the parser's error until the palette parses again.
+TEST(SettingsDialog, OkIsRefusedAfterASetAllTextThatDoesNotParse)
+{
+    ViewSettings settings = WithPalette(kThreeEntries);
+    SettingsDialog dialog(nullptr, settings);
+    wxString caption, prefilled;
+    bool prompted = false, refusedOpen = false;
+    wxString info;
+    const int result = RunModalWith(dialog, [&] {
+        wxTEST_DIALOG(ClickButton(&dialog, kSetAll),
+                      AnswerText("1 (7 7 7); x", &caption, &prefilled, &prompted));
+        ClickButton(&dialog, wxID_OK);
+        refusedOpen = dialog.IsModal();
+        info = dialog.GetInfoLine()->GetValue();
+    });
+    EXPECT_TRUE(refusedOpen);
+    EXPECT_EQ(result, kModalLeftOpen);
+    EXPECT_EQ(info, "Couldn't read list of values.");
+    EXPECT_EQ(settings.TextPalette, kThreeEntries);
+}
+
 TEST(SettingsDialog, SetAllReplacesThePalette)
 {
     ViewSettings settings = WithPalette(kThreeEntries);
