@@ -246,6 +246,12 @@ bool SettingsDialog::SaveValues()
                      this);
         return false;
     }
+    // A palette that does not parse would be stored as what the parser built of it, often
+    // nothing at all: every byte drawn black.
+    if (m_bPaletteEdited && !m_ramp->GetPalette().GetError().empty()) {
+        ShowUnreadablePalette();
+        return false;
+    }
     ViewSettings& settings = *m_pSettings;
     settings.iCodePage = codePage;
     m_codePage->SaveHistory();
@@ -276,6 +282,20 @@ void SettingsDialog::RebuildPalette()
     m_info->ChangeValue(palette.SetDefinition(JoinPaletteRows(m_entryList->GetStrings())));
     m_bPaletteEdited = true;
     m_ramp->Redraw(true);
+}
+
+void SettingsDialog::ShowUnreadablePalette()
+{
+    wxString error;
+    const int row = FirstUnreadablePaletteRow(m_entryList->GetStrings(), error);
+    if (row < 0) { // what "Set All..." parsed: its text is not in the list
+        m_info->ChangeValue(m_ramp->GetPalette().GetError());
+        return;
+    }
+    SelectEntry(row);
+    m_info->ChangeValue(
+        UnreadablePaletteRowText(row, m_entryList->GetString(unsigned(row)), error));
+    m_entryEdit->SetFocus();
 }
 
 void SettingsDialog::SelectEntry(int row)
@@ -358,6 +378,9 @@ void SettingsDialog::MoveEntry(int step)
     const wxString text = m_entryList->GetString(unsigned(row));
     m_entryList->Delete(unsigned(row));
     m_entryList->Insert(text, unsigned(target));
+    // The toolkit would keep the old index selected, so the next edit would overwrite the
+    // row that took this one's place.
+    SelectEntry(target);
     RebuildPalette();
 }
 

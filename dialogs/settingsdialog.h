@@ -1,7 +1,7 @@
 // "Settings": the display settings of a hex view (bytes per line, byte order, address and
 // layout flags, font quality, code page) and its text palette, edited as a list of
 // definition entries and previewed in a colour ramp. The caller's record changes only when
-// OK is pressed and every value is valid.
+// OK is pressed and every value is valid, the palette included.
 #pragma once
 
 #include <wx/dialog.h>
@@ -79,6 +79,9 @@ private:
     void FillPaletteList();
     void RebuildPalette();
     void SelectEntry(int row);
+    // Names in the info line the first row that does not parse, selects it and gives the
+    // entry edit box the focus.
+    void ShowUnreadablePalette();
 
     void OnOK(wxCommandEvent& event);
     void OnBarSelected(wxCommandEvent& event);

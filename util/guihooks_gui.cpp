@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 
 #include "platform/beep.h"
+#include "util/consolewindow_gui.h"
 #include "util/processlist_gui.h"
 #include "util/sysutil.h"
 
@@ -20,4 +21,5 @@ void InstallGuiSystemHooks()
     SetFatalErrorDisplay(&ShowFatalErrorBox);
     SetBeepHook(&wxBell);
     InstallProcessWindowTitles(&DisplayProcessWindowTitles());
+    SetConsoleWindowOpener(&OpenConsoleWindow);
 }

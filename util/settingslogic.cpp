@@ -78,6 +78,25 @@ wxString JoinPaletteRows(const wxArrayString& rows)
     return text;
 }
 
+int FirstUnreadablePaletteRow(const wxArrayString& rows, wxString& error)
+{
+    oxPalette palette;
+    wxString text;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        text += rows[row] + "; ";
+        error = palette.SetDefinition(text);
+        if (!error.empty())
+            return int(row);
+    }
+    error.clear();
+    return -1;
+}
+
+wxString UnreadablePaletteRowText(int row, const wxString& text, const wxString& error)
+{
+    return wxString::Format("Entry %d \"%s\": %s", row + 1, text, error);
+}
+
 wxString BarInfoText(int value, uint32_t colour)
 {
     const wxUniChar shown = IsControlChar(value) ? wxUniChar(' ') : wxUniChar(unsigned(value));

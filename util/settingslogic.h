@@ -28,6 +28,13 @@ wxString PaletteEntryRow(const PaletteEntry& entry);
 wxArrayString PaletteRows(const oxPalette& palette);
 // The definition text of the rows: each followed by "; ".
 wxString JoinPaletteRows(const wxArrayString& rows);
+// The row at which the definition of the rows (JoinPaletteRows) stops parsing, with the
+// parser's error text in `error`; -1 when it parses whole. A row may read alone and fail
+// after the one before it, such as one that ends in "-" or ";".
+int FirstUnreadablePaletteRow(const wxArrayString& rows, wxString& error);
+// The info line's text for an entry list row that does not parse: "Entry %d "%s": %s" with
+// its number from 1, its text and the parser's error.
+wxString UnreadablePaletteRowText(int row, const wxString& text, const wxString& error);
 
 // "%d 0x%02X '%c' (%s)" of a byte value, its character (a blank for a control character,
 // which a text box would cut short) and its colour.

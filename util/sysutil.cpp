@@ -14,6 +14,7 @@
 namespace {
 
 FatalErrorDisplay g_fatalErrorDisplay = nullptr;
+ConsoleWindowOpener g_consoleWindowOpener = nullptr;
 
 } // namespace
 
@@ -47,7 +48,19 @@ FatalErrorDisplay SetFatalErrorDisplay(FatalErrorDisplay display)
     return previous;
 }
 
-void OpenConsole(const wxString& title) { OpenDebugConsole(title.utf8_string()); }
+void OpenConsole(const wxString& title)
+{
+    if (g_consoleWindowOpener && !StandardOutputIsTerminal())
+        g_consoleWindowOpener(title);
+    OpenDebugConsole(title.utf8_string());
+}
+
+ConsoleWindowOpener SetConsoleWindowOpener(ConsoleWindowOpener opener)
+{
+    ConsoleWindowOpener previous = g_consoleWindowOpener;
+    g_consoleWindowOpener = opener;
+    return previous;
+}
 
 bool EnableDebugPriv() { return HasPtraceAccess(); }
 

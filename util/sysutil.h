@@ -21,9 +21,14 @@ using FatalErrorDisplay = void (*)(const wxString& text);
 FatalErrorDisplay SetFatalErrorDisplay(FatalErrorDisplay display);
 
 // Makes the standard streams the debug console: unbuffered, the title printed as the first
-// line and, when standard output is a terminal, set as the terminal's title. The application
-// passes "OX Console".
+// line and, when standard output is a terminal, set as the terminal's title. When it is not
+// one (a start from a desktop), the installed opener first leads both streams into a console
+// window titled so (see util/consolewindow_gui.h). The application passes "OX Console".
 void OpenConsole(const wxString& title);
+// How OpenConsole makes a console of the program's own; nullptr for none. Returns the previous
+// one.
+using ConsoleWindowOpener = void (*)(const wxString& title);
+ConsoleWindowOpener SetConsoleWindowOpener(ConsoleWindowOpener opener);
 
 // There is no privilege to enable: true when this process may trace other processes of its
 // user (the ptrace capability, root, or no ptrace restriction).

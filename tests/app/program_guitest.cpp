@@ -117,6 +117,15 @@ private:
     std::string m_output;
 };
 
+// Whether the display shows a window of the run with that title.
+bool HasWindow(const ProgramRun& run, const std::string& title)
+{
+    for (const DisplayWindowTitle& window : ListDisplayWindowTitles())
+        if (long(window.pid) == run.Pid() && window.title == title)
+            return true;
+    return false;
+}
+
 std::string PrivateFolder(const TempFolder& folder, const std::string& name)
 {
     const std::string path = folder.File(name);
@@ -136,13 +145,23 @@ TEST_F(ProgramTest, ShowsTheFileInARealWindow)
     std::ofstream(folder.File("shown.bin")) << "some bytes";
     ProgramRun run;
     ASSERT_TRUE(run.Start(folder.Path(), PrivateFolder(folder, "run"), folder.Path(), {"shown.bin"}));
-    bool shown = WaitUntil([&run] {
-        for (const DisplayWindowTitle& window : ListDisplayWindowTitles())
-            if (long(window.pid) == run.Pid() && window.title == "shown.bin - Oxbow Hex")
-                return true;
-        return false;
-    });
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(WaitUntil([&run] { return HasWindow(run, "shown.bin - Oxbow Hex"); }));
+}
+
+// Standard output is a pipe here, as from a desktop: the program opens its own console
+// window beside the main one, and what it prints still reaches the pipe.
+TEST_F(ProgramTest, WithoutATerminalTheConsoleIsAWindowOfItsOwn)
+{
+    std::ofstream(folder.File("shown.bin")) << "some bytes";
+    ProgramRun run;
+    run.CaptureOutput();
+    ASSERT_TRUE(
+        run.Start(folder.Path(), PrivateFolder(folder, "run"), folder.Path(), {"shown.bin"}));
+    EXPECT_TRUE(WaitUntil([&run] {
+        return HasWindow(run, "OX Console") && HasWindow(run, "shown.bin - Oxbow Hex");
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return run.Output().find("OX Console\n") != std::string::npos; }))
+        << run.Output();
 }
 
 TEST_F(ProgramTest, HelpOnAFirstStartPrintsTheUsageAndOpensNoWindow)

@@ -13,6 +13,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
+#include <wx/uiaction.h>
 
 #include "app/waituntil.h"
 #include "dialogs/recentchoice.h"
@@ -86,6 +87,56 @@ void SelectRow(wxListBox* list, int row)
     event.SetInt(row);
     event.SetEventObject(list);
     list->GetEventHandler()->ProcessEvent(event);
+}
+
+// Real mouse and keyboard input to the shown dialog. Without a window manager the keys go to
+// the window under the pointer, so every key follows a click into its control.
+void ClickAt(wxWindow* window, const wxPoint& client)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->ClientToScreen(client));
+    PumpEvents();
+    sim.MouseClick();
+    PumpEvents();
+}
+
+void ClickOn(wxWindow* window)
+{
+    ClickAt(window, wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
+}
+
+void ClickDialogButton(SettingsDialog& dialog, int id)
+{
+    wxWindow* button = dialog.FindWindow(id);
+    ASSERT_TRUE(button);
+    ClickOn(button);
+}
+
+void ClickListRow(wxListBox* list, int row)
+{
+    const wxSize size = list->GetClientSize();
+    for (int y = 0; y < size.y; ++y)
+        if (list->HitTest(wxPoint(10, y)) == row) {
+            ClickAt(list, wxPoint(10, y + 3));
+            ASSERT_TRUE(WaitUntil([&] { return list->GetSelection() == row; }));
+            return;
+        }
+    FAIL() << "row " << row << " is not on the screen";
+}
+
+// Clicks into the entry edit box and types `text`, after the box's text or over it.
+void TypeIntoEntry(SettingsDialog& dialog, const wxString& text, bool over)
+{
+    ClickOn(dialog.GetEntryEditBox());
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == dialog.GetEntryEditBox(); }));
+    const wxString typed = over ? text : dialog.GetEntryEditBox()->GetValue() + text;
+    wxUIActionSimulator sim;
+    if (over)
+        sim.Char('A', wxMOD_CONTROL);
+    else
+        sim.Char(WXK_END);
+    sim.Text(text.utf8_str());
+    ASSERT_TRUE(WaitUntil([&] { return dialog.GetEntryEditBox()->GetValue() == typed; }));
 }
 
 int PressOK(SettingsDialog& dialog)
@@ -348,10 +399,10 @@ TEST(SettingsDialog, NewDeleteAndMoveAsATable)
         {1, kDelete, {rows[0], rows[2]}, -1, true},
         {-1, kDelete, rows, -1, false},
         {0, kMoveUp, rows, 0, false},
-        {1, kMoveUp, {rows[1], rows[0], rows[2]}, -1, true},
+        {1, kMoveUp, {rows[1], rows[0], rows[2]}, 0, true},
         {2, kMoveDown, rows, 2, false},
         {-1, kMoveDown, rows, -1, false},
-        {0, kMoveDown, {rows[1], rows[0], rows[2]}, -1, true},
+        {0, kMoveDown, {rows[1], rows[0], rows[2]}, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.selected << ", button " << c.button);
@@ -373,6 +424,92 @@ TEST(SettingsDialog, NewDeleteAndMoveAsATable)
                                             ? dialog.GetRamp()->GetPalette().GetDefinitionText()
                                             : wxString(kThreeEntries));
     }
+}
+
+// The moved row stays selected: the next edit in the box changes that row, no other.
+TEST(SettingsDialog, EditAfterAMoveChangesTheMovedRow)
+{
+    const std::string first = "0 (0 93 30) - 128 (0 156 30)";
+    const std::string second = "128 (0 156 30) - 255 (127 210 157)";
+    struct Case {
+        int clicked, button, movedTo;
+        std::vector<std::string> list;
+    } cases[] = {
+        {1, kMoveUp, 0, {second + " ", first}},
+        {0, kMoveDown, 1, {second, first + " "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ViewSettings settings = WithPalette(ViewSettings::kDefaultTextPalette);
+        SettingsDialog dialog(nullptr, settings);
+        std::vector<std::string> rows;
+        int selected = -1;
+        wxString boxText;
+        RunModalWith(dialog, [&] {
+            ClickListRow(dialog.GetEntryList(), c.clicked);
+            ClickDialogButton(dialog, c.button);
+            ASSERT_TRUE(WaitUntil([&] { return ListRows(dialog)[0] == second; }));
+            TypeIntoEntry(dialog, " ", false);
+            rows = ListRows(dialog);
+            selected = dialog.GetEntryList()->GetSelection();
+            boxText = dialog.GetEntryEditBox()->GetValue();
+        });
+        EXPECT_EQ(rows, c.list);
+        EXPECT_EQ(selected, c.movedTo);
+        EXPECT_EQ(boxText, c.list[size_t(c.movedTo)]);
+    }
+}
+
+// "New" and "x" typed over its row: OK is refused, naming that row, until the row reads.
+TEST(SettingsDialog, OkIsRefusedWhileARowDoesNotParse)
+{
+    ViewSettings settings = WithPalette(kThreeEntries);
+    SettingsDialog dialog(nullptr, settings);
+    bool refusedOpen = false;
+    wxString info;
+    int selected = -1;
+    const int result = RunModalWith(dialog, [&] {
+        ClickListRow(dialog.GetEntryList(), 0);
+        ClickDialogButton(dialog, kNew);
+        ASSERT_TRUE(WaitUntil([&] { return dialog.GetEntryList()->GetCount() == 4; }));
+        TypeIntoEntry(dialog, "x", true);
+        ASSERT_EQ(ListRows(dialog)[1], "x");
+        ClickListRow(dialog.GetEntryList(), 3);
+        ClickDialogButton(dialog, wxID_OK);
+        refusedOpen = dialog.IsModal();
+        info = dialog.GetInfoLine()->GetValue();
+        selected = dialog.GetEntryList()->GetSelection();
+        TypeIntoEntry(dialog, "4 (9 9 9)", true);
+        ClickDialogButton(dialog, wxID_OK);
+    });
+    EXPECT_TRUE(refusedOpen);
+    EXPECT_EQ(info, "Entry 2 \"x\": Couldn't read list of values.");
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(settings.TextPalette, "1 (1 1 1); 4 (9 9 9); 2 (2 2 2); 3 (3 3 3)");
+    EXPECT_EQ(settings.palText.GetColour(3), MakeRgb(3, 3, 3));
+}
+
+// A "Set All..." text that does not parse leaves nothing of its own in the list to mend: OK
+// is refused with the parser's error until the palette parses again.
+TEST(SettingsDialog, OkIsRefusedAfterASetAllTextThatDoesNotParse)
+{
+    ViewSettings settings = WithPalette(kThreeEntries);
+    SettingsDialog dialog(nullptr, settings);
+    wxString caption, prefilled;
+    bool prompted = false, refusedOpen = false;
+    wxString info;
+    const int result = RunModalWith(dialog, [&] {
+        wxTEST_DIALOG(ClickButton(&dialog, kSetAll),
+                      AnswerText("1 (7 7 7); x", &caption, &prefilled, &prompted));
+        ClickButton(&dialog, wxID_OK);
+        refusedOpen = dialog.IsModal();
+        info = dialog.GetInfoLine()->GetValue();
+    });
+    EXPECT_TRUE(refusedOpen);
+    EXPECT_EQ(result, kModalLeftOpen);
+    EXPECT_EQ(info, "Couldn't read list of values.");
+    EXPECT_EQ(settings.TextPalette, kThreeEntries);
 }
 
 TEST(SettingsDialog, SetAllReplacesThePalette)

@@ -1,5 +1,7 @@
 #include "util/settingslogic.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "util/viewsettings.h"
@@ -83,6 +85,32 @@ TEST(SettingsLogic, RowsJoinedParseBackToTheSameColours)
             EXPECT_EQ(rebuilt.GetColour(value), palette.GetColour(value))
                 << definition << " at " << value;
     }
+}
+
+TEST(SettingsLogic, FirstUnreadableRowIsWhereTheJoinedRowsStopParsing)
+{
+    const struct {
+        std::vector<const char*> rows;
+        int row;
+        const char* error;
+    } cases[] = {
+        {{"1 (1 1 1)", "2 (2 2 2)"}, -1, ""},
+        {{}, -1, ""},
+        {{"1 (1 1 1)", "x", "y"}, 1, "Couldn't read list of values."},
+        // Rows that read alone but not after the row before them.
+        {{"1 (1 1 1) -", "2 (2 2 2)"}, 1, "ReadList() failed."},
+        {{"1 (1 1 1);", "2 (2 2 2)"}, 1, "Couldn't read list of values."},
+    };
+    for (const auto& c : cases) {
+        wxArrayString rows;
+        for (const char* row : c.rows)
+            rows.Add(row);
+        wxString error = "stale";
+        EXPECT_EQ(FirstUnreadablePaletteRow(rows, error), c.row) << JoinPaletteRows(rows);
+        EXPECT_EQ(error, c.error) << JoinPaletteRows(rows);
+    }
+    EXPECT_EQ(UnreadablePaletteRowText(1, "x", "Couldn't read list of values."),
+              "Entry 2 \"x\": Couldn't read list of values.");
 }
 
 TEST(SettingsLogic, InfoLineShowsControlCharactersAsBlanks)

@@ -153,13 +153,21 @@ TEST(SysUtilDeathTest, FatalErrorFailsTheProcess)
     EXPECT_EXIT(FatalError("Something broke."), testing::ExitedWithCode(1), "Something broke\\.");
 }
 
-// In a child: the console on a terminal gets its title set and printed, and is unbuffered.
+wxString g_openedWindow;
+
+void RecordConsoleWindow(const wxString& title) { g_openedWindow = title; }
+
+// In a child: the console on a terminal gets its title set and printed, and is unbuffered; the
+// terminal stays the console, no window opens.
 int CheckConsoleOnTerminal()
 {
     int master, slave;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || dup2(slave, 1) != 1)
         return 2;
+    SetConsoleWindowOpener(&RecordConsoleWindow);
     OpenConsole("OX Console");
+    if (!g_openedWindow.empty())
+        return 6;
     if (__fbufsize(stdout) > 1 || __fbufsize(stderr) > 1)
         return 3;
     const std::string expected = "\033]0;OX Console\007OX Console\r\n";
@@ -184,6 +192,20 @@ TEST(SysUtil, ConsoleTitleOnAPipe)
     testing::internal::CaptureStdout();
     OpenConsole("OX Console");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "OX Console\n");
+}
+
+// Not on a terminal (a start from a desktop), the console's own window opens first, so that
+// the title line shows there.
+TEST(SysUtil, ConsoleWindowOpensWhenStandardOutputIsNoTerminal)
+{
+    ConsoleWindowOpener previous = SetConsoleWindowOpener(&RecordConsoleWindow);
+    g_openedWindow.clear();
+    testing::internal::CaptureStdout();
+    OpenConsole("OX Console");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(SetConsoleWindowOpener(previous), &RecordConsoleWindow);
+    EXPECT_EQ(g_openedWindow, "OX Console");
+    EXPECT_EQ(printed, "OX Console\n");
 }
 
 } // namespace

@@ -1,0 +1,131 @@
+#include "util/consoletext.h"
+
+#include <algorithm>
+
+namespace {
+
+const char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the character that `lead` starts, with the range its second byte must lie in
+// (which refuses overlong forms, surrogates and values past U+10FFFF); 0 for no valid lead.
+size_t SequenceLength(unsigned char lead, unsigned char& low, unsigned char& high)
+{
+    low = 0x80;
+    high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+        return 4;
+    }
+    return 0;
+}
+
+size_t CountCharacters(const std::string& text, size_t end)
+{
+    return size_t(std::count_if(text.begin(), text.begin() + std::ptrdiff_t(end), [](char c) {
+        return !IsContinuation(static_cast<unsigned char>(c));
+    }));
+}
+
+} // namespace
+
+std::string ConsoleText::Decode(const char* data, size_t size)
+{
+    const std::string bytes = m_partial + std::string(data, size);
+    m_partial.clear();
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            if (lead == '\t' || lead == '\n' || (lead >= 0x20 && lead != 0x7F))
+                text += char(lead);
+            else if (lead != '\r')
+                text += kReplacement;
+            ++i;
+            continue;
+        }
+        unsigned char low = 0, high = 0;
+        const size_t length = SequenceLength(lead, low, high);
+        size_t valid = length ? 1 : 0;
+        while (valid && valid < length && i + valid < bytes.size()) {
+            const auto next = static_cast<unsigned char>(bytes[i + valid]);
+            if (valid == 1 ? next < low || next > high : !IsContinuation(next))
+                break;
+            ++valid;
+        }
+        if (length && valid == length) {
+            text.append(bytes, i, length);
+            i += length;
+        } else if (length && i + valid == bytes.size()) {
+            m_partial = bytes.substr(i);
+            break;
+        } else {
+            text += kReplacement;
+            i += std::max<size_t>(valid, 1);
+        }
+    }
+    return text;
+}
+
+ConsoleText::Change ConsoleText::Append(const char* data, size_t size)
+{
+    Change change;
+    change.added = Decode(data, size);
+    const size_t shown = m_text.size();
+    m_text += change.added;
+    if (m_text.size() <= m_limit)
+        return change;
+
+    const size_t least = m_text.size() - m_limit;
+    const size_t lineEnd = m_text.find('\n', least - 1);
+    size_t cut = lineEnd != std::string::npos && lineEnd + 1 < m_text.size() ? lineEnd + 1 : least;
+    while (cut < m_text.size() && IsContinuation(static_cast<unsigned char>(m_text[cut])))
+        ++cut;
+    if (cut <= shown) {
+        change.removed = CountCharacters(m_text, cut);
+    } else {
+        change.removed = CountCharacters(m_text, shown);
+        change.added.erase(0, cut - shown);
+    }
+    m_text.erase(0, cut);
+    return change;
+}
+
+bool ConsoleInbox::Put(const char* data, size_t size)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool wasEmpty = m_bytes.empty();
+    if (size >= m_limit) {
+        m_bytes.assign(data + (size - m_limit), m_limit);
+    } else {
+        m_bytes.append(data, size);
+        if (m_bytes.size() > m_limit)
+            m_bytes.erase(0, m_bytes.size() - m_limit);
+    }
+    return wasEmpty;
+}
+
+std::string ConsoleInbox::Take()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string bytes;
+    bytes.swap(m_bytes);
+    return bytes;
+}
