@@ -29,6 +29,10 @@ oxProgressDialog::oxProgressDialog(uint64_t maximum, wxWindow* parent, const wxS
 {
     m_createdTick = m_previousTick = m_lastTick = MonotonicTickCount();
     SetUpdateInterval(updateIntervalMs);
+    // The toolkit marks its progress window as one that may vanish at any time and so refuses
+    // it as the parent of a box; the boxes of the run would go over the main frame, which this
+    // window disables, and could hide behind it. It outlives the boxes its run asks.
+    SetExtraStyle(GetExtraStyle() & ~wxWS_EX_TRANSIENT);
 }
 
 void oxProgressDialog::SetUpdateInterval(unsigned milliseconds)

@@ -1,5 +1,7 @@
 #include "util/wxprompts_gui.h"
 
+#include <type_traits> // wx/weakref.h needs it and does not include it
+
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/dialog.h>
@@ -8,6 +10,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include "platform/errors.h"
 #include "platform/filestatus.h"
@@ -16,28 +19,55 @@
 
 namespace {
 
-wxWindow* DialogParent()
-{
-    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-}
+class DialogProgress;
+
+// The progress window shown last and still up, if any.
+DialogProgress* g_shownProgress = nullptr;
 
 class DialogProgress : public ProgressSink {
 public:
-    DialogProgress(uint64_t maximum, const wxString& message, const wxString& title,
-                   unsigned intervalMs)
-        : m_dialog(std::make_unique<oxProgressDialog>(maximum, DialogParent(), message, title,
-                                                      intervalMs))
+    DialogProgress(uint64_t maximum, wxWindow* parent, const wxString& message,
+                   const wxString& title, unsigned intervalMs)
+        : m_focus(wxWindow::FindFocus()),
+          m_dialog(std::make_unique<oxProgressDialog>(maximum, parent, message, title,
+                                                      intervalMs)),
+          m_outer(g_shownProgress)
     {
+        g_shownProgress = this;
     }
+    ~DialogProgress() override
+    {
+        g_shownProgress = m_outer;
+        // Deleted at once, not at idle time, so that the windows it disabled work again.
+        m_dialog.reset();
+        // GTK forgets the focus of a window while it is disabled: it goes back where it was.
+        if (m_focus && m_focus->IsShownOnScreen() && m_focus->IsEnabled())
+            m_focus->SetFocus();
+    }
+    DialogProgress(const DialogProgress&) = delete;
+    DialogProgress& operator=(const DialogProgress&) = delete;
+
     bool UpdateProgress(uint64_t position, bool withRate, const wxString& extra) override
     {
         return m_dialog->UpdateProgress(position, withRate, extra);
     }
+    wxWindow* GetWindow() const { return m_dialog.get(); }
 
 private:
-    // Deleted at once, not at idle time, so that the windows it disabled work again.
+    // Taken before the dialog disables the windows under it.
+    wxWeakRef<wxWindow> m_focus;
     std::unique_ptr<oxProgressDialog> m_dialog;
+    DialogProgress* m_outer;
 };
+
+// A box or question asked while a progress window is up is modal over that window: over the
+// main frame, which the progress window disables, it could go behind the progress window.
+wxWindow* DialogParent()
+{
+    if (g_shownProgress)
+        return g_shownProgress->GetWindow();
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
 
 wxString TimeText(int64_t seconds)
 {
@@ -148,7 +178,7 @@ void WxPrompts::ShowFileProperties(const wxString& path)
 std::unique_ptr<ProgressSink> WxPrompts::StartProgress(uint64_t maximum, const wxString& message,
                                                        const wxString& title, unsigned intervalMs)
 {
-    return std::make_unique<DialogProgress>(maximum, message, title, intervalMs);
+    return std::make_unique<DialogProgress>(maximum, DialogParent(), message, title, intervalMs);
 }
 
 void InstallWxPrompts()

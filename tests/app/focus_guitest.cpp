@@ -1,0 +1,339 @@
+// Where the keys go after a command that shows a progress window or a box, and over which
+// window a question asked during a run is modal: the program's own prompts in a real frame,
+// the boxes answered and the keys pressed as a user does.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "app/frame_fixture.h"
+#include "app/waituntil.h"
+#include "document/hexdoc.h"
+#include "hexview/commandids.h"
+#include "hexview/hexwnd.h"
+#include "support/fat_fixtures.h"
+#include "support/zip_fixtures.h"
+#include "util/progressdialog_gui.h"
+#include "util/wxprompts_gui.h"
+
+namespace {
+
+// The program's own prompts, watched: how many progress windows were shown and are still up;
+// `onUpdate` runs at every progress update, as a user acts while a run goes on.
+class WatchedPrompts : public WxPrompts {
+public:
+    std::unique_ptr<ProgressSink> StartProgress(uint64_t maximum, const wxString& message,
+                                                const wxString& title,
+                                                unsigned intervalMs) override
+    {
+        ++shown;
+        return std::make_unique<Watched>(
+            *this, WxPrompts::StartProgress(maximum, message, title, intervalMs));
+    }
+
+    int shown = 0;
+    int up = 0;
+    std::function<void()> onUpdate;
+
+private:
+    class Watched : public ProgressSink {
+    public:
+        Watched(WatchedPrompts& owner, std::unique_ptr<ProgressSink> real)
+            : m_owner(owner), m_real(std::move(real))
+        {
+            ++m_owner.up;
+        }
+        ~Watched() override
+        {
+            m_real.reset();
+            --m_owner.up;
+        }
+        bool UpdateProgress(uint64_t position, bool withRate, const wxString& extra) override
+        {
+            if (m_owner.onUpdate)
+                m_owner.onUpdate();
+            return m_real->UpdateProgress(position, withRate, extra);
+        }
+
+    private:
+        WatchedPrompts& m_owner;
+        std::unique_ptr<ProgressSink> m_real;
+    };
+};
+
+// Lets every message box show and, once it is on the screen, presses Return (its default
+// button) as a user would; keeps each box's text and parent. A box that Return did not close
+// within a limit that only a fault reaches is closed, so that no test hangs in it.
+class BoxAnswerer : public wxModalDialogHook, private wxTimer {
+public:
+    struct Box {
+        wxString text;
+        wxWeakRef<wxWindow> parent;
+        bool overProgress; // its parent is a progress window
+    };
+
+    BoxAnswerer() { Register(); }
+    ~BoxAnswerer() override
+    {
+        Stop();
+        Unregister();
+    }
+
+    std::vector<Box> boxes;
+    bool IsUp() const { return m_box != nullptr; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box)
+            return wxID_NONE;
+        boxes.push_back({box->GetMessage(), box->GetParent(),
+                         dynamic_cast<oxProgressDialog*>(box->GetParent()) != nullptr});
+        m_box = box;
+        m_pressedAt.reset();
+        Start(20);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog != m_box)
+            return;
+        m_box = nullptr;
+        Stop();
+    }
+
+private:
+    void Notify() override
+    {
+        auto* widget = static_cast<GtkWidget*>(m_box ? m_box->GetHandle() : nullptr);
+        if (!widget || !gtk_widget_get_mapped(widget))
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_pressedAt) {
+            m_pressedAt = now;
+            wxUIActionSimulator().Char(WXK_RETURN);
+        } else if (now - *m_pressedAt > std::chrono::seconds(30)) {
+            ADD_FAILURE() << "Return did not answer \"" << m_box->GetMessage() << "\"";
+            gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
+        }
+    }
+
+    wxMessageDialog* m_box = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> m_pressedAt;
+};
+
+class FocusTest : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        WriteSettings("bDefaultReadOnly=0\n");
+        // The comparison's report and the reverse map are written in the current folder.
+        m_previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(folder.Path());
+        m_previousPrompts = InstallPrompts(&m_prompts);
+    }
+    void TearDown() override
+    {
+        InstallPrompts(m_previousPrompts);
+        FrameFixture::TearDown();
+        std::filesystem::current_path(m_previousFolder);
+    }
+
+    HexWnd* View() { return m_frame->GetActiveHexWnd(); }
+    HexDoc* Doc() { return View()->GetDocument(); }
+
+    // A frame over `args` with the pointer over the active view and the focus in it, as a
+    // click there leaves them. The pointer stays there: the keys go where the focus is.
+    void StartWithFocus(const std::vector<std::string>& args)
+    {
+        Start(args);
+        ASSERT_NE(View(), nullptr);
+        wxUIActionSimulator().MouseMove(View()->GetScreenRect().GetPosition() + wxPoint(5, 5));
+        View()->SetFocus();
+        ASSERT_TRUE(WaitUntil([this] { return View()->HasFocus(); }));
+    }
+
+    // A key pressed where the focus is now, and handled.
+    void Press(int key)
+    {
+        const unsigned before = KeyReleasesSeen();
+        wxUIActionSimulator().Char(key);
+        ASSERT_TRUE(WaitForKeyReleases(before));
+    }
+
+    uint8_t ByteAt(uint64_t offset)
+    {
+        uint8_t byte = 0;
+        EXPECT_TRUE(Doc()->Read(offset, 1, &byte));
+        return byte;
+    }
+
+    // Once the command's windows are gone: Right moves the cursor (one byte on, or to the end
+    // of a selection at `selectionEnd`) and a typed hex digit edits the byte there, without a
+    // click into the view first.
+    void ExpectKeysReachTheView(uint64_t selectionEnd = 0)
+    {
+        ASSERT_TRUE(WaitUntil([this] { return m_prompts.up == 0 && !m_boxes.IsUp(); }));
+        const uint64_t moved = selectionEnd ? selectionEnd : View()->GetCursor() + 1;
+        // The release of a command's key may come late: the keys' effects are waited for.
+        wxUIActionSimulator().Char(WXK_RIGHT);
+        ASSERT_TRUE(WaitUntil([&] { return View()->GetCursor() == moved; }))
+            << "the focus is in " << FocusName();
+        const uint8_t before = ByteAt(moved);
+        wxUIActionSimulator().Char('A');
+        EXPECT_TRUE(WaitUntil([&] { return ByteAt(moved) != before; }));
+    }
+
+    // The user presses the Cancel button of the progress window, with the mouse.
+    void ClickCancel(wxWindow* progress)
+    {
+        wxWindow* cancel = progress->FindWindow(wxID_CANCEL);
+        ASSERT_TRUE(cancel && cancel->IsEnabled());
+        wxUIActionSimulator click;
+        click.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+        click.MouseClick();
+        // The dialog takes its Cancel button away once it was pressed.
+        ASSERT_TRUE(WaitUntil([cancel] { return !cancel->IsEnabled(); }));
+    }
+
+    std::string FocusName()
+    {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus ? (wxString(focus->GetClassInfo()->GetClassName()) + " \"" +
+                        focus->GetName() + "\"").utf8_string()
+                     : "no window";
+    }
+
+    WatchedPrompts m_prompts;
+    BoxAnswerer m_boxes;
+
+private:
+    UserPrompts* m_previousPrompts = nullptr;
+    std::filesystem::path m_previousFolder;
+};
+
+const std::string kBytes(0x100, '\x11');
+
+// With every side view shown: they all refresh after the save and after each key.
+TEST_F(FocusTest, KeysReachTheViewAfterASaveWithItsProgressWindow)
+{
+    WriteSettings("bDefaultReadOnly=0\nbDisasmView=1\nbFatView=1\nbExportView=1\n");
+    StartWithFocus({File("data.bin", kBytes)});
+    Press('5');
+    ASSERT_EQ(Doc()->GetSize(), 0x101u);
+    wxUIActionSimulator().Char('S', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([this] { return !Doc()->IsModified(); }));
+    EXPECT_EQ(m_prompts.shown, 1);
+    ExpectKeysReachTheView();
+}
+
+TEST_F(FocusTest, KeysReachTheViewAfterTheComparisonsReportBox)
+{
+    std::string other = kBytes;
+    other[0x40] = 'x';
+    StartWithFocus({File("a.bin", kBytes), File("b.bin", other)});
+
+    wxUIActionSimulator().Char(WXK_F9);
+    ASSERT_TRUE(WaitUntil([this] { return m_boxes.boxes.size() == 1 && !m_boxes.IsUp(); }));
+    EXPECT_EQ(m_prompts.shown, 1);
+    ExpectKeysReachTheView();
+}
+
+TEST_F(FocusTest, KeysReachTheViewAfterTheCompressibilityResult)
+{
+    StartWithFocus({File("data.bin", kBytes)});
+    SendCommand(IDM_COMPRESSABILITY);
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_prompts.shown, 1);
+    ExpectKeysReachTheView();
+}
+
+TEST_F(FocusTest, KeysReachTheViewAfterSwappingEightMebibytes)
+{
+    StartWithFocus({File("big.bin", std::string((8 << 20) + 0x100, '\x11'))});
+    View()->SetSelection(8 << 20, 0, 0, 0);
+    SendCommand(IDM_SWAP_BYTES_2);
+    EXPECT_EQ(m_prompts.shown, 1);
+    EXPECT_TRUE(m_boxes.boxes.empty());
+    ExpectKeysReachTheView(8 << 20);
+}
+
+TEST_F(FocusTest, KeysReachTheViewAfterBuildingTheReverseMap)
+{
+    ToolImage image(folder.Path(), 16);
+    ASSERT_TRUE(image.IsOk());
+    StartWithFocus({image.Path()});
+    ASSERT_TRUE(View()->GetFatVolume().IsValid());
+    wxUIActionSimulator().Char(WXK_F6);
+    ASSERT_TRUE(WaitUntil([this] { return m_prompts.shown == 1 && m_prompts.up == 0; }));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text, "Build backward FAT32?");
+    EXPECT_TRUE(std::filesystem::exists(folder.File("backward.fat")));
+    ExpectKeysReachTheView();
+}
+
+// ZIP recovery over an existing file asks whether to overwrite it while its progress window
+// is up: the question is modal over that window, and once it is answered the window's Cancel
+// still ends the run.
+TEST_F(FocusTest, AQuestionDuringARunIsModalOverItsProgressWindow)
+{
+    File("h.txt", "old h");
+    StartWithFocus({File("archive.zip", ZipEntry({"h.txt", std::string(0x1000, 'h')}) +
+                                            ZipEntry({"i.txt", "new i"}) +
+                                            ZipCentralDirectoryStart())});
+    bool cancelled = false;
+    m_prompts.onUpdate = [&] {
+        if (m_boxes.boxes.size() != 1 || cancelled)
+            return;
+        cancelled = true;
+        ASSERT_TRUE(m_boxes.boxes[0].overProgress)
+            << "the question's parent is not the progress window";
+        ClickCancel(m_boxes.boxes[0].parent);
+    };
+    SendCommand(IDM_ZIP_RECOVERY);
+    ASSERT_TRUE(WaitUntil([this] { return m_prompts.up == 0 && !m_boxes.IsUp(); }));
+    ASSERT_FALSE(m_boxes.boxes.empty());
+    EXPECT_EQ(m_boxes.boxes[0].text, "h.txt exists.  Overwrite?");
+    EXPECT_TRUE(cancelled);
+    // Stopped while writing the replacement: the old file stays, the next entry never came.
+    EXPECT_EQ(ReadWholeFile(folder.File("h.txt")), std::vector<uint8_t>({'o', 'l', 'd', ' ', 'h'}));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("i.txt")));
+}
+
+// Cancel in a swap's progress window asks "Are you sure you want to abort?" over that window.
+TEST_F(FocusTest, TheAbortQuestionIsModalOverItsProgressWindow)
+{
+    std::string bytes(8 << 20, '\x11');
+    bytes[bytes.size() - 2] = 'x';
+    StartWithFocus({File("big.bin", bytes)});
+    View()->SetSelection(0, bytes.size(), 0, 0);
+    bool cancelled = false;
+    m_prompts.onUpdate = [&] {
+        if (cancelled)
+            return;
+        cancelled = true;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<oxProgressDialog*>(window))
+                ClickCancel(window);
+    };
+    SendCommand(IDM_SWAP_BYTES_2);
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text, "Are you sure you want to abort?");
+    EXPECT_TRUE(m_boxes.boxes[0].overProgress);
+    // Answered Yes, its default: the swap stopped before the last piece.
+    EXPECT_EQ(ByteAt(bytes.size() - 2), uint8_t('x'));
+}
+
+} // namespace
