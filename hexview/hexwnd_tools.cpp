@@ -219,9 +219,16 @@ void HexWnd::OnCopySector(wxCommandEvent&)
 {
     if (!m_pDoc)
         return;
+    uint8_t sector[512];
+    if (m_pDoc->GetSize() < sizeof sector) {
+        ShowMessage("The document is shorter than a sector.");
+        return;
+    }
+    // The last offset from which a whole sector lies inside the document.
+    const uint64_t last = m_pDoc->GetSize() - sizeof sector;
     wxString text;
     if (!AskRecent(this, "Read sector",
-                   wxString::Format("Starting address, (0 - %" PRIX64 ")", m_pDoc->GetSize()),
+                   wxString::Format("Starting address, (0 - %" PRIX64 ")", last),
                    SectorHistory(), text))
         return;
     uint64_t offset = 0;
@@ -230,7 +237,6 @@ void HexWnd::OnCopySector(wxCommandEvent&)
         return;
     }
     // The typed offset counts from the document's start; the bytes come from the source itself.
-    uint8_t sector[512];
     const uint64_t at = m_pDoc->GetStartInSource() + offset;
     if (at < offset || !m_pDoc->GetSource()->Read(at, sizeof sector, sector)) {
         ShowMessage("Read failed.");
