@@ -257,9 +257,12 @@ void HexWnd::OnAdd32(wxCommandEvent&)
     }
     wxString text;
     int32_t addend = 0;
-    if (!AskRecent(this, "Add32", "Enter the offset to add:", Add32History(), text) ||
-        !ParseInt32(text, addend))
+    if (!AskRecent(this, "Add32", "Enter the offset to add:", Add32History(), text))
         return;
+    if (!ParseInt32(text, addend)) {
+        Prompts().ShowMessage(wxString::Format("I don't understand %s.", text), "Add32");
+        return;
+    }
     Add32Result result;
     {
         DeferredProgress progress(end - start, "Adding...", "Add32");

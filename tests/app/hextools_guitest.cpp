@@ -271,6 +271,24 @@ TEST_F(HexToolsTest, CopySectorOfADocumentShorterThanASectorAsksNothing)
               std::vector<std::string>{"The document is shorter than a sector."});
 }
 
+// An addend beyond 32 bits is refused with a message and adds nothing; -2147483648 still adds.
+TEST_F(HexToolsTest, Add32RefusesAnAddendThatDoesNotFit)
+{
+    Start({File("words.bin", std::string(8, '\0'))});
+    ASSERT_NE(View(), nullptr);
+    HexDoc* doc = View()->GetDocument();
+    View()->Select(0, 4, 0, 0, 0);
+    for (const char* text : {"-2147483649", "2147483648", "--1"}) {
+        prompts.shown.clear();
+        wxTEST_DIALOG(SendCommand(IDM_ADD32), AnswerRecent(text));
+        EXPECT_EQ(prompts.Texts("message"),
+                  std::vector<std::string>{std::string("I don't understand ") + text + "."});
+        EXPECT_EQ(doc->ReadU32(0), 0u) << text;
+    }
+    wxTEST_DIALOG(SendCommand(IDM_ADD32), AnswerRecent("-2147483648"));
+    EXPECT_EQ(doc->ReadU32(0), 0x80000000u);
+}
+
 TEST_F(HexToolsTest, DiagnosticKeysRun)
 {
     StartOverImage();
