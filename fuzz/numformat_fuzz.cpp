@@ -25,10 +25,19 @@ void CheckParsers(const wxString& text)
     uint8_t byte = 0;
     const bool ok32 = ParseUInt32(text, u32);
     const bool ok64 = ParseUInt64(text, u64);
-    if (text.find_first_of(":,") == wxString::npos)
-        FUZZ_CHECK(ok32 == ok64);
+    const bool ok = ParseInt32(text, i32);
+    // A number that does not fit is refused, never taken as another: the narrower parsers
+    // take only what the wider one reads as the same number.
+    if (text.find_first_of(":,") == wxString::npos) {
+        if (ok32)
+            FUZZ_CHECK(ok64 && uint32_t(u64) == u32);
+        const bool unsignedText = text.find('-') == wxString::npos;
+        if (unsignedText && ok64 && u64 <= 0xFFFFFFFFu)
+            FUZZ_CHECK(ok32 && u32 == u64);
+        if (unsignedText && ok)
+            FUZZ_CHECK(ok64 && u64 == uint64_t(i32));
+    }
     FUZZ_CHECK(ParseInt(text, i) == ok32);
-    ParseInt32(text, i32);
     ParseByteValue(text, byte);
     if (!ParseCharLiteral(text, byte))
         FUZZ_CHECK(byte == 255);

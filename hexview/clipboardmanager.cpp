@@ -5,6 +5,7 @@
 #include <wx/clipbrd.h>
 
 #include "platform/codepage.h"
+#include "util/userprompts.h"
 
 namespace {
 
@@ -18,6 +19,27 @@ std::vector<uint8_t> BytesOf(const void* data, size_t size)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+// The text rendering of `format` over the copied bytes the blob names; false when a read or
+// the rendering fails. `format` gets the limits the rendering applied.
+bool RenderBlobText(const std::string& blobBytes, CopyFormat& format, wxString& text)
+{
+    if (!format.ApplyLimits())
+        return false;
+    std::vector<uint8_t> bytes;
+    if (format.ReadsBytes()) {
+        SegmentBlob blob(blobBytes);
+        uint64_t count = std::min(format.length, blob.GetTotalLength());
+        bytes.resize(size_t(count));
+        if (!blob.ReadData(count, bytes.data()))
+            return false;
+    }
+    std::string rendering;
+    if (!format.RenderBytes(bytes.data(), bytes.size(), rendering))
+        return false;
+    text = RenderingToText(format, rendering);
+    return true;
 }
 
 } // namespace
@@ -36,6 +58,15 @@ ClipboardManager::~ClipboardManager()
 
 bool ClipboardManager::Copy(const std::string& blob, int paneType, const CopyFormat& format)
 {
+    CopyFormat limited = format;
+    wxString text;
+    const bool rendered = RenderBlobText(blob, limited, text);
+    if (rendered && text.empty()) {
+        Prompts().ShowMessage("Nothing was copied: " + EmptyRenderingReason(limited) +
+                                  "\nThe clipboard was left as it was.",
+                              "Copy");
+        return false;
+    }
     Slot& slot = m_slots[0];
     slot.blob.Assign(blob);
     slot.format = format;
@@ -43,10 +74,16 @@ bool ClipboardManager::Copy(const std::string& blob, int paneType, const CopyFor
     slot.serial = ++m_nLastSerial;
     m_nCount = 1;
     m_nPaneType = paneType;
-    return PutOnClipboard(0);
+    return Place(0, rendered ? &text : nullptr);
 }
 
 bool ClipboardManager::PutOnClipboard(int slot)
+{
+    wxString text;
+    return Place(slot, RenderSlotText(slot, text) ? &text : nullptr);
+}
+
+bool ClipboardManager::Place(int slot, const wxString* text)
 {
     m_bEmptied = false;
     if (!IsStored(slot))
@@ -56,9 +93,8 @@ bool ClipboardManager::PutOnClipboard(int slot)
         return false;
     auto* data = new wxDataObjectComposite;
     data->Add(new HexDataObject(m_link, m_slots[size_t(slot)].serial), true);
-    wxString text;
-    if (RenderSlotText(slot, text))
-        data->Add(new wxTextDataObject(text));
+    if (text)
+        data->Add(new wxTextDataObject(*text));
     m_bEmptied = wxTheClipboard->SetData(data);
     if (m_bEmptied)
         m_nCurrentSlot = slot;
@@ -87,21 +123,7 @@ bool ClipboardManager::RenderSlotText(int slot, wxString& text) const
         return false;
     const Slot& s = m_slots[size_t(slot)];
     CopyFormat format = s.format;
-    if (!format.ApplyLimits())
-        return false;
-    std::vector<uint8_t> bytes;
-    if (format.ReadsBytes()) {
-        SegmentBlob blob(s.blob.GetBytes());
-        uint64_t count = std::min(format.length, blob.GetTotalLength());
-        bytes.resize(size_t(count));
-        if (!blob.ReadData(count, bytes.data()))
-            return false;
-    }
-    std::string rendering;
-    if (!format.RenderBytes(bytes.data(), bytes.size(), rendering))
-        return false;
-    text = RenderingToText(format, rendering);
-    return true;
+    return RenderBlobText(s.blob.GetBytes(), format, text);
 }
 
 std::string ClipboardManager::RenderPrivateData(uint64_t copySerial) const

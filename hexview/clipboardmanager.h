@@ -42,6 +42,7 @@ public:
 
     // Stores the copy in slot 0 and places it; true when the clipboard took it. The copy is
     // stored also when the clipboard cannot be opened. The record's document is not kept.
+    // A rendering without any text stores and places nothing and tells the user why.
     bool Copy(const std::string& blob, int paneType, const CopyFormat& format);
     // Places a stored slot: the private format, offered for later rendering, and the slot's
     // text rendering (none when that fails). The slot becomes current when the clipboard
@@ -74,6 +75,8 @@ private:
         uint64_t serial = 0; // 0: empty
     };
 
+    // Places a stored slot with its text rendering (none without one).
+    bool Place(int slot, const wxString* text);
     std::string RenderPrivateData(uint64_t copySerial) const override;
     bool IsStored(int slot) const { return slot >= 0 && slot < m_nCount; }
 

@@ -435,9 +435,18 @@ private:
     // The byte at a document offset from the band read last; 0 outside it.
     uint8_t BandByte(uint64_t offset) const;
     bool BandModified(uint64_t offset) const;
-    // The cell text of a number column, and the value byte its colours come from.
-    int FormatNumberCell(const DisplayPane& pane, uint64_t offset, wchar_t* text,
+    // The cell text of a number column from the cell's bytes in document order, and the
+    // value byte its colours come from.
+    int FormatNumberCell(const DisplayPane& pane, const uint8_t* cell, wchar_t* text,
                          uint8_t& value) const;
+    // The character a text column draws for a cell (one byte of the code-page text, two of
+    // the UTF-16 text), and its value byte.
+    wchar_t TextCellChar(const DisplayPane& pane, const uint8_t* cell, uint8_t& value) const;
+    // What any pane but the address draws for a cell.
+    wxString CellText(const DisplayPane& pane, const uint8_t* cell) const;
+    // The lines that hold [start, end) as the view draws them, for "As shown on screen";
+    // empty when the bytes cannot be read.
+    wxString ShownLinesText(uint64_t start, uint64_t end);
 
     HexWndOwner* m_pOwner;
     ShownSource m_shown;

@@ -1,5 +1,7 @@
 // The hex view's edit commands: they hand the view's state to the edit operations and show
 // the selection those return.
+#include <algorithm>
+
 #include "dialogs/pasteformatdialog.h"
 #include "document/hexdoc.h"
 #include "hexview/clipboardmanager.h"
@@ -38,7 +40,18 @@ void HexWnd::OnSelectAll(wxCommandEvent&)
 bool HexWnd::CopyAs(const CopyFormat& format)
 {
     ClipboardManager* clipboard = EditClipboard();
-    return clipboard && EditCopy(*clipboard, *m_pDoc, GetSelection(), format, GetEditSettings());
+    if (!clipboard)
+        return false;
+    CopyFormat copy = format;
+    if (copy.format == CopyFormat::AsShownOnScreen) {
+        // Made here, since only the view knows how it draws; a failed read leaves the text
+        // empty, so the copy places no text.
+        uint64_t start = 0, end = 0;
+        GetSelectionRange(start, end);
+        end = std::min({end, m_pDoc->GetSize(), start + CopyFormat::kMaxRenderLength});
+        copy.shownText = ShownLinesText(start, end);
+    }
+    return EditCopy(*clipboard, *m_pDoc, GetSelection(), copy, GetEditSettings());
 }
 
 void HexWnd::OnCopy(wxCommandEvent&)

@@ -1,6 +1,7 @@
 // The view's search over its document or every region of its source, and the stepping
 // between regions.
 #include <algorithm>
+#include <cstdio>
 
 #include "document/hexdoc.h"
 #include "document/search.h"
@@ -36,13 +37,24 @@ bool HexWnd::Find(const uint8_t* pattern, uint32_t length, int flags)
     const uint64_t topLine = m_nTopLine;
     const int horizontalPos = m_nHorizontalPos;
     const bool matchCase = (flags & SearchFlags::kIgnoreCase) == 0;
+    const bool allRegions = (flags & SearchFlags::kAllRegions) != 0;
+    // Regions that could not be read, with what went wrong: a walk through all regions goes
+    // on past them and never reads them again.
+    std::vector<size_t> failedRegions;
+    wxString failures;
     for (const SearchPass& pass : PlanSearch(uint32_t(flags), selectionStart, selectionEnd, length,
                                              sizes, size_t(shown - docs.begin()))) {
+        if (std::find(failedRegions.begin(), failedRegions.end(), pass.region) !=
+            failedRegions.end())
+            continue;
         HexDoc* doc = docs[pass.region];
         uint64_t start = pass.from, end = pass.to;
         wxString error;
         const int result = doc->Find(pattern, length, 0, matchCase, start, end, &error);
         if (result == kSearchFound) {
+            if (!failures.empty())
+                std::printf("Find skipped what it could not read:\n%s\n",
+                            static_cast<const char*>(failures.utf8_str()));
             if (doc != m_pDoc)
                 SetDocument(doc);
             Select(start, end, 0, 0, kScrollToCursor);
@@ -55,13 +67,23 @@ bool HexWnd::Find(const uint8_t* pattern, uint32_t length, int flags)
                 ScrollTo(topLine, horizontalPos);
             return false;
         }
-        // Part of the document was never searched, so "not found" would be untrue.
         if (result == kSearchFailed) {
-            Prompts().ShowMessage(error, kCaption);
-            return false;
+            if (docs.size() > 1)
+                error = wxString::Format("Region \"%s\": %s", doc->GetTitle(), error);
+            // Part of the document was never searched, so "not found" would be untrue.
+            if (!allRegions) {
+                Prompts().ShowMessage(error, kCaption);
+                return false;
+            }
+            failedRegions.push_back(pass.region);
+            failures += (failures.empty() ? "" : "\n") + error;
         }
     }
-    Prompts().ShowMessage("Search string not found.", kCaption);
+    if (failures.empty())
+        Prompts().ShowMessage("Search string not found.", kCaption);
+    else
+        Prompts().ShowMessage(failures + "\nSearch string not found in the other regions.",
+                              kCaption);
     return false;
 }
 

@@ -3,6 +3,8 @@
 // measured here: widths come from the font state's tables.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -11,6 +13,7 @@
 #include "document/hexdoc.h"
 #include "hexview/hexwnd.h"
 #include "util/numformat.h"
+#include "util/shownlines.h"
 
 namespace {
 
@@ -319,13 +322,12 @@ void HexWnd::PaintAddress(wxDC& dc, uint64_t line, uint64_t start, int y)
                 wxRect(GetPaneScreenX(0) + pad / 2, y, pane.m_contentWidth + pad, m_nLineHeight));
 }
 
-int HexWnd::FormatNumberCell(const DisplayPane& pane, uint64_t offset, wchar_t* text,
+int HexWnd::FormatNumberCell(const DisplayPane& pane, const uint8_t* cell, wchar_t* text,
                              uint8_t& value) const
 {
     int bytes = pane.m_bytesPerCell;
     uint8_t raw[8] = {};
-    for (int i = 0; i < bytes; ++i)
-        raw[i] = BandByte(offset + uint64_t(i));
+    std::copy(cell, cell + bytes, raw);
     if (m_settings.iByteOrder != 0)
         std::reverse(raw, raw + bytes);
     uint64_t number = 0;
@@ -358,6 +360,83 @@ int HexWnd::FormatNumberCell(const DisplayPane& pane, uint64_t offset, wchar_t* 
     FormatDigits64(magnitude, text + 1, unsigned(pane.m_base), chars - 1);
     text[chars] = 0;
     return chars;
+}
+
+wchar_t HexWnd::TextCellChar(const DisplayPane& pane, const uint8_t* cell, uint8_t& value) const
+{
+    if (pane.m_type == DisplayPane::CodePageText) {
+        value = cell[0];
+        return m_fontState.MapByte(value);
+    }
+    uint8_t low = cell[0];
+    uint8_t high = cell[1];
+    if (m_settings.iByteOrder != 0)
+        std::swap(low, high);
+    wchar_t unit = wchar_t(low | (high << 8));
+    value = high;
+    bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+    if (unit == 0 && m_settings.bZeroAsBlank)
+        return L' ';
+    if (surrogate || (m_fontState.IsFontCharsOnly() && !m_fontState.GetWidth(unit)))
+        return m_fontState.GetReplacementChar();
+    return unit;
+}
+
+wxString HexWnd::CellText(const DisplayPane& pane, const uint8_t* cell) const
+{
+    uint8_t value = 0;
+    if (pane.m_type != DisplayPane::Number)
+        return wxString(TextCellChar(pane, cell, value));
+    wchar_t text[kCellTextSize];
+    return wxString(text, size_t(FormatNumberCell(pane, cell, text, value)));
+}
+
+wxString HexWnd::ShownLinesText(uint64_t start, uint64_t end)
+{
+    const LineGeometry lines = GetLineGeometry();
+    if (!m_pDoc || start >= end)
+        return wxString();
+    const uint64_t firstLine = lines.OffsetToLine(start);
+    const uint64_t lastLine = lines.OffsetToLine(end - 1);
+    std::vector<ShownLine> shown;
+    for (uint64_t line = firstLine; line <= lastLine; ++line) {
+        ShownLine one;
+        if (!lines.GetLineSpan(line, one.start, one.count, one.gap))
+            break;
+        shown.push_back(one);
+    }
+    if (shown.empty())
+        return wxString();
+    const uint64_t bytesStart = shown.front().start;
+    const uint64_t bytesEnd = shown.back().start + uint64_t(shown.back().count);
+    // At most the capped range and a line on either side.
+    std::vector<uint8_t> bytes(size_t(bytesEnd - bytesStart));
+    if (!m_pDoc->Read(bytesStart, uint32_t(bytes.size()), bytes.data()))
+        return wxString();
+
+    std::vector<ShownColumn> columns;
+    for (int i = 1; i < kLaidOutPanes; ++i) {
+        const DisplayPane& pane = m_panes[size_t(i)];
+        if (!pane.IsLaidOut())
+            continue;
+        ShownColumn column;
+        column.bytesPerCell = std::max(1, pane.m_bytesPerCell);
+        column.charsPerCell = pane.m_charsPerCell;
+        column.spaced = pane.m_type == DisplayPane::Number;
+        column.cellsPerGroup = column.spaced && pane.m_groupGap > 0 && pane.m_cellsPerGroup > 1
+                                   ? pane.m_cellsPerGroup
+                                   : 0;
+        column.text = [this, &pane](const uint8_t* cell) { return CellText(pane, cell); };
+        columns.push_back(column);
+    }
+    std::function<wxString(uint64_t)> address;
+    if (m_panes[0].IsLaidOut())
+        address = [this](uint64_t offset) {
+            wchar_t buffer[kCellTextSize];
+            return wxString(buffer, size_t(FormatAddress(offset, buffer, kCellTextSize)));
+        };
+    return RenderShownLines(shown, lines.GetLineBytes(), address, columns, start, end, bytesStart,
+                            bytes);
 }
 
 void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t start, int count,
@@ -400,30 +479,16 @@ void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t star
 
         int length = 1;
         uint8_t value = 0;
-        int overhang = 0;
-        if (pane.m_type == DisplayPane::CodePageText) {
-            value = BandByte(offset);
-            text[0] = m_fontState.MapByte(value);
-            overhang = m_fontState.GetLeftOverhang(text[0]);
-        } else if (pane.m_type == DisplayPane::Utf16Text) {
-            uint8_t low = BandByte(offset);
-            uint8_t high = BandByte(offset + 1);
-            if (m_settings.iByteOrder != 0)
-                std::swap(low, high);
-            wchar_t unit = wchar_t(low | (high << 8));
-            value = high;
-            bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-            if (unit == 0 && m_settings.bZeroAsBlank)
-                text[0] = L' ';
-            else if (surrogate || (m_fontState.IsFontCharsOnly() && !m_fontState.GetWidth(unit)))
-                text[0] = m_fontState.GetReplacementChar();
-            else
-                text[0] = unit;
-            overhang = text[0] == L' ' ? 0 : m_fontState.GetLeftOverhang(text[0]);
-        } else {
-            length = FormatNumberCell(pane, offset, text, value);
-            overhang = m_fontState.GetLeftOverhang(text[0]);
-        }
+        uint8_t cellBytes[8];
+        for (int i = 0; i < std::min(bytesPerCell, 8); ++i)
+            cellBytes[i] = BandByte(offset + uint64_t(i));
+        if (pane.m_type == DisplayPane::Number)
+            length = FormatNumberCell(pane, cellBytes, text, value);
+        else
+            text[0] = TextCellChar(pane, cellBytes, value);
+        const int overhang = text[0] == L' ' && pane.m_type == DisplayPane::Utf16Text
+                                 ? 0
+                                 : m_fontState.GetLeftOverhang(text[0]);
 
         CellFacts facts;
         facts.selected = offset >= selStart && offset < selEnd;

@@ -219,9 +219,16 @@ void HexWnd::OnCopySector(wxCommandEvent&)
 {
     if (!m_pDoc)
         return;
+    uint8_t sector[512];
+    if (m_pDoc->GetSize() < sizeof sector) {
+        ShowMessage("The document is shorter than a sector.");
+        return;
+    }
+    // The last offset from which a whole sector lies inside the document.
+    const uint64_t last = m_pDoc->GetSize() - sizeof sector;
     wxString text;
     if (!AskRecent(this, "Read sector",
-                   wxString::Format("Starting address, (0 - %" PRIX64 ")", m_pDoc->GetSize()),
+                   wxString::Format("Starting address, (0 - %" PRIX64 ")", last),
                    SectorHistory(), text))
         return;
     uint64_t offset = 0;
@@ -230,7 +237,6 @@ void HexWnd::OnCopySector(wxCommandEvent&)
         return;
     }
     // The typed offset counts from the document's start; the bytes come from the source itself.
-    uint8_t sector[512];
     const uint64_t at = m_pDoc->GetStartInSource() + offset;
     if (at < offset || !m_pDoc->GetSource()->Read(at, sizeof sector, sector)) {
         ShowMessage("Read failed.");
@@ -251,9 +257,12 @@ void HexWnd::OnAdd32(wxCommandEvent&)
     }
     wxString text;
     int32_t addend = 0;
-    if (!AskRecent(this, "Add32", "Enter the offset to add:", Add32History(), text) ||
-        !ParseInt32(text, addend))
+    if (!AskRecent(this, "Add32", "Enter the offset to add:", Add32History(), text))
         return;
+    if (!ParseInt32(text, addend)) {
+        Prompts().ShowMessage(wxString::Format("I don't understand %s.", text), "Add32");
+        return;
+    }
     Add32Result result;
     {
         DeferredProgress progress(end - start, "Adding...", "Add32");

@@ -1,6 +1,7 @@
 #include "util/copyformat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +41,68 @@ void RenderIntegers(const CopyFormat& f, const uint8_t* bytes, std::string& out)
     }
 }
 
+// After each word but the last, ", " or, once a line holds `wordsPerLine` words, "," and a
+// line break; `indent` begins each new line.
+void AppendWordSeparator(const CopyFormat& f, uint64_t k, uint64_t words, const char* indent,
+                         std::string& out)
+{
+    if (k + 1 == words)
+        return;
+    if (f.wordsPerLine > 0 && (k + 1) % uint64_t(f.wordsPerLine) == 0) {
+        out += ",\r\n";
+        out += indent;
+    } else {
+        out += ", ";
+    }
+}
+
+void RenderCCode(const CopyFormat& f, const uint8_t* bytes, std::string& out)
+{
+    static const char* const kTypes[] = {"unsigned char", "uint16_t", nullptr, "uint32_t",
+                                         nullptr,         nullptr,    nullptr, "uint64_t"};
+    const uint64_t words = f.length / uint64_t(f.wordSize);
+    if (words == 0)
+        return;
+    const int digits = 2 * f.wordSize;
+    out.reserve(size_t(words) * size_t(digits + 4) + 64);
+    out += kTypes[f.wordSize - 1];
+    out += " data[" + std::to_string(words) + "] = {\r\n    ";
+    char number[16];
+    for (uint64_t k = 0; k < words; ++k) {
+        uint64_t value = ReadWord(bytes + k * uint64_t(f.wordSize), f.wordSize, f.byteOrder != 0);
+        FormatDigits64A(value, number, 16, digits);
+        out += "0x";
+        out.append(number, size_t(digits));
+        AppendWordSeparator(f, k, words, "    ", out);
+    }
+    out += "\r\n};\r\n";
+}
+
+// The shortest text that reads back as the same float or double; "nan", "inf", "-inf" for
+// the values without digits.
+void RenderFloats(const CopyFormat& f, const uint8_t* bytes, std::string& out)
+{
+    const uint64_t words = f.length / uint64_t(f.wordSize);
+    char number[64];
+    for (uint64_t k = 0; k < words; ++k) {
+        uint64_t bits = ReadWord(bytes + k * uint64_t(f.wordSize), f.wordSize, f.byteOrder != 0);
+        std::to_chars_result result;
+        if (f.wordSize == 4) {
+            float value;
+            const uint32_t single = uint32_t(bits);
+            std::memcpy(&value, &single, sizeof value);
+            result = std::to_chars(number, number + sizeof number, value);
+        } else {
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            result = std::to_chars(number, number + sizeof number, value);
+        }
+        out.append(number, result.ptr);
+        bool lineFull = f.wordsPerLine > 0 && (k + 1) % uint64_t(f.wordsPerLine) == 0;
+        out.append(k + 1 == words || lineFull ? "\r\n" : " ");
+    }
+}
+
 void RenderEscaped(const uint8_t* bytes, uint64_t count, std::string& out)
 {
     static const char kHex[] = "0123456789ABCDEF";
@@ -64,6 +127,32 @@ void RenderEscaped(const uint8_t* bytes, uint64_t count, std::string& out)
 
 } // namespace
 
+wxString EmptyRenderingReason(const CopyFormat& format)
+{
+    switch (format.format) {
+    case CopyFormat::Integers:
+    case CopyFormat::Floats:
+    case CopyFormat::CCode:
+        return wxString::Format("The selection holds no whole word of %d bytes.",
+                                int(format.wordSize));
+    case CopyFormat::RawString:
+        return "The selection holds no whole UTF-16 unit.";
+    case CopyFormat::EscapedString:
+        return "An escaped string is made as 8-bit text only.";
+    default:
+        return "The selection gives no text in this format.";
+    }
+}
+
+bool IsWordSizeOf(int32_t format, int wordSize)
+{
+    if (format == CopyFormat::Floats)
+        return wordSize == 4 || wordSize == 8;
+    if (format == CopyFormat::CCode)
+        return wordSize == 1 || wordSize == 2 || wordSize == 4 || wordSize == 8;
+    return wordSize >= 1 && wordSize <= 8;
+}
+
 int DigitsPerWord(int wordSize, int base)
 {
     uint64_t largest = wordSize >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * wordSize)) - 1;
@@ -78,6 +167,18 @@ bool CopyFormat::ApplyLimits()
         if (base < 2 || base > 16 || wordSize < 1 || wordSize > 8)
             return false;
         length -= length % uint64_t(wordSize);
+    } else if (format == CCode || format == Floats) {
+        // Without a word size, C code is a byte array and floats are singles.
+        if (wordSize == 0)
+            wordSize = format == CCode ? 1 : 4;
+        if (!IsWordSizeOf(format, wordSize))
+            return false;
+        utf16 = false;
+        length -= length % uint64_t(wordSize);
+    } else if (format == AsShownOnScreen) {
+        if (shownText.empty())
+            return false;
+        utf16 = true;
     } else if (IsUtf16Raw(*this)) {
         length &= ~uint64_t(1);
     }
@@ -86,7 +187,8 @@ bool CopyFormat::ApplyLimits()
 
 bool CopyFormat::ReadsBytes() const
 {
-    return format == RawString || format == Integers || (format == EscapedString && !utf16);
+    return format == RawString || format == Integers || format == Floats || format == CCode ||
+           (format == EscapedString && !utf16);
 }
 
 uint64_t CopyFormat::GetReadStart() const
@@ -108,9 +210,18 @@ bool CopyFormat::RenderBytes(const uint8_t* bytes, size_t count, std::string& re
     case Integers:
         RenderIntegers(*this, bytes, rendering);
         break;
+    case Floats:
+        RenderFloats(*this, bytes, rendering);
+        break;
+    case CCode:
+        RenderCCode(*this, bytes, rendering);
+        break;
     case EscapedString:
         if (!utf16)
             RenderEscaped(bytes, length, rendering);
+        break;
+    case AsShownOnScreen:
+        rendering = EncodeUtf16(shownText, false);
         break;
     default: // formats without a text rendering give an empty text
         break;

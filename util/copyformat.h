@@ -29,21 +29,27 @@ struct CopyFormat {
 
     int32_t format;
     int32_t base = 0;        // of Integers: 2 to 16
-    int32_t wordSize = 0;    // of Integers: bytes per number, 1 to 8
+    // Bytes per number: of Integers 1 to 8; of C code 1, 2, 4 or 8 (0: 1); of Floats 4 or 8
+    // (0: 4).
+    int32_t wordSize = 0;
     int32_t wordsPerLine = 0; // 0: no limit
-    int32_t byteOrder = 0;   // of Integers: 0 little-endian, else big-endian
+    int32_t byteOrder = 0;   // of the words: 0 little-endian, else big-endian
     bool utf16 = false;      // UTF-16 text instead of 8-bit
     int32_t codePage = 0;    // how 8-bit text becomes characters (0: code page 0)
     // What a zero byte (a zero unit of UTF-16 text) becomes in clipboard text: the character
     // the text pane shows for it, so that other programs never see the text end there.
     wchar_t zeroChar = L' ';
+    // Of AsShownOnScreen: the lines as the view draws them, made by the view at the copy;
+    // the rendering is this text as UTF-16.
+    wxString shownText;
     HexDoc* document = nullptr;
     uint64_t start = 0;
     uint64_t length = 0;
 
     // Caps the length at kMaxRenderLength and rounds it to what the rendering covers (whole
-    // words of Integers, whole units of UTF-16 raw text), storing both in the record. False
-    // for a record that cannot be rendered (Integers with a base or word size out of range).
+    // words of Integers, Floats and C code, whole units of UTF-16 raw text), storing both in
+    // the record. False for a record that cannot be rendered (a base or word size out of
+    // range, AsShownOnScreen without its text).
     bool ApplyLimits();
     // Where the bytes that the rendering reads begin in the document: the start, rounded down
     // to even for UTF-16 raw text. Valid after ApplyLimits.
@@ -59,6 +65,13 @@ struct CopyFormat {
     // the limited length of them). Applies the limits first.
     bool RenderBytes(const uint8_t* bytes, size_t count, std::string& rendering);
 };
+
+// Why a rendering of the record (limited by ApplyLimits) holds no text, as the user is told.
+wxString EmptyRenderingReason(const CopyFormat& format);
+
+// Whether words of `wordSize` bytes can be rendered in `format` (given a word size): floats
+// of 4 or 8 bytes, C code arrays of 1, 2, 4 or 8, integers of 1 to 8.
+bool IsWordSizeOf(int32_t format, int wordSize);
 
 // The digits an unsigned number of `wordSize` bytes needs in `base`: the digit count of the
 // largest such value, so exact powers never get one too many.

@@ -24,6 +24,12 @@ wxString CopyFormatProblem(const CopyFormat& format)
         if (format.wordSize < 1 || format.wordSize > 8)
             return "The word size must be from 1 to 8.";
     }
+    if (format.format == CopyFormat::CCode && format.wordSize != 0 &&
+        !IsWordSizeOf(format.format, format.wordSize))
+        return "The word size of C code must be 1, 2, 4 or 8.";
+    if (format.format == CopyFormat::Floats && format.wordSize != 0 &&
+        !IsWordSizeOf(format.format, format.wordSize))
+        return "The word size of floats must be 4 or 8.";
     if (format.wordsPerLine < 0)
         return "Words per line cannot be negative.";
     return wxString();

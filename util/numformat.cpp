@@ -133,21 +133,21 @@ wxString WithoutChars(const wxString& text, const wxString& removed)
     return result;
 }
 
-// Converts digits in `base` with an optional leading sign, the way the C run time does:
-// a magnitude above `maximum` gives `maximum`, a "-" gives the value negated modulo
-// maximum + 1. Unlike the run time, a text without any digit fails.
-bool ConvertDigits(const wxString& text, int base, uint64_t maximum, uint64_t& value)
+// A number text's sign and magnitude: an optional "+" or "-", then digits in `base`. Fails
+// for a text without digits, with a character that is no digit of the base, or with a
+// magnitude above `maximum`.
+bool ConvertDigits(const wxString& text, int base, uint64_t maximum, bool& negative,
+                   uint64_t& magnitude)
 {
     size_t i = 0;
-    bool negative = false;
+    negative = false;
     if (i < text.length() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
     }
     if (i == text.length())
         return false;
-    uint64_t magnitude = 0;
-    bool overflow = false;
+    magnitude = 0;
     for (; i < text.length(); ++i) {
         wxUniChar c = text[i];
         if (!c.IsAscii())
@@ -160,25 +160,31 @@ bool ConvertDigits(const wxString& text, int base, uint64_t maximum, uint64_t& v
             digit = (ch | 0x20) - 'a' + 10;
         else
             return false;
-        if (digit >= base)
+        if (digit >= base || magnitude > (maximum - digit) / base)
             return false;
-        if (magnitude > (maximum - digit) / base)
-            overflow = true;
-        else
-            magnitude = magnitude * base + digit;
+        magnitude = magnitude * base + digit;
     }
-    if (overflow)
-        value = maximum;
-    else
-        value = negative ? (0 - magnitude) & maximum : magnitude;
     return true;
 }
 
-bool ParseWithBase(const wxString& text, uint64_t maximum, uint64_t& value)
+bool ParseSignedWithBase(const wxString& text, uint64_t maximum, bool& negative,
+                         uint64_t& magnitude)
 {
     wxString rest;
     int base = GetNumberBase(text, rest);
-    return ConvertDigits(rest, base, maximum, value);
+    return ConvertDigits(rest, base, maximum, negative, magnitude);
+}
+
+// An unsigned number up to `maximum` (all ones); a "-" gives the value negated modulo
+// maximum + 1, as the run time's unsigned conversions do.
+bool ParseWithBase(const wxString& text, uint64_t maximum, uint64_t& value)
+{
+    bool negative = false;
+    uint64_t magnitude = 0;
+    if (!ParseSignedWithBase(text, maximum, negative, magnitude))
+        return false;
+    value = negative ? (0 - magnitude) & maximum : magnitude;
+    return true;
 }
 
 bool ParseUInt32Stripped(const wxString& stripped, uint32_t& value)
@@ -446,10 +452,18 @@ bool ParseInt32(const wxString& text, int32_t& value)
 {
     wxString stripped = WithoutChars(text, kBlankAndUnderscore);
     bool negative = stripped.length() > 1 && stripped[0] == '-';
-    uint32_t converted;
-    if (!ParseUInt32Stripped(negative ? stripped.Mid(1) : stripped, converted))
+    const wxString rest = negative ? stripped.Mid(1) : stripped;
+    bool restNegative = false;
+    uint64_t magnitude = 0;
+    // The largest magnitude is the one of the smallest value; one sign at most.
+    if (!ParseSignedWithBase(rest, uint64_t{1} << 31, restNegative, magnitude) ||
+        (negative && (restNegative || rest[0] == '+')))
         return false;
-    value = static_cast<int32_t>(negative ? 0u - converted : converted);
+    negative = negative || restNegative;
+    if (!negative && magnitude > uint64_t(std::numeric_limits<int32_t>::max()))
+        return false;
+    value = negative ? static_cast<int32_t>(0 - static_cast<int64_t>(magnitude))
+                     : static_cast<int32_t>(magnitude);
     return true;
 }
 

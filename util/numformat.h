@@ -68,21 +68,23 @@ int FormatDoubleDigits(double value, wchar_t* buffer, int digits);
 void IbmToIeeeFloat(float* output, const void* input, size_t count);
 
 // ---- Parsing ----
-// Each returns true only when the text holds at least one digit and every character was used.
+// Each returns true only when the text holds at least one digit, every character was used and
+// the number fits the parser's type: a number too large fails and never becomes another one.
 //
 // The base of a number text and the text without its base marker. First match wins:
 // prefixes "0x" "0X" "h" "x" "$" "#" "&H" "&h" give 16; "0o" "0O" 8; "0b" "0B" 2;
 // suffixes (lower case only) "h" 16, "d" 10, "o" 8, "b" 2; prefixes "d" 10, "b" 2;
 // otherwise 10 and the whole text.
 int GetNumberBase(const wxString& text, wxString& rest);
-// Blanks and "_" are removed first. Values above 0xFFFFFFFF give 0xFFFFFFFF; a leading "-"
-// gives the wrapped-around value.
+// Blanks and "_" are removed first. A leading "-" gives the wrapped-around value (the
+// magnitude must fit 32 bits).
 bool ParseUInt32(const wxString& text, uint32_t& value);
 // As ParseUInt32, for callers that hold an int (the bits are kept).
 bool ParseInt(const wxString& text, int& value);
-// As ParseUInt32, but a text longer than one character that begins with "-" is negated.
+// Blanks and "_" are removed first; a "-" gives the negative value. The value lies from
+// -2147483648 to 2147483647.
 bool ParseInt32(const wxString& text, int32_t& value);
-// Blanks, "_", ":" and "," are removed first; overflow gives the largest value.
+// Blanks, "_", ":" and "," are removed first; otherwise as ParseUInt32, in 64 bits.
 bool ParseUInt64(const wxString& text, uint64_t& value);
 // A byte: blanks trimmed at both ends, then a character literal or a number below 256.
 bool ParseByteValue(const wxString& text, uint8_t& value);

@@ -179,4 +179,39 @@ TEST_F(FindGotoTest, UnreadableAddressKeepsTheDialogOpenWithItsMessage)
     ExpectSelection(0x80, 0x80);
 }
 
+// Ctrl+G, a forward jump too large for any offset, Return: the number is refused with the
+// dialog's message, and the cursor never moves back.
+TEST_F(FindGotoTest, TypedJumpTooLargeIsRefusedAndTheCursorStays)
+{
+    m_view->Select(0x1F, 0x1F, 0, 0, 0);
+    wxString text, caption;
+    bool stayedOpen = false;
+    DriveWhenShown<GotoDlg2> drive([&](GotoDlg2& dialog) {
+        GotoDlgPanel* panel = dialog.GetPanel();
+        // The typing goes into the address box (on this display a click does not move the
+        // focus into a modal dialog).
+        oxRecentChoice* address = panel->GetAddressBox();
+        ASSERT_TRUE(WaitUntil([&] { return address->IsShownOnScreen(); }));
+        address->SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return address->HasFocus(); }));
+        wxUIActionSimulator().Text("99999999999999999999999");
+        ASSERT_TRUE(WaitUntil([&] { return address->GetValue() == "99999999999999999999999"; }));
+        wxUIActionSimulator().Char('f', wxMOD_ALT);
+        ASSERT_TRUE(WaitUntil([&] { return panel->GetOrigin() == kGotoForward; }));
+        address->SetFocus();
+        wxTEST_DIALOG((wxUIActionSimulator().Char(WXK_RETURN),
+                       WaitUntil([&] { return !text.empty(); })),
+                      ReadMessage(&text, &caption));
+        stayedOpen = dialog.IsModal();
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&] { return !dialog.IsModal(); }));
+    });
+    PressInView('G', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return drive.shown; }));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(text, "I don't understand 99999999999999999999999.");
+    EXPECT_EQ(caption, "Message");
+    ExpectSelection(0x1F, 0x1F);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // The hex view's tool commands and diagnostic keys in a real frame, over images made by
 // mkfs.fat and mtools.
+#include <cinttypes>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/clipbrd.h>
+#include <wx/stattext.h>
 #include <wx/textdlg.h>
 #include <wx/uiaction.h>
 
@@ -24,14 +26,22 @@
 
 namespace {
 
-// Enters `text` in a recent-choice prompt as its OK button would.
+// Enters `text` in a recent-choice prompt as its OK button would; with `prompt`, keeps the
+// texts of the prompt's labels.
 class AnswerRecent : public wxExpectModalBase<oxRecentChoiceDialog, AnswerRecent> {
 public:
-    explicit AnswerRecent(const std::string& text) : m_text(text) {}
+    explicit AnswerRecent(const std::string& text, wxString* prompt = nullptr)
+        : m_text(text), m_prompt(prompt)
+    {
+    }
 
 protected:
     int OnInvoked(oxRecentChoiceDialog* dialog) const override
     {
+        if (m_prompt)
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* label = wxDynamicCast(child, wxStaticText))
+                    *m_prompt += label->GetLabel();
         dialog->GetChoice()->SetValue(wxString::FromUTF8(m_text));
         dialog->GetChoice()->SaveHistory();
         return wxID_OK;
@@ -39,6 +49,7 @@ protected:
 
 private:
     std::string m_text;
+    wxString* m_prompt;
 };
 
 class AnswerText : public wxExpectModalBase<wxTextEntryDialog, AnswerText> {
@@ -232,6 +243,50 @@ TEST_F(HexToolsTest, CopySectorAndDifferenceStatus)
     View()->MoveCursor(Data(3), false, 0, 0, 0);
     SendCommand(IDM_FIND_NEXT_DIFF);
     EXPECT_EQ(View()->GetAnchor(), Data(4)); // "/C" lies between the pieces of "/D"
+}
+
+// The prompt offers the offsets from which a whole sector can be read, and the last of them
+// copies one.
+TEST_F(HexToolsTest, CopySectorOffersOnlyOffsetsWithAWholeSector)
+{
+    StartOverImage();
+    const uint64_t last = View()->GetDocument()->GetSize() - 512;
+    wxString prompt;
+    wxTEST_DIALOG(SendCommand(IDM_COPY_SECTOR),
+                  AnswerRecent(wxString::Format("0x%" PRIX64, last).ToStdString(), &prompt));
+    EXPECT_EQ(prompt, wxString::Format("Starting address, (0 - %" PRIX64 ")", last));
+    EXPECT_EQ(ClipboardText().size(), 1024u);
+    EXPECT_TRUE(prompts.Texts("message").empty());
+    wxTEST_DIALOG(SendCommand(IDM_COPY_SECTOR),
+                  AnswerRecent(wxString::Format("0x%" PRIX64, last + 1).ToStdString()));
+    EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"Read failed."});
+}
+
+TEST_F(HexToolsTest, CopySectorOfADocumentShorterThanASectorAsksNothing)
+{
+    Start({File("short.bin", std::string(511, 'x'))});
+    ASSERT_NE(View(), nullptr);
+    SendCommand(IDM_COPY_SECTOR);
+    EXPECT_EQ(prompts.Texts("message"),
+              std::vector<std::string>{"The document is shorter than a sector."});
+}
+
+// An addend beyond 32 bits is refused with a message and adds nothing; -2147483648 still adds.
+TEST_F(HexToolsTest, Add32RefusesAnAddendThatDoesNotFit)
+{
+    Start({File("words.bin", std::string(8, '\0'))});
+    ASSERT_NE(View(), nullptr);
+    HexDoc* doc = View()->GetDocument();
+    View()->Select(0, 4, 0, 0, 0);
+    for (const char* text : {"-2147483649", "2147483648", "--1"}) {
+        prompts.shown.clear();
+        wxTEST_DIALOG(SendCommand(IDM_ADD32), AnswerRecent(text));
+        EXPECT_EQ(prompts.Texts("message"),
+                  std::vector<std::string>{std::string("I don't understand ") + text + "."});
+        EXPECT_EQ(doc->ReadU32(0), 0u) << text;
+    }
+    wxTEST_DIALOG(SendCommand(IDM_ADD32), AnswerRecent("-2147483648"));
+    EXPECT_EQ(doc->ReadU32(0), 0x80000000u);
 }
 
 TEST_F(HexToolsTest, DiagnosticKeysRun)

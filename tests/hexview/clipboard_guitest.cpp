@@ -187,6 +187,35 @@ TEST_F(ClipboardTest, EmptySelectionCopiesNothing)
     EXPECT_EQ(ClipboardText(), "kept");
 }
 
+// A rendering without any text (no whole word in the selection) must not wipe the clipboard.
+TEST_F(ClipboardTest, ACopyWithoutTextLeavesTheClipboardAndSaysWhy)
+{
+    MemoryDoc m({0, 0, 0xC0, 0x3F, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F});
+    PlaceText("kept");
+    ScriptedPrompts prompts;
+    CopyFormat doubles(CopyFormat::Floats);
+    doubles.wordSize = 8;
+    EXPECT_FALSE(EditCopy(m_clipboard, *m.doc, Selection(0, 4, 1, 0), doubles, m_settings));
+    EXPECT_EQ(ClipboardText(), "kept");
+    EXPECT_EQ(m_clipboard.GetCount(), 0);
+    EXPECT_EQ(prompts.Texts("message"),
+              std::vector<std::string>{"Nothing was copied: The selection holds no whole word "
+                                       "of 8 bytes.\nThe clipboard was left as it was."});
+
+    ASSERT_TRUE(EditCopy(m_clipboard, *m.doc, Selection(4, 12, 1, 0), doubles, m_settings));
+    EXPECT_EQ(ClipboardText(), "1.5\r\n");
+    // A float column copies its words as floats.
+    DisplayPane singles;
+    singles.InitNumber(m_viewSettings, 8, 4, false, true, 10, 1);
+    m_settings.pane = &singles;
+    ASSERT_TRUE(Copy(*m.doc, 1, 3));
+    EXPECT_EQ(ClipboardText(), "1.5\r\n");
+    m_settings.byteOrder = 1;
+    ASSERT_TRUE(EditCopy(m_clipboard, *m.doc, Selection(0, 4, 1, 0),
+                         CopyFormat(CopyFormat::CCode), m_settings));
+    EXPECT_EQ(ClipboardText(), "unsigned char data[4] = {\r\n    0x00, 0x00, 0xC0, 0x3F\r\n};\r\n");
+}
+
 TEST_F(ClipboardTest, LongCopyPlacesTheCappedTextAndPastesEverything)
 {
     const size_t total = 3 * 0x100000;

@@ -22,6 +22,14 @@ constexpr int kTextPane = 2;
 
 int g_beeps = 0;
 
+std::vector<uint8_t> Ascii26()
+{
+    std::vector<uint8_t> bytes;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        bytes.push_back(uint8_t(c));
+    return bytes;
+}
+
 class HexEditTest : public HexWndFixture {
 protected:
     void SetUp() override
@@ -131,6 +139,22 @@ TEST_F(HexEditTest, CopyFromTheTextPaneGivesOtherProgramsEveryByte)
     ASSERT_TRUE(wxTheClipboard->GetData(text));
     // The text pane shows a zero byte as a blank.
     EXPECT_EQ(text.GetText(), wxString(L"\x7F" L"ELF\x02\x01\x01") + wxString(9, ' '));
+}
+
+// "As shown on screen" copies the lines the selection touches as the view draws them: the
+// address, the byte column and the text, unselected places blank.
+TEST_F(HexEditTest, AsShownOnScreenCopiesTheLinesAsDrawn)
+{
+    ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(MakeFile("abc", Ascii26())), false));
+    ViewSettings settings = View()->GetSettings();
+    settings.iLineBytes = 8;
+    View()->ApplySettings(settings);
+    View()->Select(6, 10, kBytePane, 0, 17);
+    ASSERT_TRUE(View()->CopyAs(CopyFormat(CopyFormat::AsShownOnScreen)));
+    // The UTF-16 column shows each two bytes as one character, here the stand-in of the
+    // font's missing ones.
+    EXPECT_EQ(ClipboardText(), wxString::FromUTF8("00                     47 48        GH     \u00B7\r\n"
+                                                  "08  49 4A                     IJ        \u00B7\r\n"));
 }
 
 TEST_F(HexEditTest, WithoutAClipboardCopyCutAndPasteDoNothing)

@@ -153,7 +153,8 @@ TEST_F(HexFindTest, AllRegionsNotFoundKeepsTheShownRegionAndSelection)
     EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"Search string not found."});
 }
 
-TEST_F(HexFindTest, AReadErrorIsShownAndStopsTheWalk)
+// The shown region's bytes are cached; the other two cannot be read.
+TEST_F(HexFindTest, UnreadableRegionsAreNamedAndTheWalkGoesOn)
 {
     Show(0, 0, 0);
     m_source->failReads = true;
@@ -161,11 +162,45 @@ TEST_F(HexFindTest, AReadErrorIsShownAndStopsTheWalk)
     ExpectShown(0, 0, 0);
     const std::vector<std::string> messages = prompts.Texts("message");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Couldn't read the document at 0x", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[0], "Region \"1\": Couldn't read the document at 0x0.\n"
+                           "Region \"2\": Couldn't read the document at 0x0.\n"
+                           "Search string not found in the other regions.");
 
     m_source->failReads = false;
     EXPECT_TRUE(Find("Zebra", kAllRegions));
     ExpectShown(2, 20, 25);
+}
+
+// The middle region cannot be read: both directions pass it and find what lies beyond.
+TEST_F(HexFindTest, BothDirectionsSkipAnUnreadableRegion)
+{
+    m_source->unreadableStart = kRegionSize;
+    m_source->unreadableEnd = 2 * kRegionSize;
+    Show(2, 0, 0);
+    EXPECT_TRUE(Find("needle", kAllRegions | kBackward));
+    ExpectShown(0, 36, 30);
+    Show(0, 40, 40);
+    EXPECT_TRUE(Find("needle", kAllRegions | kIgnoreCase));
+    ExpectShown(2, 40, 46);
+    EXPECT_TRUE(prompts.shown.empty());
+
+    Show(2, 0, 0);
+    EXPECT_FALSE(Find("absent", kAllRegions | kBackward));
+    ExpectShown(2, 0, 0);
+    EXPECT_EQ(prompts.Texts("message"),
+              std::vector<std::string>{"Region \"1\": Couldn't read the document at 0x3F.\n"
+                                       "Search string not found in the other regions."});
+}
+
+// Within one region a read error still ends the search: the rest was never searched.
+TEST_F(HexFindTest, AReadErrorInTheShownRegionAloneEndsTheSearch)
+{
+    m_source->unreadableStart = kRegionSize;
+    m_source->unreadableEnd = 2 * kRegionSize;
+    Show(1, 0, 0);
+    EXPECT_FALSE(Find("needle", 0));
+    EXPECT_EQ(prompts.Texts("message"),
+              std::vector<std::string>{"Region \"1\": Couldn't read the document at 0x0."});
 }
 
 TEST_F(HexFindTest, AnEmptyPatternSaysSo)

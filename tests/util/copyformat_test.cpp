@@ -77,12 +77,50 @@ TEST(CopyFormatTest, RenderingsTable)
         {"escaped controls and quotes", {7, 8, 9, 11, 12, 13, 0x27, 0x5C, 0, 0x7F},
          Format(4, 0, 10), "\\a\\b\\t\\v\\f\\r\\'\\\\\\x00\\x7F" + Bytes({0})},
         {"escaped UTF-16 is empty", small, Format(4, 0, 3, 0, 0, 0, 0, true), Bytes({0, 0})},
-        {"floats are empty", small, Format(2, 0, 3), Bytes({0})},
-        {"C code is empty", small, Format(3, 0, 3), Bytes({0})},
-        {"as shown is empty", small, Format(5, 0, 3), Bytes({0})},
+        {"C code bytes two per line", small, Format(3, 0, 3, 0, 0, 2),
+         "unsigned char data[3] = {\r\n    0x41, 0x42,\r\n    0x00\r\n};\r\n" + Bytes({0})},
+        {"C code big-endian words", words, Format(3, 0, 6, 0, 2, 0, 1),
+         "uint16_t data[3] = {\r\n    0x0100, 0x0200, 0x0300\r\n};\r\n" + Bytes({0})},
+        {"C code whole 32-bit words", {1, 2, 3, 4, 5}, Format(3, 0, 5, 0, 4),
+         "uint32_t data[1] = {\r\n    0x04030201\r\n};\r\n" + Bytes({0})},
+        {"C code 64-bit word", {1, 2, 3, 4, 5, 6, 7, 8}, Format(3, 0, 8, 0, 8),
+         "uint64_t data[1] = {\r\n    0x0807060504030201\r\n};\r\n" + Bytes({0})},
+        {"C code shorter than a word", {1}, Format(3, 0, 1, 0, 2), Bytes({0})},
+        {"C code ignores UTF-16", small, Format(3, 0, 1, 0, 1, 0, 0, true),
+         "unsigned char data[1] = {\r\n    0x41\r\n};\r\n" + Bytes({0})},
+        {"floats are singles by default", {0, 0, 0xC0, 0x3F, 0, 0, 0x10, 0xC0, 9},
+         Format(2, 0, 9), "1.5 -2.25\r\n" + Bytes({0})},
+        {"big-endian single per line", {0x3F, 0xC0, 0, 0, 0x7F, 0xC0, 0, 0, 0xFF, 0x80, 0, 0},
+         Format(2, 0, 12, 0, 4, 1, 1), "1.5\r\nnan\r\n-inf\r\n" + Bytes({0})},
+        {"double", {0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F}, Format(2, 0, 8, 0, 8),
+         "0.1\r\n" + Bytes({0})},
+        {"floats shorter than a word", small, Format(2, 0, 3), Bytes({0})},
     };
     for (const RenderCase& c : cases)
         EXPECT_EQ(RenderDoc(c.bytes, c.format), c.expected) << c.name;
+}
+
+TEST(CopyFormatTest, AsShownOnScreenPlacesTheViewsTextAsUtf16)
+{
+    CopyFormat f = Format(5, 0, 2);
+    f.shownText = L"0000  41 42  AB\u00B7\r\n";
+    std::string rendering;
+    ASSERT_TRUE(f.RenderBytes(nullptr, 0, rendering));
+    EXPECT_TRUE(f.utf16);
+    EXPECT_EQ(RenderingToText(f, rendering), f.shownText);
+    EXPECT_EQ(rendering.substr(rendering.size() - 2), Bytes({0, 0}));
+}
+
+TEST(CopyFormatTest, EmptyRenderingsSayWhy)
+{
+    CopyFormat floats = Format(2, 0, 3);
+    ASSERT_TRUE(floats.ApplyLimits());
+    EXPECT_EQ(EmptyRenderingReason(floats), "The selection holds no whole word of 4 bytes.");
+    CopyFormat units = Format(0, 0, 1, 0, 0, 0, 0, true);
+    ASSERT_TRUE(units.ApplyLimits());
+    EXPECT_EQ(EmptyRenderingReason(units), "The selection holds no whole UTF-16 unit.");
+    EXPECT_EQ(EmptyRenderingReason(Format(4, 0, 3, 0, 0, 0, 0, true)),
+              "An escaped string is made as 8-bit text only.");
 }
 
 TEST(CopyFormatTest, DigitsPerWordAreTheLargestValuesDigits)
@@ -128,6 +166,9 @@ TEST(CopyFormatTest, RefusedRenderings)
         {"word size 0", Format(1, 0, 4, 16, 0)},
         {"word size 9", Format(1, 0, 4, 16, 9)},
         {"past the end", Format(0, 2, 4)},
+        {"C code of 3-byte words", Format(3, 0, 3, 0, 3)},
+        {"floats of 2 bytes", Format(2, 0, 4, 0, 2)},
+        {"as shown without the view's text", Format(5, 0, 4)},
     };
     for (auto& c : cases) {
         c.format.document = m.doc;

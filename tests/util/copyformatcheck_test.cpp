@@ -49,6 +49,13 @@ TEST(CopyFormatCheck, OkNeedsARecordTheRenderingsCanTake)
         {CopyFormat::RawString, 0, 0, 0, ""},
         {CopyFormat::EscapedString, 64, 0, 0, ""},
         {CopyFormat::SameAsCurrentPane, 0, 0, 0, ""},
+        {CopyFormat::CCode, 0, 0, 16, ""},
+        {CopyFormat::CCode, 0, 8, 4, ""},
+        {CopyFormat::CCode, 0, 3, 4, "The word size of C code must be 1, 2, 4 or 8."},
+        {CopyFormat::Floats, 0, 0, 0, ""},
+        {CopyFormat::Floats, 0, 8, 0, ""},
+        {CopyFormat::Floats, 0, 2, 0, "The word size of floats must be 4 or 8."},
+        {CopyFormat::AsShownOnScreen, 0, 0, 0, ""},
     };
     for (const auto& c : cases) {
         CopyFormat format(c.format);

@@ -378,14 +378,24 @@ TEST(NumFormat, ParseUnsigned)
         {"101b", true, 5, true, 5},
         {" 1 2 3 ", true, 123, true, 123},
         {"4294967295", true, 0xFFFFFFFF, true, 0xFFFFFFFF},
-        {"0x100000000", true, 0xFFFFFFFF, true, 0x100000000}, // 32 bits saturate
-        {"99999999999", true, 0xFFFFFFFF, true, 99999999999},
+        // A number that does not fit fails, and never becomes the largest value.
+        {"4294967296", false, 0, true, 4294967296},
+        {"0x100000000", false, 0, true, 0x100000000},
+        {"99999999999", false, 0, true, 99999999999},
         {"0x1:0000:0000", false, 0, true, 4294967296},
         {"1,000,000", false, 0, true, 1000000},
-        {"0xFFFFFFFFFFFFFFFF", true, 0xFFFFFFFF, true, kMax64},
-        {"0x10000000000000000", true, 0xFFFFFFFF, true, kMax64},
+        {"0xFFFFFFFFFFFFFFFF", false, 0, true, kMax64},
+        {"18446744073709551615", false, 0, true, kMax64},
+        {"18446744073709551616", false, 0, false, 0},
+        {"0x10000000000000000", false, 0, false, 0},
+        {"99999999999999999999999", false, 0, false, 0},
         {"-1", true, 0xFFFFFFFF, true, kMax64},
         {"-2", true, 0xFFFFFFFE, true, kMax64 - 1},
+        {"-4294967295", true, 1, true, kMax64 - 4294967294},
+        {"-4294967296", false, 0, true, kMax64 - 4294967295},
+        {"-18446744073709551616", false, 0, false, 0},
+        {"--1", false, 0, false, 0},
+        {"+-1", false, 0, false, 0},
         {"", false, 0, false, 0},
         {"0x", false, 0, false, 0},
         {"$", false, 0, false, 0},
@@ -417,9 +427,29 @@ TEST(NumFormat, ParseSigned)
         bool ok;
         int32_t value;
     } int32Rows[] = {
-        {"-0x10", true, -16}, {"-", false, 0},          {"-5", true, -5},
-        {"- 1_0", true, -10}, {"0x7FFFFFFF", true, 0x7FFFFFFF},
-        {"0xFFFFFFFF", true, -1}, {"", false, 0},       {"-0x", false, 0},
+        {"-0x10", true, -16},
+        {"-", false, 0},
+        {"-5", true, -5},
+        {"- 1_0", true, -10},
+        {"0x7FFFFFFF", true, 0x7FFFFFFF},
+        {"", false, 0},
+        {"-0x", false, 0},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, INT32_MIN},
+        {"-0x80000000", true, INT32_MIN},
+        {"+12", true, 12},
+        {"0x-10", true, -16},
+        // Out of range, or signed twice: refused, never read as another number.
+        {"2147483648", false, 0},
+        {"0x80000000", false, 0},
+        {"0xFFFFFFFF", false, 0},
+        {"-2147483649", false, 0},
+        {"4294967296", false, 0},
+        {"-4294967297", false, 0},
+        {"99999999999999999999999", false, 0},
+        {"--1", false, 0},
+        {"-+1", false, 0},
+        {"-0x-1", false, 0},
     };
     for (const Row& row : int32Rows) {
         int32_t value = 77;
@@ -428,7 +458,8 @@ TEST(NumFormat, ParseSigned)
             EXPECT_EQ(value, row.value) << row.text;
         }
     }
-    Row intRows[] = {{"12", true, 12}, {"0xFFFFFFFF", true, -1}, {"zz", false, 0}};
+    Row intRows[] = {
+        {"12", true, 12}, {"0xFFFFFFFF", true, -1}, {"zz", false, 0}, {"4294967296", false, 0}};
     for (const Row& row : intRows) {
         int value = 77;
         ASSERT_EQ(ParseInt(row.text, value), row.ok) << row.text;
