@@ -2,6 +2,8 @@
 // "Tool Windows" and the panes the user closes.
 #include "app/oxframe.h"
 
+#include <wx/app.h>
+
 #include "app/oxstatusbar.h"
 #include "app/spawnhandler.h"
 #include "dialogs/stringcollectdialog.h"
@@ -116,6 +118,9 @@ void oxFrame::UpdateViews(HexWnd* view, int changeFlags)
     for (const SideView& side : m_sideViews)
         if (side.view->GetWindow()->IsShown())
             side.view->Invalidate(view, changeFlags);
+    // The views catch up at idle time, which the toolkit starts only after its own events: a
+    // change made after a dialog closed, or from a timer, would wait for the next one.
+    wxWakeUpIdle();
     if (m_pStatusBar)
         m_pStatusBar->UpdateStatus(view, changeFlags);
 }

@@ -65,7 +65,7 @@ constexpr int kDisasmViewRuns = 5;
 const char* const kAllRows[] = {"find",      "open",    "insert",    "save-in-place", "save-shift",
                                 "pipe",      "compare", "fat-chain", "fat-map",       "paint",
                                 "filemap",   "sideviews", "exports", "disasm",      "disasm-view",
-                                "diff",      "histogram", "strings"};
+                                "diff",      "histogram", "strings", "add32"};
 // The differences the compare row scatters over its second file.
 constexpr uint64_t kCompareDifferences = 1000;
 
@@ -1365,6 +1365,36 @@ void DisasmViewRow(const Options& o, const char* argv0)
     AddRow(row);
 }
 
+// Add32 over 1 MiB as the program's window runs it, against the engine alone; timed by the
+// painter, which runs the frame.
+void Add32Row(const Options& o, const char* argv0)
+{
+    const std::string workload = "Add32 over 1 MiB in the window vs the engine alone";
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
+    Fixture file(o.folder, "add32");
+    WriteRandomFile(file.Path(), kMiB, o.seed);
+    std::string output;
+    int status = RunProcess({painter, "--add32", file.Path(), "15"}, &output);
+    int runs = 0, notices = 0;
+    double window = 0, engine = 0, command = 0;
+    std::istringstream text(output);
+    bool found = false;
+    for (std::string line; !found && std::getline(text, line);)
+        found = std::sscanf(line.c_str(), "add32 runs %d window %lf engine %lf command %lf "
+                                          "notices %d",
+                            &runs, &window, &engine, &command, &notices) == 5;
+    if (status != 0 || !found)
+        return AddMissingRow(workload, "the paint program failed (exit status " +
+                                           std::to_string(status) + ")");
+    Row row = RatioRow(workload, {window}, {engine}, 1.5, false, "<= 1.5");
+    row.notes.push_back(std::to_string(runs) + " runs of each, medians; the hex view told " +
+                        std::to_string(notices) + " time(s) a command");
+    row.notes.push_back("the whole command, its prompt answered at once: " + Duration(command));
+    AddRow(row);
+}
+
 // ---- Set-up ----
 
 uint64_t ParseSize(const std::string& text)
@@ -1574,7 +1604,7 @@ void PrintUsage()
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
         "                      pipe,compare,fat-chain,fat-map,paint,filemap,sideviews,exports,\n"
-        "                      disasm,disasm-view,diff,histogram,strings\n"
+        "                      disasm,disasm-view,diff,histogram,strings,add32\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
@@ -1810,6 +1840,8 @@ int main(int argc, char** argv)
         HistogramRow(options);
     if (wanted("strings"))
         StringsRow(options);
+    if (wanted("add32"))
+        Add32Row(options, argv[0]);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);

@@ -11,6 +11,12 @@
 // - ohex_bench_paint --disasm FILE: the disassembly view filling in the listing of the whole
 //   file, and one SetValue of the same text into a plain text control beside it:
 //     disasm lines L pieces P longest STEP whole TIME setvalue TIME   (seconds)
+// - ohex_bench_paint --add32 FILE RUNS: Add32 (adding 1) over the first MiB of FILE as the
+//   program's window runs it, the default side views shown, until every view is current;
+//   beside the engine alone over the same document without a view, and the whole command
+//   with its prompt (answered at once):
+//     add32 runs N window MEDIAN engine MEDIAN command MEDIAN notices N
+//   (seconds; the notices the view had of one command)
 // - ohex_bench_paint --sideviews RUNS: the region list rebuilt over 65,000 regions sorted by
 //   size; the document history filled from 100,000 undo steps, and refreshed after one more:
 //     regions N rebuild MEDIAN P99
@@ -34,14 +40,22 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/sizer.h>
+#include <wx/modalhook.h>
 #include <wx/timer.h>
 
+#include "app/oxframe.h"
+#include "dialogs/recentchoice.h"
+#include "document/docview.h"
 #include "document/hexdoc.h"
 #include "document/segment.h"
 #include "document/unsaveddatasource.h"
 #include "hexview/changeflags.h"
+#include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "util/cmdline.h"
+#include "util/hextools.h"
 #include "util/regionlist.h"
+#include "util/settingsfile.h"
 #include "util/viewsettings.h"
 #include "views/disasmview.h"
 #include "views/dochistoryview.h"
@@ -382,6 +396,120 @@ int MeasureSideViews(int runs)
     return 0;
 }
 
+
+// Answers Add32's prompt with "1" at once, as a user would type it and press OK.
+class AnswerAdd32 : public wxModalDialogHook {
+public:
+    AnswerAdd32() { Register(); }
+    ~AnswerAdd32() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* prompt = dynamic_cast<oxRecentChoiceDialog*>(dialog);
+        if (!prompt)
+            return wxID_NONE;
+        prompt->GetChoice()->SetValue("1");
+        prompt->GetChoice()->SaveHistory();
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// Counts the document's notices on their way to the hex view.
+class CountingView : public DocView {
+public:
+    explicit CountingView(DocView& view) : m_view(view) {}
+    Selection GetSelection() const override { return m_view.GetSelection(); }
+    void OnDataChanged(uint64_t offset, uint64_t oldLength, uint64_t newLength) override
+    {
+        ++notices;
+        m_view.OnDataChanged(offset, oldLength, newLength);
+    }
+    void RestoreSelection(const Selection& s) override { m_view.RestoreSelection(s); }
+    void ScrollToCursor() override { m_view.ScrollToCursor(); }
+    void ScrollToRange(uint64_t start, uint64_t end, int flags, int pane) override
+    {
+        m_view.ScrollToRange(start, end, flags, pane);
+    }
+    void SetModified(bool modified) override { m_view.SetModified(modified); }
+
+    int notices = 0;
+
+private:
+    DocView& m_view;
+};
+
+bool ViewsCurrent(const oxFrame& frame)
+{
+    for (const DataView* view : frame.GetSideViews())
+        if (view->GetPendingFlags() != 0)
+            return false;
+    return true;
+}
+
+int MeasureAdd32(const char* path, int runs)
+{
+    char folder[] = "/tmp/ohex-bench-add32-XXXXXX";
+    if (!mkdtemp(folder))
+        return Fail("no folder for the settings file");
+    SetConfigFolderOverride(folder);
+    const wxString settings = GetSettingsFilePath();
+    std::ofstream(settings.ToStdString()) << "bDefaultReadOnly=0\n";
+    wxArrayString commandLine;
+    commandLine.Add("ohex");
+    commandLine.Add(wxString::FromUTF8(path));
+    auto* frame = new oxFrame(false, RebuildCommandLine(commandLine), wxString());
+    frame->Show();
+    LetToolkitSettle();
+    HexWnd* view = frame->GetActiveHexWnd();
+    HexDoc* doc = view ? view->GetDocument() : nullptr;
+    const uint64_t length = 1u << 20;
+    if (!doc || doc->IsReadOnly() || doc->GetSize() < length)
+        return Fail("the frame did not open the file writable");
+    view->Select(0, length, 0, 0, 0);
+    LetToolkitSettle();
+
+    AnswerAdd32 answer;
+    CountingView counting(*view);
+    doc->SetView(&counting);
+    std::vector<double> window, engine, command;
+    int notices = 0;
+    const auto untilViewsCurrent = [frame] {
+        while (!ViewsCurrent(*frame))
+            wxTheApp->ProcessIdle();
+    };
+    for (int run = 0; run < runs; ++run) {
+        // The whole command, its prompt included; then its edit alone with the views current.
+        const int before = counting.notices;
+        command.push_back(Timed([&] {
+            wxCommandEvent add(wxEVT_MENU, IDM_ADD32);
+            frame->GetEventHandler()->ProcessEvent(add);
+            untilViewsCurrent();
+        }));
+        notices = std::max(notices, counting.notices - before);
+        window.push_back(Timed([&] {
+            AddToWords(*doc, 0, length, 1);
+            untilViewsCurrent();
+        }));
+        doc->SetView(nullptr);
+        engine.push_back(Timed([&] { AddToWords(*doc, 0, length, 1); }));
+        doc->SetView(&counting);
+        view->OnDataChanged(0, length, length);
+        LetToolkitSettle();
+    }
+    std::printf("add32 runs %d window %.9f engine %.9f command %.9f notices %d\n", runs,
+                Percentile(window, 0.5), Percentile(engine, 0.5), Percentile(command, 0.5),
+                notices);
+    std::fflush(stdout);
+    doc->SetView(view);
+    frame->Destroy();
+    LetToolkitSettle();
+    wxRemoveFile(settings);
+    rmdir(folder);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -389,9 +517,10 @@ int main(int argc, char** argv)
     const bool fileMap = argc == 4 && std::string(argv[1]) == "--filemap";
     const bool disasm = argc == 3 && std::string(argv[1]) == "--disasm";
     const bool sideViews = argc == 3 && std::string(argv[1]) == "--sideviews";
-    if (!disasm && ((argc != 3 && !fileMap) || std::atoi(argv[argc - 1]) < 1))
-        return Fail("usage: ohex_bench_paint [--filemap] FILE FRAMES, --disasm FILE, or "
-                    "--sideviews RUNS");
+    const bool add32 = argc == 4 && std::string(argv[1]) == "--add32";
+    if (!disasm && ((argc != 3 && !fileMap && !add32) || std::atoi(argv[argc - 1]) < 1))
+        return Fail("usage: ohex_bench_paint [--filemap] FILE FRAMES, --disasm FILE, "
+                    "--add32 FILE RUNS or --sideviews RUNS");
     const char* path = argv[argc - 2 + (disasm ? 1 : 0)];
     int frames = disasm ? 0 : std::atoi(argv[argc - 1]);
     // Overlay scroll bars take room or not as the toolkit's timing has it, which now and then
@@ -404,6 +533,7 @@ int main(int argc, char** argv)
     int result = 1;
     if (wxTheApp->CallOnInit()) {
         result = fileMap     ? MeasureFileMap(path, frames)
+                 : add32     ? MeasureAdd32(path, frames)
                  : disasm    ? MeasureDisasm(path)
                  : sideViews ? MeasureSideViews(frames)
                              : Measure(path, frames);

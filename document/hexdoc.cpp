@@ -14,6 +14,7 @@
 #include "document/sourceregistry.h"
 #include "document/undo.h"
 #include "util/numformat.h"
+#include "util/stopwatch.h"
 
 HexDoc::HexDoc(DataSource* source, uint64_t startInSource, uint64_t size, int32_t protection)
     : m_nSize(size),
@@ -397,8 +398,62 @@ void HexDoc::RecoverFromFailedEdit(uint64_t sizeBefore)
 void HexDoc::Notify(uint64_t offset, uint64_t oldLength, uint64_t newLength)
 {
     ++m_nChangeCount;
-    if (m_pView)
+    if (!m_pView)
+        return;
+    if (m_nBatchDepth == 0) {
         m_pView->OnDataChanged(offset, oldLength, newLength);
+        return;
+    }
+    Gather(offset, oldLength, newLength);
+    if (MonotonicTickCount() - m_nLastNoticeTick >= kBatchNoticeMs)
+        TellGathered();
+}
+
+void HexDoc::Gather(uint64_t offset, uint64_t oldLength, uint64_t newLength)
+{
+    GatheredChange& g = m_gathered;
+    if (!g.any) {
+        g.any = true;
+        g.start = offset;
+        g.end = offset;
+        g.sizeBefore = m_nSize - newLength + oldLength;
+    }
+    g.start = std::min(g.start, offset);
+    g.resized = g.resized || oldLength != newLength;
+    if (!g.resized)
+        g.end = std::max(g.end, offset + newLength);
+}
+
+void HexDoc::TellGathered()
+{
+    m_nLastNoticeTick = MonotonicTickCount();
+    const GatheredChange g = m_gathered;
+    m_gathered = GatheredChange();
+    if (!g.any || !m_pView)
+        return;
+    if (g.resized)
+        m_pView->OnDataChanged(g.start, g.sizeBefore - g.start, m_nSize - g.start);
+    else
+        m_pView->OnDataChanged(g.start, g.end - g.start, g.end - g.start);
+}
+
+void HexDoc::SetView(DocView* view)
+{
+    if (view != m_pView)
+        m_gathered = GatheredChange();
+    m_pView = view;
+}
+
+HexDoc::ChangeBatch::ChangeBatch(HexDoc& doc) : m_doc(doc)
+{
+    if (m_doc.m_nBatchDepth++ == 0)
+        m_doc.m_nLastNoticeTick = MonotonicTickCount();
+}
+
+HexDoc::ChangeBatch::~ChangeBatch()
+{
+    if (--m_doc.m_nBatchDepth == 0)
+        m_doc.TellGathered();
 }
 
 void HexDoc::AddChangedRange(const ByteRange& range)

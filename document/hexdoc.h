@@ -51,9 +51,25 @@ public:
     uint64_t GetStartInSource() const { return m_nStartInSource; }
     DataSource* GetSource() const { return m_pSource; }
     ModifyBuffer* GetModifyBuffer() const { return m_pModifyBuffer; }
-    // The view that shows the document; none while no view does.
-    void SetView(DocView* view) { m_pView = view; }
+    // The view that shows the document; none while no view does. Notices gathered for the
+    // view before are dropped: a view shown anew draws the document whole.
+    void SetView(DocView* view);
     DocView* GetView() const { return m_pView; }
+
+    // While one lives, the view hears of the edits of a long run together: once when the
+    // outermost batch ends, and meanwhile at most every kBatchNoticeMs, so that the view
+    // neither repaints after each edit nor falls behind for long.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(HexDoc& doc);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        HexDoc& m_doc;
+    };
+    static constexpr uint64_t kBatchNoticeMs = 100;
 
     // Makes the segment holding `offset` current and returns it with its document start;
     // none at or past the end.
@@ -179,6 +195,9 @@ private:
     void RecoverFromFailedEdit(uint64_t sizeBefore);
     void AdjustCache(uint64_t offset, uint64_t removedLength, uint64_t insertedLength);
     void Notify(uint64_t offset, uint64_t oldLength, uint64_t newLength);
+    // Adds an edit to the notice a batch gathers; TellGathered hands that notice to the view.
+    void Gather(uint64_t offset, uint64_t oldLength, uint64_t newLength);
+    void TellGathered();
     void DeleteSegments();
     // The view's selection and a new undo step holding the blob of the range about to go.
     UndoAction* BeginStep(uint64_t offset, uint64_t oldLength);
@@ -215,6 +234,19 @@ private:
     uint64_t m_nStartInSource;
     std::vector<ByteRange> m_changedRanges;
     DocView* m_pView = nullptr;
+    // What the edits of the open batches changed since the view last heard: from `start` on,
+    // up to `end` while every edit kept its length, otherwise to the end of the document
+    // (`sizeBefore` long when the first of them came).
+    struct GatheredChange {
+        bool any = false;
+        bool resized = false;
+        uint64_t start = 0;
+        uint64_t end = 0;
+        uint64_t sizeBefore = 0;
+    };
+    GatheredChange m_gathered;
+    int m_nBatchDepth = 0;
+    uint64_t m_nLastNoticeTick = 0;
     uint32_t m_nChangeCount = 0;
     int m_nByteOrder = 0;
     UndoList* m_pUndo;

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <vector>
 
 #include "document/hexdoc.h"
 #include "util/palette.h"
+#include "util/stopwatch.h"
 #include "util/userprompts.h"
 
 namespace {
@@ -78,6 +80,52 @@ int64_t FindMpegSync(HexDoc& doc, uint64_t from, ProgressSink* progress, bool& a
     return -1;
 }
 
+// Add32 reads its pieces in blocks of this size, so that a piece can end as soon as the
+// progress display is due, however slowly the document reads.
+constexpr uint32_t kAddBlock = 0x10000;
+constexpr uint64_t kProgressDueMs = 50;
+
+// Reads `length` bytes (whole words) at `pos`; after a failed read as many words as read one
+// by one before the first that does not. The bytes read.
+uint32_t ReadWords(HexDoc& doc, uint64_t pos, uint32_t length, uint8_t* out)
+{
+    if (doc.Read(pos, length, out))
+        return length;
+    uint32_t n = 0;
+    while (n < length && doc.Read(pos + n, 4, out + n))
+        n += 4;
+    return n;
+}
+
+// The words one piece of Add32 changed: how many, and the bytes from the first to the end of
+// the last.
+struct ChangedWords {
+    uint64_t count = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+};
+
+// Adds `addend` to every non-zero word of the buffer, in the byte order.
+ChangedWords AddToBuffer(uint8_t* data, uint32_t length, uint32_t addend, bool bigEndian)
+{
+    ChangedWords changed;
+    for (uint32_t at = 0; at + 4 <= length; at += 4) {
+        uint8_t* bytes = data + at;
+        uint32_t word = 0;
+        for (int i = 0; i < 4; ++i)
+            word |= uint32_t(bytes[bigEndian ? 3 - i : i]) << (8 * i);
+        if (word == 0)
+            continue;
+        word += addend;
+        for (int i = 0; i < 4; ++i)
+            bytes[bigEndian ? 3 - i : i] = uint8_t(word >> (8 * i));
+        if (changed.count++ == 0)
+            changed.first = at;
+        changed.last = at + 4;
+    }
+    return changed;
+}
+
 bool IsRealDate(const FatDateTime& t)
 {
     static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -102,28 +150,43 @@ Add32Result AddToWords(HexDoc& doc, uint64_t start, uint64_t end, int32_t addend
                        ProgressSink* progress)
 {
     Add32Result result;
+    const uint64_t total = end > start ? (end - start) / 4 * 4 : 0;
     const bool bigEndian = doc.GetByteOrder() == 1;
-    for (uint64_t pos = start; pos + 4 <= end && pos + 4 > pos; pos += 4) {
-        uint32_t word;
-        if (!doc.ReadOrdered(pos, 4, &word)) {
-            result.status = Add32Status::ReadFailed;
-            break;
-        }
-        if (word == 0)
-            continue;
-        word += uint32_t(addend);
-        uint8_t bytes[4];
-        for (int i = 0; i < 4; ++i)
-            bytes[bigEndian ? 3 - i : i] = uint8_t(word >> (8 * i));
-        if (!doc.ReplaceAt(pos, 4, bytes, 4)) {
+    HexDoc::ChangeBatch batch(doc);
+    std::vector<uint8_t> piece(size_t(std::min<uint64_t>(total, kPiece)));
+    uint64_t lastProgress = MonotonicTickCount();
+    for (uint64_t done = 0; done < total;) {
+        // A piece is read in blocks and ends early once the progress is due.
+        const uint32_t most = uint32_t(std::min<uint64_t>(kPiece, total - done));
+        uint32_t length = 0;
+        bool readFailed = false;
+        do {
+            const uint32_t n = std::min(kAddBlock, most - length);
+            const uint32_t got = ReadWords(doc, start + done + length, n, piece.data() + length);
+            length += got;
+            readFailed = got < n;
+        } while (!readFailed && length < most &&
+                 MonotonicTickCount() - lastProgress < kProgressDueMs);
+        const ChangedWords changed =
+            AddToBuffer(piece.data(), length, uint32_t(addend), bigEndian);
+        if (changed.count && !doc.ReplaceAt(start + done + changed.first,
+                                             changed.last - changed.first,
+                                             piece.data() + changed.first,
+                                             changed.last - changed.first)) {
             result.status = Add32Status::WriteRefused;
             break;
         }
-        ++result.wordsChanged;
-        if ((pos - start) % kPiece == 0 && !GoOn(progress, pos - start)) {
+        result.wordsChanged += changed.count;
+        done += length;
+        if (readFailed) {
+            result.status = Add32Status::ReadFailed;
+            break;
+        }
+        if (done < total && !GoOn(progress, done)) {
             result.status = Add32Status::Aborted;
             break;
         }
+        lastProgress = MonotonicTickCount();
     }
     return result;
 }

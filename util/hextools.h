@@ -23,7 +23,9 @@ struct Add32Result {
     uint64_t wordsChanged = 0;
 };
 // Adds `addend` (modulo 2^32) to every non-zero 32-bit word that lies whole inside
-// [start, end), read and written in the document's byte order, one undo step per word.
+// [start, end), read and written in the document's byte order. One undo step per piece of at
+// most 1 MiB (one a word would cost far more than the bytes); the view hears of the pieces
+// together (HexDoc::ChangeBatch), and the progress is asked at least every 50 ms.
 Add32Result AddToWords(HexDoc& doc, uint64_t start, uint64_t end, int32_t addend,
                        ProgressSink* progress = nullptr);
 

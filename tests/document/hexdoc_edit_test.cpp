@@ -1,9 +1,12 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "document/hexdoc.h"
 #include "document/modifybuffer.h"
 #include "document/segment.h"
 #include "support/doc_fixtures.h"
+#include "support/fakeclock.h"
 
 namespace {
 
@@ -219,3 +222,70 @@ TEST(HexDocEdit, ChangedRangesMergeWhatTouchesOrOverlaps)
 }
 
 } // namespace
+
+TEST(HexDocEdit, ABatchTellsTheViewOnceWhatItsEditsChanged)
+{
+    using Change = RecordingView::Change;
+    const uint8_t b[2] = {0xAA, 0xBB};
+    struct Case {
+        const char* name;
+        std::function<void(HexDoc&)> edits;
+        Change told;
+    } cases[] = {
+        {"two overwrites", [&](HexDoc& d) {
+             d.ReplaceAt(50, 2, b, 2);
+             d.ReplaceAt(10, 1, b, 1);
+         }, {10, 42, 42}},
+        {"an overwrite, then an insert after it", [&](HexDoc& d) {
+             d.ReplaceAt(20, 1, b, 1);
+             d.ReplaceAt(90, 0, b, 2);
+         }, {20, 80, 82}},
+        {"a deletion, then an append", [&](HexDoc& d) {
+             d.DeleteRange(30, 5);
+             d.ReplaceAt(95, 0, b, 2);
+         }, {30, 70, 67}},
+        {"a batch inside the batch", [&](HexDoc& d) {
+             HexDoc::ChangeBatch inner(d);
+             d.ReplaceAt(60, 1, b, 1);
+         }, {60, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(100);
+        {
+            HexDoc::ChangeBatch batch(*f.doc);
+            c.edits(*f.doc);
+            EXPECT_TRUE(f.view.changes.empty());
+        }
+        ASSERT_EQ(f.view.changes.size(), 1u);
+        EXPECT_EQ(f.view.changes[0].offset, c.told.offset);
+        EXPECT_EQ(f.view.changes[0].oldLength, c.told.oldLength);
+        EXPECT_EQ(f.view.changes[0].newLength, c.told.newLength);
+    }
+    Fixture quiet(100);
+    { HexDoc::ChangeBatch batch(*quiet.doc); }
+    EXPECT_TRUE(quiet.view.changes.empty());
+}
+
+// A long run shows its progress: the view hears of what changed once 100 ms have passed.
+TEST(HexDocEdit, ABatchTellsTheViewAtMostEveryHundredMilliseconds)
+{
+    FakeClock clock;
+    Fixture f(100);
+    const uint8_t b = 0xAA;
+    {
+        HexDoc::ChangeBatch batch(*f.doc);
+        for (int i = 0; i < 10; ++i) {
+            f.doc->ReplaceAt(uint64_t(i), 1, &b, 1);
+            FakeClock::now += 30000000; // 30 ms an edit
+        }
+        EXPECT_EQ(f.view.changes.size(), 2u); // at 120 and 240 ms
+    }
+    ASSERT_EQ(f.view.changes.size(), 3u);
+    EXPECT_EQ(f.view.changes[0].offset, 0u);
+    EXPECT_EQ(f.view.changes[0].newLength, 5u);
+    EXPECT_EQ(f.view.changes[1].offset, 5u);
+    EXPECT_EQ(f.view.changes[1].newLength, 4u);
+    EXPECT_EQ(f.view.changes[2].offset, 9u);
+    EXPECT_EQ(f.view.changes[2].newLength, 1u);
+}

@@ -8,6 +8,7 @@
 #include "document/hexdoc.h"
 #include "platform/beep.h"
 #include "support/doc_fixtures.h"
+#include "support/fakeclock.h"
 #include "support/scripted_prompts.h"
 
 namespace {
@@ -156,6 +157,18 @@ TEST(ByteSwaps, ThreeMegabytesAreThreeUndoSteps)
     EXPECT_EQ(prompts.Texts("progress"), std::vector<std::string>{"Swapping..."});
     EXPECT_EQ(UndoSteps(*doc), 3);
     EXPECT_EQ(doc.Bytes(0, size), bytes);
+}
+
+TEST(ByteSwaps, TheViewHearsOfTheWholeSwapOnce)
+{
+    FakeClock clock; // no time passes: nothing is due before the end
+    const uint32_t size = 3u << 20;
+    MemoryDoc m(std::vector<uint8_t>(size, 7));
+    ScriptedPrompts prompts;
+    EXPECT_EQ(SwapByteGroups(*m.doc, 0, size, 2), SwapResult::Swapped);
+    ASSERT_EQ(m.view.changes.size(), 1u);
+    EXPECT_EQ(m.view.changes[0].offset, 0u);
+    EXPECT_EQ(m.view.changes[0].oldLength, size);
 }
 
 TEST(ByteSwaps, RefusedOnAReadOnlyDocumentAndOverOneGigabyte)

@@ -8,9 +8,11 @@
 
 #include "document/hexdoc.h"
 #include "support/doc_fixtures.h"
+#include "support/fakeclock.h"
 #include "support/fat_fixtures.h"
 #include "util/hextools.h"
 #include "util/palette.h"
+#include "util/userprompts.h"
 
 namespace {
 
@@ -64,6 +66,55 @@ TEST(AddToWords, ReadOnlyDocumentStopsAtTheFirstWrite)
     EXPECT_EQ(r.status, Add32Status::WriteRefused);
     EXPECT_EQ(r.wordsChanged, 0u);
     EXPECT_EQ(ReadAllSegments(*m.doc), Bytes("01000000 01000000"));
+}
+
+// Every word of `size` bytes of 01 becomes 02 01 01 01 when 1 is added.
+TEST(AddToWords, OneUndoStepAPieceOfAtMostAMegabyteAndOneNoticeForTheView)
+{
+    FakeClock clock; // no time passes: nothing is due before the end
+    const size_t size = (3u << 20) + 8;
+    const std::vector<uint8_t> ones(size, 1);
+    MemoryDoc m(ones);
+    Add32Result r = AddToWords(*m.doc, 0, size, 1);
+    EXPECT_EQ(r.status, Add32Status::Done);
+    EXPECT_EQ(r.wordsChanged, size / 4);
+    const std::vector<uint8_t> after = ReadAllSegments(*m.doc);
+    EXPECT_EQ(std::vector<uint8_t>(after.end() - 8, after.end()), Bytes("02010101 02010101"));
+    ASSERT_EQ(m.view.changes.size(), 1u);
+    EXPECT_EQ(m.view.changes[0].offset, 0u);
+    EXPECT_EQ(m.view.changes[0].newLength, size);
+    int steps = 0;
+    while (m.doc->Undo())
+        ++steps;
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(ReadAllSegments(*m.doc), ones);
+}
+
+// Each reading of the clock is 10 ms later: the progress is asked after every 50 ms of work,
+// not only after each megabyte.
+TEST(AddToWords, AsksForProgressAtLeastEveryHundredMilliseconds)
+{
+    class RecordingProgress : public ProgressSink {
+    public:
+        bool UpdateProgress(uint64_t position, bool, const wxString&) override
+        {
+            positions.push_back(position);
+            times.push_back(FakeClock::now);
+            return true;
+        }
+        std::vector<uint64_t> positions, times;
+    } progress;
+    FakeClock clock(10000000);
+    const uint64_t start = FakeClock::now;
+    MemoryDoc m(std::vector<uint8_t>(1u << 20, 1));
+    EXPECT_EQ(AddToWords(*m.doc, 0, 1u << 20, 1, &progress).status, Add32Status::Done);
+    ASSERT_GE(progress.positions.size(), 3u);
+    uint64_t before = start;
+    for (size_t i = 0; i < progress.times.size(); ++i) {
+        EXPECT_LE(progress.times[i] - before, 100000000u) << i;
+        before = progress.times[i];
+        EXPECT_GT(progress.positions[i], i ? progress.positions[i - 1] : 0) << i;
+    }
 }
 
 // 16-byte records; `odd` gives the bytes of the record that differs.
