@@ -121,6 +121,8 @@ const char* CheckValue(const wxString& value)
 // by which the toolkit tells groups apart.
 const char* CheckGroupName(const wxString& name, wxString& key)
 {
+    if (name.empty())
+        return "an empty group name";
     if (name.find('\\') != wxString::npos)
         return "a backslash in a group name";
     const wxArrayString parts = wxSplit(name, '/', 0);

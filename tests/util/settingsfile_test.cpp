@@ -133,6 +133,7 @@ TEST(SettingsFile, SkipsLinesTheToolkitCannotReadAndDropsThemOnWriting)
         {"[g]\na=1\n[h]\nb=2\n[G]\nc=3\n[i]\nd=4\n", "[g]\na=1\n[h]\nb=2\n[i]\nd=4\n",
          "line 6 skipped (an entry of a skipped group line): c=3"},
         {"[g/]\nx=1\n", "", "line 1 skipped (a group path"},
+        {"[]\nx=1\n", "", "line 1 skipped (an empty group name)"},
         {"[g\nx=1\n", "", "line 1 skipped (a group line without \"]\")"},
         {"[g] x\n", "", "line 1 skipped (text after a group line)"},
         {"a=1\r\nb=2\rc=3", "a=1\nb=2\nc=3\n", nullptr},
