@@ -13,6 +13,7 @@
 #include <memory>
 
 #include <wx/fileconf.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include "support.h"
@@ -64,10 +65,28 @@ std::string Reloaded(const std::string& text)
     return records.Save();
 }
 
+// In the program, a warning the toolkit logs while reading is a message box of its own.
+class FailOnToolkitLog : public wxLog {
+public:
+    FailOnToolkitLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~FailOnToolkitLog() override { wxLog::SetActiveTarget(m_previous); }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning)
+            FuzzFail(text.utf8_str(), __FILE__, __LINE__);
+    }
+
+private:
+    wxLog* m_previous;
+};
+
 Records ReadSettingsFile(const std::string& text)
 {
     const std::string path = FuzzFolder() + "/O_Hex.ini";
     WriteFixture(path, text);
+    FailOnToolkitLog failOnLog;
     std::unique_ptr<wxFileConfig> config = OpenSettingsFile(wxString::FromUTF8(path));
     Records records;
     records.Load(*config);

@@ -10,13 +10,27 @@
 #include <unistd.h>
 
 #include <sanitizer/common_interface_defs.h>
+#include <wx/debug.h>
 #include <wx/init.h>
+
+namespace {
+
+// wxBase only prints a failed assertion and carries on: here it is a finding.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg)
+{
+    const wxString what = wxString::Format("toolkit assertion \"%s\" in %s(): %s", cond, func, msg);
+    FuzzFail(what.utf8_str(), file.utf8_str(), line);
+}
+
+} // namespace
 
 // libFuzzer calls this once before the first input. Conversions never follow the user's
 // locale, so a run is reproducible anywhere.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     std::setlocale(LC_ALL, "C.UTF-8");
+    wxSetAssertHandler(FailOnAssert);
     static wxInitializer initializer;
     if (!initializer.IsOk()) {
         std::fprintf(stderr, "wxBase did not initialise\n");

@@ -21,6 +21,12 @@ if [ -z "${display:-}" ]; then
 fi
 DISPLAY=":$display" "$@"
 status=$?
+# A loaded server may not end on the first TERM; the test's result must not wait for it.
 kill "$server" 2>/dev/null
+for _ in $(seq 50); do
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+done
+kill -KILL "$server" 2>/dev/null
 wait "$server" 2>/dev/null
 exit $status

@@ -75,6 +75,29 @@ const wxCmdLineEntryDesc kCommandLineTable[] = {
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
 
+bool IsLongOptionNameChar(wxUniChar ch)
+{
+    return wxIsalnum(ch) || ch == '-' || ch == '_';
+}
+
+// The toolkit's parser asserts on a long option whose name is empty ("--=x"): such an
+// argument, where the parser would read it as an option, is refused here with the parser's
+// own kind of message. Scanning stops where the parser's would (help, or the end of options);
+// an option that takes a value skips the argument that holds it.
+wxString CheckLongOptionNames(const std::vector<std::wstring>& args)
+{
+    for (size_t i = 1; i < args.size(); ++i) {
+        const wxString arg(args[i]);
+        if (arg == "--" || arg == "-h" || arg == "--help")
+            break;
+        if (arg == "-p" || arg == "-e" || arg == "--pid" || arg == "--exe")
+            ++i;
+        else if (arg.length() > 2 && arg.StartsWith("--") && !IsLongOptionNameChar(arg[2]))
+            return wxString::Format("Unknown long option '%s'\n", arg.substr(2));
+    }
+    return wxString();
+}
+
 } // namespace
 
 wxString QuoteCommandLineItem(const wxString& item)
@@ -149,6 +172,12 @@ CommandLineRequest InterpretCommandLine(const wxString& line)
 
     wxCmdLineParser parser(kCommandLineTable);
     parser.SetCmdLine(int(argv.size()), argv.data());
+    const wxString badName = CheckLongOptionNames(args);
+    if (!badName.empty()) {
+        request.kind = CommandLineRequest::Kind::Error;
+        request.message = badName + parser.GetUsageString();
+        return request;
+    }
     CapturedOutput captured;
     wxMessageOutput* previous = wxMessageOutput::Set(&captured);
     const int parsed = parser.Parse(false);

@@ -266,7 +266,8 @@ TEST_F(FrameTest, FullScreenKeepsThePlacementAndABadLayoutFallsBack)
     EXPECT_FALSE(m_frame->GetDockingManager().GetPane("Toolbar1").IsShown());
     m_frame->OnFullScreen(event);
     PumpEvents();
-    m_frame->SetSize(0, 0, 300, 200);
+    // Large enough for the docked panes: squeezed below their scroll bars, GTK complains.
+    m_frame->SetSize(0, 0, 640, 400);
     ASSERT_TRUE(Close());
     EXPECT_EQ(ReadSetting("WindowPlacement"), "10 20 640 480 0");
     EXPECT_EQ(ReadSetting("bToolBar"), "0");

@@ -52,11 +52,15 @@ public:
     // Starts the program linked into `folder`, in working folder `cwd`, with `runtime` as its
     // run-time folder and `folder` as its home.
     bool Start(const std::string& folder, const std::string& runtime, const std::string& cwd,
-               const std::vector<std::string>& args)
+               const std::vector<std::string>& args, bool withDisplay = true)
     {
         const wxString program = ProgramLink(folder);
         wxExecuteEnv env;
         wxGetEnvMap(&env.env);
+        if (!withDisplay) {
+            env.env.erase("DISPLAY");
+            env.env.erase("WAYLAND_DISPLAY");
+        }
         env.env["XDG_RUNTIME_DIR"] = runtime;
         env.env["HOME"] = folder;
         env.env["XDG_CONFIG_HOME"] = folder + "/.config";
@@ -83,6 +87,11 @@ public:
         ReadOutput();
         return m_output;
     }
+    const std::string& ErrorOutput()
+    {
+        ReadOutput();
+        return m_errorOutput;
+    }
     long Pid() const { return m_pid; }
     int ExitCode() const { return m_process.exitCode; }
 
@@ -102,19 +111,25 @@ private:
 
     void ReadOutput()
     {
-        wxInputStream* out = m_process.GetInputStream();
+        ReadStream(m_process.GetInputStream(), m_output);
+        ReadStream(m_process.GetErrorStream(), m_errorOutput);
+    }
+
+    static void ReadStream(wxInputStream* in, std::string& text)
+    {
         char buffer[4096];
-        while (out && out->CanRead()) {
-            out->Read(buffer, sizeof buffer);
-            if (out->LastRead() == 0)
+        while (in && in->CanRead()) {
+            in->Read(buffer, sizeof buffer);
+            if (in->LastRead() == 0)
                 break;
-            m_output.append(buffer, out->LastRead());
+            text.append(buffer, in->LastRead());
         }
     }
 
     ProgramProcess m_process;
     long m_pid = 0;
     std::string m_output;
+    std::string m_errorOutput;
 };
 
 // Whether the display shows a window of the run with that title.
@@ -172,6 +187,32 @@ TEST_F(ProgramTest, HelpOnAFirstStartPrintsTheUsageAndOpensNoWindow)
     ASSERT_TRUE(run.WaitForEnd());
     EXPECT_EQ(run.ExitCode(), 0);
     EXPECT_NE(run.Output().find("--pid"), std::string::npos) << run.Output();
+}
+
+TEST_F(ProgramTest, WithoutADisplayHelpAndABadOptionAreAnsweredOnTheConsole)
+{
+    struct Case {
+        const char* arg;
+        int exitCode;
+        bool onStandardOutput;
+        const char* text;
+    };
+    for (const Case& c : {Case{"-h", 0, true, "--pid"}, Case{"--help", 0, true, "--pid"},
+                          Case{"-x", 2, false, "Unknown option 'x'"},
+                          Case{"--=", 2, false, "Unknown long option"}}) {
+        TempFolder home;
+        ProgramRun run;
+        run.CaptureOutput();
+        ASSERT_TRUE(run.Start(home.Path(), PrivateFolder(home, "run"), home.Path(), {c.arg}, false));
+        ASSERT_TRUE(run.WaitForEnd());
+        EXPECT_EQ(run.ExitCode(), c.exitCode) << c.arg << "\n" << run.ErrorOutput();
+        const std::string& shown = c.onStandardOutput ? run.Output() : run.ErrorOutput();
+        EXPECT_NE(shown.find(c.text), std::string::npos) << c.arg << "\n" << shown;
+        EXPECT_NE(shown.find("--pid"), std::string::npos) << c.arg << "\n" << shown;
+        EXPECT_EQ((c.onStandardOutput ? run.ErrorOutput() : run.Output()), "") << c.arg;
+        // Nothing was opened: no settings file was written beside the program.
+        EXPECT_FALSE(wxFileExists(home.File("O_Hex.ini"))) << c.arg;
+    }
 }
 
 TEST_F(ProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds)

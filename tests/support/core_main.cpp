@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
+#include "support/failonassert.h"
+
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "");
     ::testing::InitGoogleTest(&argc, argv);
+    InstallAssertFailure();
     wxInitializer initializer;
     if (!initializer.IsOk())
         return 2;

@@ -1,13 +1,18 @@
 // Main of the test programs that need a display: a wx application is initialised on the
-// display ($DISPLAY, Xvfb in CI) and every test runs on its GUI thread.
+// display ($DISPLAY, Xvfb in CI) and every test runs on its GUI thread. A warning or critical
+// message of GTK or GLib, like a failed assertion of wx, fails the test that caused it: the
+// toolkits carry on after one, so a refused text or a misused widget would pass unseen.
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "support/failonassert.h"
 #include "support/guiutil_gui.h"
 
 namespace {
@@ -16,6 +21,29 @@ class TestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
 };
+
+std::string LogField(const GLogField* fields, gsize count, const char* key)
+{
+    for (gsize i = 0; i < count; ++i) {
+        if (std::strcmp(fields[i].key, key) != 0)
+            continue;
+        const char* value = static_cast<const char*>(fields[i].value);
+        return fields[i].length < 0 ? std::string(value) : std::string(value, fields[i].length);
+    }
+    return std::string();
+}
+
+// Every message still reaches standard error as usual. wxGTK installs no writer of its own
+// unless the program allows it, which these tests never do.
+GLogWriterOutput FailOnWarnings(GLogLevelFlags level, const GLogField* fields, gsize count,
+                                gpointer)
+{
+    if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING))
+        ADD_FAILURE() << LogField(fields, count, "GLIB_DOMAIN") << " "
+                      << (level & G_LOG_LEVEL_WARNING ? "warning" : "critical") << ": "
+                      << LogField(fields, count, "MESSAGE");
+    return g_log_writer_default(level, fields, count, nullptr);
+}
 
 bool OnlyListing(int argc, char** argv)
 {
@@ -36,6 +64,8 @@ int main(int argc, char** argv)
     if (listing)
         return RUN_ALL_TESTS();
 
+    g_log_set_writer_func(FailOnWarnings, nullptr, nullptr);
+    InstallAssertFailure();
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "Cannot initialise the display for the GUI tests.\n");

@@ -93,7 +93,11 @@ std::string HexWndFixture::MakeFile(const std::string& name, const std::vector<u
 
 HexWnd* HexWndFixture::MakeView()
 {
-    return new HexWnd(m_frame, &owner);
+    // The frame sizes only its first child; left at its default size, the second would be
+    // too small for its own scroll bars, which GTK refuses.
+    auto* view = new HexWnd(m_frame, &owner);
+    view->SetSize(m_view->GetSize());
+    return view;
 }
 
 void HexWndFixture::PostCommand(int id)

@@ -103,6 +103,14 @@ TEST(CommandLine, InterpretsTheLine)
         {"ohex -p abc", K::Error, false, 0, nullptr, {}},
         {"ohex -p 99999999999", K::Error, false, 0, nullptr, {}},
         {"ohex -p", K::Error, false, 0, nullptr, {}},
+        // Long options without a name, which the toolkit's parser cannot take.
+        {"ohex --=", K::Error, false, 0, nullptr, {}},
+        {"ohex --=x", K::Error, false, 0, nullptr, {}},
+        {"ohex --==", K::Error, false, 0, nullptr, {}},
+        {"ohex one.bin --+", K::Error, false, 0, nullptr, {}},
+        {"ohex -e --=", K::Open, false, 0, "--=", {}},
+        {"ohex -- --=", K::Open, false, 0, nullptr, {"--="}},
+        {"ohex -h --=", K::Help, false, 0, nullptr, {}},
     };
     for (const RequestCase& c : cases) {
         CommandLineRequest r = InterpretCommandLine(c.line);
@@ -122,6 +130,8 @@ TEST(CommandLine, InterpretsTheLine)
         }
     }
     EXPECT_NE(InterpretCommandLine("ohex -x").message.find("Unknown option 'x'"), wxString::npos);
+    EXPECT_NE(InterpretCommandLine("ohex --=x").message.find("Unknown long option '=x'"),
+              wxString::npos);
 }
 
 TEST(CommandLine, WildcardsMatchEntriesOfTheFolder)
