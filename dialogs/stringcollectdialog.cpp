@@ -214,7 +214,17 @@ void StringCollectDialog::SizeColumns()
     FitColumnToText(m_list, kColumnSize,
                     wxString::Format("%u", unsigned(std::max(m_stats.longestAnsi,
                                                              m_stats.longestWide))));
-    FitColumnToText(m_list, kColumnString, wxString());
+    FitColumnToText(m_list, kColumnString, LongestStringText());
+}
+
+wxString StringCollectDialog::LongestStringText() const
+{
+    HexDoc* doc = ScannedDocument();
+    const uint32_t row = m_stats.longestAnsi >= m_stats.longestWide ? m_stats.longestAnsiIndex
+                                                                    : m_stats.longestWideIndex;
+    if (!doc || row >= m_strings.GetCount())
+        return wxString();
+    return StringText(*doc, m_strings.Get(row), kMostCellChars);
 }
 
 void StringCollectDialog::RefreshList()

@@ -225,4 +225,15 @@ TEST_F(AnalysisToolsTest, TheCollectorsMnemonicsReturnAndEscapeWorkByKeys)
     EXPECT_TRUE(EscapeClosesTheCollector());
 }
 
+TEST_F(AnalysisToolsTest, TheCollectorsStringColumnFitsTheLongestString)
+{
+    const std::string longest = "a string far longer than the header of its column";
+    StartWith("short\0" + longest + std::string(1, '\0') + "other");
+    StringCollectDialog* dialog = RunCollector(true, false);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_GE(dialog->GetStrings().GetCount(), 2u);
+    wxListCtrl* list = dialog->GetList();
+    EXPECT_GT(list->GetColumnWidth(3), list->GetTextExtent(longest).x);
+}
+
 } // namespace
