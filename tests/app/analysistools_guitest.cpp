@@ -236,4 +236,25 @@ TEST_F(AnalysisToolsTest, TheCollectorsStringColumnFitsTheLongestString)
     EXPECT_GT(list->GetColumnWidth(3), list->GetTextExtent(longest).x);
 }
 
+TEST_F(AnalysisToolsTest, TheHistogramsChartGrowsWithItsWindowAndItsListShowsEveryColumn)
+{
+    StartWith("abcabc");
+    auto* dialog = OpenTool<HistogramDialog>(IDM_HISTOGRAM);
+    ASSERT_NE(dialog, nullptr);
+    wxWindow* chart = dialog->GetChart();
+    wxListCtrl* list = dialog->GetList();
+    ASSERT_TRUE(WaitUntil([&] { return list->GetColumnCount() == 5 && list->IsShownOnScreen(); }));
+    PumpEvents();
+    EXPECT_GE(chart->GetSize().y, 100);
+    int right = 0;
+    for (int c = 0; c < 5; ++c)
+        right += list->GetColumnWidth(c);
+    EXPECT_LE(right, list->GetClientSize().x);
+
+    const int before = chart->GetSize().y;
+    dialog->SetSize(dialog->GetSize() + wxSize(0, 200));
+    EXPECT_TRUE(WaitUntil([&] { return chart->GetSize().y >= before + 50; }, 5))
+        << before << " " << chart->GetSize().y;
+}
+
 } // namespace
