@@ -16,6 +16,9 @@ namespace {
 
 const std::vector<int> kInitialWidths = {-1, 150, 150, 60, 60, 100, 60};
 constexpr int kTextMargin = 5;
+// The toolkit's bar insets each field's rectangle by its border on either side, draws the text
+// this far inside the rectangle and clips it at the rectangle's right edge.
+constexpr int kFieldTextInset = 4;
 constexpr uint64_t kMaxValueBytes = 8;
 
 } // namespace
@@ -119,7 +122,10 @@ void oxStatusBar::UpdateByteOrder()
 
 int oxStatusBar::NeededWidth(const wxString& text, int field) const
 {
-    int width = GetTextExtent(text).x + kTextMargin;
+    const wxFont font = GetFont();
+    int textWidth = 0;
+    GetTextExtent(text, &textWidth, nullptr, nullptr, nullptr, &font);
+    int width = textWidth + kTextMargin + 2 * (GetBorderX() + kFieldTextInset);
     if (field == kModeField)
         width += GetClientSize().y;
     return width;

@@ -8,8 +8,8 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/valtext.h>
 
+#include "dialogs/charlistvalidator.h"
 #include "dialogs/recentchoice.h"
 #include "util/appsettings.h"
 #include "util/bytebuffer.h"
@@ -39,11 +39,13 @@ FindDialog::FindDialog(wxWindow* parent, AppSettings& settings, const FindTextCo
         selectionBytes.begin(),
         selectionBytes.begin() + std::min(selectionBytes.size(), kMaxSeedBytes));
 
-    wxTextValidator hexFilter(wxFILTER_INCLUDE_CHAR_LIST);
-    hexFilter.SetCharIncludes(" 0123456789ABCDEFabcdef");
+    const CharListValidator hexFilter(" 0123456789ABCDEFabcdef");
+    // A label's mnemonic goes to the control created after it.
+    auto* textLabel = new wxStaticText(this, wxID_ANY, "&Text");
     m_textBox = new oxRecentChoice(this, ID_TEXT, settings.asFindText,
                                    FindBytesToText(seed, settings.find_bUnicodeSearch, codec), 0,
                                    wxDefaultPosition, wxSize(50 * w, -1));
+    auto* hexLabel = new wxStaticText(this, wxID_ANY, "&Hex");
     m_hexBox = new oxRecentChoice(this, ID_HEX, settings.asFindHex,
                                   BytesToHex(seed.data(), seed.size()), 0, wxDefaultPosition,
                                   wxSize(50 * w, -1), hexFilter);
@@ -65,9 +67,9 @@ FindDialog::FindDialog(wxWindow* parent, AppSettings& settings, const FindTextCo
                                       wxSize(20 * w, -1));
 
     auto* boxes = new wxFlexGridSizer(2, 10, 10);
-    boxes->Add(new wxStaticText(this, wxID_ANY, "&Text"), 0, wxALIGN_CENTER_VERTICAL);
+    boxes->Add(textLabel, 0, wxALIGN_CENTER_VERTICAL);
     boxes->Add(m_textBox, 0, wxEXPAND);
-    boxes->Add(new wxStaticText(this, wxID_ANY, "&Hex"), 0, wxALIGN_CENTER_VERTICAL);
+    boxes->Add(hexLabel, 0, wxALIGN_CENTER_VERTICAL);
     boxes->Add(m_hexBox, 0, wxEXPAND);
 
     auto* options = new wxBoxSizer(wxVERTICAL);

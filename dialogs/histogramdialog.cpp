@@ -4,6 +4,7 @@
 
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 
@@ -114,9 +115,14 @@ HistogramDialog::HistogramDialog(HexWnd* hexWnd)
     m_list = new wxListCtrl(splitter, wxID_ANY, wxDefaultPosition, wxSize(-1, 3 * charHeight),
                             wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_NONE, wxDefaultValidator,
                             "listCtrl");
-    splitter->SplitHorizontally(m_chart, m_list, 50);
-    splitter->SetMinimumPaneSize(30);
+    // The chart opens at a useful height and shares every later change of the window's.
+    const int chartHeight = FromDIP(150);
+    m_chart->SetInitialSize(wxSize(268, chartHeight));
     m_list->SetInitialSize(wxSize(-1, 10 * charHeight));
+    splitter->SetMinimumPaneSize(30);
+    splitter->SetSashGravity(0.5);
+    splitter->SplitHorizontally(m_chart, m_list, chartHeight);
+    splitter->SetMinSize(wxSize(-1, chartHeight + splitter->GetSashSize() + 10 * charHeight));
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(splitter, 1, wxEXPAND);
@@ -146,6 +152,13 @@ HistogramDialog::HistogramDialog(HexWnd* hexWnd)
     m_list->InsertColumn(3, "Total");
     m_list->InsertColumn(4, "Rank", wxLIST_FORMAT_RIGHT);
     FillList();
+    // Wide enough for every column at the opening size.
+    int columns = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
+    for (int c = 0; c < m_list->GetColumnCount(); c++)
+        columns += m_list->GetColumnWidth(c);
+    const int missing = columns - m_list->GetClientSize().x;
+    if (missing > 0)
+        SetSize(GetSize() + wxSize(missing, 0));
 }
 
 void HistogramDialog::FillList()

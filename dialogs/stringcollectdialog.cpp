@@ -12,8 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
-#include <wx/valtext.h>
 
+#include "dialogs/charlistvalidator.h"
 #include "util/listctrlutil_gui.h"
 #include "util/numformat.h"
 #include "util/stopwatch.h"
@@ -74,15 +74,18 @@ StringCollectDialog::StringCollectDialog(wxWindow* parent, HexWnd* hexWnd,
     const char* const labels[4] = {"Mi&n. Size", "Ma&x. Size", "String count &Limit",
                                    "Minimum letters"};
     const char* const initial[4] = {"5", "260", "10000", "3"};
-    for (const char* label : labels)
-        grid->Add(new wxStaticText(settings, wxID_ANY, label), 0, wxALL, 5);
-    wxTextValidator numberValidator(wxFILTER_INCLUDE_CHAR_LIST);
-    numberValidator.SetCharIncludes("0123456789abcdefABCDEF&x$");
+    const CharListValidator numberValidator("0123456789abcdefABCDEF&x$");
+    // Each label just before its box, where its mnemonic goes; the labels form the first row.
+    wxStaticText* labelTexts[4];
     for (int i = 0; i < 4; i++) {
+        labelTexts[i] = new wxStaticText(settings, wxID_ANY, labels[i]);
         m_numbers[i] = new wxTextCtrl(settings, wxID_ANY, initial[i], wxDefaultPosition,
                                       wxDefaultSize, 0, numberValidator);
-        grid->Add(m_numbers[i], 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     }
+    for (wxStaticText* label : labelTexts)
+        grid->Add(label, 0, wxALL, 5);
+    for (wxTextCtrl* number : m_numbers)
+        grid->Add(number, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     settingsSizer->Add(grid);
 
     auto* row = new wxFlexGridSizer(2);
@@ -211,7 +214,17 @@ void StringCollectDialog::SizeColumns()
     FitColumnToText(m_list, kColumnSize,
                     wxString::Format("%u", unsigned(std::max(m_stats.longestAnsi,
                                                              m_stats.longestWide))));
-    FitColumnToText(m_list, kColumnString, wxString());
+    FitColumnToText(m_list, kColumnString, LongestStringText());
+}
+
+wxString StringCollectDialog::LongestStringText() const
+{
+    HexDoc* doc = ScannedDocument();
+    const uint32_t row = m_stats.longestAnsi >= m_stats.longestWide ? m_stats.longestAnsiIndex
+                                                                    : m_stats.longestWideIndex;
+    if (!doc || row >= m_strings.GetCount())
+        return wxString();
+    return StringText(*doc, m_strings.Get(row), kMostCellChars);
 }
 
 void StringCollectDialog::RefreshList()
@@ -333,10 +346,24 @@ void StringCollectDialog::OnSave(wxCommandEvent&)
 
 void StringCollectDialog::OnCharHook(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ESCAPE)
+    const int key = event.GetKeyCode();
+    if (key == WXK_ESCAPE) {
         Destroy();
-    else
-        event.Skip();
+        return;
+    }
+    // Return anywhere on the settings page but in the character set, which takes lines, and on
+    // a button, which presses itself, presses "&Go".
+    wxWindow* focus = FindFocus();
+    wxWindow* settings = m_notebook->GetPage(0);
+    const bool onSettings = focus && (focus == settings || focus->GetParent() == settings);
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && onSettings && focus != m_charSet &&
+        !dynamic_cast<wxButton*>(focus)) {
+        wxCommandEvent go(wxEVT_BUTTON, wxID_OK);
+        go.SetEventObject(this);
+        ProcessWindowEvent(go);
+        return;
+    }
+    event.Skip();
 }
 
 void StringCollectDialog::OnCloseBox(wxCloseEvent&) { Destroy(); }

@@ -52,6 +52,8 @@ private:
     wxString FormatOffset(uint64_t offset) const;
     void RefreshList();
     void SizeColumns();
+    // The cell text of a longest string found, empty without one.
+    wxString LongestStringText() const;
 
     void OnGo(wxCommandEvent& event);
     void OnItemSelected(wxListEvent& event);

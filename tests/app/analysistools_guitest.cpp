@@ -10,6 +10,7 @@
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
@@ -57,6 +58,33 @@ protected:
         event.m_col = column;
         list->GetEventHandler()->ProcessEvent(event);
         PumpEvents();
+    }
+
+    // Presses a key (with `modifiers`) as a user would and waits until it is handled.
+    static void Press(int key, int modifiers = wxMOD_NONE)
+    {
+        const unsigned before = KeyReleasesSeen();
+        wxUIActionSimulator().Char(key, modifiers);
+        ASSERT_TRUE(WaitForKeyReleases(before));
+    }
+
+    // Escape, whose release the closed window never sees; true when the collector went.
+    static bool EscapeClosesTheCollector()
+    {
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        return WaitUntil([] { return OpenWindows<StringCollectDialog>().empty(); }, 5);
+    }
+
+    template <class Dialog>
+    Dialog* OpenTool(int command)
+    {
+        SendCommand(command);
+        std::vector<Dialog*> open = OpenWindows<Dialog>();
+        if (open.size() != 1)
+            return nullptr;
+        open.back()->Raise();
+        WaitUntil([&] { return open.back()->IsActive(); }, 5);
+        return open.back();
     }
 
     StringCollectDialog* RunCollector(bool ansi, bool unicode)
@@ -161,6 +189,72 @@ TEST_F(AnalysisToolsTest, CollectorForgetsTheDocumentOfAClosedView)
     EXPECT_EQ(dialog->GetStrings().GetCount(), 1u);
     dialog->Close();
     ASSERT_TRUE(WaitUntil([&] { return !alive; }));
+}
+
+TEST_F(AnalysisToolsTest, TheCollectorsMnemonicsReturnAndEscapeWorkByKeys)
+{
+    StartWith(std::string("first string\0second string\0", 28));
+    auto* dialog = OpenTool<StringCollectDialog>(IDM_COLLECT_STRINGS);
+    ASSERT_NE(dialog, nullptr);
+    // Each label's mnemonic moves the focus to its box.
+    for (const char* label : {"Mi&n. Size", "Ma&x. Size", "String count &Limit"}) {
+        wxWindow* text = wxWindow::FindWindowByLabel(label, dialog);
+        ASSERT_NE(text, nullptr) << label;
+        const wxString shown(label);
+        const int key = wxToupper(shown[shown.Find('&') + 1]);
+        Press(key, wxMOD_ALT);
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                wxWindow* focus = wxWindow::FindFocus();
+                return focus && focus != text && focus == text->GetNextSibling();
+            },
+            5))
+            << label;
+    }
+    // Return in a box presses "&Go": the results show.
+    Press(WXK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return dialog->GetNotebook()->GetSelection() == 1; }, 5));
+    EXPECT_EQ(dialog->GetStrings().GetCount(), 2u);
+
+    // Escape closes it from a tick box too.
+    dialog->GetNotebook()->ChangeSelection(0);
+    auto* box = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByLabel("&ANSI", dialog));
+    ASSERT_NE(box, nullptr);
+    box->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == box; }, 5));
+    EXPECT_TRUE(EscapeClosesTheCollector());
+}
+
+TEST_F(AnalysisToolsTest, TheCollectorsStringColumnFitsTheLongestString)
+{
+    const std::string longest = "a string far longer than the header of its column";
+    StartWith("short\0" + longest + std::string(1, '\0') + "other");
+    StringCollectDialog* dialog = RunCollector(true, false);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_GE(dialog->GetStrings().GetCount(), 2u);
+    wxListCtrl* list = dialog->GetList();
+    EXPECT_GT(list->GetColumnWidth(3), list->GetTextExtent(longest).x);
+}
+
+TEST_F(AnalysisToolsTest, TheHistogramsChartGrowsWithItsWindowAndItsListShowsEveryColumn)
+{
+    StartWith("abcabc");
+    auto* dialog = OpenTool<HistogramDialog>(IDM_HISTOGRAM);
+    ASSERT_NE(dialog, nullptr);
+    wxWindow* chart = dialog->GetChart();
+    wxListCtrl* list = dialog->GetList();
+    ASSERT_TRUE(WaitUntil([&] { return list->GetColumnCount() == 5 && list->IsShownOnScreen(); }));
+    PumpEvents();
+    EXPECT_GE(chart->GetSize().y, 100);
+    int right = 0;
+    for (int c = 0; c < 5; ++c)
+        right += list->GetColumnWidth(c);
+    EXPECT_LE(right, list->GetClientSize().x);
+
+    const int before = chart->GetSize().y;
+    dialog->SetSize(dialog->GetSize() + wxSize(0, 200));
+    EXPECT_TRUE(WaitUntil([&] { return chart->GetSize().y >= before + 50; }, 5))
+        << before << " " << chart->GetSize().y;
 }
 
 } // namespace

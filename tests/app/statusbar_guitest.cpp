@@ -196,4 +196,40 @@ TEST_F(StatusBarTest, ShowsTheActiveViewOnly)
     EXPECT_EQ(statusBar->GetStatusText(5), "2 bytes");
 }
 
+// True when some dark pixel of field `field` touches its rectangle's right edge: the text
+// is cut there.
+bool TextCut(oxStatusBar* statusBar, int field)
+{
+    const wxImage image = CaptureWindow(statusBar);
+    wxRect rect;
+    if (!statusBar->GetFieldRect(field, rect))
+        return true;
+    const int x = rect.GetRight();
+    for (int y = rect.y; y <= rect.GetBottom(); ++y)
+        if (image.GetRed(x, y) < 160 && image.GetGreen(x, y) < 160)
+            return true;
+    return false;
+}
+
+TEST_F(StatusBarTest, EveryFieldShowsItsWholeText)
+{
+    Start({File("a.bin", std::string(0x15CA, 'a'))});
+    bar = m_frame->GetOxStatusBar();
+    ASSERT_NE(bar, nullptr);
+    const auto checkFields = [&] {
+        PumpEvents();
+        for (int field : {1, 2, int(oxStatusBar::kByteOrderField), int(oxStatusBar::kSizeField)})
+            EXPECT_FALSE(TextCut(bar, field)) << field << " \"" << bar->GetStatusText(field) << "\"";
+    };
+    EXPECT_EQ(bar->GetStatusText(oxStatusBar::kByteOrderField), "Little");
+    checkFields();
+
+    // The exact size in hex.
+    std::unique_ptr<wxMenu> menu = bar->MakeFieldMenu(oxStatusBar::kSizeField);
+    wxCommandEvent hex(wxEVT_MENU, IDM_BASE_HEX);
+    bar->GetEventHandler()->ProcessEvent(hex);
+    EXPECT_TRUE(bar->GetStatusText(oxStatusBar::kSizeField).StartsWith("15CAh"));
+    checkFields();
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <wx/testing.h>
 #include <wx/uiaction.h>
 
+#include "app/waituntil.h"
 #include "dialogs/finddialog.h"
 #include "dialogs/recentchoice.h"
 #include "support/guiutil_gui.h"
@@ -40,6 +41,31 @@ TEST(FindDialog, HexBoxRefusesTypedCharactersThatAreNotHex)
     PumpEvents();
     EXPECT_EQ(dialog.GetHexBox()->GetValue(), "41 2");
     EXPECT_EQ(dialog.GetTextBox()->GetValue(), "A");
+}
+
+TEST(FindDialog, TheLabelMnemonicsMoveTheFocusToTheirBoxes)
+{
+    AppSettings settings;
+    FindDialog dialog(nullptr, settings, FindTextCodec());
+    dialog.Show();
+    dialog.GetTextBox()->SetFocus();
+    PumpEvents();
+    const auto focusIn = [](wxWindow* box) {
+        for (wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
+            if (focus == box)
+                return true;
+        return false;
+    };
+    struct Step {
+        int key;
+        wxWindow* box;
+    };
+    for (const Step& step : {Step{'H', dialog.GetHexBox()}, Step{'T', dialog.GetTextBox()}}) {
+        const unsigned before = KeyReleasesSeen();
+        wxUIActionSimulator().Char(step.key, wxMOD_ALT);
+        ASSERT_TRUE(WaitForKeyReleases(before));
+        EXPECT_TRUE(WaitUntil([&] { return focusIn(step.box); }, 5)) << char(step.key);
+    }
 }
 
 TEST(FindDialog, SelectionFillsTheHexBoxWithItsOwnBytes)
