@@ -190,7 +190,8 @@ private:
     // changed in place, too).
     void ShowActiveHexWnd();
     void DeleteSpecialOutputDialog();
-    // "EOF" in the status bar and a beep after a step that found no binary character.
+    // "EOF" in the status bar and a beep after a step that found no binary character; a step
+    // that found one clears the field.
     void ShowBinaryCharResult(int stepResult);
     void SwapSelection(int groupSize);
     // Asks about unsaved changes in the documents of `views`; false when the user keeps them

@@ -170,11 +170,13 @@ void oxFrame::OnCompressability(wxCommandEvent&)
 
 void oxFrame::ShowBinaryCharResult(int result)
 {
-    if (result != int(StepResult::NotFound))
-        return;
-    if (m_pStatusBar)
-        m_pStatusBar->SetStatusText("EOF", oxStatusBar::kHelpField);
-    Beep();
+    // A step that found something leaves no "EOF" of an earlier one behind.
+    if (result == int(StepResult::Found)) {
+        SetHelpText(wxString());
+    } else if (result == int(StepResult::NotFound)) {
+        SetHelpText("EOF");
+        Beep();
+    }
 }
 
 void oxFrame::OnNextBinaryChar(wxCommandEvent&)

@@ -87,6 +87,8 @@ void oxFrame::TogglePane(DataView* view, ViewFlag flag)
         // While hidden it heard of no change.
         if (shown)
             view->Invalidate(m_pActiveHexWnd, CF_ALL);
+        else
+            view->Hidden();
     }
     m_mgr.Update();
     UpdateMenus();
@@ -104,8 +106,11 @@ void oxFrame::OnPaneClose(wxAuiManagerEvent& event)
 {
     const wxAuiPaneInfo* pane = event.GetPane();
     for (const SideView& side : m_sideViews)
-        if (pane && pane->window == side.view->GetWindow() && side.flag)
-            GetAppSettings().*side.flag = false;
+        if (pane && pane->window == side.view->GetWindow()) {
+            if (side.flag)
+                GetAppSettings().*side.flag = false;
+            side.view->Hidden();
+        }
     UpdateMenus();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/fileio.h"
 #include "util/numformat.h"
 #include "util/userprompts.h"
+#include "util/visibletext.h"
 #include "util/ziplocal.h"
 
 namespace {
@@ -217,7 +218,8 @@ Recovery::Outcome Recovery::Extract(const ZipLocalEntry& entry,
         return Outcome::Next;
     }
     if (replace) {
-        switch (Prompts().AskYesNoCancel(entry.name + " exists.  Overwrite?", "ZIP recovery")) {
+        switch (Prompts().AskYesNoCancel(VisibleText(entry.name) + " exists.  Overwrite?",
+                                         "ZIP recovery")) {
         case YesNoCancel::Cancel: return Outcome::Cancel;
         case YesNoCancel::No:
             Note(entry, "skipped: the existing file was kept.");
@@ -226,7 +228,7 @@ Recovery::Outcome Recovery::Extract(const ZipLocalEntry& entry,
         case YesNoCancel::Yes: break;
         }
         if (IsReadByOpenDocument(existing)) {
-            Prompts().ShowMessage("Couldn't delete " + entry.name, "Message");
+            Prompts().ShowMessage("Couldn't delete " + VisibleText(entry.name), "Message");
             Note(entry, "skipped: an open document reads the file of that name.");
             PassOver(entry);
             return Outcome::Next;
@@ -331,7 +333,7 @@ wxString RecoveryListText(const std::vector<wxString>& extracted, size_t maxShow
         return "No files were extracted.";
     wxString text = "These files were extracted:";
     for (size_t i = 0; i < extracted.size() && i < maxShown; ++i)
-        text += "\n " + extracted[i];
+        text += "\n " + VisibleText(extracted[i]);
     if (extracted.size() > maxShown)
         text +=
             wxString::Format("\nand %d more (see the console)", int(extracted.size() - maxShown));

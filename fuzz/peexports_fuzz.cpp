@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const PeExportRow& row : exports.rows) {
             FUZZ_CHECK(row.name.size() <= kMaxPeExportName);
             FUZZ_CHECK(!row.namePosition || *row.namePosition < size);
+            // Address 0 is an empty ordinal, with no position.
             if (loaded)
-                FUZZ_CHECK(row.position == std::optional<uint64_t>(row.rva));
+                FUZZ_CHECK(row.position == (row.rva != 0 ? std::optional<uint64_t>(row.rva)
+                                                         : std::nullopt));
         }
     }
     delete doc;

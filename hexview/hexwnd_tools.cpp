@@ -323,6 +323,9 @@ void HexWnd::FindDifference(bool backward)
     }
     if (result.status == DiffStatus::Found) {
         Select(result.anchor, result.cursor, GetActivePane(), 0, kScrollToCursor);
+        // A step that found something leaves no "Reached end" or "EOF" of an earlier one.
+        if (m_pOwner)
+            m_pOwner->SetHelpText(wxString());
     } else if (result.status == DiffStatus::End) {
         Beep();
         if (m_pOwner)

@@ -6,6 +6,7 @@
 #include "util/fatvolume.h"
 #include "util/numformat.h"
 #include "util/sysutil.h"
+#include "util/visibletext.h"
 
 namespace {
 
@@ -84,16 +85,21 @@ void DescribeEntry(FatVolume& volume, HexDoc& doc, uint64_t cursor, FatDescripti
 {
     uint64_t start = cursor - cursor % FatDirEntry::kSize;
     uint32_t available = 0;
-    const uint8_t* raw = doc.Load(start, FatDirEntry::kSize, &available);
-    if (!raw || available < FatDirEntry::kSize || raw[11] == FatDirEntry::kLongNameAttributes)
+    const uint8_t* cached = doc.Load(start, FatDirEntry::kSize, &available);
+    if (!cached || available < FatDirEntry::kSize ||
+        cached[11] == FatDirEntry::kLongNameAttributes)
         return;
+    // Reading the long name reuses the cache.
+    uint8_t raw[FatDirEntry::kSize];
+    std::copy_n(cached, FatDirEntry::kSize, raw);
     FatDirEntry entry;
     entry.Decode(raw, volume);
-    d.text += "\n\n " + entry.GetName() + "\n " + entry.GetDetails();
+    entry.longName = volume.ReadLongName(start);
+    d.text += "\n\n " + VisibleText(entry.GetName()) + "\n " + entry.GetDetails();
     if (raw[0] == FatDirEntry::kDeleted)
         d.text += "\n Deleted.";
     // ".." of a directory in the root names the root by cluster 0.
-    bool toRoot = entry.firstCluster == 0 && entry.GetName() == "..";
+    bool toRoot = entry.firstCluster == 0 && entry.shortName == "..";
     if (volume.IsValidCluster(entry.firstCluster) || toRoot) {
         d.link = true;
         d.linkStart = start;

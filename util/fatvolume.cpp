@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "util/numformat.h"
 #include "util/userprompts.h"
+#include "util/visibletext.h"
 
 namespace {
 
@@ -204,10 +205,12 @@ public:
         return name;
     }
 
+    // Five bits of sequence number allow 31 entries.
+    static constexpr unsigned kMaxParts = 31;
+
 private:
     static constexpr unsigned kUnitsPerEntry = 13;
-    // Five bits of sequence number allow 31 entries.
-    static constexpr unsigned kMaxUnits = 31 * kUnitsPerEntry;
+    static constexpr unsigned kMaxUnits = kMaxParts * kUnitsPerEntry;
     char16_t m_units[kMaxUnits] = {};
 };
 
@@ -286,7 +289,8 @@ void FatDirEntry::Print()
 {
     if (longName.empty())
         longName = shortName;
-    std::printf("%s  %s\n", GetDetails().utf8_str().data(), GetName().utf8_str().data());
+    std::printf("%s  %s\n", GetDetails().utf8_str().data(),
+                VisibleText(GetName()).utf8_str().data());
 }
 
 void FatDirEntry::Clear()
@@ -390,13 +394,18 @@ int FatVolume::GetRegion(uint64_t offset, uint64_t& index) const
         return kFatRegionBootSector;
     if (offset < l.fatStart)
         return kFatRegionReserved;
+    // Entry c starts at byte c * type / 8 of its FAT; a byte belongs to the last entry that
+    // starts at or before it, which for FAT12's byte b is (2b + 1) / 3.
+    const auto entryAt = [&l](uint64_t inFat) {
+        return l.type == 12 ? (2 * inFat + 1) / 3 : inFat * 8 / unsigned(l.type);
+    };
     uint64_t inFats = offset - l.fatStart;
     if (inFats < l.fatBytes) {
-        index = inFats * 8 / unsigned(l.type);
+        index = entryAt(inFats);
         return kFatRegionFirstFat;
     }
     if (l.fatCount >= 2 && inFats - l.fatBytes < l.fatBytes) {
-        index = (inFats - l.fatBytes) * 8 / unsigned(l.type);
+        index = entryAt(inFats - l.fatBytes);
         return kFatRegionSecondFat;
     }
     // The third and later copies have no region of their own.
@@ -691,6 +700,50 @@ int64_t FatVolume::FindInDirectory(uint64_t directoryCluster, const wxString& na
             return entry.firstCluster;
     }
     return -1;
+}
+
+wxString FatVolume::ReadLongName(uint64_t offset)
+{
+    uint64_t cluster = 0;
+    const int region = GetRegion(offset, cluster);
+    const uint32_t clusterBytes = m_layout.clusterBytes;
+    uint64_t floor = 0;
+    if (region == kFatRegionRootDirectory)
+        floor = m_layout.rootStart;
+    else if (region == kFatRegionData && IsValidCluster(cluster) &&
+             clusterBytes >= FatDirEntry::kSize)
+        floor = GetRegionOffset(kFatRegionData, cluster);
+    else
+        return wxString();
+    LongNameParts parts;
+    uint8_t raw[FatDirEntry::kSize];
+    for (unsigned taken = 0; taken < LongNameParts::kMaxParts; ++taken) {
+        if (offset < floor + FatDirEntry::kSize) {
+            // The parts may begin at the end of the directory's cluster before this one.
+            if (region != kFatRegionData)
+                break;
+            int64_t previous = -1;
+            if (IsValidCluster(cluster - 1) && ReadFatEntry(cluster - 1) == cluster)
+                previous = int64_t(cluster - 1);
+            else
+                previous = GetPrevCluster(cluster, true);
+            if (previous < 0 || !IsValidCluster(uint64_t(previous)))
+                break;
+            cluster = uint64_t(previous);
+            floor = GetRegionOffset(kFatRegionData, cluster);
+            offset = floor + clusterBytes / FatDirEntry::kSize * FatDirEntry::kSize;
+        }
+        offset -= FatDirEntry::kSize;
+        // A deleted part, or one without a sequence number, belongs to no living entry.
+        if (!m_pDoc->Read(offset, FatDirEntry::kSize, raw) ||
+            raw[11] != FatDirEntry::kLongNameAttributes || raw[0] == FatDirEntry::kDeleted ||
+            (raw[0] & 0x1F) == 0)
+            break;
+        parts.Add(raw, offset);
+        if (raw[0] & 0x40) // the name's last part, stored first
+            break;
+    }
+    return parts.Take();
 }
 
 int64_t FatVolume::FindPath(const wxString& path) const

@@ -186,6 +186,10 @@ public:
     // Prints the directory to the debug console; the number of entries (deleted ones counted,
     // not printed), or -1 when not valid.
     int DumpDirectory(uint64_t directoryCluster) const;
+    // The long name of the directory entry at `offset`: the long-name parts right before it,
+    // back to the one marked last, through the directory's earlier cluster when they begin
+    // there. Empty when none are there.
+    wxString ReadLongName(uint64_t offset);
 
     // Asks, then writes "backward.fat" in the current folder.
     void BuildBackwardFat();

@@ -1,6 +1,8 @@
 #include "util/peexports.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 #include "document/hexdoc.h"
@@ -42,6 +44,9 @@ private:
     std::optional<uint64_t> PositionOf(uint32_t address) const;
     void ReadName(const std::vector<uint8_t>& directory, PeExports& result, uint32_t nameAddress,
                   PeExportRow& row);
+    // The entries of `entryBytes` from `position` to the document's end, at most
+    // kMaxPeExportTable.
+    uint64_t EntriesInside(uint64_t position, uint32_t entryBytes) const;
 
     HexDoc& m_doc;
     bool m_loaded;
@@ -73,6 +78,22 @@ std::optional<uint64_t> ImageReader::PositionOf(uint32_t address) const
     if (address < lowest)
         return address;
     return std::nullopt;
+}
+
+uint64_t ImageReader::EntriesInside(uint64_t position, uint32_t entryBytes) const
+{
+    const uint64_t size = m_doc.GetSize();
+    return position < size ? std::min<uint64_t>((size - position) / entryBytes, kMaxPeExportTable)
+                           : 0;
+}
+
+// `count`, or the entries inside when fewer: a count cut short is noted on the console.
+uint32_t CutCount(const char* what, uint32_t count, uint64_t inside)
+{
+    if (count <= inside)
+        return count;
+    std::printf("Export directory: %u %s counted, only %" PRIu64 " read.\n", count, what, inside);
+    return uint32_t(inside);
 }
 
 void ImageReader::ReadName(const std::vector<uint8_t>& directory, PeExports& result,
@@ -151,21 +172,26 @@ PeExports ImageReader::Read()
     result.directoryPosition = position;
 
     const uint32_t base = LE32(directory.data() + 16);
-    const uint32_t functionCount = LE32(directory.data() + 20);
-    const uint32_t nameCount = LE32(directory.data() + 24);
-    if (functionCount > kMaxPeExportTable || nameCount > kMaxPeExportTable)
-        return result;
     const auto functionsAt = PositionOf(LE32(directory.data() + 28));
+    if (!functionsAt)
+        return result;
+    // A count that runs past the document lists what lies inside.
+    const uint32_t functionCount =
+        CutCount("functions", LE32(directory.data() + 20), EntriesInside(*functionsAt, 4));
     std::vector<uint8_t> functions, names, ordinals;
-    if (!functionsAt || !ReadBytes(*functionsAt, uint64_t(functionCount) * 4, functions))
+    if (!ReadBytes(*functionsAt, uint64_t(functionCount) * 4, functions))
         return result;
     // Each function's entry in the name tables, the first that names it; none when unnamed
     // or when the name tables cannot be read.
     std::vector<uint32_t> nameIndex(functionCount, UINT32_MAX);
     const auto namesAt = PositionOf(LE32(directory.data() + 32));
     const auto ordinalsAt = PositionOf(LE32(directory.data() + 36));
-    if (nameCount > 0 && namesAt && ordinalsAt &&
-        ReadBytes(*namesAt, uint64_t(nameCount) * 4, names) &&
+    const uint32_t nameCount =
+        namesAt && ordinalsAt
+            ? CutCount("names", LE32(directory.data() + 24),
+                       std::min(EntriesInside(*namesAt, 4), EntriesInside(*ordinalsAt, 2)))
+            : 0;
+    if (nameCount > 0 && ReadBytes(*namesAt, uint64_t(nameCount) * 4, names) &&
         ReadBytes(*ordinalsAt, uint64_t(nameCount) * 2, ordinals)) {
         for (uint32_t i = nameCount; i-- > 0;) {
             const uint32_t function = LE16(ordinals.data() + size_t(i) * 2);
@@ -180,7 +206,9 @@ PeExports ImageReader::Read()
         row.functionIndex = j;
         row.ordinal = uint64_t(base) + j;
         row.rva = LE32(functions.data() + size_t(j) * 4);
-        row.position = PositionOf(row.rva);
+        // Address 0 is an ordinal left empty.
+        if (row.rva != 0)
+            row.position = PositionOf(row.rva);
         if (nameIndex[j] != UINT32_MAX)
             ReadName(directory, result, LE32(names.data() + size_t(nameIndex[j]) * 4), row);
         result.rows.push_back(std::move(row));

@@ -6,6 +6,7 @@
 #include "document/hexdoc.h"
 #include "platform/codepage.h"
 #include "util/textbytes.h"
+#include "util/visibletext.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ public:
     ShownText Take()
     {
         ShownText shown;
-        shown.text = wxString(m_text);
+        shown.text = VisibleText(wxString(m_text), LineBreaks::Keep);
         shown.offsets = std::move(m_offsets);
         return shown;
     }

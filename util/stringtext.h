@@ -52,7 +52,8 @@ struct ShownText {
     std::vector<uint32_t> offsets{0};
 };
 
-// The text of `count` bytes: NUL shows as a blank, a bad or incomplete sequence as U+FFFD.
+// The text of `count` bytes: NUL shows as a blank, a bad or incomplete sequence as U+FFFD,
+// any other control character but TAB, LF and CR as its stand-in (VisibleText).
 ShownText DecodeShownText(const uint8_t* bytes, uint32_t count, TextEncoding encoding, bool wide,
                           bool bigEndian);
 // The span read from the document and decoded; empty when the bytes cannot be read.

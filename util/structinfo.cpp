@@ -7,6 +7,7 @@
 #include "util/escapes.h"
 #include "util/numformat.h"
 #include "util/textbytes.h"
+#include "util/visibletext.h"
 
 namespace {
 
@@ -46,19 +47,6 @@ wxString FormatPlainDigits(uint64_t value, unsigned base)
 wxString CharText(uint8_t byte)
 {
     return EscapeString(wxString(wxUniChar(unsigned(byte))));
-}
-
-// Text in one line: control characters take their escaped form.
-wxString OneLine(const wxString& text)
-{
-    wxString result;
-    for (wxUniChar c : text) {
-        if (c < 32 || c == 127)
-            result += EscapeString(wxString(c));
-        else
-            result += c;
-    }
-    return result;
 }
 
 } // namespace
@@ -142,12 +130,14 @@ wxString VarInfo::GetValueText(const uint8_t* bytes, size_t available) const
             size_t length = 0;
             while (length < limit && IsTextByte(bytes[length]))
                 ++length;
-            return "\"" + OneLine(wxString::FromAscii(reinterpret_cast<const char*>(bytes), length)) + "\"";
+            return "\"" +
+                   VisibleText(wxString::FromAscii(reinterpret_cast<const char*>(bytes), length)) +
+                   "\"";
         }
         if (count > available)
             return wxString();
         const size_t shown = std::min(count, kMaxShownChars);
-        return "\"" + OneLine(DecodeBytes(kAnsiCodePage, bytes, shown)) + "\"" +
+        return "\"" + VisibleText(DecodeBytes(kAnsiCodePage, bytes, shown)) + "\"" +
                (count > shown ? " ..." : "");
     }
     if (!IsElementSize(m_nSize) || GetTotalSize() > available)

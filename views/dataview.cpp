@@ -15,8 +15,42 @@ void DataView::Invalidate(HexWnd* hexWnd, int flags)
 
 void DataView::ForgetHexWnd(HexWnd* hexWnd)
 {
+    if (hexWnd && hexWnd == m_pHighlightWnd)
+        m_pHighlightWnd = nullptr;
     if (hexWnd && hexWnd == m_pHexWnd)
         Invalidate(nullptr, 0);
+}
+
+void DataView::Hidden()
+{
+    HexWnd* hexWnd = m_pHighlightWnd;
+    m_pHighlightWnd = nullptr;
+    // A highlight that another view has set since, or owns, stays.
+    if (!hexWnd || hexWnd->GetHighlightStart() != m_nHighlightStart ||
+        hexWnd->GetHighlightEnd() != m_nHighlightEnd ||
+        m_nHighlightStart == m_nHighlightEnd ||
+        (hexWnd->GetHighlightOwner() && hexWnd->GetHighlightOwner() != this))
+        return;
+    hexWnd->ClearHighlight(nullptr);
+}
+
+void DataView::HighlightInHexWnd(uint64_t start, uint64_t length, bool owned)
+{
+    m_pHexWnd->SetHighlight(start, length, owned ? this : nullptr);
+    RememberHighlight();
+}
+
+void DataView::LinkInHexWnd(uint64_t start, uint64_t length, uint64_t target)
+{
+    m_pHexWnd->SetLink(start, length, target);
+    RememberHighlight();
+}
+
+void DataView::RememberHighlight()
+{
+    m_pHighlightWnd = m_pHexWnd;
+    m_nHighlightStart = m_pHexWnd->GetHighlightStart();
+    m_nHighlightEnd = m_pHexWnd->GetHighlightEnd();
 }
 
 void DataView::RunPendingUpdate()

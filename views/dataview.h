@@ -40,6 +40,8 @@ public:
     virtual void ForgetHexWnd(HexWnd* hexWnd);
     // The view is about to delete these documents; a view that names one must drop it.
     virtual void DocumentsClosing(HexWnd*, const std::vector<HexDoc*>&) {}
+    // The frame hid the view's pane: the highlight the view gave the followed hex view goes.
+    virtual void Hidden();
 
     wxWindow* GetWindow() const { return m_pWindow; }
     HexWnd* GetHexWnd() const { return m_pHexWnd; }
@@ -50,6 +52,10 @@ protected:
     void RunPendingUpdate();
     // The followed hex view gives up its highlight to this view. The event goes on.
     void OnSetFocus(wxFocusEvent& event);
+    // Highlights bytes of the followed hex view (`owned`: with this view as the highlight's
+    // owner) or a link there, and remembers them as this view's, for Hidden.
+    void HighlightInHexWnd(uint64_t start, uint64_t length, bool owned);
+    void LinkInHexWnd(uint64_t start, uint64_t length, uint64_t target);
 
     wxWindow* m_pWindow;
     HexWnd* m_pHexWnd = nullptr;
@@ -62,6 +68,14 @@ protected:
     // The ChangeFlags gathered since the last refresh; an int, so that all bits (-1) differ
     // from CF_ALL.
     int m_nPendingFlags = 0;
+
+private:
+    void RememberHighlight();
+
+    // The highlight this view set last, and the hex view it is in.
+    HexWnd* m_pHighlightWnd = nullptr;
+    uint64_t m_nHighlightStart = 0;
+    uint64_t m_nHighlightEnd = 0;
 };
 
 // A side view's window: the toolkit's window class `Window` that brings the view up to date

@@ -13,6 +13,7 @@
 #include "util/listctrlutil_gui.h"
 #include "util/numformat.h"
 #include "util/scrollmath.h"
+#include "util/visibletext.h"
 
 // The rows' texts are made only for the rows shown.
 class ExportView::List : public wxListCtrl {
@@ -110,7 +111,7 @@ wxString ExportView::GetCellText(long row, long column) const
         return wxString();
     const PeExportRow& r = m_exports.rows[size_t(row)];
     switch (column) {
-    case 0: return DecodeBytes(0, r.name);
+    case 0: return VisibleText(DecodeBytes(0, r.name));
     case 1: return FormatGroupedNumber(r.ordinal, 10);
     case 2: return AddressText(r.rva);
     case 3: return r.position ? AddressText(*r.position) : wxString();

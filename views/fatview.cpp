@@ -30,9 +30,9 @@ void FatView::UpdateView()
     FatDescription d = DescribeCursor(volume, doc, now.cursor);
     SetValue(d.text);
     if (d.highlight)
-        m_pHexWnd->SetHighlight(d.highlightStart, d.highlightLength, this);
+        HighlightInHexWnd(d.highlightStart, d.highlightLength, true);
     if (d.link)
-        m_pHexWnd->SetLink(d.linkStart, d.linkLength, d.linkTarget);
+        LinkInHexWnd(d.linkStart, d.linkLength, d.linkTarget);
     // Describing a chain opens the reverse map on first use.
     now.volumeState = volume.GetStateCount();
     m_shown = now;
@@ -43,4 +43,11 @@ void FatView::DocumentsClosing(HexWnd*, const std::vector<HexDoc*>& docs)
     // A document made later at the same address must not pass for the one shown.
     if (std::find(docs.begin(), docs.end(), m_shown.doc) != docs.end())
         m_shown = Source();
+}
+
+void FatView::Hidden()
+{
+    DataView::Hidden();
+    // Shown again, the view gives its highlight back.
+    m_shown = Source();
 }

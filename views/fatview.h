@@ -20,6 +20,7 @@ public:
     // alone costs nothing.
     void UpdateView() override;
     void DocumentsClosing(HexWnd* hexWnd, const std::vector<HexDoc*>& docs) override;
+    void Hidden() override;
 
 private:
     // What the text was made from.

@@ -135,7 +135,7 @@ void StringView::OnTextSelection(wxCommandEvent& event)
     MapTextSelection(m_shown, event.GetInt(), event.GetExtraLong(), offset, length);
     const uint64_t start = m_shownSpan.start + offset;
     m_pHexWnd->ScrollToRange(start, start + length, 0, m_pHexWnd->GetActivePane());
-    m_pHexWnd->SetHighlight(start, std::max<uint32_t>(length, 1), nullptr);
+    HighlightInHexWnd(start, std::max<uint32_t>(length, 1), false);
 }
 
 void StringView::OnFocus(wxFocusEvent& event)

@@ -252,9 +252,9 @@ void StructureView::UpdateView()
 
     if (m_nSelected >= 0) {
         const VarInfo& var = info.m_vars[size_t(m_nSelected)];
-        m_pHexWnd->SetHighlight(SaturatingAdd64(base, var.m_nOffset), var.GetTotalSize(), this);
+        HighlightInHexWnd(SaturatingAdd64(base, var.m_nOffset), var.GetTotalSize(), true);
     } else {
-        m_pHexWnd->SetHighlight(0, 0, this);
+        HighlightInHexWnd(0, 0, true);
     }
 }
 
@@ -269,15 +269,15 @@ void StructureView::OnItemSelected(wxListEvent& event)
     if (!ShownDoc())
         return;
     const VarInfo& var = Member(m_nSelected);
-    m_pHexWnd->SetHighlight(SaturatingAdd64(m_pHexWnd->GetAnchor(), var.m_nOffset),
-                            var.GetTotalSize(), nullptr);
+    HighlightInHexWnd(SaturatingAdd64(m_pHexWnd->GetAnchor(), var.m_nOffset), var.GetTotalSize(),
+                      false);
 }
 
 void StructureView::OnItemDeselected(wxListEvent&)
 {
     m_nSelected = -1;
     if (ShownDoc())
-        m_pHexWnd->SetHighlight(0, 0, this);
+        HighlightInHexWnd(0, 0, true);
 }
 
 void StructureView::OnItemActivated(wxListEvent& event)
@@ -302,7 +302,7 @@ void StructureView::OnItemActivated(wxListEvent& event)
         return;
     }
     m_pHexWnd->MoveCursor(target, false, 0, 0, ScrollMath::kScrollToCursor);
-    m_pHexWnd->SetHighlight(target, 1, nullptr);
+    HighlightInHexWnd(target, 1, false);
     m_pHexWnd->SetFocus();
 }
 

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "app/oxframe.h"
@@ -21,6 +23,7 @@
 #include "util/cmdline.h"
 #include "util/settingsfile.h"
 #include "util/viewsettings.h"
+#include "views/dataview.h"
 
 // Answers the unsaved-documents question with `choice` instead of showing it.
 class AnswerExitSave : public wxExpectModalBase<ExitSaveDialog, AnswerExitSave> {
@@ -124,6 +127,28 @@ protected:
     {
         wxCommandEvent event(wxEVT_MENU);
         m_frame->OnCloseTab(event);
+        PumpEvents();
+    }
+
+    // Clicks a row of a list in side view `view` with the mouse, twice for `twice`; the other
+    // side views are hidden to give the list their room on the screen.
+    void ClickListRow(DataView* view, wxListCtrl* list, long row, bool twice)
+    {
+        wxAuiManager& manager = m_frame->GetDockingManager();
+        for (DataView* other : m_frame->GetSideViews())
+            if (other != view)
+                manager.GetPane(other->GetWindow()).Hide();
+        manager.Update();
+        PumpEvents();
+        wxRect rect;
+        ASSERT_TRUE(list->GetItemRect(row, rect));
+        wxUIActionSimulator sim;
+        sim.MouseMove(list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
+        PumpEvents();
+        if (twice)
+            sim.MouseDblClick();
+        else
+            sim.MouseClick();
         PumpEvents();
     }
 

@@ -175,6 +175,54 @@ TEST_F(HexToolsTest, ArrowsStepAFragmentedChain)
     ExpectKeyMoves(WXK_RIGHT, wxMOD_ALT, fat + 5 * 2, fat + 5 * 2);
 }
 
+TEST_F(HexToolsTest, Fat12StepsEveryEntryBothWaysAndGoesToItsCluster)
+{
+    ToolImage image(folder.Path(), 12);
+    ASSERT_TRUE(image.IsOk() && image.Copy("/A", std::vector<uint8_t>(8 * 512, 'a'), 1600000000));
+    Start({image.Path()});
+    ASSERT_TRUE(Volume().IsValid());
+    ASSERT_EQ(Volume().FindPath("/A"), 2);
+    // Entry c starts at byte c * 3 / 2 of the FAT, odd entries in the middle of a byte pair.
+    const uint64_t fat = Volume().GetLayout().fatStart;
+    const auto entry = [fat](uint64_t c) { return fat + c * 3 / 2; };
+
+    View()->MoveCursor(entry(2), false, 0, 0, 0);
+    for (uint64_t c = 3; c <= 9; ++c) // along the chain
+        ExpectKeyMoves(WXK_RIGHT, wxMOD_ALT, entry(c), entry(c));
+    for (uint64_t c = 8; c >= 2; --c) // numerically
+        ExpectKeyMoves(WXK_LEFT, wxMOD_CONTROL, entry(c), entry(c));
+    for (uint64_t c = 3; c <= 6; ++c)
+        ExpectKeyMoves(WXK_RIGHT, wxMOD_CONTROL, entry(c), entry(c));
+    // From within an entry, back to its start first.
+    View()->MoveCursor(entry(5) + 1, false, 0, 0, 0);
+    ExpectKeyMoves(WXK_LEFT, wxMOD_CONTROL, entry(5), entry(5));
+
+    // Alt+J from an odd entry's last byte lands on its cluster, and back on its entry.
+    View()->MoveCursor(entry(5) + 1, false, 0, 0, 0);
+    ExpectKeyMoves('j', wxMOD_ALT, Data(5), Data(5));
+    ExpectKeyMoves('j', wxMOD_ALT, entry(5), entry(5));
+}
+
+TEST_F(HexToolsTest, AStepThatFindsSomethingClearsTheEndNote)
+{
+    // The run of 'a' ends at 4, in the one binary byte.
+    Start({File("a.bin", "aaaa\x01" "bbbb")});
+    auto* bar = m_frame->GetOxStatusBar();
+    const auto note = [bar] { return bar->GetStatusText(oxStatusBar::kHelpField); };
+    // Ctrl+B and Ctrl+E from the last byte find nothing; either from 0 finds the byte at 4.
+    for (char failing : {'b', 'e'})
+        for (char finding : {'b', 'e'}) {
+            SCOPED_TRACE(std::string("Ctrl+") + finding + " after Ctrl+" + failing);
+            View()->MoveCursor(8, false, 0, 0, 0);
+            Key(failing, wxMOD_CONTROL);
+            ASSERT_TRUE(WaitUntil([&] { return !note().empty(); }));
+            View()->MoveCursor(0, false, 0, 0, 0);
+            Key(finding, wxMOD_CONTROL);
+            EXPECT_TRUE(WaitUntil([&] { return View()->GetAnchor() == 4u; }));
+            EXPECT_TRUE(WaitUntil([&] { return note().empty(); })) << note();
+        }
+}
+
 TEST_F(HexToolsTest, GoToCommandsLandWhereTheImageSays)
 {
     StartOverImage();

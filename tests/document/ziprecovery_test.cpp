@@ -361,6 +361,9 @@ TEST(RecoveryListTextTest, NamesTheFirstFiftyThenCounts)
     EXPECT_EQ(RecoveryListText({}, 50), "No files were extracted.");
     EXPECT_EQ(RecoveryListText({"a", "b (1 byte of 2 bytes)"}, 50),
               "These files were extracted:\n a\n b (1 byte of 2 bytes)");
+    // A name's control characters would break the box's lines.
+    EXPECT_EQ(RecoveryListText({"a\nb"}, 50),
+              wxString::FromUTF8("These files were extracted:\n a\u240Ab"));
     std::vector<wxString> many;
     for (int i = 0; i < 53; ++i)
         many.push_back(wxString::Format("f%d", i));

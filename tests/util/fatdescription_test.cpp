@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+using namespace std::string_literals;
+
 #include <gtest/gtest.h>
 
 #include "document/hexdoc.h"
@@ -152,9 +154,9 @@ TEST_F(FatPositions, TextHighlightAndLink)
          "Data   Cluster 4 (0x4)\n This object starts at cluster 0x4\n  Now at cluster 0 of 1"
          "\n It is a directory.",
          0, 0, 0, 0},
-        {"an empty file", false, dir + 160,
+        {"an empty file, named by the part before it", false, dir + 160,
          "Data   Cluster 4 (0x4)\n This object starts at cluster 0x4\n  Now at cluster 0 of 1"
-         "\n It is a directory.\n\n EMPTY\n 1980-00-00  00:00:00              0         0",
+         "\n It is a directory.\n\n long\n 1980-00-00  00:00:00              0         0",
          0, 0, 0, 0},
         {"the root directory", false, root + 40,
          "Root directory 1 (0x1)\n It is a directory.\n\n SUB\n 1980-00-00  00:00:00"
@@ -189,6 +191,59 @@ TEST_F(FatPositions, TextHighlightAndLink)
             EXPECT_EQ(d.linkLength, 32u);
             EXPECT_EQ(d.linkTarget, c.linkTarget);
         }
+    }
+}
+
+// The name line of the entry at the cursor, as the view shows it.
+TEST_F(FatPositions, EntryNamesAreTheLongNameAndShowEveryByte)
+{
+    FatGeometry g;
+    g.rootEntries = 32;
+    FatImage image(g);
+    const uint64_t root = image.RootStart();
+    image.PutEntry(root, LongNamePart(0x42, u"ame.txt"));
+    image.PutEntry(root + 32, LongNamePart(0x01, u"a very long n"));
+    image.PutEntry(root + 64, ShortEntry("AVERYL~1TXT", 0x20, 0, 0));
+    image.PutEntry(root + 96, ShortEntry("LF\nNAME\x01TX", 0x20, 0, 0));
+    image.PutEntry(root + 128, ShortEntry("NUL\0NAMETXT"s, 0x20, 0, 0));
+    // A stale part before the one marked last is not this name's.
+    image.PutEntry(root + 160, LongNamePart(0x01, u"stale"));
+    image.PutEntry(root + 192, LongNamePart(0x41, u"Own"));
+    image.PutEntry(root + 224, ShortEntry("OWN        ", 0x20, 0, 0));
+    // A deleted entry's parts are deleted too: the short name shows.
+    image.PutEntry(root + 256, LongNamePart(0xE5, u"gone"));
+    image.PutEntry(root + 288, ShortEntry("\xE5" "ONE    TXT", 0x20, 0, 0));
+    // The parts of a name at the start of a directory's second cluster lie in its first.
+    image.Chain({4, 5});
+    const uint64_t dir = image.ClusterOffset(4), second = image.ClusterOffset(5);
+    image.PutEntry(dir, ShortEntry(".          ", 0x10, 4, 0));
+    image.PutEntry(dir + 32, ShortEntry("..         ", 0x10, 0, 0));
+    image.PutEntry(second - 32, LongNamePart(0x41, u"Crossing.Name"));
+    image.PutEntry(second, ShortEntry("CROSSI~1NAM", 0x20, 0, 0));
+    const struct {
+        uint64_t cursor;
+        std::string name;
+    } cases[] = {
+        {root + 70, "a very long name.txt"},
+        {root + 96, "LF\u240ANAME\u2401.TX"},
+        {root + 140, "NUL\u2400NAME.TXT"},
+        {root + 224, "Own"},
+        {root + 300, "?ONE.TXT"},
+        // Unused: its bytes are all zero.
+        {root + 330, "\u2400\u2400\u2400\u2400\u2400\u2400\u2400\u2400.\u2400\u2400\u2400"},
+        {second + 1, "Crossing.Name"},
+    };
+    MemoryDoc memory(image.bytes);
+    FatVolume volume;
+    ASSERT_TRUE(volume.Attach(memory.doc));
+    ScriptedPrompts prompts;
+    prompts.yesNoAnswers = {true};
+    volume.BuildBackwardFat(); // the second cluster is a directory's by its chain
+    for (const auto& c : cases) {
+        const std::string text = DescribeCursor(volume, memory.doc, c.cursor).text.utf8_string();
+        const size_t at = text.find("\n\n ");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.substr(at + 3, text.find('\n', at + 3) - (at + 3)), c.name) << c.cursor;
     }
 }
 

@@ -259,6 +259,31 @@ TEST(FatVolume, RegionsOfOffsets)
     EXPECT_EQ(v.volume.GetRegionOffset(kFatRegionReserved, 3), 0u);
 }
 
+TEST(FatVolume, AFat12ByteBelongsToTheLastEntryStartingAtOrBeforeIt)
+{
+    FatGeometry g;
+    g.type = 12;
+    FatImage image(g);
+    Volume v(image.bytes);
+    ASSERT_TRUE(v.attached);
+    // Entry c starts at byte c * 3 / 2: 0, 1, 3, 4, 6, 7, 9 ...
+    const uint64_t entries[] = {0, 1, 1, 2, 3, 3, 4, 5, 5, 6};
+    for (int region : {kFatRegionFirstFat, kFatRegionSecondFat}) {
+        const uint64_t fat = image.FatStart() + (region == kFatRegionSecondFat ? 512 : 0);
+        for (uint64_t b = 0; b < 10; ++b) {
+            uint64_t index = 99;
+            EXPECT_EQ(v.volume.GetRegion(fat + b, index), region) << b;
+            EXPECT_EQ(index, entries[b]) << region << " byte " << b;
+        }
+        // From each entry's own start its number comes back.
+        for (uint64_t c = 2; c < 12; ++c) {
+            uint64_t index = 0;
+            v.volume.GetRegion(v.volume.GetRegionOffset(region, c), index);
+            EXPECT_EQ(index, c) << region;
+        }
+    }
+}
+
 TEST(FatVolume, EntriesOfEachType)
 {
     struct Case {

@@ -1,6 +1,8 @@
 #include "util/peexports.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,8 @@ TEST(PeExports, HostileImagesGiveAnEmptyOrPartialListAtOnce)
         std::vector<std::string> names; // of the rows, when given
     };
     const uint32_t d = PeImage::kDataRaw;
+    const PeImage sample = SampleImage();
+    const size_t functionsInside = (sample.bytes.size() - sample.functionsPosition) / 4;
     const Case cases[] = {
         {"no MZ", [](PeImage& i) { i.bytes[0] = 'X'; }, false, 0, {}},
         {"new header at 0xFFFFFFFF", [](PeImage& i) { i.Put32(60, 0xFFFFFFFF); }, false, 0, {}},
@@ -123,7 +127,11 @@ TEST(PeExports, HostileImagesGiveAnEmptyOrPartialListAtOnce)
          {}},
         {"a raw position past the end",
          [](PeImage& i) { i.Put32(PeImage::kSectionTable + 40 + 20, 0xFFFFF000); }, false, 0, {}},
-        {"0xFFFFFFFF functions", [d](PeImage& i) { i.Put32(d + 20, 0xFFFFFFFF); }, true, 0, {}},
+        // A count that runs past the end lists what lies inside.
+        {"0xFFFFFFFF functions", [d](PeImage& i) { i.Put32(d + 20, 0xFFFFFFFF); }, true,
+         functionsInside, {"Beta", "", "Alpha"}},
+        {"0xFFFFFFFF names", [d](PeImage& i) { i.Put32(d + 24, 0xFFFFFFFF); }, true, 3,
+         {"Beta", "", "Alpha"}},
         {"more names than functions", [d](PeImage& i) { i.Put32(d + 24, 3); }, true, 3, {}},
         {"a name-ordinal entry of 0xFFFF",
          [](PeImage& i) { i.Put16(i.ordinalsPosition + 2, 0xFFFF); }, true, 3, {"", "", "Alpha"}},
@@ -145,6 +153,34 @@ TEST(PeExports, HostileImagesGiveAnEmptyOrPartialListAtOnce)
         for (size_t j = 0; j < c.names.size(); ++j)
             EXPECT_EQ(exports.rows[j].name, c.names[j]) << j;
     }
+}
+
+TEST(PeExports, ACountCutShortIsNotedOnTheConsole)
+{
+    PeImage image = SampleImage();
+    image.Put32(PeImage::kDataRaw + 24, 0xFFFFFFFF);
+    testing::internal::CaptureStdout();
+    const PeExports exports = Read(image.bytes);
+    const size_t inside = std::min((image.bytes.size() - image.namesPosition) / 4,
+                                   (image.bytes.size() - image.ordinalsPosition) / 2);
+    // A line of its own, among the document's cache reports.
+    const std::string console = "\n" + testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("\nExport directory: 4294967295 names counted, only " +
+                           std::to_string(inside) + " read.\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(exports.rows.size(), 3u);
+}
+
+TEST(PeExports, AnEmptyOrdinalHasNoOffset)
+{
+    PeImage image = SampleImage();
+    image.Put32(image.functionsPosition + 4, 0);
+    const PeExports exports = Read(image.bytes);
+    ASSERT_EQ(exports.rows.size(), 3u);
+    EXPECT_EQ(exports.rows[1].rva, 0u);
+    EXPECT_FALSE(exports.rows[1].position.has_value());
+    EXPECT_TRUE(exports.rows[2].position.has_value());
 }
 
 TEST(PeExports, OrdinalsPassThirtyTwoBits)

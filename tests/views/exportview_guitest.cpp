@@ -3,6 +3,7 @@
 
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
+#include "document/hexdoc.h"
 #include "hexview/hexwnd.h"
 #include "support/peimage.h"
 #include "views/exportview.h"
@@ -18,7 +19,7 @@ protected:
         layout.functions = {0x1010, 0x1018, 0x1020};
         layout.names = {{"Alpha", 2}, {"Beta", 0}};
         m_image = BuildPeImage(layout);
-        WriteSettings("bExportView=1\n");
+        WriteSettings("bExportView=1\nbDefaultReadOnly=0\n");
         Start({File("lib.dll", std::string(m_image.bytes.begin(), m_image.bytes.end())),
                File("plain.bin", std::string(4096, 'x'))});
         m_frame->GetNotebook()->SetSelection(0);
@@ -27,6 +28,7 @@ protected:
     }
 
     ExportView* View() { return m_frame->GetExportView(); }
+    HexDoc* Doc() { return Active()->GetDocument(); }
     HexWnd* Active() { return m_frame->GetActiveHexWnd(); }
     void Command(int id)
     {
@@ -78,5 +80,32 @@ TEST_F(ExportViewTest, AnotherDocumentEmptiesTheListAndTheCommandsThenDoNothing)
     Command(ExportView::ID_GOTO_TABLE);
     Command(ExportView::ID_GOTO_NAME);
     EXPECT_EQ(Active()->GetAnchor(), 7u);
+    EXPECT_EQ(Active()->GetCursor(), 7u);
+}
+
+TEST_F(ExportViewTest, ANameShowsItsControlBytesAndAnEmptySlotLeadsNowhere)
+{
+    // "Beta" becomes "B\nt\x01"; the second function's address 0 leaves its ordinal empty.
+    const uint8_t name[] = {'B', '\n', 't', 1};
+    const uint8_t none[4] = {};
+    ASSERT_TRUE(Doc()->ReplaceAt(m_image.namePositions[1], 4, name, 4));
+    ASSERT_TRUE(Doc()->ReplaceAt(m_image.functionsPosition + 4, 4, none, 4));
+    ASSERT_TRUE(WaitUntil([this] { return View()->GetCellText(0, 0) != "Beta"; }));
+    EXPECT_EQ(View()->GetCellText(0, 0), wxString::FromUTF8("B\u240At\u2401"));
+    EXPECT_EQ(View()->GetCellText(1, 3), "");
+
+    // Double clicks as the user gives them: a function's row moves the cursor, the empty
+    // slot's does not.
+    wxListCtrl* list = View()->GetList();
+    const auto doubleClick = [&](long row) {
+        ClickListRow(View(), list, row, true);
+        ASSERT_TRUE(
+            WaitUntil([&] { return list->GetItemState(row, wxLIST_STATE_SELECTED) != 0; }));
+        PumpEvents();
+    };
+    doubleClick(2);
+    ASSERT_TRUE(WaitUntil([this] { return Active()->GetCursor() == 0x420u; }));
+    Active()->MoveCursor(7, false, 0, 0, 0);
+    doubleClick(1);
     EXPECT_EQ(Active()->GetCursor(), 7u);
 }

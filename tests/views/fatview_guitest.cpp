@@ -4,6 +4,7 @@
 
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
+#include "document/hexdoc.h"
 #include "hexview/changeflags.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
@@ -126,4 +127,49 @@ TEST_F(FatViewTest, TheMenuMakesTheViewOnFirstUseAndToggles)
     SendCommand(IDM_VIEW_FAT_VIEW);
     EXPECT_FALSE(GetAppSettings().bFatView);
     EXPECT_FALSE(Pane().IsShown());
+}
+
+TEST_F(FatViewTest, EveryEntryShowsItsNameAndALongNameWins)
+{
+    ToolImage image(folder.Path(), 16);
+    ASSERT_TRUE(image.IsOk() && image.MakeFolder("/DIR") &&
+                image.Copy("/A Very Long Name.txt", ScrambledBytes(100), 1614834368));
+    WriteSettings("bFatView=1\n");
+    Start({image.Path()});
+    ASSERT_NE(View(), nullptr);
+    HexDoc* doc = Active()->GetDocument();
+    const uint64_t root = Volume().GetLayout().rootStart;
+    uint64_t file = root, unused = root;
+    while (doc->GetAt(file + 11) != 0x20)
+        ASSERT_LT(file += 32, root + 512);
+    while (doc->GetAt(unused) != 0)
+        ASSERT_LT(unused += 32, root + 512);
+
+    MoveTo(file + 3, "Root directory ");
+    EXPECT_TRUE(View()->GetValue().Contains("\n\n A Very Long Name.txt\n 2021-03-04"))
+        << View()->GetValue();
+    // An unused entry's name is its zero bytes, shown; the text is whole.
+    MoveTo(unused + 3, wxString::Format("Root directory %d (0x%X)", int((unused - root) / 32),
+                                        unsigned((unused - root) / 32)));
+    const wxString zeros(8, wxUniChar(0x2400));
+    EXPECT_TRUE(View()->GetValue().EndsWith(
+        "\n\n " + zeros + "." + wxString(3, wxUniChar(0x2400)) +
+        "\n 1980-00-00  00:00:00              0         0"))
+        << View()->GetValue();
+}
+
+TEST_F(FatViewTest, HidingThePaneTakesItsHighlightAwayAndShowingGivesItBack)
+{
+    StartOverImage();
+    const int64_t file = Volume().FindPath("/DIR/FILE.BIN");
+    const uint64_t entry = Volume().GetLayout().fatStart + uint64_t(file) * 2;
+    MoveTo(entry, "FAT 1  Cluster ");
+    ASSERT_EQ(Active()->GetHighlightStart(), entry);
+    ASSERT_EQ(Active()->GetHighlightEnd(), entry + 8);
+    SendCommand(IDM_VIEW_FAT_VIEW);
+    ASSERT_FALSE(Pane().IsShown());
+    EXPECT_EQ(Active()->GetHighlightStart(), Active()->GetHighlightEnd());
+    SendCommand(IDM_VIEW_FAT_VIEW);
+    EXPECT_TRUE(WaitUntil([&] { return Active()->GetHighlightEnd() == entry + 8; }));
+    EXPECT_EQ(Active()->GetHighlightStart(), entry);
 }

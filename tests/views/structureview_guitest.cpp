@@ -6,7 +6,6 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
@@ -14,7 +13,6 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "platform/beep.h"
-#include "views/dataview.h"
 #include "views/structureview.h"
 
 namespace {
@@ -74,24 +72,7 @@ protected:
     // Clicks a row of the member list, twice for `activate`.
     void ClickRow(long row, bool activate = false)
     {
-        // Rows are clicked on the screen: the other side views give the list their room.
-        wxAuiManager& manager = m_frame->GetDockingManager();
-        for (DataView* view : m_frame->GetSideViews())
-            if (view != View())
-                manager.GetPane(view->GetWindow()).Hide();
-        manager.Update();
-        PumpEvents();
-        wxListCtrl* list = View()->GetMemberList();
-        wxRect rect;
-        ASSERT_TRUE(list->GetItemRect(row, rect));
-        wxUIActionSimulator sim;
-        sim.MouseMove(list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
-        PumpEvents();
-        if (activate)
-            sim.MouseDblClick();
-        else
-            sim.MouseClick();
-        PumpEvents();
+        ClickListRow(View(), View()->GetMemberList(), row, activate);
     }
 
     // Activates a row as Enter or a double click does, at once.
@@ -175,8 +156,36 @@ TEST_F(StructureViewTest, ASelectedMemberHighlightsExactlyItsBytesAtTheAnchor)
     Active()->Select(20, 2, 0, 0, 0);
     ASSERT_TRUE(WaitUntil([this] { return Active()->GetHighlightStart() == 26u; }));
     EXPECT_EQ(Active()->GetHighlightEnd(), 34u);
-    EXPECT_EQ(Value(2), "\"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\"");
+    EXPECT_EQ(Value(2), "\"" + wxString(8, wxUniChar(0x2400)) + "\"");
     EXPECT_EQ(View()->GetBaseText()->GetValue(), "14");
+}
+
+TEST_F(StructureViewTest, HidingThePaneTakesItsHighlightAway)
+{
+    WriteStructures(kHdr);
+    Start({File("a.bin", HdrFile())});
+    WaitForValues();
+    ClickRow(2);
+    ASSERT_TRUE(WaitUntil([this] { return Active()->GetHighlightEnd() == 14u; }));
+    SendCommand(IDM_VIEW_STRUCTURE_VIEW);
+    ASSERT_FALSE(m_frame->GetDockingManager().GetPane(View()).IsShown());
+    EXPECT_EQ(Active()->GetHighlightStart(), Active()->GetHighlightEnd());
+
+    // Shown again, the selected member is highlighted again; closed by its pane's button,
+    // the highlight goes as well.
+    SendCommand(IDM_VIEW_STRUCTURE_VIEW);
+    ASSERT_TRUE(WaitUntil([this] { return Active()->GetHighlightEnd() == 14u; }));
+    EXPECT_EQ(Active()->GetHighlightStart(), 6u);
+    wxAuiManager& manager = m_frame->GetDockingManager();
+    wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);
+    close.SetManager(&manager);
+    close.SetPane(&manager.GetPane(View()));
+    m_frame->GetEventHandler()->ProcessEvent(close);
+    manager.ClosePane(manager.GetPane(View()));
+    manager.Update();
+    PumpEvents();
+    EXPECT_FALSE(GetAppSettings().bStructureView);
+    EXPECT_EQ(Active()->GetHighlightStart(), Active()->GetHighlightEnd());
 }
 
 TEST_F(StructureViewTest, APointerMovesTheCursorAndOnePastTheEndSaysSo)
