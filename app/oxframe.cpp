@@ -13,6 +13,7 @@
 #include "hexview/changeflags.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "platform/userposition_gui.h"
 #include "platform/x11windows_gui.h"
 #include "util/appsettings.h"
 #include "util/cmdline.h"
@@ -386,8 +387,12 @@ bool oxFrame::Show(bool show)
         return wxFrame::Show(show);
     WindowPlacement placement;
     const bool stored = ParsePlacement(m_placementText, placement);
-    if (stored)
+    if (stored) {
         SetSize(placement.left, placement.top, placement.width, placement.height);
+        // A window manager would place the window itself; a maximised one keeps it there.
+        if (!placement.maximized)
+            SetUserPosition(*this, placement.left, placement.top);
+    }
     m_normalRect = GetRect();
     m_bPlacementApplied = true;
     const bool shown = wxFrame::Show(show);

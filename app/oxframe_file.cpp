@@ -36,8 +36,8 @@ const char kTestFileDefault[] = "test.bin";
 const char kVectorMemoryAddress[] = "192.168.1.10";
 
 // Writes into a FIFO without waiting for a reader. With none there, nothing is written and
-// the user is told why; the result is then Cancelled, as nothing more needs reporting.
-SaveResult WriteToFifo(HexDoc& doc, const wxString& path, uint64_t offset, uint64_t length)
+// the user is told why; a failure while writing says so too.
+void WriteToFifo(HexDoc& doc, const wxString& path, uint64_t offset, uint64_t length)
 {
     int error = 0;
     bool noReader = false;
@@ -47,12 +47,11 @@ SaveResult WriteToFifo(HexDoc& doc, const wxString& path, uint64_t offset, uint6
             noReader ? wxString::Format("No program is reading from \"%s\".", path)
                      : wxString::Format("Couldn't open \"%s\" for output.\nCode %d", path, error),
             kMessageCaption);
-        return SaveResult::Cancelled;
+        return;
     }
-    const SaveResult result = doc.WriteRangeToHandle(
-        fd, offset, length, "Saving " + FormatDecimalGrouped(length) + " bytes to \n" + path);
+    doc.WriteRangeToHandle(fd, offset, length,
+                           "Saving " + FormatDecimalGrouped(length) + " bytes to \n" + path);
     CloseFile(fd);
-    return result;
 }
 
 } // namespace
@@ -240,10 +239,10 @@ void oxFrame::OnSaveAs(wxCommandEvent&)
     if (!Choosers().ChooseFileToSave(this, path))
         return;
     // A copy: the document stays with its source. Onto a file that an open document reads,
-    // the copy replaces it through a new file and never truncates it.
+    // the copy replaces it through a new file and never truncates it. A failure has said
+    // what went wrong.
     HexDoc* doc = view->GetDocument();
-    if (doc->WriteRange(path, 0, doc->GetSize()) == SaveResult::Failed)
-        Prompts().ShowMessage("Problem.", kMessageCaption);
+    doc->WriteRange(path, 0, doc->GetSize());
     view->Redraw();
 }
 
@@ -274,12 +273,11 @@ void oxFrame::OnWriteSpecial(wxCommandEvent&)
     const uint64_t length = selectionOnly ? end - start : doc->GetSize();
     const wxString target = m_pPipeOutDialog->GetTarget();
     // Files and devices go through WriteRange, which replaces a file that an open document
-    // reads and refuses a device that one reads.
-    const SaveResult result = IdentifyPath(target).kind == FileKind::Fifo
-                                  ? WriteToFifo(*doc, target, offset, length)
-                                  : doc->WriteRange(target, offset, length);
-    if (result == SaveResult::Failed)
-        Prompts().ShowMessage("Problem.", kMessageCaption);
+    // reads and refuses a device that one reads. Either says what went wrong.
+    if (IdentifyPath(target).kind == FileKind::Fifo)
+        WriteToFifo(*doc, target, offset, length);
+    else
+        doc->WriteRange(target, offset, length);
     view->Redraw();
 }
 

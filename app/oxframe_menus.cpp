@@ -19,6 +19,7 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "platform/fontface_gui.h"
+#include "platform/menukey_gui.h"
 #include "util/appsettings.h"
 #include "util/userprompts.h"
 #include "util/viewsettings.h"
@@ -104,8 +105,8 @@ void oxFrame::BuildMenuBar()
     file->AppendSeparator();
     file->Append(IDM_SAVE, "&Save\tCtrl+S");
     file->Append(IDM_SAVE_AS, "Save &as...\tF12");
-    // Ctrl+Shift+S is "Write special"'s: one key, one command.
-    file->Append(IDM_SAVE_ALL, "Save A&ll");
+    // Shown, but Ctrl+Shift+S runs "Write special", whose item comes first.
+    file->Append(IDM_SAVE_ALL, "Save A&ll\tCtrl+Shift+S");
     file->AppendSeparator();
     file->Append(IDM_PROPERTIES, "P&roperties...\tAlt+Enter");
     file->AppendSeparator();
@@ -215,10 +216,11 @@ void oxFrame::BuildMenuBar()
 
 namespace {
 
-// Appends the accelerators of `menu` and its submenus, in menu order, skipping keys taken.
+// Appends the accelerators of `menu` and its submenus, in menu order; an item whose key is
+// taken keeps showing it, unbound.
 void CollectMenuAccelerators(const wxMenu& menu, std::vector<wxAcceleratorEntry>& entries)
 {
-    for (const wxMenuItem* item : menu.GetMenuItems()) {
+    for (wxMenuItem* item : menu.GetMenuItems()) {
         if (item->IsSubMenu()) {
             CollectMenuAccelerators(*item->GetSubMenu(), entries);
             continue;
@@ -230,7 +232,9 @@ void CollectMenuAccelerators(const wxMenu& menu, std::vector<wxAcceleratorEntry>
         for (const wxAcceleratorEntry& entry : entries)
             taken = taken || (entry.GetKeyCode() == accel->GetKeyCode() &&
                               entry.GetFlags() == accel->GetFlags());
-        if (!taken)
+        if (taken)
+            ShowMenuKeyUnbound(*item);
+        else
             entries.emplace_back(accel->GetFlags(), accel->GetKeyCode(), item->GetId());
     }
 }

@@ -153,14 +153,17 @@ void oxStatusBar::ApplyWidths()
 
 int oxStatusBar::HitTestField(const wxPoint& point) const
 {
+    if (!GetClientRect().Contains(point))
+        return -1;
+    // A field reaches over the bar's whole height, from its left edge to the next field's:
+    // the borders around its rectangle and the gap after it are part of it (and the size grip
+    // of the last one).
+    int found = 0;
     wxRect rect;
-    for (int field = 0; field < kFieldCount; ++field)
-        if (GetFieldRect(field, rect) && rect.Contains(point))
-            return field;
-    // Right of the last field's left edge (over the size grip, say) is the last field.
-    if (GetFieldRect(kModeField, rect) && point.x >= rect.x)
-        return kModeField;
-    return -1;
+    for (int field = 1; field < kFieldCount; ++field)
+        if (GetFieldRect(field, rect) && point.x >= rect.x)
+            found = field;
+    return found;
 }
 
 std::unique_ptr<wxMenu> oxStatusBar::MakeFieldMenu(int field)

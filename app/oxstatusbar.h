@@ -42,7 +42,7 @@ public:
     void FitField(int field);
     // Sets the text and adapts the field's width; true when the width changed.
     bool SetFieldText(const wxString& text, int field, bool force);
-    // The field at a point of the bar: 0..6, or -1.
+    // The field at a point of the bar: 0..6, or -1 outside the bar.
     int HitTestField(const wxPoint& point) const;
 
     // The menu for a click on `field`: remembers the field and the base setting it shows.

@@ -6,7 +6,7 @@
 
 namespace {
 
-enum ButtonId { ID_SAVE_NONE = 0, ID_SAVE_ALL = 1 };
+enum ButtonId { ID_SAVE_NONE = 0, ID_SAVE_ALL = 1, ID_SAVE_STATE = 2 };
 
 } // namespace
 
@@ -22,12 +22,14 @@ ExitSaveDialog::ExitSaveDialog(wxWindow* parent, const wxArrayString& documents)
     sizer->Add(new wxButton(this, ID_SAVE_NONE, "Save &None"), 0, wxALL, 10);
     sizer->Add(new wxButton(this, ID_SAVE_ALL, "Save &All"), 0, wxALL, 10);
     sizer->Add(new wxButton(this, wxID_CANCEL, "&Cancel"), 0, wxALL, 10);
+    sizer->Add(new wxButton(this, ID_SAVE_STATE, "Save &State"), 0, wxALL, 10);
     SetSizerAndFit(sizer);
     Centre();
 
     Bind(wxEVT_BUTTON, &ExitSaveDialog::OnSaveNone, this, ID_SAVE_NONE);
     Bind(wxEVT_BUTTON, &ExitSaveDialog::OnSaveAll, this, ID_SAVE_ALL);
     Bind(wxEVT_BUTTON, &ExitSaveDialog::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, &ExitSaveDialog::OnSaveState, this, ID_SAVE_STATE);
     Bind(wxEVT_CLOSE_WINDOW, &ExitSaveDialog::OnCloseBox, this);
 }
 
@@ -44,6 +46,11 @@ void ExitSaveDialog::OnSaveAll(wxCommandEvent&)
 void ExitSaveDialog::OnCancel(wxCommandEvent&)
 {
     EndModal(kCancel);
+}
+
+void ExitSaveDialog::OnSaveState(wxCommandEvent&)
+{
+    EndModal(kSaveState);
 }
 
 void ExitSaveDialog::OnCloseBox(wxCloseEvent&)

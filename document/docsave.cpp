@@ -28,6 +28,11 @@ constexpr uint32_t kSavePiece = 0x100000;
 constexpr uint64_t kRewriteLimit = 0x100000;
 constexpr uint32_t kOutputPiece = 0x10000;
 
+void ShowOutputFailure(int error)
+{
+    ShowMessage("Couldn't write the output.\n" + wxString(SystemErrorText(error)));
+}
+
 // The live sources that read the same file or device.
 std::vector<DataSource*> SourcesReading(const FileIdentity& target)
 {
@@ -407,10 +412,14 @@ SaveResult HexDoc::WriteRangeToHandle(int fd, uint64_t offset, uint64_t length,
         uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(length - pos, kOutputPiece));
         if (!Read(offset + pos, piece, buffer.data())) {
             std::printf("WriteRangeToHandle(): read at 0x%" PRIX64 " failed.\n", offset + pos);
+            ShowMessage(wxString::Format("Couldn't read the document at 0x%" PRIX64 ".",
+                                         offset + pos));
             return SaveResult::Failed;
         }
         if (!WriteAll(fd, buffer.data(), piece)) {
-            std::printf("WriteRangeToHandle(): write failed, code %d.\n", errno);
+            const int error = errno;
+            std::printf("WriteRangeToHandle(): write failed, code %d.\n", error);
+            ShowOutputFailure(error);
             return SaveResult::Failed;
         }
         pos += piece;
@@ -419,7 +428,9 @@ SaveResult HexDoc::WriteRangeToHandle(int fd, uint64_t offset, uint64_t length,
     }
     bool durable = target.kind == FileKind::Regular || target.kind == FileKind::BlockDeviceNode;
     if (durable && !SyncFile(fd)) {
-        std::printf("WriteRangeToHandle(): fsync failed, code %d.\n", errno);
+        const int error = errno;
+        std::printf("WriteRangeToHandle(): fsync failed, code %d.\n", error);
+        ShowOutputFailure(error);
         return SaveResult::Failed;
     }
     return SaveResult::Saved;

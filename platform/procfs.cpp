@@ -122,8 +122,15 @@ bool ProcFs::ListPids(std::vector<int>& pids, int* error) const
     if (!dir)
         return Fail(error, errno);
     pids.clear();
-    errno = 0;
-    while (dirent* entry = readdir(dir)) {
+    int code = 0;
+    while (true) {
+        // Only readdir's own failure counts; a name too long for strtol is no process.
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) {
+            code = errno;
+            break;
+        }
         const char* name = entry->d_name;
         if (!*name || std::strspn(name, "0123456789") != std::strlen(name))
             continue;
@@ -131,7 +138,6 @@ bool ProcFs::ListPids(std::vector<int>& pids, int* error) const
         if (pid > 0 && pid <= 0x7FFFFFFF)
             pids.push_back(static_cast<int>(pid));
     }
-    int code = errno;
     closedir(dir);
     if (code != 0)
         return Fail(error, code);

@@ -120,7 +120,12 @@ wxString RebuildCommandLine(const wxArrayString& items)
     for (size_t i = 0; i < items.size(); ++i) {
         if (i > 0)
             line += ' ';
-        line += QuoteCommandLineItem(items[i]);
+        // With two arguments or more the first is quoted: the rest then never reads as one
+        // path with blanks, a rule meant for a line typed unsplit.
+        if (i == 1 && items.size() > 2 && !NeedsQuotes(items[i]))
+            line += '"' + items[i] + '"';
+        else
+            line += QuoteCommandLineItem(items[i]);
     }
     return line;
 }

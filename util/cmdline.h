@@ -13,7 +13,8 @@
 // The item in the form the splitter below gives back unchanged: bare when it holds nothing
 // special, otherwise in double quotes with backslashes and double quotes escaped.
 wxString QuoteCommandLineItem(const wxString& item);
-// The items, each quoted as needed, joined by single blanks.
+// The items, each quoted as needed, joined by single blanks; of two arguments or more the
+// first is always quoted, so that the line reads back as the same arguments.
 wxString RebuildCommandLine(const wxArrayString& items);
 // The toolkit's Unix-style splitter (quotes and backslash escapes).
 wxArrayString SplitCommandLine(const wxString& line);

@@ -218,7 +218,10 @@ DiffResult FindNextDifference(HexDoc& doc, uint64_t start, uint64_t end, Progres
         }
         return result;
     }
-    const uint64_t perPiece = std::max<uint64_t>(1, kPiece / n);
+    if (start + 2 * n > size)
+        return result;
+    // The buffer holds no more blocks than the document has after the first.
+    const uint64_t perPiece = std::clamp<uint64_t>(kPiece / n, 1, (size - start - n) / n);
     std::vector<uint8_t> buffer((perPiece + 1) * n);
     if (!doc.Read(start, uint32_t(n), buffer.data()))
         return result;
@@ -271,9 +274,10 @@ DiffResult FindPrevDifference(HexDoc& doc, uint64_t start, uint64_t end, Progres
         }
         return result;
     }
-    if (start + n > size)
+    if (start + n > size || start < n)
         return result;
-    const uint64_t perPiece = std::max<uint64_t>(1, kPiece / n);
+    // The buffer holds no more blocks than the document has before `start`.
+    const uint64_t perPiece = std::clamp<uint64_t>(kPiece / n, 1, start / n);
     std::vector<uint8_t> buffer((perPiece + 1) * n);
     std::vector<uint8_t> after(n);
     if (!doc.Read(start, uint32_t(n), after.data()))

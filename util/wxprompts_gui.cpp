@@ -14,6 +14,7 @@
 
 #include "platform/errors.h"
 #include "platform/filestatus.h"
+#include "util/messagetext.h"
 #include "util/numformat.h"
 #include "util/progressdialog_gui.h"
 
@@ -93,13 +94,13 @@ wxString IdText(const std::string& name, uint32_t id)
 
 bool AskYesNo(const wxString& question, const wxString& caption, wxWindow* parent)
 {
-    wxMessageDialog dialog(parent, question, caption, wxYES_NO | wxICON_QUESTION);
+    wxMessageDialog dialog(parent, FitMessageText(question), caption, wxYES_NO | wxICON_QUESTION);
     return dialog.ShowModal() == wxID_YES;
 }
 
 void WxPrompts::ShowMessage(const wxString& text, const wxString& caption)
 {
-    wxMessageDialog dialog(DialogParent(), text, caption, wxOK);
+    wxMessageDialog dialog(DialogParent(), FitMessageText(text), caption, wxOK);
     dialog.ShowModal();
 }
 
@@ -113,13 +114,13 @@ bool WxPrompts::AskYesNoWithIcon(const wxString& question, const wxString& capti
     const long iconStyle = icon == PromptIcon::Information ? wxICON_INFORMATION
                            : icon == PromptIcon::Error     ? wxICON_ERROR
                                                            : wxICON_QUESTION;
-    wxMessageDialog dialog(DialogParent(), question, caption, wxYES_NO | iconStyle);
+    wxMessageDialog dialog(DialogParent(), FitMessageText(question), caption, wxYES_NO | iconStyle);
     return dialog.ShowModal() == wxID_YES;
 }
 
 YesNoCancel WxPrompts::AskYesNoCancel(const wxString& question, const wxString& caption)
 {
-    wxMessageDialog dialog(DialogParent(), question, caption,
+    wxMessageDialog dialog(DialogParent(), FitMessageText(question), caption,
                            wxYES_NO | wxCANCEL | wxICON_QUESTION);
     switch (dialog.ShowModal()) {
     case wxID_YES: return YesNoCancel::Yes;

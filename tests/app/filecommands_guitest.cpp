@@ -297,6 +297,34 @@ TEST_F(FileCommandsTest, SaveAsOntoTheDocumentsOwnFileKeepsBothIntact)
     EXPECT_EQ(DocumentBytes(doc), "0123456789");
 }
 
+// A failed Save As or file output says what went wrong, once.
+TEST_F(FileCommandsTest, AFailedSaveAsOrWriteSpecialSaysWhatWentWrongOnce)
+{
+    StartEdited(File("source.bin", "0123456789"));
+    const std::string nowhere = folder.File("missing/copy.bin");
+    choosers.saveAnswers.push_back(nowhere);
+    SendCommand(IDM_SAVE_AS);
+    EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"Couldn't open file for output."});
+    prompts.shown.clear();
+    int preselected = -1;
+    wxTEST_DIALOG(SendCommand(IDM_WRITE_SPECIAL), AnswerSpecialOutput(nowhere, &preselected));
+    EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"Couldn't open file for output."});
+
+    // A document whose source cannot be read there: the read failure is the one message, and
+    // no file is left under the name.
+    MemorySource* source = MemorySource::Create(std::vector<uint8_t>(0x30000, 7));
+    source->unreadableStart = 0x20000;
+    source->unreadableEnd = 0x20001;
+    ASSERT_TRUE(Active()->SetDataSource(source));
+    const std::string copy = folder.File("copy.bin");
+    prompts.shown.clear();
+    choosers.saveAnswers.push_back(copy);
+    SendCommand(IDM_SAVE_AS);
+    EXPECT_EQ(prompts.Texts("message"),
+              std::vector<std::string>{"Couldn't read the document at 0x20000."});
+    EXPECT_FALSE(wxFileExists(copy));
+}
+
 TEST_F(FileCommandsTest, ToggleReadOnlyKeepsTheViewsPlaceAndAsksFirstWhenModified)
 {
     const std::string big(0x10000, 'x');

@@ -105,6 +105,19 @@ TEST_F(FrameTest, CloseAsksAboutAModifiedDocumentInAnInactiveTab)
     EXPECT_NE(ReadSetting("WindowPlacement"), "<missing>");
 }
 
+// "Save State" leaves the documents as they are on disk; the settings are written as at every
+// close.
+TEST_F(FrameTest, SaveStateClosesWithoutSavingTheDocuments)
+{
+    WriteSettings("bDefaultReadOnly=0\n");
+    const std::string a = File("a.bin", "aaaa");
+    Start({a});
+    ASSERT_TRUE(m_frame->GetActiveHexWnd()->GetDocument()->PutByte(0, 'X'));
+    wxTEST_DIALOG(EXPECT_TRUE(Close()), AnswerExitSave(ExitSaveDialog::kSaveState));
+    EXPECT_EQ(ReadWholeFile(a), (std::vector<uint8_t>{'a', 'a', 'a', 'a'}));
+    EXPECT_NE(ReadSetting("WindowPlacement"), "<missing>");
+}
+
 TEST_F(FrameTest, SaveAllThatDoesNotSaveKeepsTheFrameOpen)
 {
     WriteSettings("bDefaultReadOnly=0\n");

@@ -18,6 +18,7 @@
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "platform/menukey_gui.h"
 
 namespace {
 
@@ -139,6 +140,18 @@ protected:
         PumpEvents();
     }
 
+    // A text box "abc" docked beside the view, as the side views have them. Multi-line: a
+    // single-line one selects all of its text when it takes the focus.
+    wxTextCtrl* DockTextBox(oxFrame* frame)
+    {
+        auto* docked = new wxTextCtrl(frame, wxID_ANY, "abc", wxDefaultPosition, wxDefaultSize,
+                                      wxTE_MULTILINE);
+        frame->GetDockingManager().AddPane(docked, wxAuiPaneInfo().Name("text").Left());
+        frame->GetDockingManager().Update();
+        PumpEvents();
+        return docked;
+    }
+
     // Presses Delete in a text box that has the focus and its insertion point at the start.
     void PressDeleteAtStart(wxTextCtrl* box)
     {
@@ -236,12 +249,13 @@ TEST_F(MenusTest, EachKeyRunsOneCommandAndWriteSpecialOwnsCtrlShiftS)
         if (!accel)
             continue;
         ++withKey;
-        EXPECT_TRUE(keys.emplace(accel->GetFlags(), accel->GetKeyCode()).second)
+        // "Save A&ll" shows the key of "Write special", above it.
+        EXPECT_EQ(keys.emplace(accel->GetFlags(), accel->GetKeyCode()).second,
+                  item->GetId() != IDM_SAVE_ALL)
             << item->GetItemLabel() << " shares its key";
-        if (item->GetId() == IDM_SAVE_ALL)
-            ADD_FAILURE() << "Save All has a key";
     }
-    EXPECT_EQ(withKey, 52);
+    EXPECT_EQ(withKey, 53);
+    EXPECT_EQ(ShownMenuKey(*m_frame->GetMenuBar()->FindItem(IDM_SAVE_ALL)), "Shift+Ctrl+S");
 
     wxKeyEvent key(wxEVT_CHAR_HOOK);
     key.m_keyCode = 'S';
@@ -261,7 +275,7 @@ TEST_F(MenusTest, EveryMenuKeyWorksInTheHexView)
     ASSERT_NE(view, nullptr);
     for (wxMenuItem* item : MenuBarItems(frame)) {
         const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
-        if (!accel)
+        if (!accel || item->GetId() == IDM_SAVE_ALL) // its key is "Write special"'s
             continue;
         frame->ran.clear();
         PressIn(view, *accel);
@@ -272,16 +286,24 @@ TEST_F(MenusTest, EveryMenuKeyWorksInTheHexView)
     }
 }
 
+// Outside the hex view GTK's own menu keys answer: Ctrl+Shift+S, shown beside both items,
+// runs "Write special" alone.
+TEST_F(MenusTest, CtrlShiftSInATextBoxRunsWriteSpecialOnly)
+{
+    auto* frame = Start<RecordingFrame>({});
+    wxTextCtrl* docked = DockTextBox(frame);
+    PressIn(docked, wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'S'));
+    EXPECT_TRUE(WaitUntil([&] { return !frame->ran.empty(); }));
+    PumpEvents();
+    EXPECT_EQ(frame->ran, (std::vector<std::pair<std::string, int>>{
+                              {"OnWriteSpecial", IDM_WRITE_SPECIAL}}));
+    EXPECT_EQ(docked->GetValue(), "abc");
+}
+
 TEST_F(MenusTest, TextBoxesKeepThePlainKeys)
 {
     auto* frame = Start<RecordingFrame>({});
-    // A text box docked beside the view, as the side views have them.
-    // Multi-line boxes: a single-line one selects all of its text when it takes the focus.
-    auto* docked = new wxTextCtrl(frame, wxID_ANY, "abc", wxDefaultPosition, wxDefaultSize,
-                                  wxTE_MULTILINE);
-    frame->GetDockingManager().AddPane(docked, wxAuiPaneInfo().Name("text").Left());
-    frame->GetDockingManager().Update();
-    PumpEvents();
+    wxTextCtrl* docked = DockTextBox(frame);
 
     PressDeleteAtStart(docked);
     EXPECT_TRUE(WaitUntil([&] { return docked->GetValue() == "bc"; }));

@@ -267,6 +267,19 @@ TEST_F(ProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds)
     EXPECT_NE(prompts.Texts("message")[0].find("--pid"), std::string::npos);
     EXPECT_EQ(frame->GetHexWnds().size(), 2u);
 
+    // The arguments a and b stay two files, though a file "a b" is there too.
+    for (const char* name : {"a", "b", "a b"})
+        std::ofstream(elsewhere + "/" + name) << name;
+    {
+        ProgramRun fourth;
+        ASSERT_TRUE(fourth.Start(PrivateFolder(folder, "home4"), runtime, elsewhere, {"a", "b"}));
+        EXPECT_TRUE(WaitUntil([&] { return frame->GetHexWnds().size() == 4; }));
+        ASSERT_TRUE(fourth.WaitForEnd());
+    }
+    ASSERT_EQ(frame->GetHexWnds().size(), 4u);
+    EXPECT_EQ(frame->GetHexWnds()[2]->GetTitle(), "a");
+    EXPECT_EQ(frame->GetHexWnds()[3]->GetTitle(), "b");
+
     frame->Destroy();
     PumpEvents();
     wxSetWorkingDirectory(savedCwd);

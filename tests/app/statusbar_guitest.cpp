@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include "app/frame_fixture.h"
+#include "app/waituntil.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 
@@ -166,6 +168,35 @@ TEST_F(StatusBarTest, DoubleClicksPostTheirCommandsAndTheMenuCommandHidesTheBar)
     ASSERT_TRUE(m_frame->ProcessCommand(IDM_VIEW_STATUS_BAR));
     EXPECT_TRUE(bar->IsShown());
     EXPECT_TRUE(m_frame->GetMenuBar()->IsChecked(IDM_VIEW_STATUS_BAR));
+}
+
+// Real double clicks on a field, anywhere over its height: its text's middle, and the edges
+// of the bar above and below it.
+TEST_F(StatusBarTest, ARealDoubleClickTogglesTheByteOrderAndTheMode)
+{
+    ASSERT_NE(StartWithFile("bDefaultReadOnly=0\n"), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return bar->IsShownOnScreen() && bar->GetSize().y > 0; }));
+    int clicks = 0;
+    const auto doubleClick = [&](int field) {
+        wxRect rect;
+        ASSERT_TRUE(bar->GetFieldRect(field, rect));
+        const int heights[] = {rect.y + rect.height / 2, bar->GetClientSize().y - 1, 0};
+        wxUIActionSimulator sim;
+        sim.MouseMove(bar->ClientToScreen(wxPoint(rect.x + rect.width / 2, heights[clicks++ % 3])));
+        PumpEvents();
+        sim.MouseDblClick();
+    };
+    const char* const orders[] = {"Big", "Little"};
+    const char* const modes[] = {"OVR", "INS"};
+    for (int i = 0; i < 3; ++i) {
+        doubleClick(oxStatusBar::kByteOrderField);
+        EXPECT_TRUE(WaitUntil([&] { return Text(3) == orders[i % 2]; })) << i << " " << Text(3);
+    }
+    EXPECT_EQ(view->GetSettings().iByteOrder, 1);
+    for (int i = 0; i < 3; ++i) {
+        doubleClick(oxStatusBar::kModeField);
+        EXPECT_TRUE(WaitUntil([&] { return Text(6) == modes[i % 2]; })) << i << " " << Text(6);
+    }
 }
 
 TEST_F(StatusBarTest, AFrameStartedWithoutTheBarMakesItOnRequest)

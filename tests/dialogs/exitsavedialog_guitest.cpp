@@ -35,30 +35,29 @@ TEST(ExitSaveDialog, EveryButtonButCancelLetsTheCloseGoOn)
     EXPECT_EQ(AnswerWith([](ExitSaveDialog& d) { Press(d, 0); }), ExitSaveDialog::kSaveNone);
     EXPECT_EQ(AnswerWith([](ExitSaveDialog& d) { Press(d, 1); }), ExitSaveDialog::kSaveAll);
     EXPECT_EQ(AnswerWith([](ExitSaveDialog& d) { Press(d, wxID_CANCEL); }), ExitSaveDialog::kCancel);
+    EXPECT_EQ(AnswerWith([](ExitSaveDialog& d) { Press(d, 2); }), ExitSaveDialog::kSaveState);
     // The close box counts as Cancel.
     EXPECT_EQ(AnswerWith([](ExitSaveDialog& d) { d.Close(); }), ExitSaveDialog::kCancel);
     EXPECT_EQ(ExitSaveDialog::kCancel, 0);
 }
 
-TEST(ExitSaveDialog, NamesTheModifiedDocumentsAndOffersNoStateToSave)
+TEST(ExitSaveDialog, NamesTheModifiedDocumentsAndOffersItsFourButtonsInOrder)
 {
     wxArrayString names;
     names.Add("a.bin");
     names.Add("b.bin");
     ExitSaveDialog dialog(nullptr, names);
     EXPECT_EQ(dialog.GetTitle(), "need a title");
-    wxString texts;
-    int buttons = 0;
+    wxString texts, buttons;
     for (wxWindow* child : dialog.GetChildren()) {
         if (auto* text = dynamic_cast<wxStaticText*>(child))
             texts += text->GetLabel() + "|";
-        if (auto* button = dynamic_cast<wxButton*>(child)) {
-            ++buttons;
-            EXPECT_NE(button->GetLabel(), "Save &State");
-        }
+        if (auto* button = dynamic_cast<wxButton*>(child))
+            buttons += wxString::Format("%d %s|", button->GetId(), button->GetLabel());
     }
     EXPECT_EQ(texts, "Need some text|a.bin\nb.bin|");
-    EXPECT_EQ(buttons, 3);
+    EXPECT_EQ(buttons, wxString::Format("0 Save &None|1 Save &All|%d &Cancel|2 Save &State|",
+                                        wxID_CANCEL));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,24 @@ TEST(ProcFs, OwnProcess)
     ASSERT_NE(hit, maps.end());
     EXPECT_EQ(hit->path, exe);
     EXPECT_EQ(hit->permissions[2], 'x');
+}
+
+// Entries that are no process id are passed over, whatever they hold; the others are listed.
+TEST(ProcFs, ListPidsSkipsNamesThatAreNoProcessId)
+{
+    char root[] = "/tmp/procfs_test.XXXXXX";
+    ASSERT_NE(mkdtemp(root), nullptr);
+    const std::string folder = root;
+    const char* names[] = {"12", "3", "99999999999999999999999", "2147483648", "0", "self", "7a"};
+    for (const char* name : names)
+        ASSERT_EQ(mkdir((folder + "/" + name).c_str(), 0700), 0) << name;
+    std::vector<int> pids;
+    int error = 0;
+    EXPECT_TRUE(ProcFs(folder).ListPids(pids, &error)) << error;
+    EXPECT_EQ(pids, (std::vector<int>{3, 12}));
+    for (const char* name : names)
+        rmdir((folder + "/" + name).c_str());
+    rmdir(root);
 }
 
 TEST(ProcFs, FailuresGiveTheErrorCode)

@@ -134,6 +134,28 @@ TEST(CommandLine, InterpretsTheLine)
               wxString::npos);
 }
 
+// A start with the arguments "a" and "b" opens a and b, even when a file "a b" exists; one
+// argument "a b" opens that file.
+TEST(CommandLine, ALineRebuiltFromArgumentsKeepsThemApart)
+{
+    TempFolder folder;
+    InFolder inside(folder.Path());
+    for (const char* name : {"a b", "a", "b"})
+        std::ofstream(name) << "x";
+    const std::vector<std::vector<wxString>> cases = {
+        {"a", "b"}, {"a b"}, {"a", "b", "a b"}, {"a b", "a"}, {"a"},
+    };
+    for (const auto& arguments : cases) {
+        wxArrayString items(1, "ohex");
+        for (const wxString& argument : arguments)
+            items.Add(argument);
+        const wxString line = RebuildCommandLine(items);
+        const CommandLineRequest request = InterpretCommandLine(line);
+        ASSERT_NE(int(request.kind), int(CommandLineRequest::Kind::Error)) << line;
+        EXPECT_EQ(request.files, wxArrayString(arguments.size(), arguments.data())) << line;
+    }
+}
+
 TEST(CommandLine, WildcardsMatchEntriesOfTheFolder)
 {
     TempFolder folder;

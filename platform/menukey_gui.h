@@ -1,0 +1,14 @@
+// A menu item that shows a key another item owns. GTK binds every key a menu item shows;
+// two items showing one key would both be bound, and which one a press runs is GTK's choice.
+#pragma once
+
+#include <wx/string.h>
+
+class wxMenuItem;
+
+// Keeps the key shown beside `item` and unbinds it from the item, so the key runs only the
+// item that binds it too. Call once the item is in its menu bar.
+void ShowMenuKeyUnbound(wxMenuItem& item);
+// The key text shown beside `item` in the menu, as GTK labels it ("Shift+Ctrl+S"); empty
+// for none.
+wxString ShownMenuKey(const wxMenuItem& item);
