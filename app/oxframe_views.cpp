@@ -67,8 +67,7 @@ void oxFrame::AddView(DataView* view, ViewFlag flag)
                               .Name(title)
                               .Caption(title)
                               .Direction(view->GetDefaultDirection())
-                              .BestSize(window->GetSize())
-                              .MinSize(view->GetPaneMinSize()));
+                              .BestSize(window->GetSize()));
     m_sideViews.push_back({view, flag});
     if (m_pActiveHexWnd)
         view->Invalidate(m_pActiveHexWnd, -1);

@@ -14,9 +14,3 @@ long GetFocusedItem(const wxListCtrl* list);
 // measures the shown rows for it, which is slow in a virtual list); -1 asks the toolkit.
 int FitColumnToText(wxListCtrl* list, int column, const wxString& text,
                     int headerWidth = -1);
-// The height a report list needs to show its header and `rows` rows, its columns fitting its
-// width. A virtual list without rows is given one for the measure.
-int ReportListHeight(wxListCtrl* list, int rows);
-// Narrows column `column` so that every other column ends within the client width, but not
-// below `least` pixels; the columns to its right keep their widths.
-void NarrowColumnToFit(wxListCtrl* list, int column, int least);

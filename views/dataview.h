@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class HexDoc;
@@ -28,8 +27,6 @@ public:
     // The pane's name and caption: unique among the views.
     virtual wxString GetTitle() const = 0;
     virtual int GetDefaultDirection() const { return kRight; }
-    // The least size of the view's pane, wxDefaultSize where the docking manager decides.
-    virtual wxSize GetPaneMinSize() const { return wxDefaultSize; }
     // Brings the view up to date from the pending flags; runs at idle time.
     virtual void UpdateView() {}
     // Records a change of `hexWnd` (a set of ChangeFlags; -1 all). A view adopted anew

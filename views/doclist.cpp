@@ -15,8 +15,6 @@
 
 namespace {
 
-// Rows the list shows in its docked pane at the least.
-constexpr int kShownRows = 5;
 constexpr long kFocusedSelected = wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED;
 
 // GTK's list draws its rows in a child window below the header's, and its hit test takes
@@ -74,10 +72,6 @@ DocList::DocList(wxWindow* parent)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pList, 1, wxEXPAND);
     SetSizer(sizer);
-    // The frame docks the view at this size.
-    SetMinSize(wxSize(FromDIP(100), ReportListHeight(m_pList, kShownRows)));
-    SetSize(wxSize(FromDIP(400), GetMinSize().y));
-    m_pList->Bind(wxEVT_SIZE, &DocList::OnListSize, this);
 }
 
 wxListCtrl* DocList::GetList() const
@@ -162,20 +156,8 @@ void DocList::UpdateView()
         return;
     m_bRebuilt = false;
     for (int column = 0; column < kRegionColumns; ++column)
-        m_anFittedWidth[column] =
-            FitColumnToText(m_pList, column, m_longest[column], m_anHeaderWidth[column]);
-    NarrowColumnToFit(m_pList, kColumnItem, m_anHeaderWidth[kColumnItem]);
+        FitColumnToText(m_pList, column, m_longest[column], m_anHeaderWidth[column]);
     m_pList->Thaw();
-}
-
-void DocList::OnListSize(wxSizeEvent& event)
-{
-    // A long item name gives way to the other columns, and takes back what the list gains.
-    if (!m_bRebuilt && m_anFittedWidth[kColumnItem] > 0) {
-        m_pList->SetColumnWidth(kColumnItem, m_anFittedWidth[kColumnItem]);
-        NarrowColumnToFit(m_pList, kColumnItem, m_anHeaderWidth[kColumnItem]);
-    }
-    event.Skip();
 }
 
 void DocList::OnInternalIdle()

@@ -15,7 +15,6 @@
 class wxContextMenuEvent;
 class wxListCtrl;
 class wxListEvent;
-class wxSizeEvent;
 class wxMenu;
 
 class DocList : public DataViewWindow<wxPanel> {
@@ -27,7 +26,6 @@ public:
     explicit DocList(wxWindow* parent);
 
     wxString GetTitle() const override { return "Ranges"; }
-    wxSize GetPaneMinSize() const override { return GetMinSize(); }
     int GetDefaultDirection() const override { return kBottom; }
     void Invalidate(HexWnd* hexWnd, int flags) override;
     // After a rebuild: sizes the columns and lets the list draw again.
@@ -58,7 +56,6 @@ private:
     void SortRows();
     void ClearRows();
 
-    void OnListSize(wxSizeEvent& event);
     void OnItemActivated(wxListEvent& event);
     void OnColumnClick(wxListEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
@@ -73,8 +70,6 @@ private:
     // header alone.
     wxString m_longest[4];
     int m_anHeaderWidth[4] = {};
-    // Each column's width as its text asks, before the item column gives way to the others.
-    int m_anFittedWidth[4] = {};
     // Rebuilt and frozen until the next idle time.
     bool m_bRebuilt = false;
     int m_nRebuilds = 0;
