@@ -322,7 +322,8 @@ TEST_F(HexToolsTest, CopySectorOfADocumentShorterThanASectorAsksNothing)
 // An addend beyond 32 bits is refused with a message and adds nothing; -2147483648 still adds.
 TEST_F(HexToolsTest, Add32RefusesAnAddendThatDoesNotFit)
 {
-    Start({File("words.bin", std::string(8, '\0'))});
+    WriteSettings("bDefaultReadOnly=0\n");
+    Start({File("words.bin", std::string("\x01\0\0\0\0\0\0\0", 8))});
     ASSERT_NE(View(), nullptr);
     HexDoc* doc = View()->GetDocument();
     View()->Select(0, 4, 0, 0, 0);
@@ -331,10 +332,10 @@ TEST_F(HexToolsTest, Add32RefusesAnAddendThatDoesNotFit)
         wxTEST_DIALOG(SendCommand(IDM_ADD32), AnswerRecent(text));
         EXPECT_EQ(prompts.Texts("message"),
                   std::vector<std::string>{std::string("I don't understand ") + text + "."});
-        EXPECT_EQ(doc->ReadU32(0), 0u) << text;
+        EXPECT_EQ(doc->ReadU32(0), 1u) << text;
     }
     wxTEST_DIALOG(SendCommand(IDM_ADD32), AnswerRecent("-2147483648"));
-    EXPECT_EQ(doc->ReadU32(0), 0x80000000u);
+    EXPECT_EQ(doc->ReadU32(0), 0x80000001u);
 }
 
 TEST_F(HexToolsTest, DiagnosticKeysRun)

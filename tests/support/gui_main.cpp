@@ -33,15 +33,19 @@ std::string LogField(const GLogField* fields, gsize count, const char* key)
     return std::string();
 }
 
+std::string g_tolerated;
+
 // Every message still reaches standard error as usual. wxGTK installs no writer of its own
 // unless the program allows it, which these tests never do.
 GLogWriterOutput FailOnWarnings(GLogLevelFlags level, const GLogField* fields, gsize count,
                                 gpointer)
 {
-    if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING))
+    const std::string message = LogField(fields, count, "MESSAGE");
+    const bool tolerated = !g_tolerated.empty() && message.find(g_tolerated) != std::string::npos;
+    if (!tolerated && (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)))
         ADD_FAILURE() << LogField(fields, count, "GLIB_DOMAIN") << " "
                       << (level & G_LOG_LEVEL_WARNING ? "warning" : "critical") << ": "
-                      << LogField(fields, count, "MESSAGE");
+                      << message;
     return g_log_writer_default(level, fields, count, nullptr);
 }
 
@@ -54,6 +58,9 @@ bool OnlyListing(int argc, char** argv)
 }
 
 } // namespace
+
+ToleratedToolkitMessage::ToleratedToolkitMessage(const std::string& part) { g_tolerated = part; }
+ToleratedToolkitMessage::~ToleratedToolkitMessage() { g_tolerated.clear(); }
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,8 @@
 // Helpers for tests that drive real windows.
 #pragma once
 
+#include <string>
+
 #include <wx/image.h>
 #include <wx/window.h>
 
@@ -23,3 +25,13 @@ wxImage CaptureWindow(wxWindow* window);
 // what antialiased text blends.
 int BlendedPixels(const wxImage& image, const wxRect& rect, const wxColour& first,
                   const wxColour& second);
+
+// While it lives, a toolkit message holding `part` does not fail the test: for the rare
+// message that the toolkit itself raises in a setting a test cannot avoid. Name the cause.
+class ToleratedToolkitMessage {
+public:
+    explicit ToleratedToolkitMessage(const std::string& part);
+    ~ToleratedToolkitMessage();
+    ToleratedToolkitMessage(const ToleratedToolkitMessage&) = delete;
+    ToleratedToolkitMessage& operator=(const ToleratedToolkitMessage&) = delete;
+};
