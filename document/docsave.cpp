@@ -232,7 +232,9 @@ bool HexDoc::WriteInPlace(const ByteRange& range)
             return false;
         }
         if (!m_pSource->Write(m_nStartInSource + at, piece, p)) {
-            std::printf("Save() Error code %d from Write()\n", errno);
+            const int error = errno; // the caller shows the reason
+            std::printf("Save() Error code %d from Write()\n", error);
+            errno = error;
             return false;
         }
         at += piece;
