@@ -105,8 +105,14 @@ TEST(ConsoleText, MoreThanAMebibyteKeepsTheLastMebibyte)
 {
     ShownText text(kConsoleTextLimit);
     const std::string line = std::string(99, '.') + "\n";
-    for (int i = 0; i < 12000; ++i)
-        text.Append(std::to_string(i % 10) + line);
+    // Written a hundred lines at a time: the display is checked against the whole text after
+    // every write.
+    for (int i = 0; i < 12000; i += 100) {
+        std::string lines;
+        for (int k = i; k < i + 100; ++k)
+            lines += std::to_string(k % 10) + line;
+        text.Append(lines);
+    }
     EXPECT_LE(text.Text().size(), kConsoleTextLimit);
     EXPECT_GT(text.Text().size(), kConsoleTextLimit - line.size() - 1);
     EXPECT_EQ(text.Text().substr(text.Text().size() - 101), "9" + line);
