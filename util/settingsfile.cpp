@@ -14,6 +14,7 @@
 #include "platform/fileio.h"
 #include "util/settingkeys.h"
 #include "util/userprompts.h"
+#include "util/visibletext.h"
 
 const char kSettingsFileName[] = "O_Hex.ini";
 const char kStructuresFileName[] = "structures.ini";
@@ -141,6 +142,11 @@ public:
     {
         if (line.find(wxUniChar(0)) != wxString::npos)
             return "a zero character";
+        for (wxUniChar c : line) {
+            const wxUint32 code = c.GetValue();
+            if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+                return "a character that is no Unicode character";
+        }
         size_t i = 0;
         while (i < line.length() && wxIsspace(line[i]))
             ++i;
@@ -217,7 +223,8 @@ std::string CheckedSettingsText(const wxString& text, const wxString& path)
         const wxString line = text.substr(start, end - start);
         ++number;
         if (const char* reason = checker.Check(line))
-            Note(wxString::Format("%s, line %zu skipped (%s): %s\n", path, number, reason, line));
+            Note(wxString::Format("%s, line %zu skipped (%s): %s\n", path, number, reason,
+                                  VisibleText(line)));
         else
             kept << line << '\n';
         start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
