@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/utf8lead.h"
+
 namespace {
 
 const char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
@@ -9,31 +11,6 @@ const char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
 bool IsContinuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
-}
-
-// The length of the character that `lead` starts, with the range its second byte must lie in
-// (which refuses overlong forms, surrogates and values past U+10FFFF); 0 for no valid lead.
-size_t SequenceLength(unsigned char lead, unsigned char& low, unsigned char& high)
-{
-    low = 0x80;
-    high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-        return 4;
-    }
-    return 0;
 }
 
 size_t CountCharacters(const std::string& text, size_t end)
@@ -61,8 +38,8 @@ std::string ConsoleText::Decode(const char* data, size_t size)
             ++i;
             continue;
         }
-        unsigned char low = 0, high = 0;
-        const size_t length = SequenceLength(lead, low, high);
+        uint8_t low = 0, high = 0;
+        const size_t length = size_t(Utf8SequenceLength(lead, low, high));
         size_t valid = length ? 1 : 0;
         while (valid && valid < length && i + valid < bytes.size()) {
             const auto next = static_cast<unsigned char>(bytes[i + valid]);

@@ -6,6 +6,7 @@
 #include "document/hexdoc.h"
 #include "platform/codepage.h"
 #include "util/textbytes.h"
+#include "util/utf8lead.h"
 #include "util/visibletext.h"
 
 namespace {
@@ -46,28 +47,13 @@ void DecodeUtf8(const uint8_t* bytes, uint32_t count, TextBuilder& out)
             out.Put(lead, ++i);
             continue;
         }
-        int following = 0;
-        uint32_t value = 0;
-        // The second byte's range rules out overlong forms, surrogates and values past
-        // U+10FFFF.
-        uint8_t low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            following = 1;
-            value = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            following = 2;
-            value = lead & 0x0F;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            following = 3;
-            value = lead & 0x07;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
+        uint8_t low = 0, high = 0;
+        const int following = Utf8SequenceLength(lead, low, high) - 1;
+        if (following < 1) {
             out.Put(kReplacementChar, ++i);
             continue;
         }
+        uint32_t value = lead & (0x7F >> (following + 1));
         uint32_t next = i + 1;
         bool complete = true;
         for (int k = 0; k < following; ++k, ++next) {
