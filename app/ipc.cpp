@@ -5,8 +5,8 @@
 #include <wx/filename.h>
 
 #include "app/oxframe.h"
+#include "models/cmdline.h"
 #include "platform/userruntime.h"
-#include "util/cmdline.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/oxapp.h"
-#include "util/cmdline.h"
+#include "models/cmdline.h"
 
 wxIMPLEMENT_APP_NO_MAIN(oxApp);
 

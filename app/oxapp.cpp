@@ -7,12 +7,12 @@
 
 #include "app/ipc.h"
 #include "app/oxframe.h"
+#include "models/cmdline.h"
 #include "platform/startup.h"
-#include "util/cmdline.h"
-#include "util/guihooks_gui.h"
 #include "util/sysutil.h"
 #include "util/userprompts.h"
-#include "util/wxprompts_gui.h"
+#include "widgets/guihooks_gui.h"
+#include "widgets/wxprompts_gui.h"
 
 bool oxApp::OnInit()
 {

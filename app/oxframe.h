@@ -13,7 +13,7 @@
 
 #include "hexview/clipboardmanager.h"
 #include "hexview/hexwndowner.h"
-#include "util/appsettings.h"
+#include "settings/appsettings.h"
 
 class DataView;
 class DisasmView;

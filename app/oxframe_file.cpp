@@ -15,14 +15,14 @@
 #include "dialogs/recentchoice.h"
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
+#include "formats/lnkfile.h"
 #include "hexview/hexwnd.h"
 #include "platform/fdname.h"
 #include "platform/fifooutput.h"
 #include "platform/fileio.h"
-#include "util/appsettings.h"
-#include "util/lnkfile.h"
+#include "settings/appsettings.h"
+#include "settings/settingsfile.h"
 #include "util/numformat.h"
-#include "util/settingsfile.h"
 #include "util/userprompts.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "platform/beep.h"
-#include "util/appsettings.h"
+#include "settings/appsettings.h"
 #include "util/stopwatch.h"
 
 void oxFrame::OnFind(wxCommandEvent&)

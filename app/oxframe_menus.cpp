@@ -6,23 +6,23 @@
 
 #include <wx/menu.h>
 
-#include "document/hexdoc.h"
 #include "app/filechoosers.h"
 #include "app/oxstatusbar.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/copyformatdialog.h"
-#include "dialogs/histogramdialog.h"
-#include "dialogs/stringcollectdialog.h"
-#include "dialogs/settingsdialog.h"
 #include "dialogs/fontdialog.h"
 #include "dialogs/fontwidthdialog.h"
+#include "dialogs/histogramdialog.h"
+#include "dialogs/settingsdialog.h"
+#include "dialogs/stringcollectdialog.h"
+#include "document/hexdoc.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "platform/fontface_gui.h"
 #include "platform/menukey_gui.h"
-#include "util/appsettings.h"
+#include "settings/appsettings.h"
+#include "settings/viewsettings.h"
 #include "util/userprompts.h"
-#include "util/viewsettings.h"
 
 // The single ids come before the range so that they win over it.
 // clang-format off

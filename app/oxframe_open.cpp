@@ -9,9 +9,9 @@
 #include <wx/utils.h>
 
 #include "hexview/hexwnd.h"
+#include "models/cmdline.h"
 #include "platform/fileio.h"
-#include "util/appsettings.h"
-#include "util/cmdline.h"
+#include "settings/appsettings.h"
 #include "util/processlist.h"
 #include "util/userprompts.h"
 

@@ -1,6 +1,6 @@
 // The frame's tools over whole documents: the comparison of two tabs (the views' F9), ZIP
 // recovery, the compressibility test, the steps to the next and previous binary character and
-// the byte-order swaps. Their engines are display-free (document/, util/bytetools).
+// the byte-order swaps. Their engines are display-free (tools/).
 #include "app/oxframe.h"
 #include "app/oxstatusbar.h"
 
@@ -11,17 +11,16 @@
 #include <wx/choicdlg.h>
 #include <wx/filename.h>
 
-#include "document/buffercompare.h"
-#include "document/compressibility.h"
 #include "document/datasource.h"
 #include "document/hexdoc.h"
-#include "document/ziprecovery.h"
-#include "hexview/hexwnd.h"
-#include "app/oxstatusbar.h"
 #include "hexview/displaypane.h"
+#include "hexview/hexwnd.h"
 #include "platform/beep.h"
-#include "util/appsettings.h"
-#include "util/bytetools.h"
+#include "settings/appsettings.h"
+#include "tools/buffercompare.h"
+#include "tools/bytetools.h"
+#include "tools/compressibility.h"
+#include "tools/ziprecovery.h"
 #include "util/numformat.h"
 #include "util/scrollmath.h"
 #include "util/userprompts.h"

@@ -8,7 +8,7 @@
 #include "app/spawnhandler.h"
 #include "dialogs/stringcollectdialog.h"
 #include "hexview/changeflags.h"
-#include "util/settingsfile.h"
+#include "settings/settingsfile.h"
 #include "views/dataview.h"
 #include "views/disasmview.h"
 #include "views/dochistoryview.h"

@@ -7,7 +7,7 @@
 
 #include <wx/statusbr.h>
 
-#include "util/statusfields.h"
+#include "models/statusfields.h"
 
 class HexWnd;
 class wxFrame;

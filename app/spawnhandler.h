@@ -7,7 +7,7 @@
 
 #include <wx/string.h>
 
-#include "util/pipepump.h"
+#include "tools/pipepump.h"
 
 class HexDoc;
 class oxFrame;

@@ -32,20 +32,20 @@
 #include <libdis.h>
 #include <wx/init.h>
 
-#include "document/buffercompare.h"
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/search.h"
+#include "formats/disasmlisting.h"
+#include "formats/fatvolume.h"
+#include "formats/peexports.h"
 #include "platform/spawn.h"
-#include "util/pipepump.h"
 #include "support/peimage.h"
-#include "util/disasmlisting.h"
+#include "tools/buffercompare.h"
+#include "tools/hextools.h"
+#include "tools/histogram.h"
+#include "tools/pipepump.h"
+#include "tools/stringscan.h"
 #include "util/numformat.h"
-#include "util/fatvolume.h"
-#include "util/hextools.h"
-#include "util/histogram.h"
-#include "util/peexports.h"
-#include "util/stringscan.h"
 #include "util/userprompts.h"
 
 extern char** environ;

@@ -7,7 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 
-#include "util/abouttext.h"
+#include "models/abouttext.h"
 
 AboutDialog::AboutDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "About O.Hex")
 {

@@ -9,8 +9,8 @@
 #include <wx/pen.h>
 #include <wx/window.h>
 
-#include "util/bargeometry.h"
-#include "util/dblbufwindow_gui.h"
+#include "models/bargeometry.h"
+#include "widgets/dblbufwindow_gui.h"
 
 // Sent to the parent when the mouse selects another bar; the integer is the new bar, -1 when
 // the pointer was dragged off every bar.

@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "util/copyformatcheck.h"
+#include "models/copyformatcheck.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <wx/dialog.h>
 #include <wx/panel.h>
 
-#include "util/copyformat.h"
+#include "models/copyformat.h"
 
 class wxChoice;
 class wxComboBox;

@@ -11,7 +11,7 @@
 
 #include "dialogs/charlistvalidator.h"
 #include "dialogs/recentchoice.h"
-#include "util/appsettings.h"
+#include "settings/appsettings.h"
 #include "util/bytebuffer.h"
 #include "util/stopwatch.h"
 

@@ -11,7 +11,7 @@
 
 #include <wx/dialog.h>
 
-#include "util/findpattern.h"
+#include "models/findpattern.h"
 
 class AppSettings;
 class oxRecentChoice;

@@ -8,8 +8,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "models/cellsizes.h"
 #include "platform/fontface_gui.h"
-#include "util/cellsizes.h"
 
 wxBEGIN_EVENT_TABLE(FontWidthChooserDialog, wxDialog)
     EVT_BUTTON(wxID_OK, FontWidthChooserDialog::OnOK)

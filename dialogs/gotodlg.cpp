@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 
 #include "dialogs/recentchoice.h"
-#include "util/appsettings.h"
+#include "settings/appsettings.h"
 #include "util/numformat.h"
 
 namespace {

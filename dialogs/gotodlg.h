@@ -7,7 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/panel.h>
 
-#include "util/gotologic.h"
+#include "models/gotologic.h"
 
 class AppSettings;
 class oxRecentChoice;

@@ -10,8 +10,8 @@
 
 #include "hexview/hexwnd.h"
 #include "hexview/paintrules.h"
-#include "util/listctrlutil_gui.h"
 #include "util/numformat.h"
+#include "widgets/listctrlutil_gui.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <wx/dialog.h>
 
 #include "dialogs/barviewctrl.h"
-#include "util/histogram.h"
-#include "util/palette.h"
+#include "settings/palette.h"
+#include "tools/histogram.h"
 
 class HexWnd;
 class wxListCtrl;

@@ -5,8 +5,8 @@
 
 #include <wx/dialog.h>
 
+#include "models/driverows.h"
 #include "platform/sysblock.h"
-#include "util/driverows.h"
 
 class wxCheckBox;
 class wxListCtrl;

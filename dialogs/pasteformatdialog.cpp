@@ -4,7 +4,7 @@
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 
-#include "util/pasteinterpret.h"
+#include "models/pasteinterpret.h"
 
 PasteFormatDialog::PasteFormatDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Paste Format")
 {

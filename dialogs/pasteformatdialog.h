@@ -9,7 +9,7 @@ class PasteFormatDialog : public wxDialog {
 public:
     explicit PasteFormatDialog(wxWindow* parent);
 
-    // The chosen paste mode (util/pasteinterpret.h); "&Auto" until another is chosen.
+    // The chosen paste mode (models/pasteinterpret.h); "&Auto" until another is chosen.
     int GetMode() const;
     wxRadioBox* GetFormatBox() const { return m_format; }
 

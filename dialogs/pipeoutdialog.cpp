@@ -6,8 +6,8 @@
 #include <wx/stattext.h>
 
 #include "dialogs/recentchoice.h"
-#include "util/appsettings.h"
-#include "util/commandargs.h"
+#include "settings/appsettings.h"
+#include "tools/commandargs.h"
 
 namespace {
 

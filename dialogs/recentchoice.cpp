@@ -3,7 +3,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "util/recenthistory.h"
+#include "settings/recenthistory.h"
 
 wxBEGIN_EVENT_TABLE(oxRecentChoice, wxComboBox)
     // Enter must not press the dialog's default button behind the caller's back.

@@ -17,8 +17,8 @@
 
 #include "dialogs/recentchoice.h"
 #include "hexview/paintrules.h"
-#include "util/settingslogic.h"
-#include "util/viewsettings.h"
+#include "settings/settingslogic.h"
+#include "settings/viewsettings.h"
 
 namespace {
 

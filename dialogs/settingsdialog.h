@@ -7,7 +7,7 @@
 #include <wx/dialog.h>
 
 #include "dialogs/barviewctrl.h"
-#include "util/palette.h"
+#include "settings/palette.h"
 
 class ViewSettings;
 class oxRecentChoice;

@@ -14,10 +14,10 @@
 #include <wx/utils.h>
 
 #include "dialogs/charlistvalidator.h"
-#include "util/listctrlutil_gui.h"
 #include "util/numformat.h"
 #include "util/stopwatch.h"
 #include "util/userprompts.h"
+#include "widgets/listctrlutil_gui.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <wx/weakref.h>
 
 #include "hexview/hexwnd.h"
-#include "util/stringscan.h"
+#include "tools/stringscan.h"
 
 class wxCheckBox;
 class wxNotebook;

@@ -6,8 +6,8 @@
 
 #include "platform/spawn.h"
 #include "support.h"
-#include "util/cmdline.h"
-#include "util/commandargs.h"
+#include "models/cmdline.h"
+#include "tools/commandargs.h"
 
 namespace {
 

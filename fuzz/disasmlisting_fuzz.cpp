@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support.h"
-#include "util/disasmlisting.h"
+#include "formats/disasmlisting.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -9,8 +9,8 @@
 
 #include "document/hexdoc.h"
 #include "support.h"
-#include "util/fatdescription.h"
-#include "util/fatvolume.h"
+#include "formats/fatdescription.h"
+#include "formats/fatvolume.h"
 #include "util/userprompts.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "support.h"
-#include "util/findpattern.h"
+#include "models/findpattern.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // (8 bytes each), then the typed text.
 #include "document/hexdoc.h"
 #include "support.h"
-#include "util/gotologic.h"
+#include "models/gotologic.h"
 #include "util/numformat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -6,8 +6,8 @@
 
 #include "document/hexdoc.h"
 #include "support.h"
-#include "util/fatvolume.h"
-#include "util/hextools.h"
+#include "formats/fatvolume.h"
+#include "tools/hextools.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

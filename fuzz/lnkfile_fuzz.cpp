@@ -1,7 +1,7 @@
 // `.desktop` link files: the input is the file's text, parsed directly and read back from a
 // file through CLnkFile, which must agree.
 #include "support.h"
-#include "util/lnkfile.h"
+#include "formats/lnkfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

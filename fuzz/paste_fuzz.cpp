@@ -3,7 +3,7 @@
 // page (an unknown one included); the rest is the clipboard data.
 #include "platform/codepage.h"
 #include "support.h"
-#include "util/pasteinterpret.h"
+#include "models/pasteinterpret.h"
 
 namespace {
 

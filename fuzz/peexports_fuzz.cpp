@@ -3,7 +3,7 @@
 // must lie in what the reader claims about the document.
 #include "document/hexdoc.h"
 #include "support.h"
-#include "util/peexports.h"
+#include "formats/peexports.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -17,12 +17,12 @@
 #include <wx/mstream.h>
 
 #include "support.h"
-#include "util/appsettings.h"
-#include "util/palette.h"
-#include "util/placement.h"
-#include "util/settingsfile.h"
-#include "util/settingslogic.h"
-#include "util/viewsettings.h"
+#include "settings/appsettings.h"
+#include "settings/palette.h"
+#include "settings/placement.h"
+#include "settings/settingsfile.h"
+#include "settings/settingslogic.h"
+#include "settings/viewsettings.h"
 
 namespace {
 

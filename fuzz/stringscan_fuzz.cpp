@@ -3,8 +3,8 @@
 // meets the minimum; the histogram of the same range counts every byte once.
 #include "document/hexdoc.h"
 #include "support.h"
-#include "util/histogram.h"
-#include "util/stringscan.h"
+#include "tools/histogram.h"
+#include "tools/stringscan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,7 +8,7 @@
 #include "document/hexdoc.h"
 #include "document/unsaveddatasource.h"
 #include "support.h"
-#include "util/stringtext.h"
+#include "models/stringtext.h"
 #include "util/textbytes.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "support.h"
-#include "util/structparser.h"
+#include "formats/structparser.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "document/ziprecovery.h"
+#include "tools/ziprecovery.h"
 #include "support.h"
-#include "util/ziplocal.h"
+#include "formats/ziplocal.h"
 
 namespace {
 

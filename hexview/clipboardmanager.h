@@ -16,8 +16,8 @@
 
 #include "document/segmentblob.h"
 #include "hexview/hexdataobject.h"
-#include "util/copyformat.h"
-#include "util/pasteinterpret.h"
+#include "models/copyformat.h"
+#include "models/pasteinterpret.h"
 
 // What a paste found on the clipboard.
 struct ClipboardContent {

@@ -4,8 +4,8 @@
 
 #include <wx/debug.h>
 
+#include "settings/viewsettings.h"
 #include "util/numformat.h"
-#include "util/viewsettings.h"
 
 namespace {
 

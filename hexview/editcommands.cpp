@@ -8,8 +8,8 @@
 #include "document/segmentblob.h"
 #include "hexview/clipboardmanager.h"
 #include "hexview/displaypane.h"
+#include "models/pasteinterpret.h"
 #include "platform/beep.h"
-#include "util/pasteinterpret.h"
 #include "util/userprompts.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "document/selection.h"
+#include "models/copyformat.h"
 #include "util/bytebuffer.h"
-#include "util/copyformat.h"
 
 class ClipboardManager;
 class DisplayPane;

@@ -5,8 +5,8 @@
 #include <cwchar>
 
 #include "platform/codepage.h"
+#include "settings/viewsettings.h"
 #include "util/stopwatch.h"
-#include "util/viewsettings.h"
 
 namespace {
 

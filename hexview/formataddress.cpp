@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "settings/viewsettings.h"
 #include "util/numformat.h"
-#include "util/viewsettings.h"
 
 int FormatAddress(const ViewSettings& settings, uint64_t docStart, uint64_t offset,
                   wchar_t* buffer, size_t bufferSize)

@@ -15,7 +15,7 @@
 #include "hexview/formataddress.h"
 #include "hexview/hexwndowner.h"
 #include "hexview/layout.h"
-#include "util/appsettings.h"
+#include "settings/appsettings.h"
 #include "util/userprompts.h"
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include "document/docview.h"
 #include "document/selection.h"
+#include "formats/fatvolume.h"
 #include "hexview/autoscroll.h"
 #include "hexview/caret.h"
 #include "hexview/changeflags.h"
@@ -27,10 +28,9 @@
 #include "hexview/paintrules.h"
 #include "hexview/selectionmodel.h"
 #include "hexview/shownsource.h"
-#include "util/dblbufwindow_gui.h"
-#include "util/fatvolume.h"
+#include "settings/viewsettings.h"
 #include "util/scrollmath.h"
-#include "util/viewsettings.h"
+#include "widgets/dblbufwindow_gui.h"
 
 class DataSource;
 class HexDoc;

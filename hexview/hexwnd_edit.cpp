@@ -8,7 +8,7 @@
 #include "hexview/hexwnd.h"
 #include "hexview/hexwndowner.h"
 #include "platform/beep.h"
-#include "util/appsettings.h"
+#include "settings/appsettings.h"
 #include "util/scrollmath.h"
 
 using ScrollMath::kScrollToCursor;

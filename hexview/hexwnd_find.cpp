@@ -6,8 +6,8 @@
 #include "document/hexdoc.h"
 #include "document/search.h"
 #include "hexview/hexwnd.h"
+#include "tools/searchplan.h"
 #include "util/scrollmath.h"
-#include "util/searchplan.h"
 #include "util/userprompts.h"
 
 using ScrollMath::kScrollToCursor;

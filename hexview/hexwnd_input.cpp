@@ -11,7 +11,7 @@
 #include "hexview/keystate.h"
 #include "platform/beep.h"
 #include "platform/codepage.h"
-#include "util/appsettings.h"
+#include "settings/appsettings.h"
 #include "util/scrollmath.h"
 #include "util/userprompts.h"
 

@@ -6,7 +6,7 @@
 #include "hexview/formataddress.h"
 #include "hexview/hexwnd.h"
 #include "hexview/layout.h"
-#include "util/appsettings.h"
+#include "settings/appsettings.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "document/hexdoc.h"
 #include "hexview/hexwnd.h"
+#include "models/shownlines.h"
 #include "util/numformat.h"
-#include "util/shownlines.h"
 
 namespace {
 

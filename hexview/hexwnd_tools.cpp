@@ -1,5 +1,5 @@
 // The hex view's tool commands and diagnostic keys: each asks what it needs, runs its engine
-// (util/hextools.h, util/fatvolume.h) and shows the outcome.
+// (tools/hextools.h, formats/fatvolume.h) and shows the outcome.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -19,10 +19,10 @@
 #include "hexview/hexwndowner.h"
 #include "hexview/keystate.h"
 #include "platform/beep.h"
-#include "util/hextools.h"
+#include "tools/hextools.h"
 #include "util/numformat.h"
-#include "util/stopwatch.h"
 #include "util/scrollmath.h"
+#include "util/stopwatch.h"
 #include "util/userprompts.h"
 
 using ScrollMath::kScrollToCursor;

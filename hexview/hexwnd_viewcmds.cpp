@@ -10,7 +10,7 @@
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
-#include "util/appsettings.h"
+#include "settings/appsettings.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "hexview/formataddress.h"
 #include "hexview/linegeometry.h"
+#include "settings/viewsettings.h"
 #include "util/numformat.h"
-#include "util/viewsettings.h"
 
 namespace {
 

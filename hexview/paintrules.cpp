@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "hexview/linegeometry.h"
-#include "util/palette.h"
-#include "util/viewsettings.h"
+#include "settings/palette.h"
+#include "settings/viewsettings.h"
 
 uint32_t GetValueColor(const oxPalette& palette, uint8_t value)
 {

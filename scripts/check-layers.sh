@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Fails when an include runs upward through the layers: platform/ includes nothing of ours
-# above it; util/ and document/ (one library) include nothing of the GUI folders; hexview/,
-# dialogs/ and views/ include nothing of app/. A display-free file of util/, document/ or
-# platform/ includes no *_gui header either, as those build into the GUI library. Prints every
-# offending line.
+# Fails when an include runs upward through the floors of the code, lowest first:
+#   platform/                       the system and the toolkit behind a thin layer
+#   util/                           helpers every floor uses
+#   document/                       the document model and its sources
+#   formats/, settings/             readers of outside formats; the settings and their file
+#   tools/                          the engines of the tools, over documents
+#   models/                         the display-free halves of the GUI's features
+#   widgets/                        GUI helpers shared by the windows
+#   hexview/, dialogs/, views/      the windows
+#   app/                            the program
+# A folder includes nothing of a floor above it, nor of another folder on its own floor but
+# hexview/, dialogs/ and views/, which use each other. A display-free file (every file below
+# widgets/ not named *_gui) includes no *_gui header either, as those build into the GUI
+# library. Prints every offending line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +28,7 @@ check() {
     [ ${#existing[@]} -eq 0 ] && return
     local found
     found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<](${above// /|})/" \
-        --include='*.h' --include='*.cpp' "${existing[@]}")
+        --include='*.h' --include='*.cpp' --include='*.inc' "${existing[@]}")
     if [ -n "$found" ]; then
         echo "Upward includes in ${folders// /, } (of ${above// /, }):"
         echo "$found"
@@ -27,12 +36,20 @@ check() {
     fi
 }
 
-check "platform" "util document hexview dialogs views app"
-check "util document" "hexview dialogs views app"
+gui="widgets hexview dialogs views app"
+check "platform" "util document formats settings tools models $gui"
+check "util" "document formats settings tools models $gui"
+check "document" "formats settings tools models $gui"
+check "formats" "settings tools models $gui"
+check "settings" "formats tools models $gui"
+check "tools" "models $gui"
+check "models" "$gui"
+check "widgets" "hexview dialogs views app"
 check "hexview dialogs views" "app"
 
 found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<][^\">]*_gui\.h[\">]" \
-    --include='*.h' --include='*.cpp' util document platform | grep -vE "^[^:]*_gui\.(h|cpp):")
+    --include='*.h' --include='*.cpp' --include='*.inc' platform util document formats settings \
+    tools models | grep -vE "^[^:]*_gui\.(h|cpp):")
 if [ -n "$found" ]; then
     echo "Display-free files that include a GUI header:"
     echo "$found"

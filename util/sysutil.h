@@ -13,7 +13,7 @@
 wxString GetErrorText(int code);
 
 // Prints the text to standard error, shows it in a message box captioned "Oxbow Hex" when the
-// GUI has installed one (see util/guihooks_gui.h), and ends the process with exit code 1.
+// GUI has installed one (see widgets/guihooks_gui.h), and ends the process with exit code 1.
 [[noreturn]] void FatalError(const wxString& text);
 // How FatalError shows its text; nullptr restores the plain standard-error form. Returns the
 // previous one.
@@ -23,7 +23,7 @@ FatalErrorDisplay SetFatalErrorDisplay(FatalErrorDisplay display);
 // Makes the standard streams the debug console: unbuffered, the title printed as the first
 // line and, when standard output is a terminal, set as the terminal's title. When it is not
 // one (a start from a desktop), the installed opener first leads both streams into a console
-// window titled so (see util/consolewindow_gui.h). The application passes "OX Console".
+// window titled so (see widgets/consolewindow_gui.h). The application passes "OX Console".
 void OpenConsole(const wxString& title);
 // How OpenConsole makes a console of the program's own; nullptr for none. Returns the previous
 // one.

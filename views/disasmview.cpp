@@ -9,7 +9,7 @@
 #include "hexview/formataddress.h"
 #include "hexview/hexwnd.h"
 #include "platform/textappend_gui.h"
-#include "util/appsettings.h"
+#include "settings/appsettings.h"
 
 DisasmView::DisasmView(wxWindow* parent)
     : DataViewWindow<wxTextCtrl>(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,

@@ -12,7 +12,7 @@
 
 #include <wx/textctrl.h>
 
-#include "util/disasmlisting.h"
+#include "formats/disasmlisting.h"
 #include "views/dataview.h"
 
 class DisasmView : public DataViewWindow<wxTextCtrl> {

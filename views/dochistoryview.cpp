@@ -6,7 +6,7 @@
 #include "document/undo.h"
 #include "hexview/changeflags.h"
 #include "hexview/hexwnd.h"
-#include "util/listctrlutil_gui.h"
+#include "widgets/listctrlutil_gui.h"
 
 DocHistoryView::DocHistoryView(wxWindow* parent)
     : DataViewWindow<wxListCtrl>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,

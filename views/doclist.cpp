@@ -9,9 +9,9 @@
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
 #include "hexview/hexwnd.h"
-#include "util/listctrlutil_gui.h"
+#include "models/regionlist.h"
 #include "util/numformat.h"
-#include "util/regionlist.h"
+#include "widgets/listctrlutil_gui.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "hexview/changeflags.h"
 #include "hexview/hexwnd.h"
 #include "platform/codepage.h"
-#include "util/listctrlutil_gui.h"
 #include "util/numformat.h"
 #include "util/scrollmath.h"
 #include "util/visibletext.h"
+#include "widgets/listctrlutil_gui.h"
 
 // The rows' texts are made only for the rows shown.
 class ExportView::List : public wxListCtrl {

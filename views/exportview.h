@@ -6,7 +6,7 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 
-#include "util/peexports.h"
+#include "formats/peexports.h"
 #include "views/dataview.h"
 
 class ExportView : public DataViewWindow<wxPanel> {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "document/hexdoc.h"
+#include "formats/fatdescription.h"
+#include "formats/fatvolume.h"
 #include "hexview/hexwnd.h"
-#include "util/fatdescription.h"
-#include "util/fatvolume.h"
 
 FatView::FatView(wxWindow* parent)
     : DataViewWindow<wxTextCtrl>(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,

@@ -8,9 +8,9 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
-#include "util/dblbufwindow_gui.h"
-#include "util/filemapgeometry.h"
+#include "models/filemapgeometry.h"
 #include "views/dataview.h"
+#include "widgets/dblbufwindow_gui.h"
 
 class wxImage;
 

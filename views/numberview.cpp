@@ -5,7 +5,7 @@
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
 #include "hexview/hexwnd.h"
-#include "util/numberlines.h"
+#include "models/numberlines.h"
 
 NumberView::NumberView(wxWindow* parent)
     : DataViewWindow<wxTextCtrl>(parent, wxID_ANY, wxString(), wxDefaultPosition,

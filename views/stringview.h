@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "util/stringtext.h"
+#include "models/stringtext.h"
 #include "views/dataview.h"
 #include "views/selectiontextctrl.h"
 

@@ -10,12 +10,12 @@
 #include <wx/textctrl.h>
 
 #include "document/hexdoc.h"
+#include "formats/structparser.h"
 #include "hexview/formataddress.h"
 #include "hexview/hexwnd.h"
 #include "platform/beep.h"
 #include "util/numformat.h"
 #include "util/scrollmath.h"
-#include "util/structparser.h"
 #include "util/userprompts.h"
 
 namespace {

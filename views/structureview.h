@@ -10,7 +10,7 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 
-#include "util/structinfo.h"
+#include "formats/structinfo.h"
 #include "views/dataview.h"
 
 class wxChoice;

@@ -18,7 +18,7 @@
 #include "hexview/hexwnd.h"
 #include "support/zip_fixtures.h"
 #include "util/numformat.h"
-#include "util/wxprompts_gui.h"
+#include "widgets/wxprompts_gui.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "hexview/hexwnd.h"
 #include "support/fat_fixtures.h"
 #include "support/zip_fixtures.h"
-#include "util/progressdialog_gui.h"
-#include "util/wxprompts_gui.h"
+#include "widgets/progressdialog_gui.h"
+#include "widgets/wxprompts_gui.h"
 
 namespace {
 

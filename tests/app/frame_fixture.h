@@ -16,13 +16,13 @@
 
 #include "app/oxframe.h"
 #include "dialogs/exitsavedialog.h"
+#include "models/cmdline.h"
+#include "settings/appsettings.h"
+#include "settings/settingsfile.h"
+#include "settings/viewsettings.h"
 #include "support/doc_fixtures.h"
 #include "support/guiutil_gui.h"
 #include "support/scripted_prompts.h"
-#include "util/appsettings.h"
-#include "util/cmdline.h"
-#include "util/settingsfile.h"
-#include "util/viewsettings.h"
 #include "views/dataview.h"
 
 // Answers the unsaved-documents question with `choice` instead of showing it.

@@ -18,11 +18,11 @@
 #include "app/waituntil.h"
 #include "dialogs/recentchoice.h"
 #include "document/hexdoc.h"
+#include "formats/fatvolume.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "hexview/keystate.h"
 #include "support/fat_fixtures.h"
-#include "util/fatvolume.h"
 
 namespace {
 

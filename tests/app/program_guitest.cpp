@@ -18,12 +18,12 @@
 #include "app/oxframe.h"
 #include "app/waituntil.h"
 #include "hexview/hexwnd.h"
+#include "models/cmdline.h"
 #include "platform/x11windows_gui.h"
+#include "settings/settingsfile.h"
 #include "support/doc_fixtures.h"
 #include "support/guiutil_gui.h"
 #include "support/scripted_prompts.h"
-#include "util/cmdline.h"
-#include "util/settingsfile.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "hexview/paintrules.h"
+#include "settings/settingslogic.h"
 #include "support/modaldrive_gui.h"
-#include "util/settingslogic.h"
 
 namespace {
 

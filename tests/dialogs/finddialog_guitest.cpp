@@ -9,9 +9,9 @@
 #include "app/waituntil.h"
 #include "dialogs/finddialog.h"
 #include "dialogs/recentchoice.h"
+#include "settings/appsettings.h"
 #include "support/guiutil_gui.h"
 #include "support/modaldrive_gui.h"
-#include "util/appsettings.h"
 
 namespace {
 

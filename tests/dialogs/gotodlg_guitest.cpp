@@ -5,8 +5,8 @@
 
 #include "dialogs/gotodlg.h"
 #include "dialogs/recentchoice.h"
+#include "settings/appsettings.h"
 #include "support/modaldrive_gui.h"
-#include "util/appsettings.h"
 
 namespace {
 

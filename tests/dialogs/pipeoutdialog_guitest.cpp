@@ -4,10 +4,10 @@
 #include <wx/checkbox.h>
 #include <wx/radiobox.h>
 
-#include "dialogs/recentchoice.h"
 #include "dialogs/pipeoutdialog.h"
+#include "dialogs/recentchoice.h"
+#include "settings/appsettings.h"
 #include "support/modaldrive_gui.h"
-#include "util/appsettings.h"
 
 namespace {
 

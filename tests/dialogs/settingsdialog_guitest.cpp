@@ -18,11 +18,11 @@
 #include "app/waituntil.h"
 #include "dialogs/recentchoice.h"
 #include "dialogs/settingsdialog.h"
+#include "settings/settingslogic.h"
+#include "settings/viewsettings.h"
 #include "support/config_fixtures.h"
 #include "support/doc_fixtures.h"
 #include "support/modaldrive_gui.h"
-#include "util/settingslogic.h"
-#include "util/viewsettings.h"
 
 namespace {
 

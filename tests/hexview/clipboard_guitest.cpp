@@ -16,9 +16,9 @@
 #include "hexview/displaypane.h"
 #include "hexview/editcommands.h"
 #include "platform/beep.h"
+#include "settings/viewsettings.h"
 #include "support/doc_fixtures.h"
 #include "support/scripted_prompts.h"
-#include "util/viewsettings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "hexview/changeflags.h"
 #include "hexview/layout.h"
 #include "hexview/selectionmodel.h"
+#include "settings/viewsettings.h"
 #include "support/geometry_fixtures.h"
-#include "util/viewsettings.h"
 
 namespace {
 

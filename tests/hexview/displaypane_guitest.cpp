@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hexview/displaypane.h"
-#include "util/viewsettings.h"
+#include "settings/viewsettings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "hexview/layout.h"
 #include "hexview/linegeometry.h"
 #include "platform/fontface_gui.h"
-#include "util/viewsettings.h"
+#include "settings/viewsettings.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "dialogs/pasteformatdialog.h"
 #include "document/hexdoc.h"
 #include "hexview/clipboardmanager.h"
+#include "models/pasteinterpret.h"
 #include "platform/beep.h"
+#include "settings/appsettings.h"
 #include "support/hexwnd_fixture_gui.h"
-#include "util/appsettings.h"
-#include "util/pasteinterpret.h"
 
 namespace {
 

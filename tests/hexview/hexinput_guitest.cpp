@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include "app/waituntil.h"
 #include "document/hexdoc.h"
 #include "hexview/keystate.h"
 #include "platform/beep.h"
+#include "settings/appsettings.h"
 #include "support/doc_fixtures.h"
-#include "app/waituntil.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
-#include "util/appsettings.h"
 
 namespace {
 

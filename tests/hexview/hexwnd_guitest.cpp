@@ -8,9 +8,9 @@
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
 #include "platform/fontface_gui.h"
+#include "settings/viewsettings.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
-#include "util/viewsettings.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "hexview/layout.h"
 #include "hexview/linegeometry.h"
+#include "settings/viewsettings.h"
 #include "support/geometry_fixtures.h"
-#include "util/viewsettings.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "document/hexdoc.h"
 #include "hexview/paintrules.h"
+#include "settings/viewsettings.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
-#include "util/viewsettings.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "hexview/layout.h"
 #include "hexview/linegeometry.h"
 #include "hexview/paintrules.h"
+#include "settings/viewsettings.h"
 #include "support/geometry_fixtures.h"
-#include "util/viewsettings.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
 #include "hexview/commandids.h"
+#include "settings/appsettings.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
-#include "util/appsettings.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <wx/event.h>
 
 #include "document/hexdoc.h"
+#include "settings/appsettings.h"
+#include "settings/viewsettings.h"
 #include "support/guiutil_gui.h"
-#include "util/appsettings.h"
-#include "util/viewsettings.h"
 
 void RecordingOwner::UpdateViews(HexWnd* view, int changeFlags)
 {

@@ -11,9 +11,9 @@
 
 #include "hexview/hexwnd.h"
 #include "hexview/hexwndowner.h"
+#include "settings/viewsettings.h"
 #include "support/doc_fixtures.h"
 #include "support/scripted_prompts.h"
-#include "util/viewsettings.h"
 
 // Bytes whose value is the low byte of offset x 7 + 3.
 std::vector<uint8_t> TestPattern(size_t size);

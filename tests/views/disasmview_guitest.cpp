@@ -9,10 +9,10 @@
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
 #include "document/hexdoc.h"
+#include "formats/disasmlisting.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "support/doc_fixtures.h"
-#include "util/disasmlisting.h"
 #include "views/disasmview.h"
 
 namespace {

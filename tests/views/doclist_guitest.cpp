@@ -8,7 +8,7 @@
 #include "document/undo.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
-#include "util/regionlist.h"
+#include "models/regionlist.h"
 #include "views/dochistoryview.h"
 #include "views/doclist.h"
 

@@ -5,11 +5,11 @@
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
 #include "document/hexdoc.h"
+#include "formats/fatvolume.h"
 #include "hexview/changeflags.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "support/fat_fixtures.h"
-#include "util/fatvolume.h"
 #include "util/numformat.h"
 #include "views/fatview.h"
 

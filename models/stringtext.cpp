@@ -1,0 +1,207 @@
+#include "models/stringtext.h"
+
+#include <algorithm>
+#include <string>
+
+#include "document/hexdoc.h"
+#include "platform/codepage.h"
+#include "util/textbytes.h"
+#include "util/utf8lead.h"
+#include "util/visibletext.h"
+
+namespace {
+
+// Collects the characters and the end offset of each.
+class TextBuilder {
+public:
+    explicit TextBuilder(uint32_t count) { m_offsets.reserve(size_t(count) + 1); }
+
+    void Put(uint32_t codePoint, uint32_t end)
+    {
+        m_text += codePoint == 0 ? L' ' : wchar_t(codePoint);
+        m_offsets.push_back(end);
+    }
+
+    ShownText Take()
+    {
+        ShownText shown;
+        shown.text = VisibleText(wxString(m_text), LineBreaks::Keep);
+        shown.offsets = std::move(m_offsets);
+        return shown;
+    }
+
+private:
+    std::wstring m_text;
+    std::vector<uint32_t> m_offsets{0};
+};
+
+bool IsSurrogate(uint32_t value) { return value >= 0xD800 && value <= 0xDFFF; }
+
+// A bad sequence gives one U+FFFD for its longest start that could still have been valid.
+void DecodeUtf8(const uint8_t* bytes, uint32_t count, TextBuilder& out)
+{
+    uint32_t i = 0;
+    while (i < count) {
+        const uint8_t lead = bytes[i];
+        if (lead < 0x80) {
+            out.Put(lead, ++i);
+            continue;
+        }
+        uint8_t low = 0, high = 0;
+        const int following = Utf8SequenceLength(lead, low, high) - 1;
+        if (following < 1) {
+            out.Put(kReplacementChar, ++i);
+            continue;
+        }
+        uint32_t value = lead & (0x7F >> (following + 1));
+        uint32_t next = i + 1;
+        bool complete = true;
+        for (int k = 0; k < following; ++k, ++next) {
+            if (next >= count || bytes[next] < low || bytes[next] > high) {
+                complete = false;
+                break;
+            }
+            value = value << 6 | (bytes[next] & 0x3F);
+            low = 0x80;
+            high = 0xBF;
+        }
+        i = next;
+        out.Put(complete ? value : kReplacementChar, i);
+    }
+}
+
+void DecodeUtf16Units(const uint8_t* bytes, uint32_t count, bool bigEndian, TextBuilder& out)
+{
+    const auto unitAt = [&](uint32_t i) {
+        return bigEndian ? uint32_t(bytes[i]) << 8 | bytes[i + 1]
+                         : uint32_t(bytes[i + 1]) << 8 | bytes[i];
+    };
+    uint32_t i = 0;
+    while (count - i >= 2) {
+        const uint32_t unit = unitAt(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && count - i >= 4) {
+            const uint32_t second = unitAt(i + 2);
+            if (second >= 0xDC00 && second <= 0xDFFF) {
+                i += 4;
+                out.Put(0x10000 + ((unit - 0xD800) << 10) + (second - 0xDC00), i);
+                continue;
+            }
+        }
+        i += 2;
+        out.Put(IsSurrogate(unit) ? kReplacementChar : unit, i);
+    }
+    if (i < count)
+        out.Put(kReplacementChar, count);
+}
+
+void DecodeUtf32(const uint8_t* bytes, uint32_t count, bool bigEndian, TextBuilder& out)
+{
+    uint32_t i = 0;
+    for (; count - i >= 4; i += 4) {
+        uint32_t value = 0;
+        for (int k = 0; k < 4; ++k)
+            value = value << 8 | bytes[i + uint32_t(bigEndian ? k : 3 - k)];
+        out.Put(value > 0x10FFFF || IsSurrogate(value) ? kReplacementChar : value, i + 4);
+    }
+    if (i < count)
+        out.Put(kReplacementChar, count);
+}
+
+} // namespace
+
+TextSpan FindTextRun(HexDoc& doc, uint64_t cursor)
+{
+    const uint64_t size = doc.GetSize();
+    TextSpan narrow{cursor, 0, false};
+    while (narrow.length < kMaxStringBytes && cursor + narrow.length < size &&
+           IsTextByte(doc.GetAt(cursor + narrow.length)))
+        ++narrow.length;
+    if (narrow.length > 0)
+        while (narrow.start > 0 && narrow.length < kMaxStringBytes &&
+               IsTextByte(doc.GetAt(narrow.start - 1))) {
+            --narrow.start;
+            ++narrow.length;
+        }
+    if (narrow.length > 1)
+        return narrow;
+
+    const auto isTextUnit = [&doc](uint64_t offset) {
+        uint64_t unit = 0;
+        return doc.ReadInt(offset, 2, unit) && unit <= 127 && IsTextByte(uint8_t(unit));
+    };
+    TextSpan wide{cursor - cursor % 2, 0, true};
+    while (wide.length < kMaxStringBytes && wide.start + wide.length < size &&
+           isTextUnit(wide.start + wide.length))
+        wide.length += 2;
+    if (wide.length > 0)
+        while (wide.start > 0 && wide.length < kMaxStringBytes && isTextUnit(wide.start - 2)) {
+            wide.start -= 2;
+            wide.length += 2;
+        }
+    return wide.length > narrow.length ? wide : narrow;
+}
+
+TextSpan SelectionTextSpan(HexDoc& doc, uint64_t start, uint64_t length)
+{
+    const TextSpan narrow{start, std::min(length, kMaxStringBytes), false};
+    if (narrow.length <= 1)
+        return narrow;
+    std::vector<uint8_t> bytes(narrow.length);
+    if (!doc.Read(start, uint32_t(narrow.length), bytes.data()))
+        return narrow;
+    const uint64_t highParity = doc.GetByteOrder() == 1 ? 0 : 1;
+    for (uint64_t i = 0; i < narrow.length; ++i)
+        if ((start + i) % 2 == highParity && bytes[i] != 0)
+            return narrow;
+    // Whole units from the first even offset.
+    const uint64_t skip = start % 2;
+    const uint64_t units = (narrow.length - skip) / 2;
+    if (units == 0)
+        return narrow;
+    return TextSpan{start + skip, units * 2, true};
+}
+
+ShownText DecodeShownText(const uint8_t* bytes, uint32_t count, TextEncoding encoding, bool wide,
+                          bool bigEndian)
+{
+    TextBuilder out(count);
+    switch (encoding) {
+    case TextEncoding::Auto:
+        if (wide) {
+            DecodeUtf16Units(bytes, count, bigEndian, out);
+        } else {
+            const ByteCharTable& table = *SingleByteTable(0);
+            for (uint32_t i = 0; i < count; ++i)
+                out.Put(uint32_t(table[bytes[i]]), i + 1);
+        }
+        break;
+    case TextEncoding::Ascii:
+        for (uint32_t i = 0; i < count; ++i)
+            out.Put(bytes[i] < 0x80 ? bytes[i] : uint32_t(kReplacementChar), i + 1);
+        break;
+    case TextEncoding::Utf8: DecodeUtf8(bytes, count, out); break;
+    case TextEncoding::Utf16: DecodeUtf16Units(bytes, count, bigEndian, out); break;
+    case TextEncoding::Utf32: DecodeUtf32(bytes, count, bigEndian, out); break;
+    }
+    return out.Take();
+}
+
+ShownText ReadShownText(HexDoc& doc, const TextSpan& span, TextEncoding encoding)
+{
+    // A span is at most one unit over kMaxStringBytes.
+    const uint32_t count = uint32_t(std::min<uint64_t>(span.length, kMaxStringBytes + 1));
+    std::vector<uint8_t> bytes(count);
+    if (!doc.Read(span.start, count, bytes.data()))
+        return ShownText();
+    return DecodeShownText(bytes.data(), count, encoding, span.wide, doc.GetByteOrder() == 1);
+}
+
+void MapTextSelection(const ShownText& shown, long first, long end, uint32_t& offset,
+                      uint32_t& length)
+{
+    const long characters = long(shown.offsets.size()) - 1;
+    first = std::clamp(first, 0L, characters);
+    end = std::clamp(end, first, characters);
+    offset = shown.offsets[size_t(first)];
+    length = shown.offsets[size_t(end)] - offset;
+}

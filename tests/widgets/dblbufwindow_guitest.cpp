@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "widgets/dblbufwindow_gui.h"
+
+TEST(DblBufWindow, BufferIsRecreatedOnlyWhenTheSizeChanges)
+{
+    DblBufWindow window;
+    ASSERT_TRUE(window.ResizeBuffer(40, 30));
+    wxBitmap first = window.GetBuffer();
+    ASSERT_TRUE(window.ResizeBuffer(40, 30));
+    EXPECT_TRUE(window.GetBuffer().IsSameAs(first)) << "same size keeps the bitmap";
+    ASSERT_TRUE(window.ResizeBuffer(41, 30));
+    EXPECT_FALSE(window.GetBuffer().IsSameAs(first));
+    EXPECT_EQ(window.GetBuffer().GetSize(), wxSize(41, 30));
+}
+
+TEST(DblBufWindow, WindowWithoutAreaGetsNoBuffer)
+{
+    DblBufWindow window;
+    for (wxSize size : {wxSize(0, 0), wxSize(0, 20), wxSize(20, 0), wxSize(-1, 5)}) {
+        EXPECT_FALSE(window.ResizeBuffer(size.x, size.y)) << size.x << "x" << size.y;
+        EXPECT_FALSE(window.GetBuffer().IsOk());
+    }
+}

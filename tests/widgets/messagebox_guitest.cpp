@@ -1,0 +1,46 @@
+// A message box shown for real: whatever its text, it fits on the screen.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/display.h>
+
+#include "widgets/wxprompts_gui.h"
+
+namespace {
+
+// Waits in the box's own loop for it to be on the screen, keeps its width and closes it.
+struct BoxWatch {
+    int width = -1;
+    int polls = 0;
+};
+
+gboolean MeasureAndClose(gpointer data)
+{
+    auto* watch = static_cast<BoxWatch*>(data);
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* box = nullptr;
+    for (GList* node = windows; node; node = node->next)
+        if (GTK_IS_MESSAGE_DIALOG(node->data) && gtk_widget_get_mapped(GTK_WIDGET(node->data)))
+            box = GTK_WIDGET(node->data);
+    g_list_free(windows);
+    // Thirty seconds at most: only a fault keeps the box away that long.
+    if (!box && ++watch->polls < 1500)
+        return G_SOURCE_CONTINUE;
+    if (box) {
+        watch->width = gdk_window_get_width(gtk_widget_get_window(box));
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+TEST(MessageBox, AVeryLongFileNameKeepsTheBoxOnTheScreen)
+{
+    const wxString path = "/tmp/" + wxString(100000, 'n') + ".bin";
+    BoxWatch watch;
+    g_timeout_add(20, MeasureAndClose, &watch);
+    WxPrompts().ShowMessage("Couldn't open " + path + ".\nError code 2", "Message");
+    const int screen = wxDisplay(0u).GetGeometry().width;
+    ASSERT_GT(watch.width, 0) << "the box never showed";
+    EXPECT_LE(watch.width, screen);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "widgets/consolewindow_gui.h"
+
+#include <cstdio>
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/textctrl.h>
+
+#include "platform/console.h"
+
+namespace {
+
+const int kShownColumns = 100;
+const int kShownLines = 25;
+
+// Whether another top-level window still keeps the program running: the console only hides
+// then. When the last of them has gone, the toolkit closes the console to end the program.
+bool OtherWindowKeepsRunning(const wxWindow* console)
+{
+    for (const wxWindow* window : wxTopLevelWindows) {
+        const auto* topLevel = static_cast<const wxTopLevelWindow*>(window);
+        if (topLevel != console && topLevel->ShouldPreventAppExit() &&
+            !topLevel->IsBeingDeleted() && !wxPendingDelete.Member(topLevel))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+oxConsoleWindow::oxConsoleWindow(const wxString& title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDisplay().GetClientArea().GetTopLeft())
+{
+    m_textCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    m_textCtrl->SetFont(wxFontInfo(wxNORMAL_FONT->GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
+    const wxSize text = m_textCtrl->GetTextExtent(wxString('M', kShownColumns));
+    SetClientSize(text.x, text.y * kShownLines);
+    Bind(wxEVT_CLOSE_WINDOW, &oxConsoleWindow::OnClose, this);
+    Bind(wxEVT_THREAD, &oxConsoleWindow::OnPosted, this);
+}
+
+oxConsoleWindow::~oxConsoleWindow()
+{
+    // Its reader posts to this window until it has stopped.
+    m_capture.reset();
+}
+
+void oxConsoleWindow::Write(const char* data, size_t size)
+{
+    const ConsoleText::Change change = m_text.Append(data, size);
+    if (change.removed > 0)
+        m_textCtrl->Remove(0, long(change.removed));
+    if (!change.added.empty())
+        m_textCtrl->AppendText(wxString::FromUTF8(change.added));
+}
+
+void oxConsoleWindow::Post(const char* data, size_t size)
+{
+    if (m_inbox.Put(data, size))
+        wxQueueEvent(this, new wxThreadEvent);
+}
+
+bool oxConsoleWindow::CaptureStandardStreams(std::string& error)
+{
+    auto capture = std::make_unique<StandardStreamCapture>();
+    if (!capture->Start([this](const char* data, size_t size) { Post(data, size); }, error))
+        return false;
+    m_capture = std::move(capture);
+    return true;
+}
+
+void oxConsoleWindow::OnClose(wxCloseEvent& event)
+{
+    if (event.CanVeto() && OtherWindowKeepsRunning(this)) {
+        Hide();
+        event.Veto();
+        return;
+    }
+    Destroy();
+}
+
+void oxConsoleWindow::OnPosted(wxThreadEvent&)
+{
+    const std::string bytes = m_inbox.Take();
+    Write(bytes.data(), bytes.size());
+}
+
+void OpenConsoleWindow(const wxString& title)
+{
+    auto* window = new oxConsoleWindow(title);
+    std::string error;
+    if (!window->CaptureStandardStreams(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        window->Destroy();
+        return;
+    }
+    window->ShowWithoutActivating();
+}

@@ -1,0 +1,47 @@
+// The debug console's own window, for a start whose standard output is no terminal (from a
+// desktop): a top-level frame at the display's top-left that shows, in a read-only
+// fixed-width text, the last 1 MiB written to standard output and error. Closing it hides it;
+// it never keeps the program running and takes no focus when it opens.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <wx/frame.h>
+
+#include "models/consoletext.h"
+
+class StandardStreamCapture;
+class wxTextCtrl;
+class wxThreadEvent;
+
+class oxConsoleWindow : public wxFrame {
+public:
+    explicit oxConsoleWindow(const wxString& title);
+    ~oxConsoleWindow() override;
+
+    // Shows bytes as written (GUI thread only).
+    void Write(const char* data, size_t size);
+    // Write from any thread: the bytes show when the GUI thread next handles its events.
+    void Post(const char* data, size_t size);
+    // Leads standard output and error into the window while it lives. False, with the reason
+    // in `error`, when they cannot be led there.
+    bool CaptureStandardStreams(std::string& error);
+
+    bool ShouldPreventAppExit() const override { return false; }
+    wxTextCtrl* GetTextCtrl() const { return m_textCtrl; }
+
+private:
+    void OnClose(wxCloseEvent& event);
+    void OnPosted(wxThreadEvent& event);
+
+    wxTextCtrl* m_textCtrl;
+    ConsoleText m_text;
+    ConsoleInbox m_inbox;
+    std::unique_ptr<StandardStreamCapture> m_capture;
+};
+
+// OpenConsole's window opener (util/sysutil.h): shows the window without activating it and
+// leads the streams into it. When they cannot be led there, it says why on standard error and
+// opens no window.
+void OpenConsoleWindow(const wxString& title);

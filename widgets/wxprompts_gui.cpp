@@ -1,0 +1,189 @@
+#include "widgets/wxprompts_gui.h"
+
+#include <type_traits> // wx/weakref.h needs it and does not include it
+
+#include <wx/app.h>
+#include <wx/datetime.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/weakref.h>
+
+#include "platform/errors.h"
+#include "platform/filestatus.h"
+#include "util/messagetext.h"
+#include "util/numformat.h"
+#include "widgets/progressdialog_gui.h"
+
+namespace {
+
+class DialogProgress;
+
+// The progress window shown last and still up, if any.
+DialogProgress* g_shownProgress = nullptr;
+
+class DialogProgress : public ProgressSink {
+public:
+    DialogProgress(uint64_t maximum, wxWindow* parent, const wxString& message,
+                   const wxString& title, unsigned intervalMs)
+        : m_focus(wxWindow::FindFocus()),
+          m_dialog(std::make_unique<oxProgressDialog>(maximum, parent, message, title,
+                                                      intervalMs)),
+          m_outer(g_shownProgress)
+    {
+        g_shownProgress = this;
+    }
+    ~DialogProgress() override
+    {
+        g_shownProgress = m_outer;
+        // Deleted at once, not at idle time, so that the windows it disabled work again.
+        m_dialog.reset();
+        // GTK forgets the focus of a window while it is disabled: it goes back where it was.
+        if (m_focus && m_focus->IsShownOnScreen() && m_focus->IsEnabled())
+            m_focus->SetFocus();
+    }
+    DialogProgress(const DialogProgress&) = delete;
+    DialogProgress& operator=(const DialogProgress&) = delete;
+
+    bool UpdateProgress(uint64_t position, bool withRate, const wxString& extra) override
+    {
+        return m_dialog->UpdateProgress(position, withRate, extra);
+    }
+    wxWindow* GetWindow() const { return m_dialog.get(); }
+
+private:
+    // Taken before the dialog disables the windows under it.
+    wxWeakRef<wxWindow> m_focus;
+    std::unique_ptr<oxProgressDialog> m_dialog;
+    DialogProgress* m_outer;
+};
+
+// A box or question asked while a progress window is up is modal over that window: over the
+// main frame, which the progress window disables, it could go behind the progress window.
+wxWindow* DialogParent()
+{
+    if (g_shownProgress)
+        return g_shownProgress->GetWindow();
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+wxString TimeText(int64_t seconds)
+{
+    return wxDateTime(time_t(seconds)).Format("%Y-%m-%d %H:%M:%S");
+}
+
+wxString ModeText(uint32_t mode)
+{
+    wxString letters;
+    const char* rwx = "rwxrwxrwx";
+    for (int bit = 0; bit < 9; ++bit)
+        letters += (mode & (0400u >> bit)) ? rwx[bit] : '-';
+    return wxString::Format("%04o (%s)", mode, letters);
+}
+
+wxString IdText(const std::string& name, uint32_t id)
+{
+    return name.empty() ? wxString::Format("%u", id)
+                        : wxString::Format("%s (%u)", wxString::FromUTF8(name), id);
+}
+
+} // namespace
+
+bool AskYesNo(const wxString& question, const wxString& caption, wxWindow* parent)
+{
+    wxMessageDialog dialog(parent, FitMessageText(question), caption, wxYES_NO | wxICON_QUESTION);
+    return dialog.ShowModal() == wxID_YES;
+}
+
+void WxPrompts::ShowMessage(const wxString& text, const wxString& caption)
+{
+    wxMessageDialog dialog(DialogParent(), FitMessageText(text), caption, wxOK);
+    dialog.ShowModal();
+}
+
+bool WxPrompts::AskYesNo(const wxString& question, const wxString& caption)
+{
+    return ::AskYesNo(question, caption, DialogParent());
+}
+
+bool WxPrompts::AskYesNoWithIcon(const wxString& question, const wxString& caption, PromptIcon icon)
+{
+    const long iconStyle = icon == PromptIcon::Information ? wxICON_INFORMATION
+                           : icon == PromptIcon::Error     ? wxICON_ERROR
+                                                           : wxICON_QUESTION;
+    wxMessageDialog dialog(DialogParent(), FitMessageText(question), caption, wxYES_NO | iconStyle);
+    return dialog.ShowModal() == wxID_YES;
+}
+
+YesNoCancel WxPrompts::AskYesNoCancel(const wxString& question, const wxString& caption)
+{
+    wxMessageDialog dialog(DialogParent(), FitMessageText(question), caption,
+                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    switch (dialog.ShowModal()) {
+    case wxID_YES: return YesNoCancel::Yes;
+    case wxID_NO: return YesNoCancel::No;
+    default: return YesNoCancel::Cancel;
+    }
+}
+
+bool WxPrompts::AskSaveFileName(const wxString& title, const wxString& defaultPath,
+                                wxString& path)
+{
+    wxFileName name(defaultPath);
+    wxFileDialog dialog(DialogParent(), title, name.GetPath(), name.GetFullName(),
+                        wxFileSelectorDefaultWildcardStr, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    return true;
+}
+
+void WxPrompts::ShowFileProperties(const wxString& path)
+{
+    FileStatus status;
+    int errorCode = 0;
+    if (!ReadFileStatus(path, status, errorCode)) {
+        ShowMessage(wxString::Format("Couldn't read the properties of \"%s\".\n%s", path,
+                                     wxString::FromUTF8(SystemErrorText(errorCode))),
+                    "Message");
+        return;
+    }
+    const std::pair<wxString, wxString> rows[] = {
+        {"Name", path},
+        {"Kind", DescribeFileKind(status.kind)},
+        {"Size", FormatDecimalGrouped(status.size) + " bytes"},
+        {"Modified", TimeText(status.modified)},
+        {"Accessed", TimeText(status.accessed)},
+        {"Changed", TimeText(status.changed)},
+        {"Mode", ModeText(status.mode)},
+        {"Owner", IdText(status.ownerName, status.ownerId) + ", group " +
+                      IdText(status.groupName, status.groupId)},
+    };
+
+    wxDialog dialog(DialogParent(), wxID_ANY, "Properties of " + wxFileName(path).GetFullName());
+    auto* grid = new wxFlexGridSizer(2, wxSize(12, 4));
+    for (const auto& row : rows) {
+        grid->Add(new wxStaticText(&dialog, wxID_ANY, row.first + ":"));
+        grid->Add(new wxStaticText(&dialog, wxID_ANY, row.second));
+    }
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(grid, 1, wxALL | wxEXPAND, 12);
+    column->Add(dialog.CreateButtonSizer(wxOK), 0, wxALL | wxEXPAND, 8);
+    dialog.SetSizerAndFit(column);
+    dialog.ShowModal();
+}
+
+std::unique_ptr<ProgressSink> WxPrompts::StartProgress(uint64_t maximum, const wxString& message,
+                                                       const wxString& title, unsigned intervalMs)
+{
+    return std::make_unique<DialogProgress>(maximum, DialogParent(), message, title, intervalMs);
+}
+
+void InstallWxPrompts()
+{
+    static WxPrompts prompts;
+    InstallPrompts(&prompts);
+}
