@@ -11,6 +11,7 @@
 #include "hexview/hexwnd.h"
 #include "hexview/paintrules.h"
 #include "util/numformat.h"
+#include "widgets/contextmenu_gui.h"
 #include "widgets/listctrlutil_gui.h"
 
 namespace {
@@ -82,10 +83,7 @@ void HistogramView::OnContextMenu(wxContextMenuEvent& event)
     wxMenu menu;
     menu.AppendCheckItem(kIdLogScale, "&Log scale")->Check(m_bLogScale);
     menu.AppendCheckItem(kIdSnapToPeak, "&Snap to closest peak")->Check(m_bSnapToPeak);
-    const wxPoint at = event.GetPosition() == wxDefaultPosition
-                           ? wxDefaultPosition
-                           : ScreenToClient(event.GetPosition());
-    const int chosen = GetPopupMenuSelectionFromUser(menu, at);
+    const int chosen = GetPopupMenuSelectionFromUser(menu, ContextMenuPoint(*this, event));
     if (chosen == kIdLogScale)
         ToggleLogScale();
     else if (chosen == kIdSnapToPeak)

@@ -17,6 +17,7 @@
 #include "util/numformat.h"
 #include "util/stopwatch.h"
 #include "util/userprompts.h"
+#include "widgets/contextmenu_gui.h"
 #include "widgets/listctrlutil_gui.h"
 
 namespace {
@@ -301,10 +302,7 @@ void StringCollectDialog::OnContextMenu(wxContextMenuEvent& event)
     wxMenu menu;
     menu.AppendCheckItem(kIdHexOffset, "Hex Offset")->Check(m_bHexOffsets);
     menu.AppendCheckItem(kIdRelativeOffset, "Relative Offset")->Check(m_bRelativeOffsets);
-    const wxPoint at = event.GetPosition() == wxDefaultPosition
-                           ? wxDefaultPosition
-                           : ScreenToClient(event.GetPosition());
-    PopupMenu(&menu, at);
+    PopupMenu(&menu, ContextMenuPoint(*this, event));
 }
 
 void StringCollectDialog::OnHexOffset(wxCommandEvent&)

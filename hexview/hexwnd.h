@@ -354,6 +354,8 @@ private:
     EditSettings GetEditSettings() const;
     // The owner's clipboard; none without an owner or a document to edit.
     ClipboardManager* EditClipboard() const;
+    // The clipboard to paste from; none, with a beep, in a read-only view.
+    ClipboardManager* PasteClipboard();
 
     // Handlers of the event table: the scrolling ones in hexwnd_scroll.cpp, the others
     // beside their features.

@@ -29,6 +29,16 @@ ClipboardManager* HexWnd::EditClipboard() const
     return m_pDoc && m_pOwner ? m_pOwner->GetViewClipboard() : nullptr;
 }
 
+ClipboardManager* HexWnd::PasteClipboard()
+{
+    ClipboardManager* clipboard = EditClipboard();
+    if (clipboard && IsReadOnly()) {
+        Beep();
+        return nullptr;
+    }
+    return clipboard;
+}
+
 void HexWnd::OnSelectAll(wxCommandEvent&)
 {
     if (!m_pDoc)
@@ -84,13 +94,9 @@ void HexWnd::OnDelete(wxCommandEvent&)
 
 void HexWnd::OnPaste(wxCommandEvent&)
 {
-    ClipboardManager* clipboard = EditClipboard();
+    ClipboardManager* clipboard = PasteClipboard();
     if (!clipboard)
         return;
-    if (IsReadOnly()) {
-        Beep();
-        return;
-    }
     std::optional<Selection> after =
         EditPaste(*clipboard, *m_pDoc, GetSelection(), GetEditSettings());
     if (after)
@@ -99,13 +105,9 @@ void HexWnd::OnPaste(wxCommandEvent&)
 
 void HexWnd::OnPasteAs(wxCommandEvent&)
 {
-    ClipboardManager* clipboard = EditClipboard();
+    ClipboardManager* clipboard = PasteClipboard();
     if (!clipboard)
         return;
-    if (IsReadOnly()) {
-        Beep();
-        return;
-    }
     auto askMode = [this](int& mode) {
         PasteFormatDialog dialog(this);
         if (dialog.ShowModal() != wxID_OK)

@@ -13,6 +13,7 @@
 #include "util/numformat.h"
 #include "util/scrollmath.h"
 #include "util/visibletext.h"
+#include "widgets/contextmenu_gui.h"
 #include "widgets/listctrlutil_gui.h"
 
 // The rows' texts are made only for the rows shown.
@@ -161,9 +162,7 @@ void ExportView::OnContextMenu(wxContextMenuEvent& event)
     wxMenu menu;
     menu.Append(ID_GOTO_TABLE, "Go to exports table");
     menu.Append(ID_GOTO_NAME, "Go to selected name");
-    const wxPoint position = event.GetPosition();
-    // From the keyboard the menu opens where the toolkit puts it.
-    PopupMenu(&menu, position == wxDefaultPosition ? wxDefaultPosition : ScreenToClient(position));
+    PopupMenu(&menu, ContextMenuPoint(*this, event));
 }
 
 void ExportView::OnGoToExportTable(wxCommandEvent&)
