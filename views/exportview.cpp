@@ -15,25 +15,7 @@
 #include "util/visibletext.h"
 #include "widgets/contextmenu_gui.h"
 #include "widgets/listctrlutil_gui.h"
-
-// The rows' texts are made only for the rows shown.
-class ExportView::List : public wxListCtrl {
-public:
-    explicit List(ExportView* view)
-        : wxListCtrl(view, ID_LIST, wxDefaultPosition, wxSize(-1, 50),
-                     wxLC_REPORT | wxLC_VIRTUAL),
-          m_view(view)
-    {
-    }
-
-    wxString OnGetItemText(long item, long column) const override
-    {
-        return m_view->GetCellText(item, column);
-    }
-
-private:
-    ExportView* m_view;
-};
+#include "widgets/virtualreportlist_gui.h"
 
 wxBEGIN_EVENT_TABLE(ExportView, wxPanel)
     EVT_LIST_ITEM_ACTIVATED(ExportView::ID_LIST, ExportView::OnItemActivated)
@@ -46,7 +28,10 @@ ExportView::ExportView(wxWindow* parent)
     : DataViewWindow<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                               wxTAB_TRAVERSAL | wxNO_BORDER)
 {
-    m_pList = new List(this);
+    m_pList = new VirtualReportList(this, ID_LIST, wxSize(-1, 50), 0, wxListCtrlNameStr,
+                                    [this](long item, long column) {
+                                        return GetCellText(item, column);
+                                    });
     m_pList->AppendColumn("Name");
     m_pList->AppendColumn("Ord.");
     m_pList->AppendColumn("RVA");

@@ -29,8 +29,6 @@ public:
     void OnGoToSelectedName(wxCommandEvent& event);
 
 private:
-    class List;
-
     void Clear();
     // The rows were read from the followed view's current document.
     bool HoldsCurrentImage() const;
