@@ -227,6 +227,57 @@ private:
     VectorNeedle m_vector;
 };
 
+// Block buffers for searches with threads, kept from one search to the next: a fresh buffer
+// costs a page fault for each of its pages when it is first filled, which over a few
+// hundred MiB takes longer than the search.
+class KeptBuffers {
+public:
+    // `count` buffers of kSearchBlockSize bytes; fewer when memory ran out.
+    explicit KeptBuffers(size_t count)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        std::vector<std::unique_ptr<uint8_t[]>>& kept = Kept();
+        while (m_buffers.size() < count && !kept.empty()) {
+            m_buffers.push_back(std::move(kept.back()));
+            kept.pop_back();
+        }
+        while (m_buffers.size() < count) {
+            m_buffers.push_back(Allocate(kSearchBlockSize));
+            if (!m_buffers.back()) {
+                m_buffers.pop_back();
+                break;
+            }
+        }
+        m_bComplete = m_buffers.size() == count;
+    }
+    ~KeptBuffers()
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        for (std::unique_ptr<uint8_t[]>& buffer : m_buffers)
+            Kept().push_back(std::move(buffer));
+    }
+    KeptBuffers(const KeptBuffers&) = delete;
+    KeptBuffers& operator=(const KeptBuffers&) = delete;
+
+    bool IsComplete() const { return m_bComplete; }
+    uint8_t* operator[](size_t i) const { return m_buffers[i].get(); }
+
+private:
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<std::unique_ptr<uint8_t[]>>& Kept()
+    {
+        static std::vector<std::unique_ptr<uint8_t[]>> kept;
+        return kept;
+    }
+
+    std::vector<std::unique_ptr<uint8_t[]>> m_buffers;
+    bool m_bComplete = false;
+};
+
 // Threads that search blocks beside the calling thread, each block in a slot of its own. A
 // block that one plain piece of the document's own source holds, when the source reads from
 // any thread, is read by the thread that searches it, into that thread's own buffer, so that
@@ -553,17 +604,17 @@ int RangeSearch::RunWithPool(unsigned threads, BlockMatcher& matcher, ProgressSi
                              uint64_t& start, uint64_t& end, wxString* errorText)
 {
     // Enough slots that reading runs ahead of every thread by one block; a buffer for each
-    // slot, for each thread and for the caller.
+    // thread and for the caller, and one for each slot unless one plain piece of the file
+    // holds the whole range, so that every block is read where it is searched.
     const size_t slotCount = threads + 2;
-    std::vector<std::unique_ptr<uint8_t[]>> buffers;
+    uint64_t sourceOffset;
+    const bool allDirect = m_doc.FindSourceSpan(m_nLow, m_nHigh - m_nLow, sourceOffset);
+    KeptBuffers buffers(threads + 1 + (allDirect ? 0 : slotCount));
+    if (!buffers.IsComplete())
+        return kNoPool;
     std::vector<uint8_t*> own;
-    for (size_t i = 0; i < slotCount + threads + 1; ++i) {
-        buffers.push_back(Allocate(m_nWindow));
-        if (!buffers.back())
-            return kNoPool;
-        if (i >= slotCount)
-            own.push_back(buffers.back().get());
-    }
+    for (size_t i = 0; i <= threads; ++i)
+        own.push_back(buffers[i]);
     ScanPool pool(threads, slotCount, *m_doc.GetSource(), std::move(own), m_pNeedle, m_nLength,
                   m_bFold, !m_bBackward);
     struct Pending {
@@ -583,7 +634,7 @@ int RangeSearch::RunWithPool(unsigned threads, BlockMatcher& matcher, ProgressSi
             ScanPool::Job job;
             job.count = next.count;
             if (!m_doc.FindSourceSpan(next.start, next.count, job.sourceOffset)) {
-                job.buffer = buffers[slot].get();
+                job.buffer = buffers[threads + 1 + slot];
                 if (!m_doc.ReadFromSegments(next.start, uint32_t(next.count), job.buffer)) {
                     readFailed = true;
                     break;
