@@ -330,33 +330,41 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_slots[slot] = {job, false, {}};
+            Slot& s = m_slots[slot];
+            s = {job, false, {}, s.round + 1};
             m_queue.push_back(slot);
         }
         m_work.notify_one();
     }
 
     // While the slot's block is not done, the caller does the next block no thread has
-    // started on (the slot's own first, when it is among them).
+    // started on (the slot's own first, when it is among them). When every block has been
+    // started, it reads and searches the slot's block itself too, if a thread reads it, and
+    // takes whichever outcome comes first: a thread that the system has stopped for another
+    // program then never holds the search up.
     Outcome Wait(size_t slot)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        bool doneHere = false;
         while (!m_slots[slot].finished) {
-            if (m_queue.empty()) {
+            size_t taken = slot;
+            if (!m_queue.empty()) {
+                auto queued = std::find(m_queue.begin(), m_queue.end(), slot);
+                taken = queued != m_queue.end() ? *queued : m_queue.front();
+                m_queue.erase(queued != m_queue.end() ? queued : m_queue.begin());
+            } else if (doneHere || m_slots[slot].job.buffer) {
+                // A block read already may be folded in place by the thread searching it.
                 m_done.wait(lock);
                 continue;
+            } else {
+                doneHere = true;
             }
-            auto queued = std::find(m_queue.begin(), m_queue.end(), slot);
-            if (queued == m_queue.end())
-                queued = m_queue.begin();
-            const size_t taken = *queued;
-            m_queue.erase(queued);
             const Job job = m_slots[taken].job;
+            const uint64_t round = m_slots[taken].round;
             lock.unlock();
             const Outcome outcome = Do(job, m_callerMatcher, m_buffers.back());
             lock.lock();
-            m_slots[taken].outcome = outcome;
-            m_slots[taken].finished = true;
+            Finish(taken, round, outcome);
         }
         return m_slots[slot].outcome;
     }
@@ -366,7 +374,19 @@ private:
         Job job;
         bool finished = false;
         Outcome outcome;
+        uint64_t round = 0; // counts the jobs the slot has had
     };
+
+    // The first outcome of the slot's job of that round counts.
+    void Finish(size_t slot, uint64_t round, const Outcome& outcome)
+    {
+        Slot& s = m_slots[slot];
+        if (s.round != round || s.finished)
+            return;
+        s.outcome = outcome;
+        s.finished = true;
+        m_done.notify_all();
+    }
 
     Outcome Do(const Job& job, BlockMatcher& matcher, uint8_t* own)
     {
@@ -395,12 +415,11 @@ private:
             const size_t slot = m_queue.front();
             m_queue.pop_front();
             const Job job = m_slots[slot].job;
+            const uint64_t round = m_slots[slot].round;
             lock.unlock();
             const Outcome outcome = Do(job, matcher, own);
             lock.lock();
-            m_slots[slot].outcome = outcome;
-            m_slots[slot].finished = true;
-            m_done.notify_all();
+            Finish(slot, round, outcome);
         }
     }
 
