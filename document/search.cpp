@@ -622,12 +622,14 @@ int RangeSearch::RunHere(BlockMatcher& matcher, ProgressSink* progress, uint64_t
 int RangeSearch::RunWithPool(unsigned threads, BlockMatcher& matcher, ProgressSink* progress,
                              uint64_t& start, uint64_t& end, wxString* errorText)
 {
-    // Enough slots that reading runs ahead of every thread by one block; a buffer for each
-    // thread and for the caller, and one for each slot unless one plain piece of the file
-    // holds the whole range, so that every block is read where it is searched.
-    const size_t slotCount = threads + 2;
+    // A buffer for each thread and for the caller, and one for each slot unless one plain
+    // piece of the file holds the whole range, so that every block is read where it is
+    // searched. Enough slots that reading runs ahead of every thread by one block; slots
+    // without buffers cost nothing, so then the threads get four blocks each ahead, and seldom
+    // find the queue empty and sleep.
     uint64_t sourceOffset;
     const bool allDirect = m_doc.FindSourceSpan(m_nLow, m_nHigh - m_nLow, sourceOffset);
+    const size_t slotCount = allDirect ? 4 * (threads + 1) : threads + 2;
     KeptBuffers buffers(threads + 1 + (allDirect ? 0 : slotCount));
     if (!buffers.IsComplete())
         return kNoPool;
