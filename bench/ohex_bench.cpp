@@ -9,6 +9,7 @@
 #include <sys/statfs.h>
 #include <sys/mman.h>
 #include <sys/statvfs.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,7 @@
 #include "formats/disasmlisting.h"
 #include "formats/fatvolume.h"
 #include "formats/peexports.h"
+#include "platform/processors.h"
 #include "platform/spawn.h"
 #include "support/peimage.h"
 #include "tools/buffercompare.h"
@@ -65,7 +67,7 @@ constexpr int kDisasmViewRuns = 5;
 const char* const kAllRows[] = {"find",      "open",    "insert",    "save-in-place", "save-shift",
                                 "pipe",      "compare", "fat-chain", "fat-map",       "paint",
                                 "filemap",   "sideviews", "exports", "disasm",      "disasm-view",
-                                "diff",      "histogram", "strings", "add32"};
+                                "diff",      "histogram", "strings", "add32", "find-cores"};
 // The differences the compare row scatters over its second file.
 constexpr uint64_t kCompareDifferences = 1000;
 
@@ -89,6 +91,10 @@ struct Options {
     int disasmRuns = 51;
     uint64_t seed = 20240601;
     std::set<std::string> rows{std::begin(kAllRows), std::end(kAllRows)};
+    // The find-cores row: the files searched, and the processors it lets the program use
+    // (none given: 1, 2, 3 and all it may use).
+    std::vector<uint64_t> findCoreSizes{128 * kMiB, kGiB, 4 * kGiB};
+    std::vector<unsigned> findCores;
 };
 
 // ---- Output ----
@@ -579,6 +585,91 @@ void FindRows(const Options& o)
                     "< 1 (ours faster)"));
     AddRow(RatioRow("ignore-case find vs forward find", ignoreCase, forward, 1.3, false, "<= 1.3"));
     AddRow(RatioRow("backward find vs forward find", backward, forward, 1.2, false, "<= 1.2"));
+}
+
+// ---- Find on several core counts ----
+
+// The processors the program may run on now.
+std::vector<int> AllowedProcessors()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    CheckCall(sched_getaffinity(0, sizeof mask, &mask) == 0, "reading the affinity mask");
+    std::vector<int> processors;
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+        if (CPU_ISSET(i, &mask))
+            processors.push_back(i);
+    return processors;
+}
+
+// Confines this thread, and the threads it starts from now on, to `processors`.
+void UseProcessors(const std::vector<int>& processors)
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    for (int i : processors)
+        CPU_SET(i, &mask);
+    CheckCall(sched_setaffinity(0, sizeof mask, &mask) == 0, "setting the affinity mask");
+}
+
+// The forward find of an absent pattern against a plain pread, for each file size and each
+// count of processors (the first ones of those allowed at start, as `taskset -c` gives them),
+// with the count the search saw and the helper threads it took.
+void FindCoresRows(const Options& o)
+{
+    const std::vector<int> allowed = AllowedProcessors();
+    std::vector<unsigned> counts = o.findCores;
+    if (counts.empty())
+        for (unsigned n : {1u, 2u, 3u, unsigned(allowed.size())})
+            if (n <= allowed.size() && std::find(counts.begin(), counts.end(), n) == counts.end())
+                counts.push_back(n);
+    Random random(o.seed + 1);
+    const std::vector<uint8_t> pattern = AbsentPattern(random);
+    for (uint64_t size : o.findCoreSizes) {
+        Fixture file(o.folder, "find-cores");
+        WriteRandomFile(file.Path(), size, o.seed);
+        Check(!MemmemFile(file.Path(), pattern.data(), kPatternLength),
+              "the pattern is in the data");
+        OpenedFile opened(file.Path(), true);
+        HexDoc& doc = opened.Doc();
+        for (unsigned count : counts) {
+            if (count > allowed.size()) {
+                AddMissingRow("find (absent, " + Size(size) + ") on " + std::to_string(count) +
+                                  " cores vs a plain pread",
+                              "only " + std::to_string(allowed.size()) + " cores allowed");
+                continue;
+            }
+            UseProcessors(std::vector<int>(allowed.begin(), allowed.begin() + count));
+            const unsigned seen = UsableProcessorCount();
+            const unsigned helpers = SearchHelperThreads();
+            std::vector<double> ours, plainRead;
+            for (int run = 0; run < o.runs; ++run) {
+                ours.push_back(Seconds([&] {
+                    uint64_t start = 0, end = doc.GetSize();
+                    wxString error;
+                    const int result = SearchRange(doc, pattern.data(), kPatternLength, start,
+                                                   end, true, &error);
+                    Check(result == kSearchNotFound,
+                          "the search did not end in \"not found\": " +
+                              std::string(error.utf8_str().data()));
+                }));
+                plainRead.push_back(Seconds([&] { ReadSequentially(file.Path()); }));
+            }
+            Row row = RatioRow("find (absent, " + Size(size) + ") on " + std::to_string(count) +
+                                   " cores vs a plain pread",
+                               ours, plainRead, 1.5, false, "<= 1.5");
+            const double fastest = *std::min_element(ours.begin(), ours.end());
+            const double fastestRead = *std::min_element(plainRead.begin(), plainRead.end());
+            char notes[160];
+            std::snprintf(notes, sizeof notes,
+                          "the search saw %u cores and took %u helper threads; fastest runs: "
+                          "ours %s, pread %s",
+                          seen, helpers, Duration(fastest).c_str(), Duration(fastestRead).c_str());
+            row.notes.push_back(notes);
+            AddRow(row);
+        }
+        UseProcessors(allowed);
+    }
 }
 
 // A file of `size` bytes repeating `record`, written and synced.
@@ -1604,7 +1695,7 @@ void PrintUsage()
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
         "                      pipe,compare,fat-chain,fat-map,paint,filemap,sideviews,exports,\n"
-        "                      disasm,disasm-view,diff,histogram,strings,add32\n"
+        "                      disasm,disasm-view,diff,histogram,strings,add32,find-cores\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
@@ -1619,8 +1710,11 @@ void PrintUsage()
         "  --save-runs N       runs of the save in place (default 3)\n"
         "  --paint-frames N    frames of each kind of the full repaint (default 500)\n"
         "  --fat-runs N        runs of each FAT row (default 9)\n"
-        "  --search-threads N  threads that search beside the reading one (default: the\n"
-        "                      processors less one, at most 3)\n"
+        "  --find-core-sizes L files searched by the find-cores row (default 128M,1G,4G)\n"
+        "  --find-cores LIST   cores the find-cores row runs on, each count in turn\n"
+        "                      (default 1,2,3 and all the program may use)\n"
+        "  --search-threads N  threads that search beside the calling one (default: the\n"
+        "                      processors it may run on less one, at most 3)\n"
         "  --search-kernel K   plain, vector16 or vector32 (default: the widest)\n"
         "  --disasm-runs N     runs of the disassembly listing (default 51)\n"
         "  --seed N            seed of the data and the insert offsets\n"
@@ -1677,7 +1771,23 @@ Options ParseOptions(int argc, char** argv)
             o.paintFrames = int(count(1));
         else if (arg == "--fat-runs")
             o.fatRuns = int(count(1));
-        else if (arg == "--search-threads")
+        else if (arg == "--find-core-sizes") {
+            o.findCoreSizes.clear();
+            std::stringstream list(value);
+            for (std::string size; std::getline(list, size, ',');)
+                o.findCoreSizes.push_back(ParseSize(size));
+            if (o.findCoreSizes.empty())
+                Fail("--find-core-sizes needs at least one size");
+        } else if (arg == "--find-cores") {
+            o.findCores.clear();
+            std::stringstream list(value);
+            for (std::string n; std::getline(list, n, ',');) {
+                const long cores = std::strtol(n.c_str(), nullptr, 10);
+                if (cores < 1)
+                    Fail("--find-cores needs counts of at least 1");
+                o.findCores.push_back(unsigned(cores));
+            }
+        } else if (arg == "--search-threads")
             SetSearchThreads(int(std::strtol(value.c_str(), nullptr, 10)));
         else if (arg == "--search-kernel") {
             const char* const names[] = {"plain", "vector16", "vector32"};
@@ -1758,6 +1868,9 @@ void DescribeSetting(const Options& o)
         needed = o.bigSize;
     needed = std::max({needed, o.rows.count("find") ? o.findSize : 0,
                        o.rows.count("diff") ? 2 * o.findSize : 0,
+                       o.rows.count("find-cores") ? *std::max_element(o.findCoreSizes.begin(),
+                                                                      o.findCoreSizes.end())
+                                                  : 0,
                        o.rows.count("insert") ? o.insertSize : 0,
                        o.rows.count("pipe") ? o.pipeSize : 0,
                        o.rows.count("compare") ? 2 * o.compareSize : 0});
@@ -1842,6 +1955,8 @@ int main(int argc, char** argv)
         StringsRow(options);
     if (wanted("add32"))
         Add32Row(options, argv[0]);
+    if (wanted("find-cores"))
+        FindCoresRows(options);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);

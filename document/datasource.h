@@ -27,6 +27,10 @@ public:
     virtual bool ReadsScattered() const { return false; }
     // Reads exactly the bytes from `offset` on into `parts`, one after the other.
     virtual bool ReadScattered(uint64_t offset, const ReadPart* parts, size_t count);
+    // Reads exactly `size` bytes as Read does, from any thread, while the source is otherwise
+    // only read: it reports nothing and changes nothing. False where the source cannot (as the
+    // base) or the read fails; the caller then reads through Read.
+    virtual bool ReadConcurrently(uint64_t, uint32_t, uint8_t*) { return false; }
     virtual bool Write(uint64_t offset, uint32_t size, const uint8_t* data);
     // Makes what was written durable; false when that could not be confirmed.
     virtual bool Flush();

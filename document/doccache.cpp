@@ -267,6 +267,18 @@ bool HexDoc::ReadFromSegments(uint64_t offset, uint32_t length, uint8_t* buffer)
     return true;
 }
 
+bool HexDoc::FindSourceSpan(uint64_t offset, uint64_t length, uint64_t& sourceOffset)
+{
+    if (!IsSumWithin(offset, length, m_nSize) || !MoveToSegment(offset))
+        return false;
+    const Segment& s = *m_current;
+    const uint64_t within = offset - m_nCurrentStart;
+    if (s.IsSentinel() || s.m_pSource != m_pSource || s.m_bRepeat || length > s.m_nLength - within)
+        return false;
+    sourceOffset = s.m_nSourceOffset + within;
+    return true;
+}
+
 uint8_t HexDoc::GetAt(uint64_t offset)
 {
     uint8_t value = 0;

@@ -85,6 +85,11 @@ bool FileDataSource::ReadScattered(uint64_t offset, const ReadPart* parts, size_
     return m_fd >= 0 && Checked(ReadScatteredAt(m_fd, offset, parts, count));
 }
 
+bool FileDataSource::ReadConcurrently(uint64_t offset, uint32_t size, uint8_t* buffer)
+{
+    return m_fd >= 0 && ReadAt(m_fd, offset, buffer, size);
+}
+
 bool FileDataSource::Checked(bool read)
 {
     if (read)

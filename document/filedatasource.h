@@ -11,6 +11,7 @@ public:
     bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) override;
     bool ReadsScattered() const override { return true; }
     bool ReadScattered(uint64_t offset, const ReadPart* parts, size_t count) override;
+    bool ReadConcurrently(uint64_t offset, uint32_t size, uint8_t* buffer) override;
     bool Write(uint64_t offset, uint32_t size, const uint8_t* data) override;
     bool Flush() override;
     bool SetSize(uint64_t size) override;

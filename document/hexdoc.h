@@ -158,6 +158,9 @@ public:
     // is, with typed bytes between its pieces) are read with one read of the span they lie
     // in; the pieces of other sources between them on their own.
     bool ReadFromSegments(uint64_t offset, uint32_t length, uint8_t* buffer);
+    // Where [offset, offset + length) lies in the document's own source, when one plain piece
+    // of it holds the whole range.
+    bool FindSourceSpan(uint64_t offset, uint64_t length, uint64_t& sourceOffset);
     uint8_t GetAt(uint64_t offset);
     // The byte order numbers are read in, 0 little-endian, 1 big-endian: the view's, which
     // sets it (HexWnd::SetByteOrder).

@@ -14,9 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "document/datasource.h"
 #include "document/docview.h"
 #include "document/hexdoc.h"
 #include "document/searchkernel.h"
+#include "platform/processors.h"
 #include "util/numformat.h"
 #include "util/scrollmath.h"
 #include "util/userprompts.h"
@@ -41,15 +43,6 @@ SearchKernel CurrentKernel()
     static const SearchKernel widest = SupportedSearchKernels().back();
     const int chosen = g_kernel.load();
     return chosen < 0 ? widest : SearchKernel(chosen);
-}
-
-unsigned ScanThreads()
-{
-    const int chosen = g_threads.load();
-    if (chosen >= 0)
-        return unsigned(chosen);
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? std::min(cores - 1, 3u) : 0;
 }
 
 const CaseFoldTable& FoldTable()
@@ -234,25 +227,90 @@ private:
     VectorNeedle m_vector;
 };
 
-// Threads that search blocks read by the calling thread, each block in a slot of its own;
-// the caller takes the outcomes in its own order, and searches a block itself when no thread
-// has started on it yet, so that a busy machine never makes it wait for one to get a turn.
+// Block buffers for searches with threads, kept from one search to the next: a fresh buffer
+// costs a page fault for each of its pages when it is first filled, which over a few
+// hundred MiB takes longer than the search.
+class KeptBuffers {
+public:
+    // `count` buffers of kSearchBlockSize bytes; fewer when memory ran out.
+    explicit KeptBuffers(size_t count)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        std::vector<std::unique_ptr<uint8_t[]>>& kept = Kept();
+        while (m_buffers.size() < count && !kept.empty()) {
+            m_buffers.push_back(std::move(kept.back()));
+            kept.pop_back();
+        }
+        while (m_buffers.size() < count) {
+            m_buffers.push_back(Allocate(kSearchBlockSize));
+            if (!m_buffers.back()) {
+                m_buffers.pop_back();
+                break;
+            }
+        }
+        m_bComplete = m_buffers.size() == count;
+    }
+    ~KeptBuffers()
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        for (std::unique_ptr<uint8_t[]>& buffer : m_buffers)
+            Kept().push_back(std::move(buffer));
+    }
+    KeptBuffers(const KeptBuffers&) = delete;
+    KeptBuffers& operator=(const KeptBuffers&) = delete;
+
+    bool IsComplete() const { return m_bComplete; }
+    uint8_t* operator[](size_t i) const { return m_buffers[i].get(); }
+
+private:
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<std::unique_ptr<uint8_t[]>>& Kept()
+    {
+        static std::vector<std::unique_ptr<uint8_t[]>> kept;
+        return kept;
+    }
+
+    std::vector<std::unique_ptr<uint8_t[]>> m_buffers;
+    bool m_bComplete = false;
+};
+
+// Threads that search blocks beside the calling thread, each block in a slot of its own. A
+// block that one plain piece of the document's own source holds, when the source reads from
+// any thread, is read by the thread that searches it, into that thread's own buffer, so that
+// its bytes never pass between processors; any other block the caller reads into the slot's
+// buffer first. The caller takes the outcomes in its own order, and does a block itself when
+// no thread has started on it yet, so that a busy machine never makes it wait for one to get
+// a turn.
 class ScanPool {
 public:
     struct Outcome {
         bool found = false;
+        bool readFailed = false; // a block to read here did not read: the caller reads it
         uint64_t position = 0;
     };
+    // Where a block's bytes are: read already into the slot's `buffer`, or (with none) to be
+    // read from the source.
+    struct Job {
+        uint8_t* buffer = nullptr;
+        uint64_t sourceOffset = 0;
+        uint64_t count = 0;
+    };
 
-    ScanPool(unsigned threads, size_t slots, const uint8_t* needle, uint32_t length, bool fold,
-             bool forward)
-        : m_slots(slots), m_pNeedle(needle), m_nLength(length), m_bFold(fold),
-          m_bForward(forward), m_callerMatcher(needle, length, fold, CurrentKernel())
+    // `buffers` holds one block-sized buffer for each thread and one for the caller, last.
+    ScanPool(unsigned threads, size_t slots, DataSource& source, std::vector<uint8_t*> buffers,
+             const uint8_t* needle, uint32_t length, bool fold, bool forward)
+        : m_slots(slots), m_source(source), m_buffers(std::move(buffers)), m_pNeedle(needle),
+          m_nLength(length), m_bFold(fold), m_bForward(forward),
+          m_callerMatcher(needle, length, fold, CurrentKernel())
     {
         // Without threads the caller searches every block itself.
         try {
             for (unsigned i = 0; i < threads; ++i)
-                m_threads.emplace_back(&ScanPool::Work, this);
+                m_threads.emplace_back(&ScanPool::Work, this, m_buffers[i]);
         } catch (const std::system_error&) {
         }
     }
@@ -268,42 +326,85 @@ public:
             thread.join();
     }
 
-    void Submit(size_t slot, uint8_t* block, uint64_t count)
+    void Submit(size_t slot, const Job& job)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_slots[slot] = {block, count, false, {}};
+            Slot& s = m_slots[slot];
+            s = {job, false, {}, s.round + 1};
             m_queue.push_back(slot);
         }
         m_work.notify_one();
     }
 
+    // While the slot's block is not done, the caller does the next block no thread has
+    // started on (the slot's own first, when it is among them). When every block has been
+    // started, it reads and searches the slot's block itself too, if a thread reads it, and
+    // takes whichever outcome comes first: a thread that the system has stopped for another
+    // program then never holds the search up.
     Outcome Wait(size_t slot)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        auto queued = std::find(m_queue.begin(), m_queue.end(), slot);
-        if (queued != m_queue.end()) {
-            m_queue.erase(queued);
-            const Slot job = m_slots[slot];
+        bool doneHere = false;
+        while (!m_slots[slot].finished) {
+            size_t taken = slot;
+            if (!m_queue.empty()) {
+                auto queued = std::find(m_queue.begin(), m_queue.end(), slot);
+                taken = queued != m_queue.end() ? *queued : m_queue.front();
+                m_queue.erase(queued != m_queue.end() ? queued : m_queue.begin());
+            } else if (doneHere || m_slots[slot].job.buffer) {
+                // A block read already may be folded in place by the thread searching it.
+                m_done.wait(lock);
+                continue;
+            } else {
+                doneHere = true;
+            }
+            const Job job = m_slots[taken].job;
+            const uint64_t round = m_slots[taken].round;
             lock.unlock();
-            Outcome outcome;
-            outcome.found = m_callerMatcher.Find(m_bForward, job.block, job.count, job.block,
-                                                 outcome.position);
-            return outcome;
+            const Outcome outcome = Do(job, m_callerMatcher, m_buffers.back());
+            lock.lock();
+            Finish(taken, round, outcome);
         }
-        m_done.wait(lock, [&] { return m_slots[slot].finished; });
         return m_slots[slot].outcome;
     }
 
 private:
     struct Slot {
-        uint8_t* block = nullptr;
-        uint64_t count = 0;
+        Job job;
         bool finished = false;
         Outcome outcome;
+        uint64_t round = 0; // counts the jobs the slot has had
     };
 
-    void Work()
+    // The first outcome of the slot's job of that round counts.
+    void Finish(size_t slot, uint64_t round, const Outcome& outcome)
+    {
+        Slot& s = m_slots[slot];
+        if (s.round != round || s.finished)
+            return;
+        s.outcome = outcome;
+        s.finished = true;
+        m_done.notify_all();
+    }
+
+    Outcome Do(const Job& job, BlockMatcher& matcher, uint8_t* own)
+    {
+        Outcome outcome;
+        // Folding in place is safe: either buffer is the pool's own.
+        uint8_t* bytes = job.buffer;
+        if (!bytes) {
+            bytes = own;
+            if (!m_source.ReadConcurrently(job.sourceOffset, uint32_t(job.count), bytes)) {
+                outcome.readFailed = true;
+                return outcome;
+            }
+        }
+        outcome.found = matcher.Find(m_bForward, bytes, job.count, bytes, outcome.position);
+        return outcome;
+    }
+
+    void Work(uint8_t* own)
     {
         BlockMatcher matcher(m_pNeedle, m_nLength, m_bFold, CurrentKernel());
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -313,16 +414,12 @@ private:
                 return;
             const size_t slot = m_queue.front();
             m_queue.pop_front();
-            Slot job = m_slots[slot];
+            const Job job = m_slots[slot].job;
+            const uint64_t round = m_slots[slot].round;
             lock.unlock();
-            Outcome outcome;
-            // A slot is the pool's own buffer: folding it in place is safe.
-            outcome.found = matcher.Find(m_bForward, job.block, job.count, job.block,
-                                         outcome.position);
+            const Outcome outcome = Do(job, matcher, own);
             lock.lock();
-            m_slots[slot].outcome = outcome;
-            m_slots[slot].finished = true;
-            m_done.notify_all();
+            Finish(slot, round, outcome);
         }
     }
 
@@ -330,6 +427,8 @@ private:
     std::condition_variable m_work, m_done;
     std::deque<size_t> m_queue;
     std::vector<Slot> m_slots;
+    DataSource& m_source;
+    const std::vector<uint8_t*> m_buffers;
     const uint8_t* const m_pNeedle;
     const uint32_t m_nLength;
     const bool m_bFold, m_bForward;
@@ -347,8 +446,8 @@ wxString OffsetMessage(const char* format, uint64_t value)
 
 // One search over [low, high) of a document, block by block, in the search's direction.
 // Blocks are searched in the cache, or in a buffer of the search's own when a block is
-// longer than the cache or the plain scan must fold it. A long range is read block after
-// block on this thread while other threads search the blocks already read; the outcomes are
+// longer than the cache or the plain scan must fold it. A long range is read and searched
+// by other threads beside this one, a few blocks ahead of it (ScanPool); the outcomes are
 // still taken in order, so the match, the progress and an abort are those of one thread.
 class RangeSearch {
 public:
@@ -523,15 +622,22 @@ int RangeSearch::RunHere(BlockMatcher& matcher, ProgressSink* progress, uint64_t
 int RangeSearch::RunWithPool(unsigned threads, BlockMatcher& matcher, ProgressSink* progress,
                              uint64_t& start, uint64_t& end, wxString* errorText)
 {
-    // Enough slots that reading runs ahead of every thread by one block.
-    const size_t slotCount = threads + 2;
-    std::vector<std::unique_ptr<uint8_t[]>> buffers;
-    for (size_t i = 0; i < slotCount; ++i) {
-        buffers.push_back(Allocate(m_nWindow));
-        if (!buffers.back())
-            return kNoPool;
-    }
-    ScanPool pool(threads, slotCount, m_pNeedle, m_nLength, m_bFold, !m_bBackward);
+    // A buffer for each thread and for the caller, and one for each slot unless one plain
+    // piece of the file holds the whole range, so that every block is read where it is
+    // searched. Enough slots that reading runs ahead of every thread by one block; slots
+    // without buffers cost nothing, so then the threads get four blocks each ahead, and seldom
+    // find the queue empty and sleep.
+    uint64_t sourceOffset;
+    const bool allDirect = m_doc.FindSourceSpan(m_nLow, m_nHigh - m_nLow, sourceOffset);
+    const size_t slotCount = allDirect ? 4 * (threads + 1) : threads + 2;
+    KeptBuffers buffers(threads + 1 + (allDirect ? 0 : slotCount));
+    if (!buffers.IsComplete())
+        return kNoPool;
+    std::vector<uint8_t*> own;
+    for (size_t i = 0; i <= threads; ++i)
+        own.push_back(buffers[i]);
+    ScanPool pool(threads, slotCount, *m_doc.GetSource(), std::move(own), m_pNeedle, m_nLength,
+                  m_bFold, !m_bBackward);
     struct Pending {
         Block block;
         size_t slot;
@@ -546,12 +652,17 @@ int RangeSearch::RunWithPool(unsigned threads, BlockMatcher& matcher, ProgressSi
     for (;;) {
         while (!freeSlots.empty() && !allRead && !readFailed) {
             const size_t slot = freeSlots.back();
-            if (!m_doc.ReadFromSegments(next.start, uint32_t(next.count), buffers[slot].get())) {
-                readFailed = true;
-                break;
+            ScanPool::Job job;
+            job.count = next.count;
+            if (!m_doc.FindSourceSpan(next.start, next.count, job.sourceOffset)) {
+                job.buffer = buffers[threads + 1 + slot];
+                if (!m_doc.ReadFromSegments(next.start, uint32_t(next.count), job.buffer)) {
+                    readFailed = true;
+                    break;
+                }
             }
             freeSlots.pop_back();
-            pool.Submit(slot, buffers[slot].get(), next.count);
+            pool.Submit(slot, job);
             pending.push_back({next, slot});
             if (IsLast(next))
                 allRead = true;
@@ -563,8 +674,16 @@ int RangeSearch::RunWithPool(unsigned threads, BlockMatcher& matcher, ProgressSi
             return SearchUnreadable(next, matcher, start, end, errorText);
         const Pending oldest = pending.front();
         pending.pop_front();
-        const ScanPool::Outcome outcome = pool.Wait(oldest.slot);
+        ScanPool::Outcome outcome = pool.Wait(oldest.slot);
         freeSlots.push_back(oldest.slot);
+        if (outcome.readFailed) {
+            // Read here, as a search without threads would, to fail as it does.
+            const uint8_t* bytes = GetBlock(oldest.block.start, oldest.block.count);
+            if (!bytes)
+                return SearchUnreadable(oldest.block, matcher, start, end, errorText);
+            outcome.found = matcher.Find(!m_bBackward, bytes, oldest.block.count, m_buffer.get(),
+                                         outcome.position);
+        }
         if (outcome.found)
             return Found(oldest.block.start + outcome.position, start, end);
         if (!GoOn(oldest.block, progress))
@@ -588,7 +707,7 @@ int RangeSearch::Run(const uint8_t* pattern, uint64_t& start, uint64_t& end, wxS
     if (total > kSearchBlockSize)
         progress = Prompts().StartProgress(total, "Searching...", "O. Hex", 1000);
     // Threads pay off over a few blocks of the cache's size.
-    const unsigned threads = ScanThreads();
+    const unsigned threads = SearchHelperThreads();
     if (threads > 0 && m_nWindow == kSearchBlockSize && total > 2 * m_nWindow) {
         const int result = RunWithPool(threads, matcher, progress.get(), start, end, errorText);
         if (result != kNoPool)
@@ -625,6 +744,14 @@ void SetSearchKernel(SearchKernel kernel)
 void SetSearchThreads(int threads)
 {
     g_threads = threads;
+}
+
+unsigned SearchHelperThreads()
+{
+    const int chosen = g_threads.load();
+    if (chosen >= 0)
+        return unsigned(chosen);
+    return std::min(UsableProcessorCount() - 1, 3u);
 }
 
 int SearchRange(HexDoc& doc, const uint8_t* pattern, uint32_t length, uint64_t& start,

@@ -68,7 +68,9 @@ int SearchRange(HexDoc& doc, const uint8_t* pattern, uint32_t length, uint64_t& 
 
 // For tests and benchmarks: the block scan later searches use (by default the widest this
 // processor runs), and how many threads search blocks beside the one that reads them (by
-// default one fewer than the processors, at most three; 0 searches on the calling thread
-// alone; -1 the default).
+// default one fewer than the processors the calling thread may run on, at most three; 0
+// searches on the calling thread alone; -1 the default).
 void SetSearchKernel(SearchKernel kernel);
 void SetSearchThreads(int threads);
+// The threads a search started now on this thread would take beside it.
+unsigned SearchHelperThreads();

@@ -19,11 +19,9 @@ uint8_t Fold(uint8_t b)
 // The scan, once in SSE2 (which every x86-64 processor has) and once in AVX2.
 #define OHEX_SCAN_WIDTH 16
 #define OHEX_SCAN_NAME Scan16
-#define OHEX_SCAN_MASK Mask16
 #include "document/searchscan.inc"
 #undef OHEX_SCAN_WIDTH
 #undef OHEX_SCAN_NAME
-#undef OHEX_SCAN_MASK
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -33,11 +31,9 @@ uint8_t Fold(uint8_t b)
 #endif
 #define OHEX_SCAN_WIDTH 32
 #define OHEX_SCAN_NAME Scan32
-#define OHEX_SCAN_MASK Mask32
 #include "document/searchscan.inc"
 #undef OHEX_SCAN_WIDTH
 #undef OHEX_SCAN_NAME
-#undef OHEX_SCAN_MASK
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
@@ -111,8 +107,11 @@ bool VectorNeedle::Find(SearchKernel kernel, bool forward, const uint8_t* block,
     if (length == 0 || blockLength < length)
         return false;
     const uint64_t candidates = blockLength - length + 1;
+    const bool folds = (firstCase | secondCase) != 0;
     switch (kernel) {
-    case SearchKernel::Vector32: return Scan32(*this, forward, block, candidates, position);
-    default: return Scan16(*this, forward, block, candidates, position);
+    case SearchKernel::Vector32:
+        return (folds ? Scan32<true> : Scan32<false>)(*this, forward, block, candidates, position);
+    default:
+        return (folds ? Scan16<true> : Scan16<false>)(*this, forward, block, candidates, position);
     }
 }

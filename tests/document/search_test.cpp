@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -235,6 +237,56 @@ TEST_P(SearchScans, FindsMatchesAcrossBlockAndThreadBoundaries)
             }
 }
 
+// Over a file the threads read the blocks they search themselves; a block that an edit has
+// broken up is read by the caller and handed to them.
+TEST_P(SearchScans, FindsInAFileAndInAnEditedOneWhatTheReferenceFinds)
+{
+    const uint64_t size = 5 * B + 100;
+    std::vector<uint8_t> data = RandomBytes(size, 23);
+    const std::vector<uint8_t> pattern = {'q', 'U', 'x', 0xE4, 'z', 1, 2, 'K', 'w', 0, 9, 'M', 'j'};
+    // Across the second forward block boundary, and across the first backward one, once with
+    // the letters' case flipped.
+    for (uint64_t at : {2 * B - 30, size - B - 5, 3 * B + 7}) {
+        std::copy(pattern.begin(), pattern.end(), data.begin() + at);
+        if (at == size - B - 5)
+            for (size_t i = 0; i < pattern.size(); ++i)
+                if (std::isalpha(pattern[i]))
+                    data[at + i] ^= 0x20;
+    }
+    TempFolder folder;
+    const std::string path = folder.File("search.bin");
+    WriteWholeFile(path, data);
+    FileDataSource* source = new FileDataSource(path, false);
+    ASSERT_TRUE(source->IsOpen());
+    HexDoc* doc = source->GetDocs()[0];
+    for (bool edited : {false, true}) {
+        if (edited) {
+            const uint8_t typed = 'T';
+            ASSERT_TRUE(doc->ReplaceAt(2 * B + 5, 0, &typed, 1));
+            data.insert(data.begin() + 2 * B + 5, typed);
+        }
+        const uint64_t end = data.size();
+        for (bool backward : {false, true})
+            for (bool ignoreCase : {false, true})
+                for (uint64_t low : {uint64_t(0), 2 * B}) {
+                    SCOPED_TRACE(std::string(edited ? "edited, " : "") +
+                                 (backward ? "backward, " : "forward, ") +
+                                 (ignoreCase ? "ignoring case, " : "") + "from " +
+                                 std::to_string(low));
+                    const Found expected =
+                        Reference(data, pattern, low, end, backward, ignoreCase);
+                    uint64_t start = backward ? end : low, stop = backward ? low : end;
+                    const int result = SearchRange(*doc, pattern.data(), uint32_t(pattern.size()),
+                                                   start, stop, !ignoreCase);
+                    EXPECT_EQ(result, expected.result);
+                    EXPECT_EQ(start, expected.start);
+                    EXPECT_EQ(stop, expected.end);
+                }
+    }
+    delete doc;
+    source->Release();
+}
+
 TEST_P(SearchScans, CaseFoldingCoversOnlyAsciiLetters)
 {
     CaseFoldTable table;
@@ -342,6 +394,58 @@ TEST(Search, AnUnreadableBlockIsAReadErrorNotAMiss)
         EXPECT_EQ(f.Search(absent, 3 * B, 0, matchCase).result, -2);
         EXPECT_EQ(f.Search(early, 0, 3 * B, matchCase).result, 1);
     }
+}
+
+TEST(Search, HelperThreadsFollowTheProcessorsTheCallerMayRunOn)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> processors;
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+        if (CPU_ISSET(i, &allowed))
+            processors.push_back(i);
+    // The caller and one thread fewer than the processors, at most three.
+    for (size_t count = 1; count <= std::min<size_t>(processors.size(), 5); ++count) {
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        for (size_t i = 0; i < count; ++i)
+            CPU_SET(processors[i], &mask);
+        ASSERT_EQ(sched_setaffinity(0, sizeof mask, &mask), 0);
+        EXPECT_EQ(SearchHelperThreads(), std::min<unsigned>(unsigned(count) - 1, 3)) << count;
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    SetSearchThreads(1);
+    EXPECT_EQ(SearchHelperThreads(), 1u);
+    SetSearchThreads(-1);
+}
+
+// With threads a block they cannot read is read again by the caller, so the search fails where
+// and as one without threads does.
+TEST(Search, AFileCutShortUnderThreadsFailsAtTheFirstLostByte)
+{
+    TempFolder folder;
+    const std::string path = folder.File("cut.bin");
+    const std::vector<uint8_t> data = RandomBytes(5 * B, 29);
+    WriteWholeFile(path, data);
+    const std::vector<uint8_t> absent(13, 0x5A);
+    for (int threads : {0, 2}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        SetSearchThreads(threads);
+        ScriptedPrompts prompts; // takes the notice that the file changed
+        FileDataSource* source = new FileDataSource(path, true);
+        ASSERT_TRUE(source->IsOpen());
+        HexDoc* doc = source->GetDocs()[0];
+        ASSERT_EQ(truncate(path.c_str(), off_t(3 * B + 100)), 0);
+        uint64_t start = 0, end = 5 * B;
+        wxString error;
+        EXPECT_EQ(SearchRange(*doc, absent.data(), 13, start, end, true, &error), -2);
+        EXPECT_EQ(error.utf8_string(), "Couldn't read the document at 0x300064.");
+        EXPECT_EQ(prompts.Texts("message").size(), 1u);
+        delete doc;
+        source->Release();
+        WriteWholeFile(path, data);
+    }
+    SetSearchThreads(-1);
 }
 
 // Backward from the end the first byte met is already lost: the search fails there rather
