@@ -72,6 +72,7 @@ oxFrame::oxFrame(bool startServer, const wxString& commandLine, const wxString& 
 
     Bind(wxEVT_MOVE, &oxFrame::OnMoveOrSize, this);
     Bind(wxEVT_SIZE, &oxFrame::OnMoveOrSize, this);
+    Bind(wxEVT_SIZE, &oxFrame::OnSize, this);
     m_pNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &oxFrame::OnPageClose, this);
     m_pNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, &oxFrame::OnPageClosed, this);
     m_pNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &oxFrame::OnPageChanged, this);
@@ -158,6 +159,7 @@ void oxFrame::RestoreLayout(const wxString& perspective)
     // The history has no toggle: a pane saved hidden would never come back.
     if (m_pHistoryView)
         m_mgr.GetPane(m_pHistoryView).Show();
+    ArrangeSidePanes();
     m_mgr.Update();
 }
 

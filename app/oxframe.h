@@ -175,6 +175,11 @@ private:
     void RestoreLayout(const wxString& perspective);
     // The side views the settings show, in their fixed order.
     void CreateSideViews();
+    // Spreads the panes docked at the right over as many columns as their least heights need
+    // and gives each the height that shows its content where its column has room; true when
+    // that changed a pane. The caller updates the docking manager.
+    bool ArrangeSidePanes();
+    void OnSize(wxSizeEvent& event);
     void OnPaneClose(wxAuiManagerEvent& event);
     // Makes `window` the one window of the centre pane "HexWnd".
     void SetCentreWindow(wxWindow* window);

@@ -8,6 +8,7 @@
 #include "app/spawnhandler.h"
 #include "dialogs/stringcollectdialog.h"
 #include "hexview/changeflags.h"
+#include "models/dockcolumns.h"
 #include "settings/settingsfile.h"
 #include "views/dataview.h"
 #include "views/disasmview.h"
@@ -67,8 +68,11 @@ void oxFrame::AddView(DataView* view, ViewFlag flag)
                               .Name(title)
                               .Caption(title)
                               .Direction(view->GetDefaultDirection())
-                              .BestSize(window->GetSize()));
+                              .Layer(view->GetDefaultDirection() == DataView::kRight ? 1 : 0)
+                              .BestSize(window->GetSize())
+                              .MinSize(view->GetPaneContentSize()));
     m_sideViews.push_back({view, flag});
+    ArrangeSidePanes();
     if (m_pActiveHexWnd)
         view->Invalidate(m_pActiveHexWnd, -1);
 }
@@ -89,8 +93,72 @@ void oxFrame::TogglePane(DataView* view, ViewFlag flag)
         else
             view->Hidden();
     }
+    ArrangeSidePanes();
     m_mgr.Update();
     UpdateMenus();
+}
+
+bool oxFrame::ArrangeSidePanes()
+{
+    wxAuiDockArt* art = m_mgr.GetArtProvider();
+    const int sash = art->GetMetric(wxAUI_DOCKART_SASH_SIZE);
+    const int frame = art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) +
+                      2 * art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) + sash;
+    // A view that names no least height keeps a few lines of text: the toolkit's controls
+    // complain below that.
+    const int floor = FromDIP(40);
+    std::vector<wxAuiPaneInfo*> panes;
+    std::vector<wxSize> least, content;
+    std::vector<ColumnPaneHeights> heights;
+    for (const SideView& side : m_sideViews) {
+        wxAuiPaneInfo& pane = m_mgr.GetPane(side.view->GetWindow());
+        if (!pane.IsOk() || !pane.IsShown() || !pane.IsDocked() ||
+            pane.dock_direction != wxAUI_DOCK_RIGHT)
+            continue;
+        wxSize paneLeast = side.view->GetPaneLeastSize();
+        if (paneLeast.y < 0)
+            paneLeast = wxSize(1, floor);
+        wxSize paneContent = side.view->GetPaneContentSize();
+        paneContent.IncTo(paneLeast);
+        panes.push_back(&pane);
+        least.push_back(paneLeast);
+        content.push_back(paneContent);
+        heights.push_back({paneLeast.y + frame, paneContent.y + frame});
+    }
+    if (panes.empty())
+        return false;
+    // A right dock runs between the top and bottom docks of its layer and the layers outside
+    // it (by default a layer out from the region list: from the tool bar to the frame's
+    // bottom).
+    int height = GetClientSize().y;
+    wxAuiPaneInfoArray& all = m_mgr.GetAllPanes();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].IsShown() && all[i].IsDocked() && all[i].dock_layer >= panes[0]->dock_layer &&
+            (all[i].dock_direction == wxAUI_DOCK_TOP || all[i].dock_direction == wxAUI_DOCK_BOTTOM))
+            height -= all[i].rect.height + sash;
+    // In a frame too small for one of the panes (one that the toolkit sizes for a moment while
+    // it is moved or built) nothing can be placed better: the next size places them again.
+    for (const ColumnPaneHeights& pane : heights)
+        if (pane.least > height)
+            return false;
+    const ColumnPlacement placement = PlaceInColumns(height, heights);
+    bool changed = false;
+    for (size_t i = 0; i < panes.size(); ++i) {
+        const wxSize min = placement.content[i] ? content[i] : least[i];
+        if (panes[i]->dock_row != placement.column[i] || panes[i]->min_size != min) {
+            panes[i]->Row(placement.column[i]).MinSize(min);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void oxFrame::OnSize(wxSizeEvent& event)
+{
+    // The docking manager has laid the frame out for its new size.
+    if (ArrangeSidePanes())
+        m_mgr.Update();
+    event.Skip();
 }
 
 std::vector<DataView*> oxFrame::GetSideViews() const

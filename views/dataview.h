@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class HexDoc;
@@ -27,6 +28,10 @@ public:
     // The pane's name and caption: unique among the views.
     virtual wxString GetTitle() const = 0;
     virtual int GetDefaultDirection() const { return kRight; }
+    // The size of the view's pane that shows what the view is for, and the least size below
+    // which its controls no longer fit; wxDefaultSize where the frame decides.
+    virtual wxSize GetPaneContentSize() const { return wxDefaultSize; }
+    virtual wxSize GetPaneLeastSize() const { return wxDefaultSize; }
     // Brings the view up to date from the pending flags; runs at idle time.
     virtual void UpdateView() {}
     // Records a change of `hexWnd` (a set of ChangeFlags; -1 all). A view adopted anew

@@ -15,18 +15,9 @@
 
 namespace {
 
+// Rows the list shows in its docked pane at the least.
+constexpr int kShownRows = 5;
 constexpr long kFocusedSelected = wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED;
-
-// GTK's list draws its rows in a child window below the header's, and its hit test takes
-// that window's coordinates.
-wxWindow* RowsWindow(wxListCtrl* list)
-{
-    wxWindow* rows = list;
-    for (wxWindow* child : list->GetChildren())
-        if (rows == list || child->GetPosition().y > rows->GetPosition().y)
-            rows = child;
-    return rows;
-}
 
 } // namespace
 
@@ -72,6 +63,9 @@ DocList::DocList(wxWindow* parent)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pList, 1, wxEXPAND);
     SetSizer(sizer);
+    m_contentSize = wxSize(FromDIP(100), ReportListHeight(m_pList, kShownRows));
+    SetSize(wxSize(FromDIP(400), m_contentSize.y));
+    m_pList->Bind(wxEVT_SIZE, &DocList::OnListSize, this);
 }
 
 wxListCtrl* DocList::GetList() const
@@ -156,8 +150,20 @@ void DocList::UpdateView()
         return;
     m_bRebuilt = false;
     for (int column = 0; column < kRegionColumns; ++column)
-        FitColumnToText(m_pList, column, m_longest[column], m_anHeaderWidth[column]);
+        m_anFittedWidth[column] =
+            FitColumnToText(m_pList, column, m_longest[column], m_anHeaderWidth[column]);
+    NarrowColumnToFit(m_pList, kColumnItem, m_anHeaderWidth[kColumnItem]);
     m_pList->Thaw();
+}
+
+void DocList::OnListSize(wxSizeEvent& event)
+{
+    // A long item name gives way to the other columns, and takes back what the list gains.
+    if (!m_bRebuilt && m_anFittedWidth[kColumnItem] > 0) {
+        m_pList->SetColumnWidth(kColumnItem, m_anFittedWidth[kColumnItem]);
+        NarrowColumnToFit(m_pList, kColumnItem, m_anHeaderWidth[kColumnItem]);
+    }
+    event.Skip();
 }
 
 void DocList::OnInternalIdle()
@@ -273,7 +279,7 @@ std::unique_ptr<wxMenu> DocList::MakeContextMenu(const wxPoint& screenPoint, wxP
     at = ScreenToClient(mouse);
     long row = -1;
     if (screenPoint != wxDefaultPosition) {
-        const wxPoint point = RowsWindow(m_pList)->ScreenToClient(screenPoint);
+        const wxPoint point = ReportRowsWindow(m_pList)->ScreenToClient(screenPoint);
         // Nor on the header.
         if (point.y < 0)
             return nullptr;

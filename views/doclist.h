@@ -15,6 +15,7 @@
 class wxContextMenuEvent;
 class wxListCtrl;
 class wxListEvent;
+class wxSizeEvent;
 class wxMenu;
 
 class DocList : public DataViewWindow<wxPanel> {
@@ -26,6 +27,7 @@ public:
     explicit DocList(wxWindow* parent);
 
     wxString GetTitle() const override { return "Ranges"; }
+    wxSize GetPaneContentSize() const override { return m_contentSize; }
     int GetDefaultDirection() const override { return kBottom; }
     void Invalidate(HexWnd* hexWnd, int flags) override;
     // After a rebuild: sizes the columns and lets the list draw again.
@@ -56,6 +58,7 @@ private:
     void SortRows();
     void ClearRows();
 
+    void OnListSize(wxSizeEvent& event);
     void OnItemActivated(wxListEvent& event);
     void OnColumnClick(wxListEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
@@ -70,6 +73,9 @@ private:
     // header alone.
     wxString m_longest[4];
     int m_anHeaderWidth[4] = {};
+    // Each column's width as its text asks, before the item column gives way to the others.
+    int m_anFittedWidth[4] = {};
+    wxSize m_contentSize;
     // Rebuilt and frozen until the next idle time.
     bool m_bRebuilt = false;
     int m_nRebuilds = 0;

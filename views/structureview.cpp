@@ -5,6 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -17,9 +18,12 @@
 #include "util/numformat.h"
 #include "util/scrollmath.h"
 #include "util/userprompts.h"
+#include "widgets/listctrlutil_gui.h"
 
 namespace {
 
+// Members the list shows in its docked pane at the least.
+constexpr int kShownMembers = 5;
 // The most a refresh reads: the cache's largest piece.
 constexpr uint64_t kMaxRead = 1 << 20;
 // Read beyond the extent, for the text of a char array whose brackets hold a name.
@@ -69,9 +73,9 @@ StructureView::StructureView(wxWindow* parent, const wxString& path)
                               wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
 {
     auto* next = new wxButton(this, ID_NEXT, "&Next", wxDefaultPosition, wxDefaultSize,
-                              wxBU_EXACTFIT | wxBORDER_NONE, wxDefaultValidator, "button");
+                              wxBU_EXACTFIT, wxDefaultValidator, "button");
     auto* prev = new wxButton(this, ID_PREV, "&Prev", wxDefaultPosition, wxDefaultSize,
-                              wxBU_EXACTFIT | wxBORDER_NONE);
+                              wxBU_EXACTFIT);
     // The structure's start; only shown, so a read-only text holds any 64-bit address.
     m_pBase = new wxTextCtrl(this, ID_BASE, wxString(), wxDefaultPosition, wxDefaultSize,
                              wxTE_READONLY);
@@ -83,11 +87,21 @@ StructureView::StructureView(wxWindow* parent, const wxString& path)
     m_pProblem->SetForegroundColour(*wxRED);
     m_pList = new MemberList(this);
     for (const char* title : {"Name", "Offset", "Type", "Value"})
-        m_pList->AppendColumn(title, wxLIST_FORMAT_LEFT, 100);
+        m_pList->AppendColumn(title);
+    // Taken while the list is empty and cheap to measure. The toolkit widens the last column
+    // to the list's edge: its header takes the margin of another.
+    for (int column = kNameColumn; column < kValueColumn; ++column) {
+        m_pList->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        m_anHeaderWidth[column] = m_pList->GetColumnWidth(column);
+    }
+    m_anHeaderWidth[kValueColumn] = m_anHeaderWidth[kTypeColumn] +
+                                    m_pList->GetTextExtent("Value").x -
+                                    m_pList->GetTextExtent("Type").x;
+    m_pList->Bind(wxEVT_SIZE, &StructureView::OnListSize, this);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(next);
-    buttons->Add(prev);
+    buttons->Add(next, 0, wxRIGHT, 5);
+    buttons->Add(prev, 0, wxRIGHT, 5);
     buttons->Add(m_pBase, 1);
     auto* choiceRow = new wxBoxSizer(wxHORIZONTAL);
     choiceRow->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
@@ -110,11 +124,52 @@ StructureView::StructureView(wxWindow* parent, const wxString& path)
     if (!m_structures.empty())
         m_pChoice->SetSelection(0);
     SelectStruct(m_structures.empty() ? -1 : 0);
-    // The frame docks the view at this size: wide enough for the first columns.
-    wxSize size = GetBestSize();
+    // Wide enough for every column of the first structure, high enough for its first members
+    // or, at the least, for one.
+    int columns = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_pList);
+    for (int column = kNameColumn; column < kValueColumn; ++column)
+        columns += m_pList->GetColumnWidth(column);
+    columns += m_anHeaderWidth[kValueColumn];
+    const int controls = sizer->CalcMin().y - m_pList->GetEffectiveMinSize().y;
+    m_contentSize = wxSize(columns, controls + ReportListHeight(m_pList, kShownMembers));
+    m_leastSize = wxSize(columns, controls + ReportListHeight(m_pList, 1));
+    // The list asks for no more than its least: the frame decides how much more it gets.
+    m_pList->SetMinSize(wxSize(-1, ReportListHeight(m_pList, 1)));
+    wxSize size = m_contentSize;
     size.IncTo(FromDIP(wxSize(250, 300)));
     SetSize(size);
     Layout();
+}
+
+void StructureView::FitColumns()
+{
+    wxString longest[kValueColumn];
+    for (long row = 0; row < long(m_values.size()); ++row)
+        for (int column = kNameColumn; column < kValueColumn; ++column) {
+            const wxString text = GetCellText(row, column);
+            if (text.length() > longest[column].length())
+                longest[column] = text;
+        }
+    for (int column = kNameColumn; column < kValueColumn; ++column)
+        FitColumnToText(m_pList, column, longest[column], m_anHeaderWidth[column]);
+    FitValueColumn();
+}
+
+void StructureView::FitValueColumn()
+{
+    // The values take what the other columns leave.
+    int others = 0;
+    for (int column = kNameColumn; column < kValueColumn; ++column)
+        others += m_pList->GetColumnWidth(column);
+    const int width = std::max(m_anHeaderWidth[kValueColumn], m_pList->GetClientSize().x - others);
+    if (width != m_pList->GetColumnWidth(kValueColumn))
+        m_pList->SetColumnWidth(kValueColumn, width);
+}
+
+void StructureView::OnListSize(wxSizeEvent& event)
+{
+    FitValueColumn();
+    event.Skip();
 }
 
 void StructureView::Invalidate(HexWnd* hexWnd, int flags)
@@ -164,6 +219,7 @@ void StructureView::SelectStruct(int n)
     m_nSelected = -1;
     m_values.assign(m_nShown < 0 ? 0 : m_structures[size_t(m_nShown)].m_vars.size(), wxString());
     m_pList->SetItemCount(long(m_values.size()));
+    FitColumns();
     m_pList->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
     m_pList->Refresh();
     if (m_pHexWnd && m_nShown >= 0)

@@ -32,6 +32,8 @@ public:
     StructureView(wxWindow* parent, const wxString& path);
 
     wxString GetTitle() const override { return "Structure"; }
+    wxSize GetPaneContentSize() const override { return m_contentSize; }
+    wxSize GetPaneLeastSize() const override { return m_leastSize; }
     int GetDefaultDirection() const override { return kRight; }
     // Follows `hexWnd`; a new one refreshes only for the flags given.
     void Invalidate(HexWnd* hexWnd, int flags) override;
@@ -58,6 +60,10 @@ private:
     // The followed view's document when a structure is shown; null otherwise.
     HexDoc* ShownDoc() const;
     const VarInfo& Member(long row) const;
+    // Fits the name, offset and type columns to the shown structure's members.
+    void FitColumns();
+    void FitValueColumn();
+    void OnListSize(wxSizeEvent& event);
     // Moves the cursor by the shown structure's extent, forward (1) or back (-1).
     void StepByExtent(int direction);
     void OnChoice(wxCommandEvent& event);
@@ -78,6 +84,10 @@ private:
     wxChoice* m_pChoice;
     wxStaticText* m_pProblem;
     wxListCtrl* m_pList;
+    // The toolkit's width of each column's header alone.
+    int m_anHeaderWidth[kValueColumn + 1] = {};
+    wxSize m_contentSize;
+    wxSize m_leastSize;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,9 @@
 #include "widgets/listctrlutil_gui.h"
 
+#include <algorithm>
+
 #include <wx/listctrl.h>
+#include <wx/renderer.h>
 
 int DeselectAllItems(wxListCtrl* list)
 {
@@ -39,4 +42,39 @@ int FitColumnToText(wxListCtrl* list, int column, const wxString& text, int head
     if (width != list->GetColumnWidth(column))
         list->SetColumnWidth(column, width);
     return width;
+}
+
+int ReportListHeight(wxListCtrl* list, int rows)
+{
+    const bool measureRow = list->IsVirtual() && list->GetItemCount() == 0;
+    if (measureRow)
+        list->SetItemCount(1);
+    wxRect row;
+    const int rowHeight =
+        list->GetItemCount() > 0 && list->GetItemRect(0, row) ? row.height : list->GetCharHeight();
+    if (measureRow)
+        list->SetItemCount(0);
+    const int borders = list->GetSize().y - list->GetClientSize().y;
+    return wxRendererNative::Get().GetHeaderButtonHeight(list) + rows * rowHeight +
+           std::max(borders, 0);
+}
+
+void NarrowColumnToFit(wxListCtrl* list, int column, int least)
+{
+    int others = 0;
+    for (int c = 0; c < list->GetColumnCount(); ++c)
+        if (c != column)
+            others += list->GetColumnWidth(c);
+    const int room = list->GetClientSize().x - others;
+    if (list->GetColumnWidth(column) > room)
+        list->SetColumnWidth(column, std::max(room, least));
+}
+
+wxWindow* ReportRowsWindow(wxListCtrl* list)
+{
+    wxWindow* rows = list;
+    for (wxWindow* child : list->GetChildren())
+        if (rows == list || child->GetPosition().y > rows->GetPosition().y)
+            rows = child;
+    return rows;
 }

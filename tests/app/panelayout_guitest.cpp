@@ -1,0 +1,188 @@
+// What the default layout shows: the docked region list and structure view at the frame's
+// opening size and at a large one, the region list's sash, and every side view at once.
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/aui/aui.h>
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+
+#include "app/frame_fixture.h"
+#include "app/waituntil.h"
+#include "hexview/hexwnd.h"
+#include "models/regionlist.h"
+#include "views/doclist.h"
+#include "views/structureview.h"
+#include "widgets/listctrlutil_gui.h"
+
+namespace {
+
+const char kStructures[] =
+    "struct hdr { int count; short kind; char name[8]; int64 stamp; int next; int last; };\n";
+
+// The rows a report list has room for.
+int VisibleRows(wxListCtrl* list)
+{
+    wxRect row;
+    if (list->GetItemCount() == 0 || !list->GetItemRect(0, row) || row.height <= 0)
+        return 0;
+    return ReportRowsWindow(list)->GetClientSize().y / row.height;
+}
+
+// Where column `column` ends, and the width its rows are shown in.
+int ColumnRight(wxListCtrl* list, int column)
+{
+    int right = 0;
+    for (int c = 0; c <= column; ++c)
+        right += list->GetColumnWidth(c);
+    return right;
+}
+
+int RowsWidth(wxListCtrl* list)
+{
+    return ReportRowsWindow(list)->GetClientSize().x;
+}
+
+struct LayoutCase {
+    wxSize size;
+    bool process;
+};
+
+std::string CaseName(const LayoutCase& layout)
+{
+    return std::to_string(layout.size.x) + "x" + std::to_string(layout.size.y) +
+           (layout.process ? "Process" : "File");
+}
+
+void PrintTo(const LayoutCase& layout, std::ostream* out)
+{
+    *out << CaseName(layout);
+}
+
+class PaneLayoutTest : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        FrameTestSettingsFile();
+        // The settings folder may have gone with the test that made it.
+        wxFileName::Mkdir(wxFileName(GetStructuresFilePath()).GetPath(), wxS_DIR_DEFAULT,
+                          wxPATH_MKDIR_FULL);
+        std::ofstream(GetStructuresFilePath().utf8_string(), std::ios::binary) << kStructures;
+    }
+
+    void TearDown() override
+    {
+        FrameFixture::TearDown();
+        wxRemoveFile(GetStructuresFilePath());
+    }
+
+    // The frame at `size`, its panes laid out for it.
+    void StartAtSize(const std::vector<std::string>& args, const wxSize& size)
+    {
+        Start(args);
+        m_frame->SetSize(size);
+        ASSERT_TRUE(WaitUntil([&] {
+            return m_frame->GetSize() == size &&
+                   m_frame->GetDocList()->GetScreenRect().GetBottom() >
+                       m_frame->GetScreenRect().GetBottom() - 60;
+        }));
+        PumpEvents();
+    }
+
+    wxListCtrl* Ranges() { return m_frame->GetDocList()->GetList(); }
+    wxListCtrl* Members() { return m_frame->GetStructureView()->GetMemberList(); }
+};
+
+class DefaultLayoutTest : public PaneLayoutTest,
+                          public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(DefaultLayoutTest, TheRegionListAndTheStructureViewShowTheirRowsAndColumns)
+{
+    const LayoutCase& param = GetParam();
+    StartAtSize(param.process ? std::vector<std::string>{"-p", "0"}
+                              : std::vector<std::string>{File("data.bin", std::string(64, 'x'))},
+                param.size);
+    ASSERT_GT(Ranges()->GetItemCount(), 0);
+    EXPECT_GE(VisibleRows(Ranges()), 5);
+    if (param.process && param.size.x >= 1000) {
+        ASSERT_GT(Ranges()->GetItemCount(), 5);
+        for (int column : {kColumnOffset, kColumnSize, kColumnAccess})
+            EXPECT_LE(ColumnRight(Ranges(), column), RowsWidth(Ranges())) << column;
+    }
+
+    ASSERT_EQ(Members()->GetItemCount(), 6);
+    EXPECT_GE(VisibleRows(Members()), 5);
+    for (int column :
+         {StructureView::kNameColumn, StructureView::kTypeColumn, StructureView::kValueColumn})
+        EXPECT_LE(ColumnRight(Members(), column), RowsWidth(Members())) << column;
+
+    // Two buttons, apart, each wide enough for its label.
+    auto* next =
+        wxDynamicCast(m_frame->GetStructureView()->FindWindow(StructureView::ID_NEXT), wxButton);
+    auto* prev =
+        wxDynamicCast(m_frame->GetStructureView()->FindWindow(StructureView::ID_PREV), wxButton);
+    ASSERT_TRUE(next && prev);
+    EXPECT_FALSE(next->GetRect().Intersects(prev->GetRect()));
+    EXPECT_GE(prev->GetPosition().x - next->GetRect().GetRight(), 3);
+    for (wxButton* button : {next, prev})
+        EXPECT_GT(button->GetSize().x, button->GetTextExtent(button->GetLabelText()).x);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DefaultLayoutTest,
+    ::testing::Values(LayoutCase{{600, 500}, false}, LayoutCase{{600, 500}, true},
+                      LayoutCase{{1600, 1000}, false}, LayoutCase{{1600, 1000}, true}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return CaseName(info.param); });
+
+// A drag of the sash above the region list's caption makes the list higher, and it stays
+// docked.
+TEST_F(PaneLayoutTest, DraggingTheRegionListsSashResizesIt)
+{
+    StartAtSize({File("data.bin")}, wxSize(600, 500));
+    wxAuiManager& manager = m_frame->GetDockingManager();
+    wxAuiDockArt* art = manager.GetArtProvider();
+    wxWindow* ranges = m_frame->GetDocList();
+    const int before = ranges->GetSize().y;
+    const wxRect screen = ranges->GetScreenRect();
+    const int sashY = screen.y - art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) -
+                      art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) -
+                      art->GetMetric(wxAUI_DOCKART_SASH_SIZE) / 2 - 1;
+    const wxPoint start(screen.x + screen.width / 2, sashY);
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(start);
+    PumpEvents();
+    sim.MouseDown();
+    PumpEvents();
+    for (int step = 1; step <= 6; ++step) {
+        sim.MouseMove(start - wxPoint(0, 10 * step));
+        PumpEvents();
+    }
+    sim.MouseUp();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ranges->GetSize().y != before || !manager.GetPane(ranges).IsDocked(); }, 5));
+    PumpEvents();
+    EXPECT_TRUE(manager.GetPane(ranges).IsDocked());
+    EXPECT_GE(ranges->GetSize().y, before + 50);
+    EXPECT_EQ(ranges->GetParent(), m_frame);
+}
+
+// With every side view on at the opening size, no pane is squeezed away (the toolkit's
+// complaints about too small controls fail the test, too).
+TEST_F(PaneLayoutTest, EverySideViewKeepsRoomAtTheOpeningSize)
+{
+    WriteSettings("bDisasmView=1\nbFatView=1\nbExportView=1\n");
+    StartAtSize({"-p", "0"}, wxSize(600, 500));
+    ASSERT_EQ(m_frame->GetSideViews().size(), 9u);
+    for (DataView* view : m_frame->GetSideViews()) {
+        const wxSize size = view->GetWindow()->GetSize();
+        EXPECT_GE(size.x, 20) << view->GetTitle();
+        EXPECT_GE(size.y, 20) << view->GetTitle();
+    }
+    EXPECT_GE(CentreWindow()->GetSize().x, 20);
+}
+
+} // namespace
