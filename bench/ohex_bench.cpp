@@ -1467,21 +1467,24 @@ void Add32Row(const Options& o, const char* argv0)
     Fixture file(o.folder, "add32");
     WriteRandomFile(file.Path(), kMiB, o.seed);
     std::string output;
-    int status = RunProcess({painter, "--add32", file.Path(), "15"}, &output);
+    int status = RunProcess({painter, "--add32", file.Path(), "31"}, &output);
     int runs = 0, notices = 0;
-    double window = 0, engine = 0, command = 0;
+    double window = 0, engine = 0, command = 0, fastestWindow = 0, fastestEngine = 0;
     std::istringstream text(output);
     bool found = false;
     for (std::string line; !found && std::getline(text, line);)
         found = std::sscanf(line.c_str(), "add32 runs %d window %lf engine %lf command %lf "
-                                          "notices %d",
-                            &runs, &window, &engine, &command, &notices) == 5;
+                                          "notices %d fastest window %lf engine %lf",
+                            &runs, &window, &engine, &command, &notices, &fastestWindow,
+                            &fastestEngine) == 7;
     if (status != 0 || !found)
         return AddMissingRow(workload, "the paint program failed (exit status " +
                                            std::to_string(status) + ")");
     Row row = RatioRow(workload, {window}, {engine}, 1.5, false, "<= 1.5");
     row.notes.push_back(std::to_string(runs) + " runs of each, medians; the hex view told " +
                         std::to_string(notices) + " time(s) a command");
+    row.notes.push_back("fastest runs: window " + Duration(fastestWindow) + ", engine " +
+                        Duration(fastestEngine));
     row.notes.push_back("the whole command, its prompt answered at once: " + Duration(command));
     AddRow(row);
 }

@@ -15,7 +15,8 @@
 //   program's window runs it, the default side views shown, until every view is current;
 //   beside the engine alone over the same document without a view, and the whole command
 //   with its prompt (answered at once):
-//     add32 runs N window MEDIAN engine MEDIAN command MEDIAN notices N
+//     add32 runs N window MEDIAN engine MEDIAN command MEDIAN notices N fastest window MIN
+//     engine MIN
 //   (seconds; the notices the view had of one command)
 // - ohex_bench_paint --sideviews RUNS: the region list rebuilt over 65,000 regions sorted by
 //   size; the document history filled from 100,000 undo steps, and refreshed after one more:
@@ -488,6 +489,8 @@ int MeasureAdd32(const char* path, int runs)
             untilViewsCurrent();
         }));
         notices = std::max(notices, counting.notices - before);
+        // What the command left for the toolkit to draw is drawn before the edit is timed.
+        LetToolkitSettle();
         window.push_back(Timed([&] {
             AddToWords(*doc, 0, length, 1);
             untilViewsCurrent();
@@ -498,9 +501,10 @@ int MeasureAdd32(const char* path, int runs)
         view->OnDataChanged(0, length, length);
         LetToolkitSettle();
     }
-    std::printf("add32 runs %d window %.9f engine %.9f command %.9f notices %d\n", runs,
-                Percentile(window, 0.5), Percentile(engine, 0.5), Percentile(command, 0.5),
-                notices);
+    std::printf("add32 runs %d window %.9f engine %.9f command %.9f notices %d fastest window "
+                "%.9f engine %.9f\n",
+                runs, Percentile(window, 0.5), Percentile(engine, 0.5), Percentile(command, 0.5),
+                notices, Percentile(window, 0), Percentile(engine, 0));
     std::fflush(stdout);
     doc->SetView(view);
     frame->Destroy();

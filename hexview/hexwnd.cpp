@@ -288,8 +288,13 @@ void HexWnd::OnDataChanged(uint64_t offset, uint64_t oldLength, uint64_t newLeng
 {
     if (oldLength == newLength) {
         uint64_t end = newLength > ~uint64_t(0) - offset ? ~uint64_t(0) : offset + newLength;
-        RefreshRange(offset, end, true);
+        // A view told of the change may update at once (the file map does), and under GTK any
+        // update paints all of the frame that waits for it: the band waits for that, so that
+        // the frame is painted once.
+        const bool shown = RefreshRange(offset, end, false);
         NotifyChange(CF_DATA);
+        if (shown)
+            Update();
         return;
     }
     if (m_pDoc)

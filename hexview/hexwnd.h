@@ -252,8 +252,9 @@ public:
     std::unique_ptr<wxMenu> MakeContextMenu(const wxPoint& point) const;
 
     // ---- Redrawing ----
-    // The lines from that of start to that of end (only start's when end is ~0 or start).
-    void RefreshRange(uint64_t start, uint64_t end, bool updateNow);
+    // The lines from that of start to that of end (only start's when end is ~0 or start);
+    // whether any of them is on screen.
+    bool RefreshRange(uint64_t start, uint64_t end, bool updateNow);
     void RefreshLines(uint64_t line1, uint64_t line2, bool updateNow) override;
 
     // ---- Typing ----
@@ -297,6 +298,8 @@ private:
     void SetScrollbar64(int orientation, uint64_t position, int thumb, uint64_t range);
     // Stores a new top line and gives it to the scroll bar.
     void SetTopLine(uint64_t line);
+    // Whether any of the lines from line1 to line2 (in either order) is on screen.
+    bool LinesShown(uint64_t line1, uint64_t line2) const;
     // The horizontal position that brings the cells of start and end (lines given) into view.
     int RangeHorizontalPosition(uint64_t start, uint64_t end, uint64_t startLine,
                                 uint64_t endLine, int flags, int pane) const;

@@ -212,22 +212,29 @@ void HexWnd::SetLineStartShift(int shift)
 
 // ---- Redrawing ----
 
-void HexWnd::RefreshRange(uint64_t start, uint64_t end, bool updateNow)
+bool HexWnd::RefreshRange(uint64_t start, uint64_t end, bool updateNow)
 {
     uint64_t first = OffsetToLine(start);
     uint64_t last = (end == kAllOnes || end == start) ? first : OffsetToLine(end);
     RefreshLines(first, last, updateNow);
+    return LinesShown(first, last);
+}
+
+bool HexWnd::LinesShown(uint64_t line1, uint64_t line2) const
+{
+    if (line1 > line2)
+        std::swap(line1, line2);
+    return line1 <= m_nTopLine + uint64_t(m_nVisibleLines) && line2 >= m_nTopLine;
 }
 
 void HexWnd::RefreshLines(uint64_t line1, uint64_t line2, bool updateNow)
 {
     if (line1 > line2)
         std::swap(line1, line2);
-    uint64_t bottom = m_nTopLine + uint64_t(m_nVisibleLines);
-    if (line1 > bottom || line2 < m_nTopLine)
+    if (!LinesShown(line1, line2))
         return;
     line1 = std::max(line1, m_nTopLine);
-    line2 = std::min(line2, bottom);
+    line2 = std::min(line2, m_nTopLine + uint64_t(m_nVisibleLines));
     wxRect band(0, LineToY(line1), m_nLineWidth, int(line2 - line1 + 1) * m_nLineHeight);
     Refresh(false, &band);
     if (updateNow)

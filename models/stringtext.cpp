@@ -11,28 +11,26 @@
 
 namespace {
 
-// Collects the characters and the end offset of each.
+// Writes the characters, already made visible, and the end offset of each into a ShownText,
+// whose buffers keep their room from one text to the next.
 class TextBuilder {
 public:
-    explicit TextBuilder(uint32_t count) { m_offsets.reserve(size_t(count) + 1); }
+    TextBuilder(uint32_t count, ShownText& out) : m_out(out)
+    {
+        m_out.text.clear();
+        m_out.text.reserve(count);
+        m_out.offsets.assign(1, 0);
+        m_out.offsets.reserve(size_t(count) + 1);
+    }
 
     void Put(uint32_t codePoint, uint32_t end)
     {
-        m_text += codePoint == 0 ? L' ' : wchar_t(codePoint);
-        m_offsets.push_back(end);
-    }
-
-    ShownText Take()
-    {
-        ShownText shown;
-        shown.text = VisibleText(wxString(m_text), LineBreaks::Keep);
-        shown.offsets = std::move(m_offsets);
-        return shown;
+        m_out.text += wxUniChar(codePoint == 0 ? L' ' : VisibleChar(codePoint, LineBreaks::Keep));
+        m_out.offsets.push_back(end);
     }
 
 private:
-    std::wstring m_text;
-    std::vector<uint32_t> m_offsets{0};
+    ShownText& m_out;
 };
 
 bool IsSurrogate(uint32_t value) { return value >= 0xD800 && value <= 0xDFFF; }
@@ -161,39 +159,53 @@ TextSpan SelectionTextSpan(HexDoc& doc, uint64_t start, uint64_t length)
     return TextSpan{start + skip, units * 2, true};
 }
 
-ShownText DecodeShownText(const uint8_t* bytes, uint32_t count, TextEncoding encoding, bool wide,
-                          bool bigEndian)
+void DecodeShownText(const uint8_t* bytes, uint32_t count, TextEncoding encoding, bool wide,
+                     bool bigEndian, ShownText& out)
 {
-    TextBuilder out(count);
+    TextBuilder builder(count, out);
     switch (encoding) {
     case TextEncoding::Auto:
         if (wide) {
-            DecodeUtf16Units(bytes, count, bigEndian, out);
+            DecodeUtf16Units(bytes, count, bigEndian, builder);
         } else {
             const ByteCharTable& table = *SingleByteTable(0);
             for (uint32_t i = 0; i < count; ++i)
-                out.Put(uint32_t(table[bytes[i]]), i + 1);
+                builder.Put(uint32_t(table[bytes[i]]), i + 1);
         }
         break;
     case TextEncoding::Ascii:
         for (uint32_t i = 0; i < count; ++i)
-            out.Put(bytes[i] < 0x80 ? bytes[i] : uint32_t(kReplacementChar), i + 1);
+            builder.Put(bytes[i] < 0x80 ? bytes[i] : uint32_t(kReplacementChar), i + 1);
         break;
-    case TextEncoding::Utf8: DecodeUtf8(bytes, count, out); break;
-    case TextEncoding::Utf16: DecodeUtf16Units(bytes, count, bigEndian, out); break;
-    case TextEncoding::Utf32: DecodeUtf32(bytes, count, bigEndian, out); break;
+    case TextEncoding::Utf8: DecodeUtf8(bytes, count, builder); break;
+    case TextEncoding::Utf16: DecodeUtf16Units(bytes, count, bigEndian, builder); break;
+    case TextEncoding::Utf32: DecodeUtf32(bytes, count, bigEndian, builder); break;
     }
-    return out.Take();
 }
 
-ShownText ReadShownText(HexDoc& doc, const TextSpan& span, TextEncoding encoding)
+ShownText DecodeShownText(const uint8_t* bytes, uint32_t count, TextEncoding encoding, bool wide,
+                          bool bigEndian)
+{
+    ShownText shown;
+    DecodeShownText(bytes, count, encoding, wide, bigEndian, shown);
+    return shown;
+}
+
+void ReadShownText(HexDoc& doc, const TextSpan& span, TextEncoding encoding, ShownText& out)
 {
     // A span is at most one unit over kMaxStringBytes.
     const uint32_t count = uint32_t(std::min<uint64_t>(span.length, kMaxStringBytes + 1));
     std::vector<uint8_t> bytes(count);
-    if (!doc.Read(span.start, count, bytes.data()))
-        return ShownText();
-    return DecodeShownText(bytes.data(), count, encoding, span.wide, doc.GetByteOrder() == 1);
+    const bool read = doc.Read(span.start, count, bytes.data());
+    DecodeShownText(bytes.data(), read ? count : 0, encoding, span.wide, doc.GetByteOrder() == 1,
+                    out);
+}
+
+ShownText ReadShownText(HexDoc& doc, const TextSpan& span, TextEncoding encoding)
+{
+    ShownText shown;
+    ReadShownText(doc, span, encoding, shown);
+    return shown;
 }
 
 void MapTextSelection(const ShownText& shown, long first, long end, uint32_t& offset,

@@ -56,8 +56,13 @@ struct ShownText {
 // any other control character but TAB, LF and CR as its stand-in (VisibleText).
 ShownText DecodeShownText(const uint8_t* bytes, uint32_t count, TextEncoding encoding, bool wide,
                           bool bigEndian);
+// The same into `out`, which keeps the room of its buffers: a view that shows a text of up to
+// kMaxStringBytes characters after each change then allocates nothing new for it.
+void DecodeShownText(const uint8_t* bytes, uint32_t count, TextEncoding encoding, bool wide,
+                     bool bigEndian, ShownText& out);
 // The span read from the document and decoded; empty when the bytes cannot be read.
 ShownText ReadShownText(HexDoc& doc, const TextSpan& span, TextEncoding encoding);
+void ReadShownText(HexDoc& doc, const TextSpan& span, TextEncoding encoding, ShownText& out);
 
 // The bytes, from the span's start, of the characters [first, end) of the text (clamped to
 // it); `length` may be 0.

@@ -6,7 +6,9 @@ constexpr wxUniChar::value_type kNulPicture = 0x2400; // the C0 pictures run on 
 constexpr wxUniChar::value_type kDeletePicture = 0x2421;
 constexpr wxUniChar::value_type kReplacement = 0xFFFD;
 
-wxUniChar::value_type StandIn(wxUniChar::value_type c, LineBreaks breaks)
+} // namespace
+
+wxUniChar::value_type VisibleChar(wxUniChar::value_type c, LineBreaks breaks)
 {
     if (c < 0x20) {
         if (breaks == LineBreaks::Keep && (c == '\t' || c == '\n' || c == '\r'))
@@ -21,13 +23,11 @@ wxUniChar::value_type StandIn(wxUniChar::value_type c, LineBreaks breaks)
     return c;
 }
 
-} // namespace
-
 wxString VisibleText(const wxString& text, LineBreaks breaks)
 {
     wxString shown;
     shown.reserve(text.length());
     for (wxUniChar c : text)
-        shown += wxUniChar(StandIn(c.GetValue(), breaks));
+        shown += wxUniChar(VisibleChar(c.GetValue(), breaks));
     return shown;
 }

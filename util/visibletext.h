@@ -15,3 +15,5 @@ enum class LineBreaks {
 // character, a line or paragraph separator, a surrogate and anything past U+10FFFF become
 // U+FFFD.
 wxString VisibleText(const wxString& text, LineBreaks breaks = LineBreaks::Replace);
+// The character VisibleText gives for `c`.
+wxUniChar::value_type VisibleChar(wxUniChar::value_type c, LineBreaks breaks);

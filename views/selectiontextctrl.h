@@ -6,6 +6,8 @@
 // the caret's position when nothing is selected).
 #pragma once
 
+#include <string>
+
 #include <wx/textctrl.h>
 
 wxDECLARE_EVENT(wxEVT_COMMAND_TEXT_SELECTION_CHANGED, wxCommandEvent);
@@ -20,6 +22,9 @@ public:
     void SetValue(const wxString& value) override;
     void ChangeValue(const wxString& value) override;
     void Clear() override;
+    // ChangeValue for a text known to differ from the one shown: the old text is not read
+    // back to compare, and its UTF-8 form is built in a buffer the control keeps.
+    void ReplaceValue(const wxString& value);
 
     void OnInternalIdle() override;
 
@@ -29,6 +34,7 @@ private:
     void TakeSelectionAsReported();
     void OnMouseOrKey(wxEvent& event);
 
+    std::string m_utf8;
     long m_nReportedFrom = 0;
     long m_nReportedTo = 0;
 };

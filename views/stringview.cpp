@@ -54,7 +54,8 @@ void StringView::UpdateView()
         m_nLastChangeCount = -1;
         m_shownSpan = TextSpan();
         m_pShownDoc = nullptr;
-        ShowText(ShownText());
+        m_next = ShownText();
+        ShowNext();
         return;
     }
     uint64_t start = 0, end = 0;
@@ -75,7 +76,8 @@ void StringView::UpdateView()
     m_nLastChangeCount = doc->GetChangeCount();
     m_shownSpan = span;
     m_pShownDoc = doc;
-    ShowText(ReadShownText(*doc, span, EncodingOf(m_nEncodingChoice)));
+    ReadShownText(*doc, span, EncodingOf(m_nEncodingChoice), m_next);
+    ShowNext();
 }
 
 void StringView::DocumentsClosing(HexWnd*, const std::vector<HexDoc*>& docs)
@@ -84,11 +86,15 @@ void StringView::DocumentsClosing(HexWnd*, const std::vector<HexDoc*>& docs)
         m_pShownDoc = nullptr;
 }
 
-void StringView::ShowText(const ShownText& shown)
+void StringView::ShowNext()
 {
-    m_shown = shown;
+    // The two trade places (wxString has no move), so each keeps its room for the next refresh.
+    m_shown.text.swap(m_next.text);
+    m_shown.offsets.swap(m_next.offsets);
+    if (m_shown.text == m_next.text)
+        return;
     m_bTextSet = false;
-    ChangeValue(shown.text);
+    ReplaceValue(m_shown.text);
     m_bTextSet = true;
 }
 

@@ -36,7 +36,8 @@ public:
     std::unique_ptr<wxMenu> MakeContextMenu() const;
 
 private:
-    void ShowText(const ShownText& shown);
+    // Shows m_next, unless its text is the one shown (as ChangeValue would).
+    void ShowNext();
 
     void OnContextMenu(wxContextMenuEvent& event);
     void OnFont(wxCommandEvent& event);
@@ -51,6 +52,7 @@ private:
     TextSpan m_shownSpan;
     const HexDoc* m_pShownDoc = nullptr;
     ShownText m_shown;
+    ShownText m_next;
 
     wxDECLARE_EVENT_TABLE();
 };

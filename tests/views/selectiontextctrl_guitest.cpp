@@ -77,3 +77,22 @@ TEST_F(SelectionTextCtrlTest, ANewTextSendsNothing)
     PumpEvents();
     EXPECT_TRUE(events.empty());
 }
+
+TEST_F(SelectionTextCtrlTest, AReplacedTextSendsNothingAndPutsTheCaretAtItsStart)
+{
+    int textEvents = 0;
+    m_text->Bind(wxEVT_TEXT, [&textEvents](wxCommandEvent&) { ++textEvents; });
+    m_text->SetSelection(1, 4);
+    PumpEvents();
+    events.clear();
+    m_text->ReplaceValue(wxString::FromUTF8("ab\xC3\xA9\n\xE2\x82\xAC\xF0\x9F\x98\x80z"));
+    PumpEvents();
+    EXPECT_EQ(m_text->GetValue(), wxString::FromUTF8("ab\xC3\xA9\n\xE2\x82\xAC\xF0\x9F\x98\x80z"));
+    long from = -1, to = -1;
+    m_text->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 0);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(textEvents, 0);
+    EXPECT_FALSE(m_text->IsModified());
+}

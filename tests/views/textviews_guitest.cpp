@@ -69,6 +69,37 @@ TEST_F(TextViewsTest, TheStringViewShowsTheRunAndTextSelectionsHighlightTheirByt
     EXPECT_TRUE(WaitUntil([this] { return StringsShow("AaCDEFGH"); }));
 }
 
+TEST_F(TextViewsTest, AHugeSelectionShowsItsFirstBytesAfterAnEditAndAShorterTextAfterThat)
+{
+    std::string letters(0x30000, 'a');
+    for (size_t i = 0; i < letters.size(); ++i)
+        letters[i] = char('a' + i % 26);
+    WriteSettings("bDefaultReadOnly=0\n");
+    Start({File("t.bin", letters)});
+    ASSERT_NE(Strings(), nullptr);
+    HexWnd* view = Active();
+    const auto shows = [this](const std::string& bytes, size_t start, size_t length) {
+        const wxString text = wxString::FromUTF8(bytes.substr(start, length));
+        return WaitUntil([&] { return StringsShow(text); });
+    };
+    view->Select(0, letters.size(), 0, 0, 0);
+    EXPECT_TRUE(shows(letters, 0, 0xFFFF));
+
+    // Every byte one higher under the same selection.
+    std::string higher = letters;
+    for (char& c : higher)
+        ++c;
+    ASSERT_TRUE(view->GetDocument()->ReplaceAt(
+        0, higher.size(), reinterpret_cast<const uint8_t*>(higher.data()), higher.size()));
+    EXPECT_TRUE(shows(higher, 0, 0xFFFF));
+    view->Select(0x20001, 0x20004, 0, 0, 0);
+    EXPECT_TRUE(shows(higher, 0x20001, 3));
+    view->Select(0x10, 0x20000, 0, 0, 0);
+    EXPECT_TRUE(shows(higher, 0x10, 0xFFFF));
+    // No text replaced moved the hex view.
+    EXPECT_EQ(view->GetHighlightStart(), view->GetHighlightEnd());
+}
+
 TEST_F(TextViewsTest, SixteenBitTextMapsTwoBytesACharacter)
 {
     StartWithTextAt100(std::string("W\0o\0r\0d\0", 8));
