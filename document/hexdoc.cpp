@@ -50,8 +50,7 @@ HexDoc::~HexDoc()
 
 void HexDoc::DeleteSegments()
 {
-    while (m_head->m_pNext != m_tail)
-        delete m_head->m_pNext;
+    Segment::DeleteBetween(m_head, m_tail);
     m_current = m_tail;
     m_nCurrentStart = 0;
 }
