@@ -123,8 +123,8 @@ bool UndoList::IsModifiedSinceSave() const
 
 wxString GetDescription(UndoAction& step)
 {
-    if (!step.m_description.empty())
-        return step.m_description;
+    if (step.m_description)
+        return *step.m_description;
     uint64_t removed = step.m_removed.GetTotalLength();
     uint64_t inserted = step.m_inserted.GetTotalLength();
     wxString text = wxString::Format("At %02" PRIX64 ": ", step.m_oldSelection.GetStart());
@@ -139,6 +139,6 @@ wxString GetDescription(UndoAction& step)
         text += "+ " + DescribeSegmentBlob(step.m_inserted.GetBytes());
     else
         text = "Selection change";
-    step.m_description = text;
+    step.m_description = std::make_unique<wxString>(text);
     return text;
 }
