@@ -136,6 +136,16 @@ bool SegmentBlob::GetSource(uint32_t i, DataSource*& source) const
     return true;
 }
 
+bool SegmentBlob::GetPiece(uint32_t i, StoredPiece& piece) const
+{
+    BlobRecord r;
+    DataSource* source = nullptr;
+    if (!GetRecord(i, r) || !GetSource(r.sourceIndex, source))
+        return false;
+    piece = {source, r.sourceOffset, r.length, r.repeat};
+    return true;
+}
+
 Segment* SegmentBlob::CreateSegment(uint32_t i) const
 {
     BlobRecord r;
@@ -226,13 +236,9 @@ void StoredBlob::Assign(const std::string& blob)
 {
     SegmentBlob parsed(blob);
     std::vector<StoredPiece> pieces;
-    for (uint32_t i = 0; i < parsed.GetSegmentCount(); ++i) {
-        BlobRecord r;
-        DataSource* source = nullptr;
-        parsed.GetRecord(i, r);
-        parsed.GetSource(r.sourceIndex, source);
-        pieces.push_back({source, r.sourceOffset, r.length, r.repeat});
-    }
+    StoredPiece piece;
+    for (uint32_t i = 0; parsed.GetPiece(i, piece); ++i)
+        pieces.push_back(piece);
     Assign(pieces.data(), pieces.size());
     m_bValid = parsed.IsValid();
 }

@@ -21,6 +21,15 @@ struct BlobRecord {
     uint32_t sourceIndex = 0;
 };
 
+// A piece that a stored blob names: a plain run of the source, or its one byte at `offset`
+// repeated `length` times.
+struct StoredPiece {
+    DataSource* source;
+    uint64_t offset;
+    uint64_t length : 63;
+    uint64_t repeat : 1;
+};
+
 constexpr size_t kBlobHeaderSize = 8;
 constexpr size_t kBlobRecordSize = 29;
 constexpr size_t kBlobSourceSize = 4;
@@ -55,6 +64,8 @@ public:
 
     bool GetRecord(uint32_t i, BlobRecord& record) const;
     bool GetSource(uint32_t i, DataSource*& source) const;
+    // Record i with its source; false past the last record.
+    bool GetPiece(uint32_t i, StoredPiece& piece) const;
     // A new segment for record i (holding a reference to its source), or none.
     Segment* CreateSegment(uint32_t i) const;
     // Copies the first `count` bytes that the pieces hold.
@@ -72,15 +83,6 @@ private:
 };
 
 Segment* CreateSegmentFromBlob(const SegmentBlob& blob, uint32_t i);
-
-// A piece that a stored blob names: a plain run of the source, or its one byte at `offset`
-// repeated `length` times.
-struct StoredPiece {
-    DataSource* source;
-    uint64_t offset;
-    uint64_t length : 63;
-    uint64_t repeat : 1;
-};
 
 // A blob kept beyond the moment it was made (an undo step's halves, a clipboard copy), held as
 // the pieces it names rather than as its bytes: a blob of one piece needs nothing more than
