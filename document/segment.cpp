@@ -6,6 +6,7 @@
 #include <wx/debug.h>
 
 #include "document/datasource.h"
+#include "document/objectpool.h"
 
 uint64_t SegmentIndexNode::GetTotal() const
 {
@@ -168,11 +169,24 @@ public:
         Settle(leaf);
     }
 
-    static void DeleteNodes(Node* n)
+    // Deletes the nodes under `n`, and the segments in them but the two given.
+    static void DeleteNodes(Node* n, const Segment* head, const Segment* tail)
     {
-        if (!n->leaf)
+        if (n->leaf) {
             for (int i = 0; i < n->count; ++i)
-                DeleteNodes(static_cast<Node*>(n->children[i]));
+                __builtin_prefetch(n->children[i]);
+            for (int i = 0; i < n->count; ++i) {
+                Segment* s = static_cast<Segment*>(n->children[i]);
+                if (s == head || s == tail)
+                    continue;
+                s->m_pLeaf = nullptr;
+                s->m_pPrev = s->m_pNext = nullptr;
+                delete s;
+            }
+        } else {
+            for (int i = 0; i < n->count; ++i)
+                DeleteNodes(static_cast<Node*>(n->children[i]), head, tail);
+        }
         delete n;
     }
 };
@@ -186,6 +200,20 @@ Segment::Segment(uint64_t storedLength, uint64_t sourceOffset, DataSource* sourc
     wxASSERT_MSG(count <= 1 || storedLength == 1, "a repeated pattern is one byte long");
     if (m_pSource)
         m_pSource->AddRef();
+}
+
+using SegmentPool = ObjectPool<Segment>;
+
+void* Segment::operator new(size_t size)
+{
+    wxASSERT(size == sizeof(Segment));
+    (void)size;
+    return SegmentPool::Allocate();
+}
+
+void Segment::operator delete(void* p)
+{
+    SegmentPool::Free(p);
 }
 
 Segment::~Segment()
@@ -219,15 +247,11 @@ void Segment::Unlink()
 
 void Segment::DeleteBetween(Segment* head, Segment* tail)
 {
-    for (Segment* s = head->m_pNext; s != tail;) {
-        Segment* next = s->m_pNext;
-        s->m_pLeaf = nullptr;
-        s->m_pPrev = s->m_pNext = nullptr;
-        delete s;
-        s = next;
-    }
+    // Leaf by leaf, each leaf's segments fetched together: the list's order is not the
+    // order of memory, and one cache miss at a time would cost most of the work.
     if (head->m_pLeaf)
-        SegmentIndex::DeleteNodes(const_cast<SegmentIndexNode*>(head->GetIndexRoot()));
+        SegmentIndex::DeleteNodes(const_cast<SegmentIndexNode*>(head->GetIndexRoot()), head,
+                                  tail);
     head->m_pLeaf = tail->m_pLeaf = nullptr;
     head->m_pNext = tail->m_pPrev = nullptr;
     head->LinkAfter(tail);

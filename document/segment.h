@@ -8,6 +8,7 @@
 // linked segment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class DataSource;
@@ -40,6 +41,8 @@ public:
     ~Segment();
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
 
     // Cuts the segment to `at` bytes and returns a new, unlinked segment for what follows
     // [at, at + gap); none (and no change) when at + gap passes the length.

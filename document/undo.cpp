@@ -4,6 +4,26 @@
 #include <cstdio>
 
 #include "document/hexdoc.h"
+#include "document/objectpool.h"
+
+namespace {
+
+using StepPool = ObjectPool<UndoData>;
+
+} // namespace
+
+void* UndoAction::operator new(size_t size)
+{
+    return size == sizeof(UndoData) ? StepPool::Allocate() : ::operator new(size);
+}
+
+void UndoAction::operator delete(void* p, size_t size)
+{
+    if (size == sizeof(UndoData))
+        StepPool::Free(p);
+    else
+        ::operator delete(p);
+}
 
 bool UndoData::Undo(HexDoc& doc)
 {

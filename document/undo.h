@@ -17,6 +17,8 @@ class HexDoc;
 class UndoAction {
 public:
     virtual ~UndoAction() = default;
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 
     virtual bool Redo(HexDoc& doc) = 0;
     virtual bool Undo(HexDoc& doc) = 0;
