@@ -52,9 +52,6 @@ public:
     void ExtendEnd(uint64_t n);
     void ExtendFront(uint64_t n);
 
-    // The bytes the source holds for the segment: the pattern's one, or the whole length.
-    uint64_t GetStoredLength() const { return m_bRepeat ? 1 : m_nLength; }
-
     // Reads `length` bytes from `offset` within the segment.
     bool Read(uint64_t offset, uint32_t length, uint8_t* buffer) const;
     const uint8_t* GetBasePointer(uint64_t offset, uint64_t length) const;
