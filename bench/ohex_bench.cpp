@@ -30,11 +30,14 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 #include <libdis.h>
 #include <wx/init.h>
 
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
+#include "document/objectpool.h"
 #include "document/search.h"
 #include "formats/disasmlisting.h"
 #include "formats/fatvolume.h"
@@ -67,7 +70,8 @@ constexpr int kDisasmViewRuns = 5;
 const char* const kAllRows[] = {"find",      "open",    "insert",    "save-in-place", "save-shift",
                                 "pipe",      "compare", "fat-chain", "fat-map",       "paint",
                                 "filemap",   "sideviews", "exports", "disasm",      "disasm-view",
-                                "diff",      "histogram", "strings", "add32", "find-cores"};
+                                "diff",      "histogram", "strings", "add32", "find-cores",
+                                "insert-scale"};
 // The differences the compare row scatters over its second file.
 constexpr uint64_t kCompareDifferences = 1000;
 
@@ -846,6 +850,117 @@ void InsertRow(const Options& o)
                         ", 99th percentile " + Duration(Percentile(everyInsert, 0.99)) +
                         ", largest " + Duration(Percentile(everyInsert, 1)));
     AddRow(row);
+}
+
+// The bytes the heap has handed out and not had back, less what the document's pools keep
+// free for reuse.
+uint64_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return uint64_t(info.uordblks) + uint64_t(info.hblkhd) - g_pooledFreeBytes.load();
+}
+
+// What one run of `count` one-byte inserts cost: each insert, the heap's growth, the full read
+// after them and the plain read beside it, and the close of the document with its undo steps.
+struct InsertScaleRun {
+    std::vector<double> inserts;
+    double heapGrowth = 0, read = 0, plainRead = 0, close = 0;
+};
+
+InsertScaleRun RunInsertScale(const Options& o, const std::string& path, uint64_t count)
+{
+    InsertScaleRun run;
+    run.inserts.reserve(count);
+    std::vector<uint8_t> buffer(HexDoc::kMaxLoad);
+    auto opened = std::make_unique<OpenedFile>(path, false);
+    HexDoc& doc = opened->Doc();
+    Random random(o.seed);
+    const uint64_t heapBefore = HeapInUse();
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t offset = random.Next() % (doc.GetSize() + 1);
+        uint8_t value = uint8_t(random.Next());
+        run.inserts.push_back(Seconds([&] {
+            Check(doc.ReplaceAt(offset, 0, &value, 1), "inserting a byte");
+        }));
+    }
+    run.heapGrowth = double(HeapInUse() - heapBefore) / double(count);
+    Check(doc.GetSize() == o.insertSize + count, "the inserts changed the size wrongly");
+    run.read = Seconds([&] {
+        for (uint64_t offset = 0; offset < doc.GetSize(); offset += buffer.size()) {
+            uint32_t n = uint32_t(std::min<uint64_t>(buffer.size(), doc.GetSize() - offset));
+            Check(doc.Read(offset, n, buffer.data()), "reading the edited document");
+        }
+    });
+    run.plainRead = Seconds([&] { ReadSequentially(path); });
+    run.close = Seconds([&] { opened.reset(); });
+    return run;
+}
+
+// 10,000, 100,000 and 1,000,000 inserts at random offsets: how the time per insert, the memory
+// per insert, the read after them and the close grow with their count.
+void InsertScaleRows(const Options& o)
+{
+    Fixture file(o.folder, "insert-scale");
+    WriteRandomFile(file.Path(), o.insertSize, o.seed);
+    struct Scale {
+        uint64_t count;
+        double readLimit; // 0: printed only
+    };
+    const Scale scales[] = {{10000, 0}, {100000, 3}, {1000000, 10}};
+    double firstMedian = 0, lastMedian = 0, lastHeap = 0;
+    std::vector<double> lastClose;
+    for (const Scale& scale : scales) {
+        std::vector<double> ours, baseline, everyInsert, inserting, reading, closing, heap;
+        for (int i = 0; i < o.heavyRuns; ++i) {
+            InsertScaleRun run = RunInsertScale(o, file.Path(), scale.count);
+            double total = 0;
+            for (double t : run.inserts)
+                total += t;
+            everyInsert.insert(everyInsert.end(), run.inserts.begin(), run.inserts.end());
+            inserting.push_back(total);
+            reading.push_back(run.read);
+            ours.push_back(total + run.read);
+            baseline.push_back(run.plainRead);
+            closing.push_back(run.close);
+            heap.push_back(run.heapGrowth);
+        }
+        const std::string n = std::to_string(scale.count);
+        Row row = RatioRow(n + " inserts + full read vs plain read", ours, baseline,
+                           scale.readLimit > 0 ? scale.readLimit : INFINITY, false,
+                           scale.readLimit > 0 ? "<= " + std::to_string(int(scale.readLimit))
+                                               : "printed");
+        if (scale.readLimit == 0)
+            row.result = "printed";
+        char heapText[64];
+        std::snprintf(heapText, sizeof heapText, "%.0f bytes (heap growth, median)", Median(heap));
+        row.notes.push_back("of which inserts " + Duration(Median(inserting)) + ", full read " +
+                            Duration(Median(reading)));
+        row.notes.push_back("insert time: median " + Duration(Median(everyInsert)) +
+                            ", 99th percentile " + Duration(Percentile(everyInsert, 0.99)) +
+                            ", largest " + Duration(Percentile(everyInsert, 1)));
+        row.notes.push_back("memory per insert with its undo step: " + std::string(heapText));
+        row.notes.push_back("close of the document with its " + n + " undo steps: median " +
+                            Duration(Median(closing)) + ", largest " +
+                            Duration(Percentile(closing, 1)));
+        AddRow(row);
+        if (scale.count == scales[0].count)
+            firstMedian = Median(everyInsert);
+        lastMedian = Median(everyInsert);
+        lastHeap = Median(heap);
+        lastClose = closing;
+    }
+    const std::string last = std::to_string(scales[2].count), first = std::to_string(scales[0].count);
+    Row growth = RatioRow("median insert, " + last + " inserts vs " + first, {lastMedian},
+                          {firstMedian}, 1.5, false, "<= 1.5");
+    AddRow(growth);
+    char heapText[32];
+    std::snprintf(heapText, sizeof heapText, "%.0f B", lastHeap);
+    AddRow({"memory per insert with its undo step, " + last + " inserts", heapText, "-", "-",
+            "<= 160 B", lastHeap <= 160 ? "met" : "MISSED", {}});
+    const double close = Median(lastClose);
+    AddRow({"close of a document with " + last + " undo steps", Duration(close), "-", "-",
+            "<= 100 ms", close <= 0.1 ? "met" : "MISSED",
+            {"largest of the runs " + Duration(Percentile(lastClose, 1))}});
 }
 
 void SaveInPlaceRow(const Options& o)
@@ -1698,7 +1813,8 @@ void PrintUsage()
         "  --dir FOLDER        data folder, on a disk (default ./ohex-bench-data)\n"
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
         "                      pipe,compare,fat-chain,fat-map,paint,filemap,sideviews,exports,\n"
-        "                      disasm,disasm-view,diff,histogram,strings,add32,find-cores\n"
+        "                      disasm,disasm-view,diff,histogram,strings,add32,find-cores,\n"
+        "                      insert-scale\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
@@ -1874,7 +1990,7 @@ void DescribeSetting(const Options& o)
                        o.rows.count("find-cores") ? *std::max_element(o.findCoreSizes.begin(),
                                                                       o.findCoreSizes.end())
                                                   : 0,
-                       o.rows.count("insert") ? o.insertSize : 0,
+                       o.rows.count("insert") || o.rows.count("insert-scale") ? o.insertSize : 0,
                        o.rows.count("pipe") ? o.pipeSize : 0,
                        o.rows.count("compare") ? 2 * o.compareSize : 0});
     if (needed > freeBytes)
@@ -1926,6 +2042,8 @@ int main(int argc, char** argv)
         OpenRow(options);
     if (wanted("insert"))
         InsertRow(options);
+    if (wanted("insert-scale"))
+        InsertScaleRows(options);
     if (wanted("save-in-place"))
         SaveInPlaceRow(options);
     if (wanted("save-shift"))

@@ -58,17 +58,14 @@ bool RepointBlob(StoredBlob& blob, const SourceRemap& remap)
     BlobWriter writer;
     bool changed = false;
     std::vector<RemappedPiece> pieces;
-    for (uint32_t i = 0; i < parsed.GetSegmentCount(); ++i) {
-        BlobRecord r;
-        DataSource* source = nullptr;
-        parsed.GetRecord(i, r);
-        parsed.GetSource(r.sourceIndex, source);
-        if (source == remap.GetFrom() && remap.Map(r.sourceOffset, r.length, r.repeat, pieces)) {
+    StoredPiece r;
+    for (uint32_t i = 0; parsed.GetPiece(i, r); ++i) {
+        if (r.source == remap.GetFrom() && remap.Map(r.offset, r.length, r.repeat, pieces)) {
             changed = true;
             for (const RemappedPiece& p : pieces)
                 writer.AddPiece(p.source, p.offset, p.length, p.repeat);
         } else {
-            writer.AddPiece(source, r.sourceOffset, r.length, r.repeat);
+            writer.AddPiece(r.source, r.offset, r.length, r.repeat);
         }
     }
     if (changed)

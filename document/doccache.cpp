@@ -187,9 +187,17 @@ bool HexDoc::ReadFromSegments(uint64_t offset, uint32_t length, uint8_t* buffer)
     MoveToSegment(offset);
     std::vector<Piece> pieces;
     uint32_t done = 0;
+    const SegmentIndexNode* leaf = nullptr;
     for (const Segment* s = m_current; done < length; s = s->m_pNext) {
         if (s == m_tail)
             return false;
+        if (s->GetIndexLeaf() != leaf) {
+            // The list's order is not the order of memory: the segments a leaf names are
+            // fetched together rather than one cache miss at a time.
+            leaf = s->GetIndexLeaf();
+            for (int i = 0; i < leaf->count; ++i)
+                __builtin_prefetch(leaf->children[i]);
+        }
         const uint64_t within = done == 0 ? offset - m_nCurrentStart : 0;
         const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(s->m_nLength - within,
                                                                        length - done));

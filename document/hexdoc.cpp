@@ -50,8 +50,7 @@ HexDoc::~HexDoc()
 
 void HexDoc::DeleteSegments()
 {
-    while (m_head->m_pNext != m_tail)
-        delete m_head->m_pNext;
+    Segment::DeleteBetween(m_head, m_tail);
     m_current = m_tail;
     m_nCurrentStart = 0;
 }
@@ -221,7 +220,7 @@ bool HexDoc::ReplaceAt(uint64_t offset, uint64_t oldLength, const uint8_t* data,
         return false;
     }
     AdjustCache(offset, oldLength, inserted);
-    step->m_inserted.Assign(SerializeRange(offset, inserted));
+    StoreRange(offset, inserted, step->m_inserted);
     Notify(offset, oldLength, inserted);
     return true;
 }
@@ -263,7 +262,7 @@ bool HexDoc::ReplaceSegments(uint64_t offset, uint64_t oldLength, const std::str
 UndoAction* HexDoc::BeginStep(uint64_t offset, uint64_t oldLength)
 {
     UndoAction* step = m_pUndo->AddAction(offset, m_pView ? m_pView->GetSelection() : Selection());
-    step->m_removed.Assign(SerializeRange(offset, oldLength));
+    StoreRange(offset, oldLength, step->m_removed);
     return step;
 }
 
@@ -272,24 +271,37 @@ uint64_t HexDoc::GetSerializedSize(uint64_t offset, uint64_t length)
     return SerializeRange(offset, length).size();
 }
 
-std::string HexDoc::SerializeRange(uint64_t offset, uint64_t length)
+bool HexDoc::CollectPieces(uint64_t offset, uint64_t length)
 {
-    BlobWriter writer;
+    m_pieces.clear();
     uint64_t segStart = 0;
     if (length == 0 || !IsSumWithin(offset, length, m_nSize) || !GetSegmentAt(offset, segStart))
-        return std::string();
+        return false;
     uint64_t end = offset + length;
     uint64_t within = offset - segStart;
     for (const Segment* s = m_current; s != m_tail && segStart < end; s = s->m_pNext) {
         uint64_t part = std::min(segStart + s->m_nLength, end) - (segStart + within);
-        if (s->m_bRepeat)
-            writer.AddPiece(s->m_pSource, s->m_nSourceOffset, part, true);
-        else
-            writer.AddPiece(s->m_pSource, s->m_nSourceOffset + within, part, false);
+        m_pieces.push_back({s->m_pSource, s->m_nSourceOffset + (s->m_bRepeat ? 0 : within), part,
+                            s->m_bRepeat});
         segStart += s->m_nLength;
         within = 0;
     }
+    return true;
+}
+
+std::string HexDoc::SerializeRange(uint64_t offset, uint64_t length)
+{
+    BlobWriter writer;
+    if (CollectPieces(offset, length))
+        for (const StoredPiece& p : m_pieces)
+            writer.AddPiece(p.source, p.offset, p.length, p.repeat);
     return writer.Finish();
+}
+
+void HexDoc::StoreRange(uint64_t offset, uint64_t length, StoredBlob& into)
+{
+    CollectPieces(offset, length);
+    into.Assign(m_pieces.data(), m_pieces.size());
 }
 
 bool HexDoc::Undo()

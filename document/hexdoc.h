@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include "document/segmentblob.h"
 #include "document/selection.h"
 #include "platform/fileio.h"
 
@@ -98,6 +99,8 @@ public:
     uint64_t GetSerializedSize(uint64_t offset, uint64_t length);
     // The blob of [offset, offset + length); empty for length 0 or a range past the end.
     std::string SerializeRange(uint64_t offset, uint64_t length);
+    // The same range kept as the pieces it names.
+    void StoreRange(uint64_t offset, uint64_t length, StoredBlob& into);
 
     // ---- Undo ----
     bool Undo();
@@ -202,6 +205,9 @@ private:
     void Gather(uint64_t offset, uint64_t oldLength, uint64_t newLength);
     void TellGathered();
     void DeleteSegments();
+    // Fills m_pieces with the pieces of the range; false (and none) for length 0 or a range
+    // past the end.
+    bool CollectPieces(uint64_t offset, uint64_t length);
     // The view's selection and a new undo step holding the blob of the range about to go.
     UndoAction* BeginStep(uint64_t offset, uint64_t oldLength);
     void TellViewAfterUndo(const Selection& selection);
@@ -264,5 +270,6 @@ private:
     // gaps between them when the source reads straight into the pieces' places.
     std::vector<uint8_t> m_spanBuffer;
     std::vector<ReadPart> m_readParts;
+    std::vector<StoredPiece> m_pieces;
     const uint8_t* m_pCacheData = nullptr;
 };

@@ -1,38 +1,219 @@
 #include "document/segment.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include <wx/debug.h>
 
 #include "document/datasource.h"
+#include "document/objectpool.h"
 
-namespace {
-
-// Well-mixed priorities keep the index balanced whatever order the segments come in.
-uint64_t NextPriority()
+uint64_t SegmentIndexNode::GetTotal() const
 {
-    static std::atomic<uint64_t> counter{0};
-    uint64_t z = counter.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    uint64_t total = 0;
+    for (int i = 0; i < count; ++i)
+        total += lengths[i];
+    return total;
 }
 
-} // namespace
+int SegmentIndexNode::IndexOf(const void* child) const
+{
+    for (int i = 0; i < count; ++i)
+        if (children[i] == child)
+            return i;
+    wxFAIL_MSG("a child of the segment index is missing from its node");
+    return 0;
+}
+
+// The structure changes of the index. Lengths move with their children; a node split or
+// merged keeps the total its parent holds for the two, so only adding and removing a segment,
+// and a length change, touch the lengths above.
+class SegmentIndex {
+public:
+    using Node = SegmentIndexNode;
+    static constexpr int kWidth = Node::kWidth;
+    // Below this many children a node is merged into a neighbour that has room.
+    static constexpr int kMinFill = kWidth / 4;
+
+    // Adds `delta` (modulo 2^64) to child i of `n` and to every length above it.
+    static void AddUp(Node* n, int i, uint64_t delta)
+    {
+        n->lengths[i] += delta;
+        for (Node* parent = n->parent; parent; n = parent, parent = n->parent)
+            parent->lengths[parent->IndexOf(n)] += delta;
+    }
+
+    static void Adopt(Node* n, int from, int to)
+    {
+        for (int i = from; i < to; ++i) {
+            if (n->leaf)
+                static_cast<Segment*>(n->children[i])->m_pLeaf = n;
+            else
+                static_cast<Node*>(n->children[i])->parent = n;
+        }
+    }
+
+    // Puts `child` at position `at` of `n`, which has room; the lengths above are left.
+    static void PutEntry(Node* n, int at, void* child, uint64_t length)
+    {
+        std::memmove(n->children + at + 1, n->children + at, sizeof(void*) * (n->count - at));
+        std::memmove(n->lengths + at + 1, n->lengths + at, sizeof(uint64_t) * (n->count - at));
+        n->children[at] = child;
+        n->lengths[at] = length;
+        ++n->count;
+        Adopt(n, at, at + 1);
+    }
+
+    static void EraseEntry(Node* n, int at)
+    {
+        std::memmove(n->children + at, n->children + at + 1, sizeof(void*) * (n->count - at - 1));
+        std::memmove(n->lengths + at, n->lengths + at + 1, sizeof(uint64_t) * (n->count - at - 1));
+        --n->count;
+    }
+
+    // Makes room for one more child at position `at` of `n`, splitting it (and its parents)
+    // when full; returns the node that now takes that position, `at` moved with it.
+    static Node* MakeRoom(Node* n, int& at)
+    {
+        if (n->count < kWidth)
+            return n;
+        Node* parent = n->parent;
+        if (!parent) {
+            parent = new Node(false);
+            parent->children[0] = n;
+            parent->lengths[0] = n->GetTotal();
+            parent->count = 1;
+            n->parent = parent;
+        }
+        int rightAt = parent->IndexOf(n) + 1;
+        Node* holder = MakeRoom(parent, rightAt);
+        constexpr int half = kWidth / 2;
+        Node* right = new Node(n->leaf);
+        right->count = kWidth - half;
+        std::memcpy(right->children, n->children + half, sizeof(void*) * right->count);
+        std::memcpy(right->lengths, n->lengths + half, sizeof(uint64_t) * right->count);
+        n->count = half;
+        Adopt(right, 0, right->count);
+        const uint64_t moved = right->GetTotal();
+        n->parent->lengths[n->parent->IndexOf(n)] -= moved;
+        PutEntry(holder, rightAt, right, moved);
+        if (at > half) {
+            at -= half;
+            return right;
+        }
+        return n;
+    }
+
+    // After `n` lost a child: an empty node goes, a sparse one joins a neighbour with room,
+    // and a root above a single node gives way to it.
+    static void Settle(Node* n)
+    {
+        Node* parent = n->parent;
+        if (!parent) {
+            if (n->count == 0) {
+                delete n;
+            } else if (!n->leaf && n->count == 1) {
+                static_cast<Node*>(n->children[0])->parent = nullptr;
+                delete n;
+            }
+            return;
+        }
+        if (n->count >= kMinFill)
+            return;
+        const int at = parent->IndexOf(n);
+        if (n->count > 0) {
+            const int sideAt = at > 0 ? at - 1 : at + 1;
+            if (sideAt >= parent->count)
+                return;
+            Node* side = static_cast<Node*>(parent->children[sideAt]);
+            if (side->count + n->count > kWidth)
+                return;
+            if (sideAt < at) {
+                std::memcpy(side->children + side->count, n->children, sizeof(void*) * n->count);
+                std::memcpy(side->lengths + side->count, n->lengths, sizeof(uint64_t) * n->count);
+                Adopt(side, side->count, side->count + n->count);
+            } else {
+                std::memmove(side->children + n->count, side->children, sizeof(void*) * side->count);
+                std::memmove(side->lengths + n->count, side->lengths, sizeof(uint64_t) * side->count);
+                std::memcpy(side->children, n->children, sizeof(void*) * n->count);
+                std::memcpy(side->lengths, n->lengths, sizeof(uint64_t) * n->count);
+                Adopt(side, 0, n->count);
+            }
+            side->count += n->count;
+            parent->lengths[sideAt] += parent->lengths[at];
+        }
+        EraseEntry(parent, at);
+        delete n;
+        Settle(parent);
+    }
+
+    static void Insert(Segment* after, Segment* s)
+    {
+        if (!after->m_pLeaf) {
+            Node* leaf = new Node(true);
+            PutEntry(leaf, 0, after, after->m_nLength);
+        }
+        int at = after->m_pLeaf->IndexOf(after) + 1;
+        Node* leaf = MakeRoom(after->m_pLeaf, at);
+        PutEntry(leaf, at, s, 0);
+        AddUp(leaf, at, s->m_nLength);
+    }
+
+    static void Remove(Segment* s)
+    {
+        Node* leaf = s->m_pLeaf;
+        const int at = leaf->IndexOf(s);
+        AddUp(leaf, at, 0 - leaf->lengths[at]);
+        EraseEntry(leaf, at);
+        s->m_pLeaf = nullptr;
+        Settle(leaf);
+    }
+
+    // Deletes the nodes under `n`, and the segments in them but the two given.
+    static void DeleteNodes(Node* n, const Segment* head, const Segment* tail)
+    {
+        if (n->leaf) {
+            for (int i = 0; i < n->count; ++i)
+                __builtin_prefetch(n->children[i]);
+            for (int i = 0; i < n->count; ++i) {
+                Segment* s = static_cast<Segment*>(n->children[i]);
+                if (s == head || s == tail)
+                    continue;
+                s->m_pLeaf = nullptr;
+                s->m_pPrev = s->m_pNext = nullptr;
+                delete s;
+            }
+        } else {
+            for (int i = 0; i < n->count; ++i)
+                DeleteNodes(static_cast<Node*>(n->children[i]), head, tail);
+        }
+        delete n;
+    }
+};
 
 Segment::Segment(uint64_t storedLength, uint64_t sourceOffset, DataSource* source, uint64_t count)
     : m_nSourceOffset(sourceOffset),
       m_nLength(storedLength * count),
-      m_nStoredLength(storedLength),
-      m_bRepeat(count > 1),
       m_pSource(source),
-      m_nSubtreeLength(m_nLength),
-      m_nPriority(NextPriority())
+      m_bRepeat(count > 1)
 {
+    wxASSERT_MSG(count <= 1 || storedLength == 1, "a repeated pattern is one byte long");
     if (m_pSource)
         m_pSource->AddRef();
+}
+
+using SegmentPool = ObjectPool<Segment>;
+
+void* Segment::operator new(size_t size)
+{
+    wxASSERT(size == sizeof(Segment));
+    (void)size;
+    return SegmentPool::Allocate();
+}
+
+void Segment::operator delete(void* p)
+{
+    SegmentPool::Free(p);
 }
 
 Segment::~Segment()
@@ -44,46 +225,19 @@ Segment::~Segment()
 
 void Segment::LinkAfter(Segment* s)
 {
-    wxASSERT(!s->m_pPrev && !s->m_pNext && !s->m_pParent && !s->m_pLeft && !s->m_pRight);
+    wxASSERT(!s->m_pPrev && !s->m_pNext && !s->m_pLeaf);
     s->m_pPrev = this;
     s->m_pNext = m_pNext;
     if (m_pNext)
         m_pNext->m_pPrev = s;
     m_pNext = s;
-
-    // In the index, s goes right after this segment: its right child, or left of the first
-    // segment of its right subtree. Then up to where its priority belongs.
-    Segment* parent = this;
-    if (m_pRight) {
-        parent = m_pRight;
-        while (parent->m_pLeft)
-            parent = parent->m_pLeft;
-        parent->m_pLeft = s;
-    } else {
-        m_pRight = s;
-    }
-    s->m_pParent = parent;
-    s->AddToAncestors(s->m_nLength);
-    while (s->m_pParent && s->m_pParent->m_nPriority < s->m_nPriority)
-        s->RotateUp();
+    SegmentIndex::Insert(this, s);
 }
 
 void Segment::Unlink()
 {
-    // Down the index until one child is left, which then takes this segment's place.
-    while (m_pLeft && m_pRight)
-        (m_pLeft->m_nPriority > m_pRight->m_nPriority ? m_pLeft : m_pRight)->RotateUp();
-    Segment* child = m_pLeft ? m_pLeft : m_pRight;
-    if (child)
-        child->m_pParent = m_pParent;
-    if (m_pParent) {
-        AddToAncestors(0 - m_nLength);
-        (m_pParent->m_pLeft == this ? m_pParent->m_pLeft : m_pParent->m_pRight) = child;
-    }
-    m_pParent = m_pLeft = m_pRight = nullptr;
-    m_nSubtreeLength = m_nLength;
-    m_nLeftLength = 0;
-
+    if (m_pLeaf)
+        SegmentIndex::Remove(this);
     if (m_pPrev)
         m_pPrev->m_pNext = m_pNext;
     if (m_pNext)
@@ -91,77 +245,48 @@ void Segment::Unlink()
     m_pPrev = m_pNext = nullptr;
 }
 
-void Segment::AddToAncestors(uint64_t delta)
+void Segment::DeleteBetween(Segment* head, Segment* tail)
 {
-    for (Segment* s = this; s->m_pParent; s = s->m_pParent) {
-        Segment* parent = s->m_pParent;
-        parent->m_nSubtreeLength += delta;
-        if (parent->m_pLeft == s)
-            parent->m_nLeftLength += delta;
-    }
+    // Leaf by leaf, each leaf's segments fetched together: the list's order is not the
+    // order of memory, and one cache miss at a time would cost most of the work.
+    if (head->m_pLeaf)
+        SegmentIndex::DeleteNodes(const_cast<SegmentIndexNode*>(head->GetIndexRoot()), head,
+                                  tail);
+    head->m_pLeaf = tail->m_pLeaf = nullptr;
+    head->m_pNext = tail->m_pPrev = nullptr;
+    head->LinkAfter(tail);
 }
 
-void Segment::ChangeLength(uint64_t length)
+void Segment::SetLength(uint64_t length)
 {
     const uint64_t delta = length - m_nLength;
     m_nLength = length;
-    m_nSubtreeLength += delta;
-    AddToAncestors(delta);
+    if (m_pLeaf)
+        SegmentIndex::AddUp(m_pLeaf, m_pLeaf->IndexOf(this), delta);
 }
 
-void Segment::RotateUp()
+const SegmentIndexNode* Segment::GetIndexRoot() const
 {
-    Segment* parent = m_pParent;
-    Segment* grandparent = parent->m_pParent;
-    // The subtree that changes sides is this segment's inner one; its length follows from
-    // the lengths these two nodes hold.
-    const uint64_t parentTotal = parent->m_nSubtreeLength;
-    if (parent->m_pLeft == this) {
-        const uint64_t inner = m_nSubtreeLength - m_nLeftLength - m_nLength;
-        parent->m_pLeft = m_pRight;
-        if (m_pRight)
-            m_pRight->m_pParent = parent;
-        m_pRight = parent;
-        parent->m_nLeftLength = inner;
-        parent->m_nSubtreeLength = parentTotal - m_nLeftLength - m_nLength;
-    } else {
-        const uint64_t inner = m_nLeftLength;
-        parent->m_pRight = m_pLeft;
-        if (m_pLeft)
-            m_pLeft->m_pParent = parent;
-        m_pLeft = parent;
-        parent->m_nSubtreeLength = parent->m_nLeftLength + parent->m_nLength + inner;
-        m_nLeftLength = parent->m_nSubtreeLength;
-    }
-    m_nSubtreeLength = parentTotal;
-    parent->m_pParent = this;
-    m_pParent = grandparent;
-    if (grandparent)
-        (grandparent->m_pLeft == parent ? grandparent->m_pLeft : grandparent->m_pRight) = this;
+    const SegmentIndexNode* n = m_pLeaf;
+    while (n && n->parent)
+        n = n->parent;
+    return n;
 }
 
-const Segment* Segment::GetIndexRoot() const
-{
-    const Segment* s = this;
-    while (s->m_pParent)
-        s = s->m_pParent;
-    return s;
-}
-
-Segment* Segment::FindInIndex(const Segment* root, uint64_t offset, uint64_t& start)
+Segment* Segment::FindInIndex(const SegmentIndexNode* root, uint64_t offset, uint64_t& start)
 {
     uint64_t base = 0;
-    for (const Segment* s = root; s;) {
-        uint64_t left = s->m_nLeftLength;
-        if (offset < base + left) {
-            s = s->m_pLeft;
-        } else if (offset - base - left < s->m_nLength) {
-            start = base + left;
-            return const_cast<Segment*>(s);
-        } else {
-            base += left + s->m_nLength;
-            s = s->m_pRight;
+    for (const SegmentIndexNode* n = root; n;) {
+        int i = 0;
+        while (i < n->count && offset - base >= n->lengths[i])
+            base += n->lengths[i++];
+        if (i == n->count)
+            return nullptr;
+        if (n->leaf) {
+            start = base;
+            return static_cast<Segment*>(n->children[i]);
         }
+        n = static_cast<const SegmentIndexNode*>(n->children[i]);
     }
     return nullptr;
 }
@@ -174,8 +299,7 @@ Segment* Segment::Split(uint64_t at, uint64_t gap)
     Segment* tail;
     if (m_bRepeat) {
         // Patterns are one byte long, so every cut keeps the phase.
-        wxASSERT(m_nStoredLength == 1);
-        tail = new Segment(m_nStoredLength, m_nSourceOffset, m_pSource, 2);
+        tail = new Segment(1, m_nSourceOffset, m_pSource, 2);
         tail->SetLength(rest);
     } else {
         tail = new Segment(rest, m_nSourceOffset + at + gap, m_pSource, 1);
@@ -184,22 +308,13 @@ Segment* Segment::Split(uint64_t at, uint64_t gap)
     return tail;
 }
 
-void Segment::SetLength(uint64_t length)
-{
-    ChangeLength(length);
-    if (!m_bRepeat)
-        m_nStoredLength = length;
-}
-
 bool Segment::RemoveFront(uint64_t n)
 {
     if (n > m_nLength)
         return false;
-    ChangeLength(m_nLength - n);
-    if (!m_bRepeat) {
+    SetLength(m_nLength - n);
+    if (!m_bRepeat)
         m_nSourceOffset += n;
-        m_nStoredLength = m_nLength;
-    }
     return true;
 }
 
@@ -229,28 +344,10 @@ bool Segment::Read(uint64_t offset, uint32_t length, uint8_t* buffer) const
         return false;
     if (!m_bRepeat)
         return m_pSource->Read(m_nSourceOffset + offset, length, buffer);
-    // One full period starting at the phase of `offset`, then copies of it.
-    uint64_t period = m_nStoredLength;
-    uint64_t phase = offset % period;
-    uint32_t first = static_cast<uint32_t>(std::min<uint64_t>(period - phase, length));
-    if (!m_pSource->Read(m_nSourceOffset + phase, first, buffer))
+    // A pattern: its one byte throughout.
+    if (!m_pSource->Read(m_nSourceOffset, 1, buffer))
         return false;
-    uint32_t filled = first;
-    if (filled < length && phase > 0) {
-        uint32_t second = static_cast<uint32_t>(std::min<uint64_t>(phase, length - filled));
-        if (!m_pSource->Read(m_nSourceOffset, second, buffer + filled))
-            return false;
-        filled += second;
-    }
-    if (period == 1) {
-        std::memset(buffer + filled, buffer[0], length - filled);
-        return true;
-    }
-    for (uint32_t done = filled; done < length;) {
-        uint32_t n = std::min(filled, length - done);
-        std::memcpy(buffer + done, buffer, n);
-        done += n;
-    }
+    std::memset(buffer + 1, buffer[0], length - 1);
     return true;
 }
 

@@ -136,6 +136,16 @@ bool SegmentBlob::GetSource(uint32_t i, DataSource*& source) const
     return true;
 }
 
+bool SegmentBlob::GetPiece(uint32_t i, StoredPiece& piece) const
+{
+    BlobRecord r;
+    DataSource* source = nullptr;
+    if (!GetRecord(i, r) || !GetSource(r.sourceIndex, source))
+        return false;
+    piece = {source, r.sourceOffset, r.length, r.repeat};
+    return true;
+}
+
 Segment* SegmentBlob::CreateSegment(uint32_t i) const
 {
     BlobRecord r;
@@ -173,50 +183,104 @@ bool SegmentBlob::ReadData(uint64_t count, uint8_t* buffer) const
     return true;
 }
 
-StoredBlob::StoredBlob() = default;
+namespace {
 
-StoredBlob::StoredBlob(std::string blob)
+// Calls `f` once for each source the pieces name.
+template <typename F>
+void ForEachSource(const StoredPiece* pieces, uint32_t count, F f)
 {
-    Assign(std::move(blob));
+    if (count <= 8) {
+        for (uint32_t i = 0; i < count; ++i) {
+            bool seen = false;
+            for (uint32_t j = 0; j < i && !seen; ++j)
+                seen = pieces[j].source == pieces[i].source;
+            if (!seen)
+                f(pieces[i].source);
+        }
+        return;
+    }
+    std::vector<DataSource*> sources;
+    sources.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+        sources.push_back(pieces[i].source);
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    for (DataSource* s : sources)
+        f(s);
+}
+
+} // namespace
+
+StoredBlob::StoredBlob(const std::string& blob)
+{
+    Assign(blob);
 }
 
 StoredBlob::~StoredBlob()
 {
+    Release();
+}
+
+void StoredBlob::Release()
+{
     if (m_bRegistered)
         SourceRegistry::RemoveBlob(this);
-    ReleaseSources();
+    m_bRegistered = false;
+    ForEachSource(GetPieces(), m_nCount, [](DataSource* s) { s->Release(); });
+    if (m_nCount > 1)
+        delete[] m_pMany;
+    m_nCount = 0;
 }
 
-void StoredBlob::ReleaseSources()
-{
-    for (DataSource* s : m_sources)
-        s->Release();
-    m_sources.clear();
-}
-
-void StoredBlob::Assign(std::string blob)
+void StoredBlob::Assign(const std::string& blob)
 {
     SegmentBlob parsed(blob);
-    std::vector<DataSource*> sources;
-    for (uint32_t i = 0; i < parsed.GetSourceCount(); ++i) {
-        DataSource* s = nullptr;
-        parsed.GetSource(i, s);
-        s->AddRef();
-        sources.push_back(s);
-    }
-    ReleaseSources();
-    m_sources = std::move(sources);
+    std::vector<StoredPiece> pieces;
+    StoredPiece piece;
+    for (uint32_t i = 0; parsed.GetPiece(i, piece); ++i)
+        pieces.push_back(piece);
+    Assign(pieces.data(), pieces.size());
     m_bValid = parsed.IsValid();
-    m_nTotal = parsed.GetTotalLength();
-    m_bytes = m_bValid ? std::move(blob) : std::string();
+}
+
+void StoredBlob::Assign(const StoredPiece* pieces, size_t count)
+{
+    // The new sources are held before the old ones are let go of: they may be the same.
+    ForEachSource(pieces, uint32_t(count), [](DataSource* s) { s->AddRef(); });
+    Release();
+    m_bValid = true;
+    m_nCount = uint32_t(count);
+    if (count == 1) {
+        m_one = pieces[0];
+    } else if (count > 1) {
+        m_pMany = new StoredPiece[count];
+        std::copy(pieces, pieces + count, m_pMany);
+    }
     // A typed byte's blob names only the modification buffer, which nothing writes over.
-    const bool overwritable = std::any_of(m_sources.begin(), m_sources.end(),
-                                          [](const DataSource* s) { return !s->IsAppendOnly(); });
-    if (overwritable && !m_bRegistered)
+    bool overwritable = false;
+    for (size_t i = 0; i < count && !overwritable; ++i)
+        overwritable = !pieces[i].source->IsAppendOnly();
+    if (overwritable)
         SourceRegistry::AddBlob(this);
-    else if (!overwritable && m_bRegistered)
-        SourceRegistry::RemoveBlob(this);
     m_bRegistered = overwritable;
+}
+
+std::string StoredBlob::GetBytes() const
+{
+    BlobWriter writer;
+    const StoredPiece* pieces = GetPieces();
+    for (uint32_t i = 0; i < m_nCount; ++i)
+        writer.AddPiece(pieces[i].source, pieces[i].offset, pieces[i].length, pieces[i].repeat);
+    return writer.Finish();
+}
+
+uint64_t StoredBlob::GetTotalLength() const
+{
+    uint64_t total = 0;
+    const StoredPiece* pieces = GetPieces();
+    for (uint32_t i = 0; i < m_nCount; ++i)
+        total += pieces[i].length;
+    return total;
 }
 
 wxString DescribeSegmentBlob(const std::string& blob)

@@ -21,6 +21,15 @@ struct BlobRecord {
     uint32_t sourceIndex = 0;
 };
 
+// A piece that a stored blob names: a plain run of the source, or its one byte at `offset`
+// repeated `length` times.
+struct StoredPiece {
+    DataSource* source;
+    uint64_t offset;
+    uint64_t length : 63;
+    uint64_t repeat : 1;
+};
+
 constexpr size_t kBlobHeaderSize = 8;
 constexpr size_t kBlobRecordSize = 29;
 constexpr size_t kBlobSourceSize = 4;
@@ -55,6 +64,8 @@ public:
 
     bool GetRecord(uint32_t i, BlobRecord& record) const;
     bool GetSource(uint32_t i, DataSource*& source) const;
+    // Record i with its source; false past the last record.
+    bool GetPiece(uint32_t i, StoredPiece& piece) const;
     // A new segment for record i (holding a reference to its source), or none.
     Segment* CreateSegment(uint32_t i) const;
     // Copies the first `count` bytes that the pieces hold.
@@ -73,31 +84,40 @@ private:
 
 Segment* CreateSegmentFromBlob(const SegmentBlob& blob, uint32_t i);
 
-// A blob kept beyond the moment it was made (an undo step's halves, a clipboard copy). It
-// holds a counted reference to every source it names, so they live as long as it does, and
-// while it names a source whose bytes can be written over it is known to the registry, so a
-// save can preserve the source bytes it names.
+// A blob kept beyond the moment it was made (an undo step's halves, a clipboard copy), held as
+// the pieces it names rather than as its bytes: a blob of one piece needs nothing more than
+// itself. It holds a counted reference to every source it names, so they live as long as it
+// does, and while it names a source whose bytes can be written over it is known to the
+// registry, so a save can preserve the source bytes it names.
 class StoredBlob {
 public:
-    StoredBlob();
+    StoredBlob() = default;
     // An invalid blob is kept as empty.
-    explicit StoredBlob(std::string blob);
+    explicit StoredBlob(const std::string& blob);
     ~StoredBlob();
     StoredBlob(const StoredBlob&) = delete;
     StoredBlob& operator=(const StoredBlob&) = delete;
 
-    void Assign(std::string blob);
-    const std::string& GetBytes() const { return m_bytes; }
-    uint64_t GetTotalLength() const { return m_nTotal; }
+    void Assign(const std::string& blob);
+    // Names these pieces (each of a live source, none empty) instead.
+    void Assign(const StoredPiece* pieces, size_t count);
+    // The serialised blob.
+    std::string GetBytes() const;
+    uint64_t GetTotalLength() const;
+    bool IsEmpty() const { return m_nCount == 0; }
     // Whether the blob given was valid.
     bool IsValid() const { return m_bValid; }
 
 private:
-    void ReleaseSources();
+    const StoredPiece* GetPieces() const { return m_nCount > 1 ? m_pMany : &m_one; }
+    // Lets go of the pieces and of their sources.
+    void Release();
 
-    std::string m_bytes;
-    std::vector<DataSource*> m_sources;
-    uint64_t m_nTotal = 0;
+    union {
+        StoredPiece m_one;
+        StoredPiece* m_pMany;
+    };
+    uint32_t m_nCount = 0;
     bool m_bValid = true;
     bool m_bRegistered = false;
 };

@@ -4,6 +4,26 @@
 #include <cstdio>
 
 #include "document/hexdoc.h"
+#include "document/objectpool.h"
+
+namespace {
+
+using StepPool = ObjectPool<UndoData>;
+
+} // namespace
+
+void* UndoAction::operator new(size_t size)
+{
+    return size == sizeof(UndoData) ? StepPool::Allocate() : ::operator new(size);
+}
+
+void UndoAction::operator delete(void* p, size_t size)
+{
+    if (size == sizeof(UndoData))
+        StepPool::Free(p);
+    else
+        ::operator delete(p);
+}
 
 bool UndoData::Undo(HexDoc& doc)
 {
@@ -123,8 +143,8 @@ bool UndoList::IsModifiedSinceSave() const
 
 wxString GetDescription(UndoAction& step)
 {
-    if (!step.m_description.empty())
-        return step.m_description;
+    if (step.m_description)
+        return *step.m_description;
     uint64_t removed = step.m_removed.GetTotalLength();
     uint64_t inserted = step.m_inserted.GetTotalLength();
     wxString text = wxString::Format("At %02" PRIX64 ": ", step.m_oldSelection.GetStart());
@@ -139,6 +159,6 @@ wxString GetDescription(UndoAction& step)
         text += "+ " + DescribeSegmentBlob(step.m_inserted.GetBytes());
     else
         text = "Selection change";
-    step.m_description = text;
+    step.m_description = std::make_unique<wxString>(text);
     return text;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <wx/string.h>
 
@@ -16,6 +17,8 @@ class HexDoc;
 class UndoAction {
 public:
     virtual ~UndoAction() = default;
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 
     virtual bool Redo(HexDoc& doc) = 0;
     virtual bool Undo(HexDoc& doc) = 0;
@@ -24,14 +27,14 @@ public:
     // Changes the document's bytes (a step that only moved the selection does not).
     bool ChangesData() const
     {
-        return m_removed.GetTotalLength() != 0 || m_inserted.GetTotalLength() != 0;
+        return !m_removed.IsEmpty() || !m_inserted.IsEmpty();
     }
 
     UndoAction* m_pNewer = nullptr;
     UndoAction* m_pOlder = nullptr;
     uint64_t m_nOffset = 0;
     Selection m_oldSelection;
-    wxString m_description;
+    std::unique_ptr<wxString> m_description; // made when first asked for
     StoredBlob m_removed;
     StoredBlob m_inserted;
     uint64_t m_nSerial = 0; // counts the steps ever added, from 1

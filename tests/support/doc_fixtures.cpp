@@ -142,48 +142,57 @@ int CountReferencesIn(const HexDoc& doc, const DataSource* source)
 
 namespace {
 
-// Checks the subtree of the offset index under `s` and that its segments, in order, are the
-// list's from `expected` on; `expected` moves past them.
-std::string CheckIndexNode(const Segment* s, const Segment*& expected, uint64_t& length)
+// Checks the subtree of the offset index under `n` and that its segments, in order, are the
+// list's from `expected` on; `expected` moves past them. `depth` counts down to the leaves,
+// which all lie at the same depth.
+std::string CheckIndexNode(const SegmentIndexNode* n, int depth, const Segment*& expected,
+                           uint64_t& length)
 {
-    uint64_t left = 0, right = 0;
-    for (const Segment* child : {s->m_pLeft, s->m_pRight}) {
-        if (child && child->m_pParent != s)
-            return "index: a child does not name its parent";
-        if (child && child->m_nPriority > s->m_nPriority)
-            return "index: a child's priority is above its parent's";
+    if (n->count < 1 || n->count > SegmentIndexNode::kWidth)
+        return "index: a node's child count is out of bounds";
+    if (n->leaf != (depth == 0))
+        return "index: the leaves lie at different depths";
+    length = 0;
+    for (int i = 0; i < n->count; ++i) {
+        uint64_t childLength = 0;
+        if (n->leaf) {
+            const Segment* s = static_cast<const Segment*>(n->children[i]);
+            if (s != expected)
+                return "index: the order differs from the list";
+            if (s->GetIndexLeaf() != n)
+                return "index: a segment does not name its leaf";
+            expected = s->m_pNext;
+            childLength = s->m_nLength;
+        } else {
+            const SegmentIndexNode* child = static_cast<const SegmentIndexNode*>(n->children[i]);
+            if (child->parent != n)
+                return "index: a child does not name its parent";
+            std::string problem = CheckIndexNode(child, depth - 1, expected, childLength);
+            if (!problem.empty())
+                return problem;
+        }
+        if (n->lengths[i] != childLength)
+            return "index: a child's length is wrong";
+        length += childLength;
     }
-    if (s->m_pLeft) {
-        std::string problem = CheckIndexNode(s->m_pLeft, expected, left);
-        if (!problem.empty())
-            return problem;
-    }
-    if (s != expected)
-        return "index: the order differs from the list";
-    expected = s->m_pNext;
-    if (s->m_pRight) {
-        std::string problem = CheckIndexNode(s->m_pRight, expected, right);
-        if (!problem.empty())
-            return problem;
-    }
-    length = left + s->m_nLength + right;
-    if (s->m_nSubtreeLength != length)
-        return "index: a subtree length is wrong";
-    if (s->m_nLeftLength != left)
-        return "index: a left subtree length is wrong";
     return std::string();
 }
 
 // The offset index holds every segment of the list, sentinels included, in list order, with
-// sound links, priorities and lengths.
+// sound links and lengths.
 std::string CheckSegmentIndex(const HexDoc& doc)
 {
-    const Segment* root = doc.GetHead()->GetIndexRoot();
-    if (root != doc.GetTail()->GetIndexRoot())
+    const SegmentIndexNode* root = doc.GetHead()->GetIndexRoot();
+    if (!root || root != doc.GetTail()->GetIndexRoot())
         return "index: the sentinels are in different trees";
+    if (root->parent)
+        return "index: the root has a parent";
+    int depth = 0;
+    for (const SegmentIndexNode* n = root; !n->leaf; n = static_cast<const SegmentIndexNode*>(n->children[0]))
+        ++depth;
     const Segment* expected = doc.GetHead();
     uint64_t length = 0;
-    std::string problem = CheckIndexNode(root, expected, length);
+    std::string problem = CheckIndexNode(root, depth, expected, length);
     if (!problem.empty())
         return problem;
     if (expected != nullptr)
@@ -219,10 +228,6 @@ std::string CheckSegmentList(const HexDoc& doc)
             return "empty segment";
         if (!s->m_pSource)
             return "segment without a source";
-        if (!s->m_bRepeat && s->m_nStoredLength != s->m_nLength)
-            return "plain segment with a stored length that differs";
-        if (s->m_bRepeat && s->m_nStoredLength != 1)
-            return "repeating segment with a long pattern";
         if (s->IsContinuedBy(*next))
             return "joinable neighbours";
         sum += s->m_nLength;
