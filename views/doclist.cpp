@@ -12,6 +12,7 @@
 #include "models/regionlist.h"
 #include "util/numformat.h"
 #include "widgets/listctrlutil_gui.h"
+#include "widgets/virtualreportlist_gui.h"
 
 namespace {
 
@@ -20,26 +21,6 @@ constexpr int kShownRows = 5;
 constexpr long kFocusedSelected = wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED;
 
 } // namespace
-
-// Asks the region list for each shown cell.
-class DocList::RowsCtrl : public wxListCtrl {
-public:
-    explicit RowsCtrl(DocList* owner)
-        : wxListCtrl(owner, kListId, wxDefaultPosition, wxSize(wxDefaultCoord, 50),
-                     wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL, wxDefaultValidator, "listCtrl"),
-          m_pOwner(owner)
-    {
-    }
-
-protected:
-    wxString OnGetItemText(long item, long column) const override
-    {
-        return m_pOwner->GetCellText(item, column);
-    }
-
-private:
-    DocList* m_pOwner;
-};
 
 wxBEGIN_EVENT_TABLE(DocList, wxPanel)
     EVT_LIST_ITEM_ACTIVATED(DocList::kListId, DocList::OnItemActivated)
@@ -52,7 +33,10 @@ DocList::DocList(wxWindow* parent)
     : DataViewWindow<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                               wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
 {
-    m_pList = new RowsCtrl(this);
+    m_pList = new VirtualReportList(this, kListId, wxSize(wxDefaultCoord, 50), wxLC_SINGLE_SEL,
+                                    wxListCtrlNameStr, [this](long item, long column) {
+                                        return GetCellText(item, column);
+                                    });
     for (const char* header : {"Item", "Offset", "Size", "Access"})
         m_pList->AppendColumn(header);
     // Taken while the list is empty and cheap to measure.

@@ -49,8 +49,6 @@ public:
     wxString GetCellText(long row, long column) const;
 
 private:
-    class RowsCtrl;
-
     void Rebuild(HexWnd* hexWnd);
     bool RowsHold(const HexDoc* doc) const;
     long RowOf(const HexDoc* doc) const;
@@ -64,7 +62,7 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnActiveDocument(wxCommandEvent& event);
 
-    RowsCtrl* m_pList;
+    wxListCtrl* m_pList;
     std::vector<HexDoc*> m_rows;
     // The digits of the widest start offset and the widest length.
     int m_nOffsetDigits = 1;

@@ -19,6 +19,7 @@
 #include "util/scrollmath.h"
 #include "util/userprompts.h"
 #include "widgets/listctrlutil_gui.h"
+#include "widgets/virtualreportlist_gui.h"
 
 namespace {
 
@@ -28,33 +29,6 @@ constexpr int kShownMembers = 5;
 constexpr uint64_t kMaxRead = 1 << 20;
 // Read beyond the extent, for the text of a char array whose brackets hold a name.
 constexpr uint64_t kReadBeyondExtent = 100;
-
-// A report list that asks the view for its rows.
-class MemberList : public wxListCtrl {
-public:
-    explicit MemberList(StructureView* view)
-        : wxListCtrl(view, StructureView::ID_MEMBERS, wxDefaultPosition, wxDefaultSize,
-                     wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL, wxDefaultValidator,
-                     "treelistctrl"),
-          m_view(*view)
-    {
-        m_pointerAttr.SetFont(GetFont().Underlined());
-    }
-
-    wxString OnGetItemText(long item, long column) const override
-    {
-        return m_view.GetCellText(item, column);
-    }
-
-    wxItemAttr* OnGetItemAttr(long item) const override
-    {
-        return m_view.IsPointerRow(item) ? &m_pointerAttr : nullptr;
-    }
-
-private:
-    const StructureView& m_view;
-    mutable wxItemAttr m_pointerAttr;
-};
 
 } // namespace
 
@@ -85,7 +59,11 @@ StructureView::StructureView(wxWindow* parent, const wxString& path)
     m_pProblem = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition,
                                   wxDefaultSize, wxST_ELLIPSIZE_END);
     m_pProblem->SetForegroundColour(*wxRED);
-    m_pList = new MemberList(this);
+    m_pList = new VirtualReportList(
+        this, ID_MEMBERS, wxDefaultSize, wxLC_SINGLE_SEL, "treelistctrl",
+        [this](long item, long column) { return GetCellText(item, column); },
+        [this](long item) { return IsPointerRow(item) ? &m_pointerAttr : nullptr; });
+    m_pointerAttr.SetFont(m_pList->GetFont().Underlined());
     for (const char* title : {"Name", "Offset", "Type", "Value"})
         m_pList->AppendColumn(title);
     // Taken while the list is empty and cheap to measure. The toolkit widens the last column

@@ -84,6 +84,8 @@ private:
     wxChoice* m_pChoice;
     wxStaticText* m_pProblem;
     wxListCtrl* m_pList;
+    // How a member that points elsewhere is shown: underlined.
+    wxItemAttr m_pointerAttr;
     // The toolkit's width of each column's header alone.
     int m_anHeaderWidth[kValueColumn + 1] = {};
     wxSize m_contentSize;
