@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <wx/app.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
@@ -18,6 +19,9 @@
 
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
+#include "dialogs/histogramdialog.h"
+#include "dialogs/settingsdialog.h"
+#include "dialogs/stringcollectdialog.h"
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
@@ -336,6 +340,101 @@ TEST_F(FocusTest, TheAbortQuestionIsModalOverItsProgressWindow)
     EXPECT_TRUE(m_boxes.boxes[0].overProgress);
     // Answered Yes, its default: the swap stopped before the last piece.
     EXPECT_EQ(ByteAt(bytes.size() - 2), uint8_t('x'));
+}
+
+// How a user closes a dialog.
+enum class CloseBy { Ok, Escape, CloseBox };
+
+bool IsGoing(wxWindow* window) { return wxTheApp->IsScheduledForDestruction(window); }
+
+// Once a window of class `Dialog` is up and has the keyboard, closes it as a user would: from a
+// timer, which also runs inside a modal dialog's own loop.
+template <class Dialog>
+class CloseWhenUp : private wxTimer {
+public:
+    explicit CloseWhenUp(CloseBy how) : m_how(how) { Start(20); }
+    ~CloseWhenUp() override { Stop(); }
+
+    bool closed = false;
+
+private:
+    void Notify() override
+    {
+        // The histogram counts its bytes under a progress window once it is shown.
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<oxProgressDialog*>(window))
+                return;
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<Dialog*>(window);
+            if (!dialog || !dialog->IsShownOnScreen() || IsGoing(dialog))
+                continue;
+            // A window manager gives a new window the keyboard; without one it is raised.
+            if (!dialog->IsActive()) {
+                dialog->Raise();
+                return;
+            }
+            Stop();
+            closed = true;
+            switch (m_how) {
+            case CloseBy::Ok: wxUIActionSimulator().Char('O', wxMOD_ALT); break;
+            case CloseBy::Escape: wxUIActionSimulator().Char(WXK_ESCAPE); break;
+            // What the window manager sends for a click on the close box.
+            case CloseBy::CloseBox: gtk_window_close(GTK_WINDOW(dialog->GetHandle())); break;
+            }
+            return;
+        }
+    }
+
+    CloseBy m_how;
+};
+
+template <class Dialog>
+bool IsUp()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<Dialog*>(window) && window->IsShown() && !IsGoing(window))
+            return true;
+    return false;
+}
+
+class DialogFocusTest : public FocusTest {
+protected:
+    // In a frame of its own: opens a `Dialog` by pressing `keys` (each with its modifiers),
+    // closes it `how`, and then the keys reach the view.
+    template <class Dialog>
+    void OpenCloseAndType(const std::vector<std::pair<int, int>>& keys, CloseBy how)
+    {
+        SCOPED_TRACE(how == CloseBy::Ok ? "OK" : how == CloseBy::Escape ? "Escape" : "close box");
+        StartWithFocus({File("data.bin", kBytes)});
+        CloseWhenUp<Dialog> close(how);
+        for (const auto& [key, modifiers] : keys)
+            wxUIActionSimulator().Char(key, modifiers);
+        ASSERT_TRUE(WaitUntil([&] { return close.closed && !IsUp<Dialog>(); }));
+        ExpectKeysReachTheView();
+        m_frame->Destroy();
+        PumpEvents();
+        m_frame = nullptr;
+    }
+};
+
+// The display settings dialog by its key, the histogram and the string collector by the Tools
+// menu's keys, each closed in each of its ways.
+TEST_F(DialogFocusTest, KeysReachTheViewAfterTheSettingsDialogCloses)
+{
+    for (CloseBy how : {CloseBy::Ok, CloseBy::Escape, CloseBy::CloseBox})
+        OpenCloseAndType<SettingsDialog>({{'S', wxMOD_ALT}}, how);
+}
+
+TEST_F(DialogFocusTest, KeysReachTheViewAfterTheHistogramCloses)
+{
+    for (CloseBy how : {CloseBy::Escape, CloseBy::CloseBox})
+        OpenCloseAndType<HistogramDialog>({{'T', wxMOD_ALT}, {'H', wxMOD_NONE}}, how);
+}
+
+TEST_F(DialogFocusTest, KeysReachTheViewAfterTheStringCollectorCloses)
+{
+    for (CloseBy how : {CloseBy::Escape, CloseBy::CloseBox})
+        OpenCloseAndType<StringCollectDialog>({{'T', wxMOD_ALT}, {'C', wxMOD_NONE}}, how);
 }
 
 } // namespace
