@@ -5,7 +5,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -18,6 +17,7 @@
 #include "util/numformat.h"
 #include "util/stopwatch.h"
 #include "util/userprompts.h"
+#include "util/wxprompts_gui.h"
 
 namespace {
 
@@ -321,7 +321,7 @@ void StringCollectDialog::OnRelativeOffset(wxCommandEvent&)
 
 void StringCollectDialog::OnFind(wxCommandEvent&)
 {
-    wxMessageBox("Not yet implemented.", "Message", wxOK);
+    ShowMessageBox("Not yet implemented.", "Message", wxOK, this);
 }
 
 void StringCollectDialog::OnSave(wxCommandEvent&)
