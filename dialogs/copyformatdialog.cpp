@@ -3,12 +3,12 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "models/copyformatcheck.h"
+#include "widgets/wxprompts_gui.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ void CopyFormatPanel::OnOK(wxCommandEvent& event)
 {
     const wxString problem = CopyFormatProblem(GetCopyFormat());
     if (!problem.empty()) {
-        wxMessageBox(problem, "Copy Format", wxOK | wxCENTRE, this);
+        ShowMessageBox(problem, "Copy Format", wxOK | wxCENTRE, this);
         return;
     }
     event.Skip(); // the dialog's own OK handling ends it

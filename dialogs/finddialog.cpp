@@ -5,7 +5,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -14,6 +13,7 @@
 #include "settings/appsettings.h"
 #include "util/bytebuffer.h"
 #include "util/stopwatch.h"
+#include "widgets/wxprompts_gui.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ void FindDialog::OnFind(wxCommandEvent& event)
     Stopwatch stopwatch;
     std::vector<uint8_t> pattern;
     if (!ParseFindHex(m_hexBox->GetValue(), pattern)) {
-        wxMessageBox("Invalid hex string", "O. Hex", wxOK | wxICON_ERROR, this);
+        ShowMessageBox("Invalid hex string", "O. Hex", wxOK | wxICON_ERROR, this);
     } else {
         m_settings.find_bUnicodeSearch = m_unicodeBox->GetValue();
         m_settings.find_bIgnoreCase = !m_matchCaseBox->GetValue();

@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -10,6 +9,7 @@
 #include "dialogs/recentchoice.h"
 #include "settings/appsettings.h"
 #include "util/numformat.h"
+#include "widgets/wxprompts_gui.h"
 
 namespace {
 
@@ -80,14 +80,14 @@ void GotoDlgPanel::OnGo(wxCommandEvent&)
     const wxString text = m_address->GetValue();
     uint64_t value = 0;
     if (!ParseUInt64(text, value)) {
-        wxMessageBox(wxString::Format("I don't understand %s.", text), "Message",
-                     wxOK | wxCENTRE, this);
+        ShowMessageBox(wxString::Format("I don't understand %s.", text), "Message",
+                       wxOK | wxCENTRE, this);
         return;
     }
     uint64_t target = 0;
     if (!ComputeGotoOffset(value, GetOrigin(), m_place, target)) {
-        wxMessageBox(wxString::Format("Couldn't seek to %s.", text), "Message", wxOK | wxCENTRE,
-                     this);
+        ShowMessageBox(wxString::Format("Couldn't seek to %s.", text), "Message",
+                       wxOK | wxCENTRE, this);
         return;
     }
     m_value = value;

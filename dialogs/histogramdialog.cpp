@@ -157,6 +157,9 @@ HistogramDialog::HistogramDialog(HexWnd* hexWnd)
     const int missing = columns - m_list->GetClientSize().x;
     if (missing > 0)
         SetSize(GetSize() + wxSize(missing, 0));
+    // The count's progress window left it without a focused child, and then its keys reach no
+    // handler: Escape would not close it.
+    m_list->SetFocus();
 }
 
 void HistogramDialog::FillList()

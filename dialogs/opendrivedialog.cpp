@@ -58,8 +58,7 @@ OpenDriveDialog::OpenDriveDialog(wxWindow* parent, bool readOnly, bool exactSize
         m_list->InsertColumn(c, columns[c]);
     AssignIcons();
     WriteSizeTexts();
-    for (int c = COL_TYPE; c <= COL_FS; ++c)
-        m_list->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
+    FitColumns();
 
     m_readOnlyBox = new wxCheckBox(this, wxID_ANY, "&Read only");
     m_readOnlyBox->SetValue(readOnly);
@@ -119,21 +118,38 @@ void OpenDriveDialog::WriteSizeTexts()
     }
 }
 
+void OpenDriveDialog::FitColumns()
+{
+    for (int c = COL_TYPE; c <= COL_FS; ++c)
+        m_list->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
+}
+
+int OpenDriveDialog::ColumnsWidth() const
+{
+    int width = 0;
+    for (int c = COL_TYPE; c <= COL_FS; ++c)
+        width += m_list->GetColumnWidth(c);
+    return width;
+}
+
+wxRect OpenDriveDialog::ScreenArea() const
+{
+    const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
+        .GetClientArea();
+}
+
 void OpenDriveDialog::FitListToRows()
 {
     if (!m_rows.empty()) {
         wxRect last;
         m_list->GetItemRect(static_cast<long>(m_rows.size() - 1), last);
-        int width = 0;
-        for (int c = COL_TYPE; c <= COL_FS; ++c)
-            width += m_list->GetColumnWidth(c);
-        m_list->SetInitialSize(wxSize(std::max(width, last.GetRight()) + 1, last.GetBottom() + 1));
+        m_list->SetInitialSize(
+            wxSize(std::max(ColumnsWidth(), last.GetRight()) + 1, last.GetBottom() + 1));
     }
     Fit();
     // Dozens of devices must not push the buttons off the screen.
-    const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
-                            .GetClientArea();
+    const wxRect area = ScreenArea();
     const wxSize dialog = GetSize();
     const wxSize excess(std::max(0, dialog.x - area.width), std::max(0, dialog.y - area.height));
     if (excess.x > 0 || excess.y > 0) {
@@ -169,4 +185,9 @@ void OpenDriveDialog::OnExactSize(wxCommandEvent& event)
 {
     m_isExactSize = event.IsChecked();
     WriteSizeTexts();
+    FitColumns();
+    // The window widens until the wider columns show, as far as the screen lets it.
+    const int missing = ColumnsWidth() - m_list->GetClientSize().x;
+    if (missing > 0)
+        SetSize(std::min(GetSize().x + missing, ScreenArea().width), GetSize().y);
 }

@@ -34,6 +34,11 @@ private:
     void AssignIcons();
     // Takes both boxes and, for a row that exists, its device.
     void TakeChoice(long row);
+    // Each column as wide as its header and its texts.
+    void FitColumns();
+    int ColumnsWidth() const;
+    // The work area of the screen the window is on.
+    wxRect ScreenArea() const;
     // The list shows every row, unless that would not fit on the screen.
     void FitListToRows();
 

@@ -6,7 +6,6 @@
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/listbox.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -19,6 +18,7 @@
 #include "hexview/paintrules.h"
 #include "settings/settingslogic.h"
 #include "settings/viewsettings.h"
+#include "widgets/wxprompts_gui.h"
 
 namespace {
 
@@ -242,8 +242,8 @@ bool SettingsDialog::SaveValues()
     const wxString codePageText = m_codePage->GetValue();
     int codePage = 0;
     if (!ParseCodePageText(codePageText, codePage)) {
-        wxMessageBox(codePageText + " is not a valid code page.", "O.Hex", wxOK | wxICON_ERROR,
-                     this);
+        ShowMessageBox(codePageText + " is not a valid code page.", "O.Hex",
+                       wxOK | wxICON_ERROR, this);
         return false;
     }
     // A palette that does not parse would be stored as what the parser built of it, often

@@ -5,7 +5,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -19,6 +18,7 @@
 #include "util/userprompts.h"
 #include "widgets/contextmenu_gui.h"
 #include "widgets/listctrlutil_gui.h"
+#include "widgets/wxprompts_gui.h"
 
 namespace {
 
@@ -319,7 +319,7 @@ void StringCollectDialog::OnRelativeOffset(wxCommandEvent&)
 
 void StringCollectDialog::OnFind(wxCommandEvent&)
 {
-    wxMessageBox("Not yet implemented.", "Message", wxOK);
+    ShowMessageBox("Not yet implemented.", "Message", wxOK, this);
 }
 
 void StringCollectDialog::OnSave(wxCommandEvent&)

@@ -10,6 +10,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 #include <wx/weakref.h>
 
 #include "platform/errors.h"
@@ -20,25 +21,17 @@
 
 namespace {
 
-class DialogProgress;
-
-// The progress window shown last and still up, if any.
-DialogProgress* g_shownProgress = nullptr;
-
 class DialogProgress : public ProgressSink {
 public:
     DialogProgress(uint64_t maximum, wxWindow* parent, const wxString& message,
                    const wxString& title, unsigned intervalMs)
         : m_focus(wxWindow::FindFocus()),
           m_dialog(std::make_unique<oxProgressDialog>(maximum, parent, message, title,
-                                                      intervalMs)),
-          m_outer(g_shownProgress)
+                                                      intervalMs))
     {
-        g_shownProgress = this;
     }
     ~DialogProgress() override
     {
-        g_shownProgress = m_outer;
         // Deleted at once, not at idle time, so that the windows it disabled work again.
         m_dialog.reset();
         // GTK forgets the focus of a window while it is disabled: it goes back where it was.
@@ -52,23 +45,12 @@ public:
     {
         return m_dialog->UpdateProgress(position, withRate, extra);
     }
-    wxWindow* GetWindow() const { return m_dialog.get(); }
 
 private:
     // Taken before the dialog disables the windows under it.
     wxWeakRef<wxWindow> m_focus;
     std::unique_ptr<oxProgressDialog> m_dialog;
-    DialogProgress* m_outer;
 };
-
-// A box or question asked while a progress window is up is modal over that window: over the
-// main frame, which the progress window disables, it could go behind the progress window.
-wxWindow* DialogParent()
-{
-    if (g_shownProgress)
-        return g_shownProgress->GetWindow();
-    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-}
 
 wxString TimeText(int64_t seconds)
 {
@@ -92,21 +74,36 @@ wxString IdText(const std::string& name, uint32_t id)
 
 } // namespace
 
-bool AskYesNo(const wxString& question, const wxString& caption, wxWindow* parent)
+wxWindow* DialogParent(wxWindow* asker)
 {
-    wxMessageDialog dialog(parent, FitMessageText(question), caption, wxYES_NO | wxICON_QUESTION);
-    return dialog.ShowModal() == wxID_YES;
+    // Windows are listed in the order they were made: one shown over another came later.
+    for (auto node = wxTopLevelWindows.GetLast(); node; node = node->GetPrevious()) {
+        wxWindow* window = node->GetData();
+        if (!window->IsShown() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
+            continue;
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dynamic_cast<oxProgressDialog*>(window) || (dialog && dialog->IsModal()))
+            return window;
+    }
+    if (asker)
+        return wxGetTopLevelParent(asker);
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* asker)
+{
+    wxMessageDialog dialog(DialogParent(asker), FitMessageText(text), caption, style);
+    return dialog.ShowModal();
 }
 
 void WxPrompts::ShowMessage(const wxString& text, const wxString& caption)
 {
-    wxMessageDialog dialog(DialogParent(), FitMessageText(text), caption, wxOK);
-    dialog.ShowModal();
+    ShowMessageBox(text, caption, wxOK, nullptr);
 }
 
 bool WxPrompts::AskYesNo(const wxString& question, const wxString& caption)
 {
-    return ::AskYesNo(question, caption, DialogParent());
+    return ShowMessageBox(question, caption, wxYES_NO | wxICON_QUESTION, nullptr) == wxID_YES;
 }
 
 bool WxPrompts::AskYesNoWithIcon(const wxString& question, const wxString& caption, PromptIcon icon)
@@ -114,15 +111,12 @@ bool WxPrompts::AskYesNoWithIcon(const wxString& question, const wxString& capti
     const long iconStyle = icon == PromptIcon::Information ? wxICON_INFORMATION
                            : icon == PromptIcon::Error     ? wxICON_ERROR
                                                            : wxICON_QUESTION;
-    wxMessageDialog dialog(DialogParent(), FitMessageText(question), caption, wxYES_NO | iconStyle);
-    return dialog.ShowModal() == wxID_YES;
+    return ShowMessageBox(question, caption, wxYES_NO | iconStyle, nullptr) == wxID_YES;
 }
 
 YesNoCancel WxPrompts::AskYesNoCancel(const wxString& question, const wxString& caption)
 {
-    wxMessageDialog dialog(DialogParent(), FitMessageText(question), caption,
-                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
-    switch (dialog.ShowModal()) {
+    switch (ShowMessageBox(question, caption, wxYES_NO | wxCANCEL | wxICON_QUESTION, nullptr)) {
     case wxID_YES: return YesNoCancel::Yes;
     case wxID_NO: return YesNoCancel::No;
     default: return YesNoCancel::Cancel;

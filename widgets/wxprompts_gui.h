@@ -6,8 +6,14 @@
 
 class wxWindow;
 
-// A message box with Yes and No; true for Yes.
-bool AskYesNo(const wxString& question, const wxString& caption, wxWindow* parent);
+// The window that a box or question asked now goes over, so that it cannot hide behind the
+// window it came from: the innermost progress window or modal dialog that is up, else the
+// top-level window of `asker` when one is given, else the main window.
+wxWindow* DialogParent(wxWindow* asker = nullptr);
+
+// A message box of `style` (its buttons and icon) over DialogParent(asker), its text fitted to
+// the screen; the id of the button pressed.
+int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* asker);
 
 class WxPrompts : public UserPrompts {
 public:

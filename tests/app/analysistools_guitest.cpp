@@ -1,12 +1,15 @@
 // The histogram (159) and string collector (160) commands: a new window per use for the
 // active view, the histogram's column sort, and a collector run whose rows select their bytes
 // and which forgets its document when the view closes.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/checkbox.h>
+#include <wx/control.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/toplevel.h>
@@ -39,6 +42,34 @@ std::string WideText(const std::string& text)
         bytes += '\0';
     }
     return bytes;
+}
+
+// The windows inside `parent` that show and take the keyboard focus themselves. A control is
+// one such window (a list's own parts are not); a window that is no control and holds some
+// is a container, which passes the focus on.
+void CollectFocusable(wxWindow* parent, std::vector<wxWindow*>& found)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        if (!child->IsShownOnScreen())
+            continue;
+        if (auto* control = dynamic_cast<wxControl*>(child)) {
+            if (control->CanAcceptFocus())
+                found.push_back(control);
+            if (auto* book = dynamic_cast<wxBookCtrlBase*>(control))
+                CollectFocusable(book->GetCurrentPage(), found);
+            continue;
+        }
+        const size_t before = found.size();
+        CollectFocusable(child, found);
+        if (found.size() == before && child->CanAcceptFocus())
+            found.push_back(child);
+    }
+}
+
+std::string Describe(wxWindow* window)
+{
+    return (wxString(window->GetClassInfo()->GetClassName()) + " \"" + window->GetLabel() + "\"")
+        .utf8_string();
 }
 
 class AnalysisToolsTest : public FrameFixture {
@@ -85,6 +116,47 @@ protected:
         open.back()->Raise();
         WaitUntil([&] { return open.back()->IsActive(); }, 5);
         return open.back();
+    }
+
+    // With the focus where a fresh `Dialog` puts it, and then for each window of one that
+    // takes the focus, on each of its pages (`showPage` shows page `page` of a window and is
+    // false when there is none): Escape closes the window.
+    template <class Dialog>
+    void ExpectEscapeClosesFromEveryControl(int command,
+                                            const std::function<bool(Dialog&, int)>& showPage)
+    {
+        for (int page = 0;; ++page) {
+            for (size_t index = 0;; ++index) {
+                Dialog* dialog = OpenTool<Dialog>(command);
+                ASSERT_NE(dialog, nullptr);
+                if (!showPage(*dialog, page)) {
+                    dialog->Destroy();
+                    return;
+                }
+                PumpEvents();
+                std::vector<wxWindow*> controls = {nullptr};
+                CollectFocusable(dialog, controls);
+                if (index >= controls.size()) {
+                    dialog->Destroy();
+                    break;
+                }
+                wxWindow* control = controls[index];
+                if (control) {
+                    control->SetFocus();
+                    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == control; }, 5))
+                        << Describe(control);
+                }
+                const std::string where = control ? Describe(control) : "where it opened";
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+                if (!WaitUntil([] { return OpenWindows<Dialog>().empty(); }, 5)) {
+                    ADD_FAILURE() << "Escape did not close it from " << where << " on page "
+                                  << page;
+                    dialog->Destroy();
+                }
+
+                PumpEvents();
+            }
+        }
     }
 
     StringCollectDialog* RunCollector(bool ansi, bool unicode)
@@ -255,6 +327,25 @@ TEST_F(AnalysisToolsTest, TheHistogramsChartGrowsWithItsWindowAndItsListShowsEve
     dialog->SetSize(dialog->GetSize() + wxSize(0, 200));
     EXPECT_TRUE(WaitUntil([&] { return chart->GetSize().y >= before + 50; }, 5))
         << before << " " << chart->GetSize().y;
+}
+
+TEST_F(AnalysisToolsTest, EscapeClosesTheCollectorWhereverItsFocusIs)
+{
+    StartWith(std::string("first string\0", 13));
+    ExpectEscapeClosesFromEveryControl<StringCollectDialog>(
+        IDM_COLLECT_STRINGS, [](StringCollectDialog& dialog, int page) {
+            if (page >= int(dialog.GetNotebook()->GetPageCount()))
+                return false;
+            dialog.GetNotebook()->ChangeSelection(page);
+            return true;
+        });
+}
+
+TEST_F(AnalysisToolsTest, EscapeClosesTheHistogramWhereverItsFocusIs)
+{
+    StartWith("abcabc");
+    ExpectEscapeClosesFromEveryControl<HistogramDialog>(
+        IDM_HISTOGRAM, [](HistogramDialog&, int page) { return page == 0; });
 }
 
 } // namespace

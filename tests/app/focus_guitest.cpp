@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <wx/app.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
@@ -18,11 +19,19 @@
 
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
+#include "dialogs/finddialog.h"
+#include "dialogs/gotodlg.h"
+#include "dialogs/histogramdialog.h"
+#include "dialogs/recentchoice.h"
+#include "dialogs/settingsdialog.h"
+#include "dialogs/stringcollectdialog.h"
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "support/fat_fixtures.h"
+#include "support/modaldrive_gui.h"
 #include "support/zip_fixtures.h"
+#include "util/messagetext.h"
 #include "widgets/progressdialog_gui.h"
 #include "widgets/wxprompts_gui.h"
 
@@ -336,6 +345,207 @@ TEST_F(FocusTest, TheAbortQuestionIsModalOverItsProgressWindow)
     EXPECT_TRUE(m_boxes.boxes[0].overProgress);
     // Answered Yes, its default: the swap stopped before the last piece.
     EXPECT_EQ(ByteAt(bytes.size() - 2), uint8_t('x'));
+}
+
+// How a user closes a dialog.
+enum class CloseBy { Ok, Escape, CloseBox };
+
+bool IsGoing(wxWindow* window) { return wxTheApp->IsScheduledForDestruction(window); }
+
+// Once a window of class `Dialog` is up and has the keyboard, closes it as a user would: from a
+// timer, which also runs inside a modal dialog's own loop.
+template <class Dialog>
+class CloseWhenUp : private wxTimer {
+public:
+    explicit CloseWhenUp(CloseBy how) : m_how(how) { Start(20); }
+    ~CloseWhenUp() override { Stop(); }
+
+    bool closed = false;
+
+private:
+    void Notify() override
+    {
+        // The histogram counts its bytes under a progress window once it is shown.
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<oxProgressDialog*>(window))
+                return;
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<Dialog*>(window);
+            if (!dialog || !dialog->IsShownOnScreen() || IsGoing(dialog))
+                continue;
+            // A window manager gives a new window the keyboard; without one it is raised.
+            if (!dialog->IsActive()) {
+                dialog->Raise();
+                return;
+            }
+            Stop();
+            closed = true;
+            switch (m_how) {
+            case CloseBy::Ok: wxUIActionSimulator().Char('O', wxMOD_ALT); break;
+            case CloseBy::Escape: wxUIActionSimulator().Char(WXK_ESCAPE); break;
+            // What the window manager sends for a click on the close box.
+            case CloseBy::CloseBox: gtk_window_close(GTK_WINDOW(dialog->GetHandle())); break;
+            }
+            return;
+        }
+    }
+
+    CloseBy m_how;
+};
+
+template <class Dialog>
+bool IsUp()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<Dialog*>(window) && window->IsShown() && !IsGoing(window))
+            return true;
+    return false;
+}
+
+class DialogFocusTest : public FocusTest {
+protected:
+    // In a frame of its own: opens a `Dialog` by pressing `keys` (each with its modifiers),
+    // closes it `how`, and then the keys reach the view.
+    template <class Dialog>
+    void OpenCloseAndType(const std::vector<std::pair<int, int>>& keys, CloseBy how)
+    {
+        SCOPED_TRACE(how == CloseBy::Ok ? "OK" : how == CloseBy::Escape ? "Escape" : "close box");
+        StartWithFocus({File("data.bin", kBytes)});
+        CloseWhenUp<Dialog> close(how);
+        for (const auto& [key, modifiers] : keys)
+            wxUIActionSimulator().Char(key, modifiers);
+        ASSERT_TRUE(WaitUntil([&] { return close.closed && !IsUp<Dialog>(); }));
+        ExpectKeysReachTheView();
+        m_frame->Destroy();
+        PumpEvents();
+        m_frame = nullptr;
+    }
+
+    // The focus in `control` of a dialog, which has the keyboard, and the pointer resting on
+    // it: without a window manager the keys go to the window under the pointer once a box
+    // that took them is gone.
+    static void FocusInDialog(wxWindow* control)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return control->IsShownOnScreen(); }));
+        wxUIActionSimulator().MouseMove(control->GetScreenRect().GetPosition() +
+                                        control->GetSize() / 2);
+        wxGetTopLevelParent(control)->Raise();
+        control->SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return control->HasFocus(); }));
+    }
+
+    // Types `text` into `box`, which has the focus.
+    static void Type(wxComboBox* box, const wxString& text)
+    {
+        wxUIActionSimulator().Text(text.utf8_str());
+        ASSERT_TRUE(WaitUntil([&] { return box->GetValue() == text; })) << box->GetValue();
+    }
+
+    // Opens a `Dialog` by `key` with `modifiers` pressed in the view, runs `drive` inside it
+    // and waits until it closed; the text of the first box shown.
+    template <class Dialog>
+    wxString BoxFrom(int key, int modifiers, std::function<void(Dialog&)> drive)
+    {
+        DriveWhenShown<Dialog> driver(std::move(drive));
+        wxUIActionSimulator().Char(key, modifiers);
+        EXPECT_TRUE(WaitUntil([&] { return driver.shown && !IsUp<Dialog>(); }));
+        return m_boxes.boxes.empty() ? wxString() : m_boxes.boxes[0].text;
+    }
+
+    // Waits until the box the test's keys raised is shown and answered; true when it was,
+    // and over `dialog`.
+    bool BoxAnsweredOver(wxWindow* dialog)
+    {
+        if (!WaitUntil([this] { return !m_boxes.boxes.empty() && !m_boxes.IsUp(); }))
+            return false;
+        EXPECT_EQ(m_boxes.boxes.size(), 1u);
+        return m_boxes.boxes[0].parent.get() == dialog;
+    }
+};
+
+// The display settings dialog by its key, the histogram and the string collector by the Tools
+// menu's keys, each closed in each of its ways.
+TEST_F(DialogFocusTest, KeysReachTheViewAfterTheSettingsDialogCloses)
+{
+    for (CloseBy how : {CloseBy::Ok, CloseBy::Escape, CloseBy::CloseBox})
+        OpenCloseAndType<SettingsDialog>({{'S', wxMOD_ALT}}, how);
+}
+
+TEST_F(DialogFocusTest, KeysReachTheViewAfterTheHistogramCloses)
+{
+    for (CloseBy how : {CloseBy::Escape, CloseBy::CloseBox})
+        OpenCloseAndType<HistogramDialog>({{'T', wxMOD_ALT}, {'H', wxMOD_NONE}}, how);
+}
+
+TEST_F(DialogFocusTest, KeysReachTheViewAfterTheStringCollectorCloses)
+{
+    for (CloseBy how : {CloseBy::Escape, CloseBy::CloseBox})
+        OpenCloseAndType<StringCollectDialog>({{'T', wxMOD_ALT}, {'C', wxMOD_NONE}}, how);
+}
+
+// A word too long for one line of a box.
+const wxString kLongWord(kMessageMaxRun + 100, 'z');
+
+// Whether no line of a box's text is longer than a box shows.
+bool FitsTheScreen(const wxString& text)
+{
+    for (const wxString& line : wxSplit(text, '\n'))
+        if (line.length() > kMessageLineWidth)
+            return false;
+    return true;
+}
+
+// A box raised from within a modal dialog is modal over that dialog, and once it is answered
+// the dialog takes keys again: the Go-to dialog refuses an address it cannot read, and then
+// takes one it can.
+TEST_F(DialogFocusTest, TheGoToDialogsBoxIsModalOverItAndItTakesKeysAfterwards)
+{
+    StartWithFocus({File("data.bin", kBytes)});
+    const wxString text = BoxFrom<GotoDlg2>('G', wxMOD_CONTROL, [this](GotoDlg2& dialog) {
+        oxRecentChoice* address = dialog.GetPanel()->GetAddressBox();
+        FocusInDialog(address);
+        address->ChangeValue(kLongWord);
+        wxUIActionSimulator().Char(WXK_RETURN);
+        EXPECT_TRUE(BoxAnsweredOver(&dialog)) << "the box's parent is not the dialog";
+        ASSERT_TRUE(dialog.IsModal());
+        wxUIActionSimulator().Char('A', wxMOD_CONTROL);
+        Type(address, "0x20");
+        wxUIActionSimulator().Char(WXK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return !dialog.IsModal(); }));
+    });
+    EXPECT_TRUE(text.StartsWith("I don't understand")) << text;
+    EXPECT_TRUE(FitsTheScreen(text)) << text;
+    EXPECT_EQ(View()->GetCursor(), 0x20u);
+}
+
+// The settings dialog refuses a code page over its own box, and Escape cancels it after.
+TEST_F(DialogFocusTest, TheSettingsDialogsBoxIsModalOverItAndItTakesKeysAfterwards)
+{
+    StartWithFocus({File("data.bin", kBytes)});
+    const wxString text = BoxFrom<SettingsDialog>('S', wxMOD_ALT, [this](SettingsDialog& dialog) {
+        FocusInDialog(dialog.GetCodePageBox());
+        dialog.GetCodePageBox()->ChangeValue(kLongWord);
+        wxUIActionSimulator().Char('O', wxMOD_ALT);
+        EXPECT_TRUE(BoxAnsweredOver(&dialog)) << "the box's parent is not the dialog";
+        ASSERT_TRUE(dialog.IsModal());
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&] { return !dialog.IsModal(); }));
+    });
+    EXPECT_TRUE(text.EndsWith("is not a valid code page.")) << text;
+    EXPECT_TRUE(FitsTheScreen(text)) << text;
+}
+
+// The search that the find dialog runs says what it did not find over the dialog.
+TEST_F(DialogFocusTest, TheSearchsBoxIsModalOverTheFindDialog)
+{
+    StartWithFocus({File("data.bin", kBytes)});
+    const wxString text = BoxFrom<FindDialog>('F', wxMOD_CONTROL, [this](FindDialog& dialog) {
+        FocusInDialog(dialog.GetTextBox());
+        Type(dialog.GetTextBox(), "absent");
+        wxUIActionSimulator().Char(WXK_RETURN);
+        EXPECT_TRUE(BoxAnsweredOver(&dialog)) << "the box's parent is not the dialog";
+    });
+    EXPECT_EQ(text, "Search string not found.");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -7,8 +8,10 @@
 #include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
+#include <wx/uiaction.h>
 
 #include "dialogs/opendrivedialog.h"
+#include "app/waituntil.h"
 #include "support/modaldrive_gui.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +130,43 @@ TEST_F(OpenDriveDialogTest, OkWithoutARowOpensNothing)
     EXPECT_EQ(dialog.GetDevicePath(), "");
     EXPECT_FALSE(dialog.IsReadOnly());
     EXPECT_EQ(dialog.GetList()->GetItemText(kLoops, 3), "1,073,741,824");
+}
+
+// Every column at least as wide as its longest cell's text, and all of them within the list.
+void ExpectColumnsFitTheirTexts(wxListCtrl* list)
+{
+    int right = 0;
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        int longest = 0;
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            longest = std::max(longest, list->GetTextExtent(list->GetItemText(row, c)).x);
+        EXPECT_GE(list->GetColumnWidth(c), longest) << "column " << c;
+        right += list->GetColumnWidth(c);
+    }
+    EXPECT_LE(right, list->GetClientSize().x);
+}
+
+// A click on "Show exact size" writes longer texts into two columns: they widen to show them,
+// and the window with them.
+TEST_F(OpenDriveDialogTest, TheColumnsFitTheirTextsAfterTheExactSizeBoxIsClicked)
+{
+    OpenDriveDialog dialog(nullptr, true, false, m_roots);
+    wxListCtrl* list = dialog.GetList();
+    auto* box = wxDynamicCast(dialog.FindWindow(100), wxCheckBox);
+    ASSERT_NE(box, nullptr);
+    RunModalWith(dialog, [&] {
+        ASSERT_TRUE(WaitUntil([&] { return box->IsShownOnScreen(); }));
+        ExpectColumnsFitTheirTexts(list);
+        for (const char* size : {"1,073,741,824", "1.00 GB"}) {
+            wxUIActionSimulator click;
+            click.MouseMove(box->GetScreenRect().GetPosition() + wxPoint(8, box->GetSize().y / 2));
+            click.MouseClick();
+            ASSERT_TRUE(WaitUntil([&] { return list->GetItemText(kLoops, 3) == size; }));
+            PumpEvents();
+            SCOPED_TRACE(size);
+            ExpectColumnsFitTheirTexts(list);
+        }
+    });
 }
 
 } // namespace
