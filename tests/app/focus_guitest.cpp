@@ -235,12 +235,11 @@ private:
 
 const std::string kBytes(0x100, '\x11');
 
-// With every side view shown: they all refresh after the save and after each key. The window
-// is large enough for all of them.
+// With every side view shown, at the frame's opening size: they all refresh after the save
+// and after each key.
 TEST_F(FocusTest, KeysReachTheViewAfterASaveWithItsProgressWindow)
 {
-    WriteSettings("WindowPlacement=0 0 1400 1000 0\nbDefaultReadOnly=0\nbDisasmView=1\n"
-                  "bFatView=1\nbExportView=1\n");
+    WriteSettings("bDefaultReadOnly=0\nbDisasmView=1\nbFatView=1\nbExportView=1\n");
     StartWithFocus({File("data.bin", kBytes)});
     Press('5');
     ASSERT_EQ(Doc()->GetSize(), 0x101u);
