@@ -151,9 +151,7 @@ HistogramDialog::HistogramDialog(HexWnd* hexWnd)
     m_list->InsertColumn(4, "Rank", wxLIST_FORMAT_RIGHT);
     FillList();
     // Wide enough for every column at the opening size.
-    int columns = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
-    for (int c = 0; c < m_list->GetColumnCount(); c++)
-        columns += m_list->GetColumnWidth(c);
+    const int columns = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) + ColumnsWidth(m_list);
     const int missing = columns - m_list->GetClientSize().x;
     if (missing > 0)
         SetSize(GetSize() + wxSize(missing, 0));

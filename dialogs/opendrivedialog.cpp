@@ -11,6 +11,7 @@
 #include <wx/sizer.h>
 
 #include "util/volumes.h"
+#include "widgets/listctrlutil_gui.h"
 
 namespace {
 
@@ -124,14 +125,6 @@ void OpenDriveDialog::FitColumns()
         m_list->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
 }
 
-int OpenDriveDialog::ColumnsWidth() const
-{
-    int width = 0;
-    for (int c = COL_TYPE; c <= COL_FS; ++c)
-        width += m_list->GetColumnWidth(c);
-    return width;
-}
-
 wxRect OpenDriveDialog::ScreenArea() const
 {
     const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
@@ -145,7 +138,7 @@ void OpenDriveDialog::FitListToRows()
         wxRect last;
         m_list->GetItemRect(static_cast<long>(m_rows.size() - 1), last);
         m_list->SetInitialSize(
-            wxSize(std::max(ColumnsWidth(), last.GetRight()) + 1, last.GetBottom() + 1));
+            wxSize(std::max(ColumnsWidth(m_list), last.GetRight()) + 1, last.GetBottom() + 1));
     }
     Fit();
     // Dozens of devices must not push the buttons off the screen.
@@ -187,7 +180,7 @@ void OpenDriveDialog::OnExactSize(wxCommandEvent& event)
     WriteSizeTexts();
     FitColumns();
     // The window widens until the wider columns show, as far as the screen lets it.
-    const int missing = ColumnsWidth() - m_list->GetClientSize().x;
+    const int missing = ColumnsWidth(m_list) - m_list->GetClientSize().x;
     if (missing > 0)
         SetSize(std::min(GetSize().x + missing, ScreenArea().width), GetSize().y);
 }

@@ -36,7 +36,6 @@ private:
     void TakeChoice(long row);
     // Each column as wide as its header and its texts.
     void FitColumns();
-    int ColumnsWidth() const;
     // The work area of the screen the window is on.
     wxRect ScreenArea() const;
     // The list shows every row, unless that would not fit on the screen.

@@ -104,10 +104,9 @@ StructureView::StructureView(wxWindow* parent, const wxString& path)
     SelectStruct(m_structures.empty() ? -1 : 0);
     // Wide enough for every column of the first structure, high enough for its first members
     // or, at the least, for one.
-    int columns = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_pList);
-    for (int column = kNameColumn; column < kValueColumn; ++column)
-        columns += m_pList->GetColumnWidth(column);
-    columns += m_anHeaderWidth[kValueColumn];
+    const int columns = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_pList) +
+                        ColumnsWidth(m_pList, kNameColumn, kValueColumn) +
+                        m_anHeaderWidth[kValueColumn];
     const int controls = sizer->CalcMin().y - m_pList->GetEffectiveMinSize().y;
     m_contentSize = wxSize(columns, controls + ReportListHeight(m_pList, kShownMembers));
     m_leastSize = wxSize(columns, controls + ReportListHeight(m_pList, 1));
@@ -136,9 +135,7 @@ void StructureView::FitColumns()
 void StructureView::FitValueColumn()
 {
     // The values take what the other columns leave.
-    int others = 0;
-    for (int column = kNameColumn; column < kValueColumn; ++column)
-        others += m_pList->GetColumnWidth(column);
+    const int others = ColumnsWidth(m_pList, kNameColumn, kValueColumn);
     const int width = std::max(m_anHeaderWidth[kValueColumn], m_pList->GetClientSize().x - others);
     if (width != m_pList->GetColumnWidth(kValueColumn))
         m_pList->SetColumnWidth(kValueColumn, width);

@@ -18,6 +18,16 @@ int DeselectAllItems(wxListCtrl* list)
     return count;
 }
 
+int ColumnsWidth(const wxListCtrl* list, int first, int end)
+{
+    if (end < 0)
+        end = list->GetColumnCount();
+    int width = 0;
+    for (int c = first; c < end; ++c)
+        width += list->GetColumnWidth(c);
+    return width;
+}
+
 long GetFocusedItem(const wxListCtrl* list)
 {
     return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
@@ -61,10 +71,7 @@ int ReportListHeight(wxListCtrl* list, int rows)
 
 void NarrowColumnToFit(wxListCtrl* list, int column, int least)
 {
-    int others = 0;
-    for (int c = 0; c < list->GetColumnCount(); ++c)
-        if (c != column)
-            others += list->GetColumnWidth(c);
+    const int others = ColumnsWidth(list) - list->GetColumnWidth(column);
     const int room = list->GetClientSize().x - others;
     if (list->GetColumnWidth(column) > room)
         list->SetColumnWidth(column, std::max(room, least));

@@ -8,6 +8,8 @@ class wxWindow;
 
 // Clears the selection of every item; returns how many were selected (-1 without a control).
 int DeselectAllItems(wxListCtrl* list);
+// The widths of the columns from `first` to before `end`, added up; `end` -1 is the last.
+int ColumnsWidth(const wxListCtrl* list, int first = 0, int end = -1);
 // The focused item, or -1.
 long GetFocusedItem(const wxListCtrl* list);
 // Sizes `column` so that both its header and `text` fit; returns the width. `headerWidth` is
