@@ -515,6 +515,7 @@ TEST_F(DialogFocusTest, TheGoToDialogsBoxIsModalOverItAndItTakesKeysAfterwards)
     EXPECT_TRUE(text.StartsWith("I don't understand")) << text;
     EXPECT_TRUE(FitsTheScreen(text)) << text;
     EXPECT_EQ(View()->GetCursor(), 0x20u);
+    ExpectKeysReachTheView();
 }
 
 // The settings dialog refuses a code page over its own box, and Escape cancels it after.
@@ -532,9 +533,11 @@ TEST_F(DialogFocusTest, TheSettingsDialogsBoxIsModalOverItAndItTakesKeysAfterwar
     });
     EXPECT_TRUE(text.EndsWith("is not a valid code page.")) << text;
     EXPECT_TRUE(FitsTheScreen(text)) << text;
+    ExpectKeysReachTheView();
 }
 
-// The search that the find dialog runs says what it did not find over the dialog.
+// The search that the find dialog runs says what it did not find over the dialog; the keys
+// reach the view once the dialog is gone, as after the two above.
 TEST_F(DialogFocusTest, TheSearchsBoxIsModalOverTheFindDialog)
 {
     StartWithFocus({File("data.bin", kBytes)});
@@ -545,6 +548,7 @@ TEST_F(DialogFocusTest, TheSearchsBoxIsModalOverTheFindDialog)
         EXPECT_TRUE(BoxAnsweredOver(&dialog)) << "the box's parent is not the dialog";
     });
     EXPECT_EQ(text, "Search string not found.");
+    ExpectKeysReachTheView();
 }
 
 } // namespace
