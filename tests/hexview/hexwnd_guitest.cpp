@@ -242,16 +242,14 @@ TEST_F(HexWndTest, ALayoutAfterSwitchingDocumentsKeepsTheShownTopLine)
          }},
         {"two lines high",
          [&] {
-             Frame()->SetClientSize(wxSize(size.x, 4 * View()->GetLineHeight()));
-             PumpEvents();
+             ASSERT_TRUE(ResizeFrameClient(wxSize(size.x, 4 * View()->GetLineHeight())));
              ASSERT_LT(View()->GetVisibleLines(), 5);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         View()->ApplySettings(settings);
-        Frame()->SetClientSize(size);
-        PumpEvents();
+        ASSERT_TRUE(ResizeFrameClient(size));
         ASSERT_TRUE(View()->SetDocument(longDoc));
         View()->ScrollTo(200, -1);
         ASSERT_EQ(View()->GetTopLine(), 200u);
@@ -446,8 +444,7 @@ TEST_F(HexWndTest, ResizingKeepsTheTopByte)
     std::vector<int> lineBytes;
     for (wxSize size : {wxSize(520, 300), wxSize(1300, 900), wxSize(760, 450), wxSize(761, 450)}) {
         SCOPED_TRACE(size.x);
-        Frame()->SetClientSize(size);
-        PumpEvents();
+        ASSERT_TRUE(ResizeFrameClient(size));
         int length = View()->GetSettings().iLineBytes;
         lineBytes.push_back(length);
         uint64_t start = View()->LineColToOffset(View()->GetTopLine(), 0);
@@ -503,8 +500,7 @@ TEST_F(HexWndTest, TheLineStartShiftStaysBelowTheLineLength)
     View()->SetLineStartShift(15);
     settings = View()->GetSettings();
     settings.bAdjustLineBytes = true;
-    Frame()->SetClientSize(wxSize(400, 300));
-    PumpEvents();
+    ASSERT_TRUE(ResizeFrameClient(wxSize(400, 300)));
     View()->ApplySettings(settings);
     EXPECT_LT(View()->GetSettings().iLineBytes, 15);
     EXPECT_LT(View()->GetLineStartShift(), View()->GetSettings().iLineBytes);

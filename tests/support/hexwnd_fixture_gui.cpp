@@ -2,6 +2,7 @@
 
 #include <wx/event.h>
 
+#include "app/waituntil.h"
 #include "document/hexdoc.h"
 #include "settings/appsettings.h"
 #include "settings/viewsettings.h"
@@ -98,6 +99,15 @@ HexWnd* HexWndFixture::MakeView()
     auto* view = new HexWnd(m_frame, &owner);
     view->SetSize(m_view->GetSize());
     return view;
+}
+
+bool HexWndFixture::ResizeFrameClient(const wxSize& size)
+{
+    m_frame->SetClientSize(size);
+    const bool arrived = WaitUntil(
+        [&] { return m_frame->GetClientSize() == size && m_view->GetSize() == size; });
+    PumpEvents();
+    return arrived;
 }
 
 void HexWndFixture::PostCommand(int id)
