@@ -339,7 +339,8 @@ void StringCollectDialog::OnSave(wxCommandEvent&)
     wxString error;
     if (!WriteStringList(path, *doc, m_strings, m_bHexOffsets, m_bRelativeOffsets, m_maxSize,
                          error))
-        ShowMessage(wxString::Format("Couldn't write \"%s\".\n%s", path, error));
+        ShowMessageBox(wxString::Format("Couldn't write \"%s\".\n%s", path, error), "Message",
+                       wxOK, this);
 }
 
 void StringCollectDialog::OnCharHook(wxKeyEvent& event)

@@ -17,11 +17,14 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "app/filechoosers.h"
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
 #include "dialogs/finddialog.h"
 #include "dialogs/gotodlg.h"
 #include "dialogs/histogramdialog.h"
+#include "dialogs/opendrivedialog.h"
+#include "dialogs/processdialog.h"
 #include "dialogs/recentchoice.h"
 #include "dialogs/settingsdialog.h"
 #include "dialogs/stringcollectdialog.h"
@@ -476,6 +479,15 @@ TEST_F(DialogFocusTest, KeysReachTheViewAfterTheHistogramCloses)
         OpenCloseAndType<HistogramDialog>({{'T', wxMOD_ALT}, {'H', wxMOD_NONE}}, how);
 }
 
+// The drive and process lists, whose rows come from the system, closed without opening one.
+TEST_F(DialogFocusTest, KeysReachTheViewAfterTheDriveAndProcessListsClose)
+{
+    for (CloseBy how : {CloseBy::Escape, CloseBy::CloseBox}) {
+        OpenCloseAndType<OpenDriveDialog>({{'D', wxMOD_CONTROL}}, how);
+        OpenCloseAndType<ProcessDialog>({{'O', wxMOD_CONTROL | wxMOD_SHIFT}}, how);
+    }
+}
+
 TEST_F(DialogFocusTest, KeysReachTheViewAfterTheStringCollectorCloses)
 {
     for (CloseBy how : {CloseBy::Escape, CloseBy::CloseBox})
@@ -549,6 +561,58 @@ TEST_F(DialogFocusTest, TheSearchsBoxIsModalOverTheFindDialog)
     });
     EXPECT_EQ(text, "Search string not found.");
     ExpectKeysReachTheView();
+}
+
+// The string collector is no modal dialog, but the box of a failed save of its list is over
+// it, not behind it over the main frame.
+TEST_F(DialogFocusTest, TheCollectorsSaveErrorIsOverTheCollector)
+{
+    class MissingFolder : public FileChoosers {
+    public:
+        explicit MissingFolder(std::string path) : m_path(std::move(path)) {}
+        bool ChooseFilesToOpen(wxWindow*, const wxString&, bool&, wxArrayString&) override
+        {
+            return false;
+        }
+        bool ChooseFileToSave(wxWindow*, wxString& path) override
+        {
+            path = wxString::FromUTF8(m_path);
+            return true;
+        }
+
+    private:
+        std::string m_path;
+    } chooser(folder.File("missing/strings.txt"));
+    FileChoosers* previous = InstallChoosers(&chooser);
+
+    StartWithFocus({File("text.bin", std::string("a string of text\0another one\0", 29))});
+    wxUIActionSimulator().Char('T', wxMOD_ALT);
+    wxUIActionSimulator().Char('C');
+    StringCollectDialog* dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* collector = dynamic_cast<StringCollectDialog*>(window))
+                dialog = collector;
+        if (!dialog || !dialog->IsShownOnScreen())
+            return false;
+        // A window manager gives a new window the keyboard; without one it is raised.
+        if (!dialog->IsActive())
+            dialog->Raise();
+        return dialog->IsActive();
+    }));
+    wxUIActionSimulator().Char(WXK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return dialog->GetStrings().GetCount() == 2; }));
+    wxWindow* save = wxWindow::FindWindowByLabel("Save...", dialog);
+    ASSERT_TRUE(save);
+    ASSERT_TRUE(WaitUntil([&] { return save->IsShownOnScreen(); }));
+    wxUIActionSimulator click;
+    click.MouseMove(save->GetScreenRect().GetPosition() + save->GetSize() / 2);
+    click.MouseClick();
+    EXPECT_TRUE(BoxAnsweredOver(dialog)) << "the box's parent is not the collector";
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes.boxes[0].text.StartsWith("Couldn't write")) << m_boxes.boxes[0].text;
+    InstallChoosers(previous);
+    dialog->Destroy();
 }
 
 } // namespace
