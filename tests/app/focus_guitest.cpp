@@ -20,10 +20,15 @@
 #include "app/filechoosers.h"
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/copyformatdialog.h"
 #include "dialogs/finddialog.h"
+#include "dialogs/fontdialog.h"
 #include "dialogs/gotodlg.h"
 #include "dialogs/histogramdialog.h"
 #include "dialogs/opendrivedialog.h"
+#include "dialogs/pasteformatdialog.h"
+#include "dialogs/pipeoutdialog.h"
 #include "dialogs/processdialog.h"
 #include "dialogs/recentchoice.h"
 #include "dialogs/settingsdialog.h"
@@ -485,6 +490,18 @@ TEST_F(DialogFocusTest, KeysReachTheViewAfterTheDriveAndProcessListsClose)
     for (CloseBy how : {CloseBy::Escape, CloseBy::CloseBox}) {
         OpenCloseAndType<OpenDriveDialog>({{'D', wxMOD_CONTROL}}, how);
         OpenCloseAndType<ProcessDialog>({{'O', wxMOD_CONTROL | wxMOD_SHIFT}}, how);
+    }
+}
+
+// The other dialogs that a key opens, closed without doing what they offer.
+TEST_F(DialogFocusTest, KeysReachTheViewAfterTheFormatFontPipeAndAboutDialogsClose)
+{
+    for (CloseBy how : {CloseBy::Escape, CloseBy::CloseBox}) {
+        OpenCloseAndType<AboutDialog>({{WXK_F1, wxMOD_NONE}}, how);
+        OpenCloseAndType<CopyFormatDialog>({{'C', wxMOD_CONTROL | wxMOD_SHIFT}}, how);
+        OpenCloseAndType<PasteFormatDialog>({{'V', wxMOD_CONTROL | wxMOD_SHIFT}}, how);
+        OpenCloseAndType<FontDialog>({{'F', wxMOD_ALT | wxMOD_SHIFT}}, how);
+        OpenCloseAndType<oxPipeOutDialog>({{'S', wxMOD_CONTROL | wxMOD_SHIFT}}, how);
     }
 }
 
