@@ -1,6 +1,10 @@
 // A fixed-seed random edit sequence applied both to a document and to a plain vector; after
 // every step the two must hold the same bytes and the segment list must be sound.
+// OHEX_MODEL_STEPS sets a longer run than the default 4000 steps. The vector's history keeps
+// edits, not copies of the bytes, so memory grows with the steps and not with their square.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -13,6 +17,47 @@
 
 namespace {
 
+constexpr int kDefaultSteps = 4000;
+
+int StepCount()
+{
+    const char* text = std::getenv("OHEX_MODEL_STEPS");
+    if (!text || !*text)
+        return kDefaultSteps;
+    char* end = nullptr;
+    long steps = std::strtol(text, &end, 10);
+    if (*end || steps < 1 || steps > 100000000) {
+        ADD_FAILURE() << "OHEX_MODEL_STEPS is not a step count from 1 to 100000000: " << text;
+        return 0;
+    }
+    return static_cast<int>(steps);
+}
+
+// [offset, offset + length) of the document read segment by segment, as ReadAllSegments does.
+std::vector<uint8_t> ReadSegmentsIn(HexDoc& doc, uint64_t offset, uint64_t length)
+{
+    std::vector<uint8_t> out(length);
+    uint64_t start = 0;
+    const Segment* s = doc.GetSegmentAt(offset, start);
+    for (uint64_t done = 0; done < length; s = s->m_pNext) {
+        uint64_t within = offset + done - start;
+        uint64_t take = std::min(s->m_nLength - within, length - done);
+        EXPECT_TRUE(s->Read(within, static_cast<uint32_t>(take), out.data() + done));
+        done += take;
+        start += s->m_nLength;
+    }
+    return out;
+}
+
+// One undo step of the vector: at `offset`, `bytes` are the side of the edit the vector does not
+// hold (what it removed while done, what it inserted while undone) and `length` the side it
+// holds. Undoing and redoing are then the same swap.
+struct Edit {
+    uint64_t offset;
+    uint64_t length;
+    std::vector<uint8_t> bytes;
+};
+
 class Model {
 public:
     explicit Model(size_t size, uint32_t seed) : m_rng(seed)
@@ -21,7 +66,7 @@ public:
         for (auto& b : bytes)
             b = static_cast<uint8_t>(m_rng());
         m_expected = bytes;
-        m_states.push_back(bytes);
+        m_original = bytes;
         m_source = MemorySource::Create(bytes);
         m_doc = m_source->Doc();
         m_doc->SetView(&m_view);
@@ -93,15 +138,15 @@ public:
         case 7: // undo
             if (m_now > 0) {
                 ASSERT_TRUE(m_doc->Undo());
-                m_expected = m_states[--m_now];
+                Swap(m_edits[--m_now]);
             } else {
                 ASSERT_FALSE(m_doc->Undo());
             }
             break;
         case 8: // redo
-            if (m_now + 1 < m_states.size()) {
+            if (m_now < m_edits.size()) {
                 ASSERT_TRUE(m_doc->Redo());
-                m_expected = m_states[++m_now];
+                Swap(m_edits[m_now++]);
             } else {
                 ASSERT_FALSE(m_doc->Redo());
             }
@@ -112,16 +157,20 @@ public:
     // Undoes every step back to the original bytes, then redoes them all.
     void UndoAllRedoAll()
     {
-        std::vector<uint8_t> last = m_expected;
-        while (m_doc->Undo())
-            ;
-        ASSERT_EQ(ReadAllSegments(*m_doc), m_states[0]);
+        for (size_t i = 0; i < m_now; ++i)
+            ASSERT_TRUE(m_doc->Undo()) << i;
+        ASSERT_FALSE(m_doc->Undo());
+        ASSERT_EQ(ReadAllSegments(*m_doc), m_original);
         ASSERT_FALSE(m_doc->IsModified());
         ASSERT_EQ(CheckSegmentList(*m_doc), "");
-        for (size_t i = 1; i < m_states.size(); ++i)
+        for (size_t i = 0; i < m_edits.size(); ++i)
             ASSERT_TRUE(m_doc->Redo()) << i;
         ASSERT_FALSE(m_doc->Redo());
-        ASSERT_EQ(ReadAllSegments(*m_doc), m_states.back());
+        // The vector follows to the end of the history; the document is past the bytes between.
+        m_checkEachEdit = false;
+        while (m_now < m_edits.size())
+            Swap(m_edits[m_now++]);
+        ASSERT_EQ(ReadAllSegments(*m_doc), m_expected);
         ASSERT_EQ(CheckSegmentList(*m_doc), "");
     }
 
@@ -131,15 +180,51 @@ public:
         std::vector<uint8_t> inserted;
         for (uint64_t i = 0; i < count; ++i)
             inserted.insert(inserted.end(), data.begin(), data.end());
-        Apply(offset, old, inserted);
+        Apply(offset, old, std::move(inserted));
     }
 
-    void Apply(uint64_t offset, uint64_t old, const std::vector<uint8_t>& inserted)
+    void Apply(uint64_t offset, uint64_t old, std::vector<uint8_t> inserted)
     {
-        m_expected.erase(m_expected.begin() + offset, m_expected.begin() + offset + old);
-        m_expected.insert(m_expected.begin() + offset, inserted.begin(), inserted.end());
-        m_states.resize(++m_now);
-        m_states.push_back(m_expected);
+        m_edits.resize(m_now);
+        m_edits.push_back({offset, old, std::move(inserted)});
+        Swap(m_edits[m_now++]);
+    }
+
+    // Puts the side of `edit` the vector does not hold in place of the one it holds; checks the
+    // bytes around it when the whole is not checked every step.
+    void Swap(Edit& edit)
+    {
+        std::vector<uint8_t> out(m_expected.begin() + edit.offset,
+                                 m_expected.begin() + edit.offset + edit.length);
+        Splice(edit.offset, edit.length, edit.bytes);
+        edit.length = edit.bytes.size();
+        edit.bytes = std::move(out);
+        if (m_checkEachEdit)
+            CheckAround(edit.offset, edit.length);
+    }
+
+    // Replaces `old` bytes at `offset` with `inserted`, moving the bytes after them once.
+    void Splice(uint64_t offset, uint64_t old, const std::vector<uint8_t>& inserted)
+    {
+        size_t after = m_expected.size() - offset - old;
+        if (inserted.size() > old)
+            m_expected.resize(m_expected.size() + inserted.size() - old);
+        std::memmove(m_expected.data() + offset + inserted.size(), m_expected.data() + offset + old,
+                     after);
+        m_expected.resize(offset + inserted.size() + after);
+        std::copy(inserted.begin(), inserted.end(), m_expected.begin() + offset);
+    }
+
+    // The document's bytes from a little before an edit's new bytes to a little after them.
+    void CheckAround(uint64_t offset, uint64_t length)
+    {
+        constexpr uint64_t kMargin = 16;
+        ASSERT_EQ(m_doc->GetSize(), m_expected.size());
+        uint64_t from = offset > kMargin ? offset - kMargin : 0;
+        uint64_t to = std::min<uint64_t>(offset + length + kMargin, m_expected.size());
+        ASSERT_TRUE(ReadSegmentsIn(*m_doc, from, to - from) ==
+                    std::vector<uint8_t>(m_expected.begin() + from, m_expected.begin() + to))
+            << "the bytes around an edit of " << length << " at " << offset << " differ";
     }
 
     // A random read through the cache (or past it), compared with the vector.
@@ -162,15 +247,21 @@ public:
         ASSERT_FALSE(m_doc->Read(offset, length + 1 + uint32_t(size - offset), buffer.data()));
     }
 
-    void Check(bool countReferences)
+    // `whole`: the list's soundness and every byte; otherwise the size and the modified state
+    // alone, the bytes around each edit having been checked as it was made.
+    void Check(bool whole, bool countReferences)
     {
-        ASSERT_EQ(CheckSegmentList(*m_doc), "");
+        if (whole) {
+            ASSERT_EQ(CheckSegmentList(*m_doc), "");
+        }
         ASSERT_EQ(m_doc->GetSize(), m_expected.size());
-        ASSERT_EQ(ReadAllSegments(*m_doc), m_expected);
+        if (whole) {
+            ASSERT_EQ(ReadAllSegments(*m_doc), m_expected);
+        }
         if (m_now == 0) {
             ASSERT_FALSE(m_doc->IsModified());
         }
-        if (m_expected != m_states[0]) {
+        if (m_expected != m_original) {
             ASSERT_TRUE(m_doc->IsModified());
         }
         // Every reference belongs to the creator, the document, a segment or an undo step.
@@ -182,21 +273,36 @@ public:
     }
 
     std::mt19937 m_rng;
-    std::vector<std::vector<uint8_t>> m_states; // the bytes after each step, from the original
-    size_t m_now = 0;                           // the state the document is in
+    std::vector<uint8_t> m_original;
+    std::vector<Edit> m_edits; // the undo history
+    size_t m_now = 0;          // the edits done
     std::vector<uint8_t> m_expected;
+    bool m_checkEachEdit = false;
     MemorySource* m_source;
     HexDoc* m_doc;
     RecordingView m_view;
 };
 
+// The default run compares the whole document and checks its list after every step, and counts
+// the references at every 64th. A longer run begins with those steps, checked so; after them
+// the whole, O(size) while the size grows with the steps, is checked 1000 times more in all,
+// and every edit has the bytes around it compared as it is made.
 TEST(HexDocModel, RandomEditsMatchAPlainVector)
 {
+    const int steps = StepCount();
+    const int wholeEvery = std::max(1, (steps - kDefaultSteps) / 1000);
     Model model(3000, 20261215);
-    for (int step = 0; step < 4000; ++step) {
+    for (int step = 0; step < steps; ++step) {
         SCOPED_TRACE(step);
+        model.m_checkEachEdit = step >= kDefaultSteps;
         model.Step();
-        model.Check(step % 64 == 0);
+        const bool last = step + 1 == steps;
+        if (step < kDefaultSteps)
+            model.Check(true, step % 64 == 0 || last);
+        else if ((step - kDefaultSteps) % wholeEvery == 0 || last)
+            model.Check(true, (step - kDefaultSteps) / wholeEvery % 64 == 0 || last);
+        else
+            model.Check(false, false);
         model.RandomRead();
         model.RandomRead();
         if (testing::Test::HasFatalFailure())
