@@ -1,9 +1,9 @@
 // A fixed-seed random edit sequence applied both to a document and to a plain vector; after
 // every step the two must hold the same bytes and the segment list must be sound.
-// OHEX_MODEL_STEPS sets a longer run than the default 4000 steps. The vector's history keeps
-// edits, not copies of the bytes, so memory grows with the steps and not with their square.
+// Options after the test program's own: --steps=N for a longer run than the default 4000
+// steps. The vector's history keeps edits, not copies of the bytes, so memory grows with the
+// steps and not with their square.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -14,6 +14,7 @@
 #include "document/segment.h"
 #include "document/undo.h"
 #include "support/doc_fixtures.h"
+#include "support/testoptions.h"
 
 namespace {
 
@@ -21,13 +22,9 @@ constexpr int kDefaultSteps = 4000;
 
 int StepCount()
 {
-    const char* text = std::getenv("OHEX_MODEL_STEPS");
-    if (!text || !*text)
-        return kDefaultSteps;
-    char* end = nullptr;
-    long steps = std::strtol(text, &end, 10);
-    if (*end || steps < 1 || steps > 100000000) {
-        ADD_FAILURE() << "OHEX_MODEL_STEPS is not a step count from 1 to 100000000: " << text;
+    const uint64_t steps = OptionValue("steps", kDefaultSteps);
+    if (steps < 1 || steps > 100000000) {
+        ADD_FAILURE() << "--steps is not a step count from 1 to 100000000: " << steps;
         return 0;
     }
     return static_cast<int>(steps);

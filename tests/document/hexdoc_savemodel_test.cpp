@@ -21,6 +21,7 @@
 #include "document/hexdoc.h"
 #include "support/doc_fixtures.h"
 #include "support/scripted_prompts.h"
+#include "support/testoptions.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ constexpr uint64_t kDefaultSteps = 100000;
 #endif
 constexpr uint32_t kDefaultSeed = 20261216;
 constexpr long kTmpfsMagic = 0x01021994;
-
-uint64_t OptionValue(const char* name, uint64_t fallback)
-{
-    std::string prefix = std::string("--") + name + "=";
-    for (const std::string& arg : testing::internal::GetArgvs())
-        if (arg.compare(0, prefix.size(), prefix) == 0)
-            return std::strtoull(arg.c_str() + prefix.size(), nullptr, 10);
-    return fallback;
-}
 
 // A folder on a disk-backed file system, so saves meet fsync and rename as a user's do; empty
 // when every candidate is a tmpfs.
