@@ -77,12 +77,12 @@ int DataSource::AddRef()
     return ++m_nRefs;
 }
 
-int DataSource::Release()
+int DataSource::Release(int count)
 {
-    wxASSERT_MSG(m_nRefs > 0, "m_nRefs > 0");
-    if (m_nRefs <= 0)
+    wxASSERT_MSG(count > 0 && m_nRefs >= count, "count > 0 && m_nRefs >= count");
+    if (count <= 0 || m_nRefs < count)
         return 0;
-    int left = --m_nRefs;
+    int left = m_nRefs -= count;
     if (left == 0)
         delete this;
     return left;

@@ -63,8 +63,8 @@ public:
     virtual void MarkReplaced() { m_bWriteAccess = false; }
 
     int AddRef();
-    // Deletes the source when the last reference goes.
-    int Release();
+    // Lets go of `count` references; deletes the source when the last one goes.
+    int Release(int count = 1);
     int GetRefCount() const { return m_nRefs; }
 
     bool IsOpen() const { return m_bOpened; }

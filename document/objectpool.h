@@ -10,6 +10,8 @@
 #include <mutex>
 #include <new>
 
+#include <wx/debug.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define OHEX_POOL_USES_HEAP 1
 #elif defined(__has_feature)
@@ -62,6 +64,47 @@ public:
 #endif
     }
 
+    // Frees many blocks with one hold of the lock: blocks added are chained here and go back
+    // to the pool together when the batch ends.
+    class FreeBatch {
+    public:
+        FreeBatch() = default;
+        ~FreeBatch()
+        {
+#ifndef OHEX_POOL_USES_HEAP
+            if (!m_first)
+                return;
+            State& s = TheState();
+            std::lock_guard<std::mutex> hold(s.lock);
+            *static_cast<void**>(m_last) = s.free;
+            s.free = m_first;
+            g_pooledFreeBytes.fetch_add(m_count * kBlock, std::memory_order_relaxed);
+#endif
+        }
+        FreeBatch(const FreeBatch&) = delete;
+        FreeBatch& operator=(const FreeBatch&) = delete;
+
+        void Add(void* block)
+        {
+#ifdef OHEX_POOL_USES_HEAP
+            ::operator delete(block);
+#else
+            *static_cast<void**>(block) = m_first;
+            m_first = block;
+            if (!m_last)
+                m_last = block;
+            ++m_count;
+#endif
+        }
+
+#ifndef OHEX_POOL_USES_HEAP
+    private:
+        void* m_first = nullptr;
+        void* m_last = nullptr;
+        uint64_t m_count = 0;
+#endif
+    };
+
 private:
     static constexpr size_t kBlock = (sizeof(T) + alignof(T) - 1) / alignof(T) * alignof(T);
     static constexpr size_t kSlab = 1 << 16;
@@ -80,4 +123,17 @@ private:
         static State* state = new State;
         return *state;
     }
+};
+
+// Makes `new` and `delete` of a class of one size take its blocks from the class's pool.
+template <typename T>
+class Pooled {
+public:
+    static void* operator new(size_t size)
+    {
+        wxASSERT(size == sizeof(T));
+        (void)size;
+        return ObjectPool<T>::Allocate();
+    }
+    static void operator delete(void* p) { ObjectPool<T>::Free(p); }
 };

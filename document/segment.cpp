@@ -25,6 +25,51 @@ int SegmentIndexNode::IndexOf(const void* child) const
     return 0;
 }
 
+using SegmentPool = ObjectPool<Segment>;
+using NodePool = ObjectPool<SegmentIndexNode>;
+
+namespace {
+
+// The references of many segments that go at once, let go of with one count per source.
+class SourceTally {
+public:
+    SourceTally() = default;
+    ~SourceTally() { Flush(); }
+    SourceTally(const SourceTally&) = delete;
+    SourceTally& operator=(const SourceTally&) = delete;
+
+    void Add(DataSource* source)
+    {
+        for (int i = 0; i < m_used; ++i) {
+            if (m_entries[i].source == source) {
+                ++m_entries[i].count;
+                return;
+            }
+        }
+        if (m_used == kEntries)
+            Flush();
+        m_entries[m_used++] = {source, 1};
+    }
+
+private:
+    void Flush()
+    {
+        for (int i = 0; i < m_used; ++i)
+            m_entries[i].source->Release(m_entries[i].count);
+        m_used = 0;
+    }
+
+    static constexpr int kEntries = 8;
+    struct Entry {
+        DataSource* source;
+        int count;
+    };
+    Entry m_entries[kEntries];
+    int m_used = 0;
+};
+
+} // namespace
+
 // The structure changes of the index. Lengths move with their children; a node split or
 // merged keeps the total its parent holds for the two, so only adding and removing a segment,
 // and a length change, touch the lengths above.
@@ -169,51 +214,73 @@ public:
         Settle(leaf);
     }
 
-    // Deletes the nodes under `n`, and the segments in them but the two given.
-    static void DeleteNodes(Node* n, const Segment* head, const Segment* tail)
+    // The blocks and references that the deletion of a whole index lets go of.
+    struct Freed {
+        SourceTally references;
+        SegmentPool::FreeBatch segments;
+        NodePool::FreeBatch nodes;
+    };
+
+    // Deletes the nodes under `n`, and the segments in them but the two given. The segments
+    // skip their destructor, which would unlink them from a list and an index that go as a
+    // whole: only each one's source is read, and its block is freed in the same cache line.
+    // The list's order is not the order of memory, so the misses are made to overlap: a
+    // leaf's segments are asked for together, a child's lines two children ahead and a
+    // leaf's segments once more one child ahead.
+    static void DeleteNodes(Node* n, const Segment* head, const Segment* tail, Freed& freed)
     {
         if (n->leaf) {
-            for (int i = 0; i < n->count; ++i)
-                __builtin_prefetch(n->children[i]);
+            PrefetchSegments(n);
             for (int i = 0; i < n->count; ++i) {
                 Segment* s = static_cast<Segment*>(n->children[i]);
                 if (s == head || s == tail)
                     continue;
-                s->m_pLeaf = nullptr;
-                s->m_pPrev = s->m_pNext = nullptr;
-                delete s;
+                if (s->m_pSource)
+                    freed.references.Add(s->m_pSource);
+                freed.segments.Add(s);
             }
         } else {
-            for (int i = 0; i < n->count; ++i)
-                DeleteNodes(static_cast<Node*>(n->children[i]), head, tail);
+            for (int i = 0; i < n->count; ++i) {
+                if (i + 2 < n->count)
+                    PrefetchNode(static_cast<const Node*>(n->children[i + 2]));
+                if (i + 1 < n->count) {
+                    const Node* next = static_cast<const Node*>(n->children[i + 1]);
+                    if (next->leaf)
+                        PrefetchSegments(next);
+                }
+                DeleteNodes(static_cast<Node*>(n->children[i]), head, tail, freed);
+            }
         }
-        delete n;
+        freed.nodes.Add(n);
+    }
+
+private:
+    // Asks for the lines of a node that a walk of its children reads.
+    static void PrefetchNode(const Node* n)
+    {
+        __builtin_prefetch(&n->count);
+        const char* first = reinterpret_cast<const char*>(n->children);
+        for (const char* p = first; p < first + sizeof n->children; p += 64)
+            __builtin_prefetch(p);
+        __builtin_prefetch(first + sizeof n->children - 1);
+    }
+
+    static void PrefetchSegments(const Node* leaf)
+    {
+        for (int i = 0; i < leaf->count; ++i)
+            __builtin_prefetch(leaf->children[i]);
     }
 };
 
 Segment::Segment(uint64_t storedLength, uint64_t sourceOffset, DataSource* source, uint64_t count)
-    : m_nSourceOffset(sourceOffset),
+    : m_pSource(source),
+      m_nSourceOffset(sourceOffset),
       m_nLength(storedLength * count),
-      m_pSource(source),
       m_bRepeat(count > 1)
 {
     wxASSERT_MSG(count <= 1 || storedLength == 1, "a repeated pattern is one byte long");
     if (m_pSource)
         m_pSource->AddRef();
-}
-
-using SegmentPool = ObjectPool<Segment>;
-
-void* Segment::operator new(size_t size)
-{
-    wxASSERT(size == sizeof(Segment));
-    (void)size;
-    return SegmentPool::Allocate();
-}
-
-void Segment::operator delete(void* p)
-{
-    SegmentPool::Free(p);
 }
 
 Segment::~Segment()
@@ -247,11 +314,11 @@ void Segment::Unlink()
 
 void Segment::DeleteBetween(Segment* head, Segment* tail)
 {
-    // Leaf by leaf, each leaf's segments fetched together: the list's order is not the
-    // order of memory, and one cache miss at a time would cost most of the work.
-    if (head->m_pLeaf)
+    if (head->m_pLeaf) {
+        SegmentIndex::Freed freed;
         SegmentIndex::DeleteNodes(const_cast<SegmentIndexNode*>(head->GetIndexRoot()), head,
-                                  tail);
+                                  tail, freed);
+    }
     head->m_pLeaf = tail->m_pLeaf = nullptr;
     head->m_pNext = tail->m_pPrev = nullptr;
     head->LinkAfter(tail);

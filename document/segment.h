@@ -11,12 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "document/objectpool.h"
+
 class DataSource;
 class Segment;
 
 // A node of the offset index: the lengths of its children in order, and the children, which
 // are segments in a leaf and nodes above. Every node but the root holds at least one child.
-struct SegmentIndexNode {
+struct SegmentIndexNode : Pooled<SegmentIndexNode> {
     static constexpr int kWidth = 32;
 
     explicit SegmentIndexNode(bool isLeaf) : leaf(isLeaf) {}
@@ -31,7 +33,7 @@ struct SegmentIndexNode {
     int IndexOf(const void* child) const;
 };
 
-class Segment {
+class Segment : public Pooled<Segment> {
 public:
     // length = storedLength x count; count above 1 repeats the stored byte (storedLength 1).
     // The caller makes sure the product fits. Holds a reference to `source` (none for a
@@ -41,8 +43,6 @@ public:
     ~Segment();
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
-    static void* operator new(size_t size);
-    static void operator delete(void* p);
 
     // Cuts the segment to `at` bytes and returns a new, unlinked segment for what follows
     // [at, at + gap); none (and no change) when at + gap passes the length.
@@ -74,9 +74,10 @@ public:
     // past the total length.
     static Segment* FindInIndex(const SegmentIndexNode* root, uint64_t offset, uint64_t& start);
 
+    // First, so that the close reads and frees a segment within one cache line.
+    DataSource* m_pSource;
     uint64_t m_nSourceOffset;
     uint64_t m_nLength;
-    DataSource* m_pSource;
     Segment* m_pNext = nullptr;
     Segment* m_pPrev = nullptr;
     bool m_bRepeat;

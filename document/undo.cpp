@@ -83,13 +83,16 @@ UndoAction* UndoList::StepForward()
 
 void UndoList::DeleteFrom(UndoAction* first)
 {
+    // Every step of the list was made by AddAction, so its block is one of the step pool's.
+    StepPool::FreeBatch freed;
     for (UndoAction* step = first; step;) {
         UndoAction* newer = step->m_pNewer;
         if (step == m_pSaved) {
             m_pSaved = nullptr;
             m_bSavedReachable = false;
         }
-        delete step;
+        step->~UndoAction();
+        freed.Add(step);
         step = newer;
     }
 }

@@ -176,6 +176,34 @@ TEST(HexDocEdit, RemovingTheFrontKeepsTheCursorRight)
     EXPECT_EQ(f.doc->GetSegmentAt(45, start), nullptr);
 }
 
+TEST(HexDocEdit, ClosingALongListLetsGoOfExactlyTheReferencesItsPiecesHold)
+{
+    // Pieces of a dozen sources in turn, enough for an index of several levels, some of them
+    // also named by the undo steps of edits over them.
+    std::vector<MemorySource*> others;
+    for (int i = 0; i < 12; ++i) {
+        others.push_back(MemorySource::Create(CountingBytes(5000, uint8_t(i))));
+        delete others.back()->Doc();
+        ASSERT_EQ(others.back()->GetRefCount(), 1);
+    }
+    auto* f = new Fixture(10);
+    for (uint64_t k = 0; k < 5000; ++k) {
+        MemorySource* source = others[k % others.size()];
+        ASSERT_TRUE(f->doc->InsertSegment(f->doc->GetSize(), new Segment(1, k, source, 1)));
+    }
+    uint8_t typed[3] = {7, 8, 9};
+    for (uint64_t at = 0; at < 4000; at += 400)
+        ASSERT_TRUE(f->doc->ReplaceAt(at, 30, typed, 3));
+    ASSERT_EQ(CheckSegmentList(*f->doc), "");
+    for (MemorySource* source : others)
+        EXPECT_EQ(source->GetRefCount(), 1 + CountReferencesIn(*f->doc, source));
+    delete f;
+    for (MemorySource* source : others) {
+        EXPECT_EQ(source->GetRefCount(), 1);
+        source->Release();
+    }
+}
+
 TEST(HexDocEdit, FixedSizeAndReadOnlyDocuments)
 {
     Fixture fixed(10, true, false);
