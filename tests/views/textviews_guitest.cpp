@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
@@ -67,6 +68,35 @@ TEST_F(TextViewsTest, TheStringViewShowsTheRunAndTextSelectionsHighlightTheirByt
     ASSERT_TRUE(view->TypeChar(L'6'));
     ASSERT_TRUE(view->TypeChar(L'1'));
     EXPECT_TRUE(WaitUntil([this] { return StringsShow("AaCDEFGH"); }));
+}
+
+TEST_F(TextViewsTest, DraggingOverTheTextHighlightsItsBytesAndOnlyAClickTakesTheFocus)
+{
+    StartWithTextAt100("ABCDEFGH");
+    HexWnd* view = Active();
+    view->SetFocus();
+    ASSERT_TRUE(WaitUntil([view] { return view->HasFocus(); }));
+    ASSERT_TRUE(view->MoveCursor(0x104, false, 0, 0, 0));
+    ASSERT_TRUE(WaitUntil([this] { return StringsShow("ABCDEFGH"); }));
+    PumpEvents();
+    EXPECT_TRUE(view->HasFocus());
+
+    // From just inside character 1 to just inside character 4: characters 1 to 3.
+    const auto at = [this](long pos) {
+        const wxPoint corner = Strings()->PositionToCoords(pos);
+        return Strings()->ClientToScreen(corner + wxPoint(1, Strings()->GetCharHeight() / 2));
+    };
+    wxUIActionSimulator sim;
+    sim.MouseMove(at(1));
+    PumpEvents();
+    sim.MouseDown();
+    ASSERT_TRUE(WaitUntil([this] { return Strings()->HasCapture(); }));
+    sim.MouseMove(at(4));
+    ASSERT_TRUE(WaitUntil([view] { return view->GetHighlightEnd() == 0x104; }));
+    sim.MouseUp();
+    ASSERT_TRUE(WaitUntil([this] { return !Strings()->HasCapture(); }));
+    EXPECT_EQ(view->GetHighlightStart(), 0x101u);
+    EXPECT_TRUE(Strings()->HasFocus());
 }
 
 TEST_F(TextViewsTest, AHugeSelectionShowsItsFirstBytesAfterAnEditAndAShorterTextAfterThat)
