@@ -319,6 +319,8 @@ void SelectionTextCtrl::ReportSelection()
         return;
     m_nReportedFrom = from;
     m_nReportedTo = to;
+    if (from != to)
+        OfferAsPrimary();
     wxCommandEvent event(wxEVT_COMMAND_TEXT_SELECTION_CHANGED, GetId());
     event.SetEventObject(this);
     event.SetInt(int(from));
@@ -332,6 +334,16 @@ void SelectionTextCtrl::Copy() const
         return;
     wxTheClipboard->SetData(new wxTextDataObject(GetStringSelection()));
     wxTheClipboard->Close();
+}
+
+void SelectionTextCtrl::OfferAsPrimary() const
+{
+    wxTheClipboard->UsePrimarySelection(true);
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(GetStringSelection()));
+        wxTheClipboard->Close();
+    }
+    wxTheClipboard->UsePrimarySelection(false);
 }
 
 size_t SelectionTextCtrl::CharBefore(size_t pos) const

@@ -2,8 +2,8 @@
 // it lays out only the lines it shows, where GTK's text view shapes every line of a new text
 // to know its size. The mouse and the keyboard select as in a read-only text control (Shift
 // extends, Ctrl moves by words, a double click selects a word, Ctrl+A all of it), Ctrl+C
-// copies the selection as text, and the view scrolls over long lines instead of wrapping
-// them. It takes the focus only when clicked (or tabbed into).
+// copies the selection as text, a selection is offered as X's primary selection, and the
+// view scrolls over long lines instead of wrapping them. It takes the focus only when clicked (or tabbed into).
 //
 // wxEVT_COMMAND_TEXT_SELECTION_CHANGED is sent when the selection differs from the last one
 // reported, whether the user or SetSelection changed it; its integer is the first selected
@@ -73,6 +73,8 @@ private:
     void ScrollToCaret();
     void ReportSelection();
     void Copy() const;
+    // A selected text becomes X's primary selection, which a middle click pastes elsewhere.
+    void OfferAsPrimary() const;
     // One step of the caret as the keys move it, CR LF passed over as one break.
     size_t CharBefore(size_t pos) const;
     size_t CharAfter(size_t pos) const;

@@ -180,26 +180,34 @@ TEST_F(SelectionTextCtrlTest, KeysMoveByLinesAndWordsAndSelectAll)
     EXPECT_EQ(events.size(), 7u);
 }
 
-TEST_F(SelectionTextCtrlTest, CtrlCCopiesTheSelectedText)
+TEST_F(SelectionTextCtrlTest, CtrlCCopiesTheSelectedTextAndASelectionIsThePrimaryOne)
 {
     // The test programs share one display and so one clipboard: take turns.
     const int lock = open("/tmp/ohex-clipboard-guitest.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const auto read = [](bool primary) {
+        wxString text = "<none>";
+        wxTheClipboard->UsePrimarySelection(primary);
+        if (wxTheClipboard->Open()) {
+            wxTextDataObject data;
+            if (wxTheClipboard->GetData(data))
+                text = data.GetText();
+            wxTheClipboard->Clear();
+            wxTheClipboard->Close();
+        }
+        wxTheClipboard->UsePrimarySelection(false);
+        return text;
+    };
     m_text->SetValue(wxString::FromUTF8("caf\xC3\xA9 au lait"));
     m_text->SetSelection(2, 7);
     PumpEvents();
+    const wxString primary = read(true);
     Press('C', wxMOD_CONTROL);
-    wxString copied = "<none>";
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject text;
-        if (wxTheClipboard->GetData(text))
-            copied = text.GetText();
-        wxTheClipboard->Clear();
-        wxTheClipboard->Close();
-    }
+    const wxString copied = read(false);
     flock(lock, LOCK_UN);
     close(lock);
+    EXPECT_EQ(primary, wxString::FromUTF8("f\xC3\xA9 au"));
     EXPECT_EQ(copied, wxString::FromUTF8("f\xC3\xA9 au"));
 }
 
