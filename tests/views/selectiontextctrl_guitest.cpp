@@ -1,15 +1,11 @@
 #include "views/selectiontextctrl.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
-#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
 #include "app/waituntil.h"
+#include "support/clipboardtext_gui.h"
 
 namespace {
 
@@ -182,31 +178,13 @@ TEST_F(SelectionTextCtrlTest, KeysMoveByLinesAndWordsAndSelectAll)
 
 TEST_F(SelectionTextCtrlTest, CtrlCCopiesTheSelectedTextAndASelectionIsThePrimaryOne)
 {
-    // The test programs share one display and so one clipboard: take turns.
-    const int lock = open("/tmp/ohex-clipboard-guitest.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
-    const auto read = [](bool primary) {
-        wxString text = "<none>";
-        wxTheClipboard->UsePrimarySelection(primary);
-        if (wxTheClipboard->Open()) {
-            wxTextDataObject data;
-            if (wxTheClipboard->GetData(data))
-                text = data.GetText();
-            wxTheClipboard->Clear();
-            wxTheClipboard->Close();
-        }
-        wxTheClipboard->UsePrimarySelection(false);
-        return text;
-    };
+    ClipboardTurn turn;
     m_text->SetValue(wxString::FromUTF8("caf\xC3\xA9 au lait"));
     m_text->SetSelection(2, 7);
     PumpEvents();
-    const wxString primary = read(true);
+    const wxString primary = TakeClipboardText(true);
     Press('C', wxMOD_CONTROL);
-    const wxString copied = read(false);
-    flock(lock, LOCK_UN);
-    close(lock);
+    const wxString copied = TakeClipboardText();
     EXPECT_EQ(primary, wxString::FromUTF8("f\xC3\xA9 au"));
     EXPECT_EQ(copied, wxString::FromUTF8("f\xC3\xA9 au"));
 }

@@ -10,6 +10,7 @@
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "support/clipboardtext_gui.h"
 #include "views/doclist.h"
 #include "views/numberview.h"
 #include "views/stringview.h"
@@ -70,7 +71,7 @@ TEST_F(TextViewsTest, TheStringViewShowsTheRunAndTextSelectionsHighlightTheirByt
     EXPECT_TRUE(WaitUntil([this] { return StringsShow("AaCDEFGH"); }));
 }
 
-TEST_F(TextViewsTest, DraggingOverTheTextHighlightsItsBytesAndOnlyAClickTakesTheFocus)
+TEST_F(TextViewsTest, DraggingOverTheTextHighlightsItsBytesOnlyAClickTakesTheFocusAndCtrlCCopiesIt)
 {
     StartWithTextAt100("ABCDEFGH");
     HexWnd* view = Active();
@@ -97,6 +98,16 @@ TEST_F(TextViewsTest, DraggingOverTheTextHighlightsItsBytesAndOnlyAClickTakesThe
     ASSERT_TRUE(WaitUntil([this] { return !Strings()->HasCapture(); }));
     EXPECT_EQ(view->GetHighlightStart(), 0x101u);
     EXPECT_TRUE(Strings()->HasFocus());
+
+    // Ctrl+C there copies the text, not the hex view's bytes as the menu's Copy would.
+    ClipboardTurn turn;
+    const unsigned releases = KeyReleasesSeen();
+    sim.KeyDown('C', wxMOD_CONTROL);
+    sim.KeyUp('C', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitForKeyReleases(releases));
+    PumpEvents();
+    const wxString copied = TakeClipboardText();
+    EXPECT_EQ(copied, "BCD");
 }
 
 TEST_F(TextViewsTest, AHugeSelectionShowsItsFirstBytesAfterAnEditAndAShorterTextAfterThat)
