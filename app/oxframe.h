@@ -14,6 +14,7 @@
 #include "hexview/clipboardmanager.h"
 #include "hexview/hexwndowner.h"
 #include "settings/appsettings.h"
+#include "widgets/dockingmanager_gui.h"
 
 class DataView;
 class DisasmView;
@@ -232,7 +233,7 @@ private:
     bool m_bPlacementApplied = false;
     // The last rectangle the window had while neither maximised nor in full screen.
     wxRect m_normalRect;
-    wxAuiManager m_mgr;
+    DockingManager m_mgr;
     HexWnd* m_pActiveHexWnd = nullptr;
     struct SideView {
         DataView* view;

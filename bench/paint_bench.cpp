@@ -83,6 +83,14 @@ void LetToolkitSettle()
     wxTheApp->ProcessIdle();
 }
 
+// LetToolkitSettle, then all the drawing that waits in the frame done: GTK 3 draws at the
+// ticks of its frame clock, which a yield does not wait for.
+void LetFrameSettle(wxWindow& frame)
+{
+    LetToolkitSettle();
+    frame.Update();
+}
+
 double Percentile(std::vector<double> values, double fraction)
 {
     std::sort(values.begin(), values.end());
@@ -490,7 +498,7 @@ int MeasureAdd32(const char* path, int runs)
         }));
         notices = std::max(notices, counting.notices - before);
         // What the command left for the toolkit to draw is drawn before the edit is timed.
-        LetToolkitSettle();
+        LetFrameSettle(*frame);
         window.push_back(Timed([&] {
             AddToWords(*doc, 0, length, 1);
             untilViewsCurrent();
@@ -499,7 +507,7 @@ int MeasureAdd32(const char* path, int runs)
         engine.push_back(Timed([&] { AddToWords(*doc, 0, length, 1); }));
         doc->SetView(&counting);
         view->OnDataChanged(0, length, length);
-        LetToolkitSettle();
+        LetFrameSettle(*frame);
     }
     std::printf("add32 runs %d window %.9f engine %.9f command %.9f notices %d fastest window "
                 "%.9f engine %.9f\n",

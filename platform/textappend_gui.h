@@ -1,7 +1,6 @@
 // Filling a multi-line text control straight through GTK. wxWidgets moves the caret to the end
 // before each append, and GTK then lays the text out up to it again, which makes a text
-// appended in many pieces cost several times one setting of the whole; and it reads the whole
-// old text back to compare it before it sets a new one.
+// appended in many pieces cost several times one setting of the whole.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +11,3 @@ class wxTextCtrl;
 // position stay where they are.
 void AppendToTextCtrl(wxTextCtrl& control, const char* text, size_t length);
 
-// Replaces the whole text by `length` bytes of UTF-8, as wxTextCtrl::ChangeValue does with a
-// text that differs: the caret at the start, nothing selected, scrolled to it. The caller
-// keeps the control's text-changed events from being sent.
-void ReplaceTextCtrlText(wxTextCtrl& control, const char* text, size_t length);

@@ -38,8 +38,7 @@ wxEND_EVENT_TABLE()
 
 StringView::StringView(wxWindow* parent)
     : DataViewWindow<SelectionTextCtrl>(parent, wxID_ANY, wxString(), wxDefaultPosition,
-                                        wxSize(200, 300),
-                                        wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP, "text")
+                                        wxSize(200, 300))
 {
     SetMinSize(wxSize(200, 300));
 }
@@ -93,8 +92,7 @@ void StringView::ShowNext()
     m_shown.offsets.swap(m_next.offsets);
     if (m_shown.text == m_next.text)
         return;
-    m_bTextSet = false;
-    ReplaceValue(m_shown.text);
+    SetValue(m_shown.text);
     m_bTextSet = true;
 }
 

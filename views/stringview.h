@@ -36,7 +36,8 @@ public:
     std::unique_ptr<wxMenu> MakeContextMenu() const;
 
 private:
-    // Shows m_next, unless its text is the one shown (as ChangeValue would).
+    // Shows m_next, unless its text is the one shown: a new text puts the caret and the view
+    // back at its start.
     void ShowNext();
 
     void OnContextMenu(wxContextMenuEvent& event);
@@ -46,7 +47,7 @@ private:
     void OnFocus(wxFocusEvent& event);
 
     int m_nEncodingChoice = ID_AUTO;
-    // False while the view replaces its text, and before its first refresh.
+    // False before the first refresh.
     bool m_bTextSet = false;
     // What is shown: its span, its document and where each character's bytes begin.
     TextSpan m_shownSpan;

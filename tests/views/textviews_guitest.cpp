@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "support/clipboardtext_gui.h"
 #include "views/doclist.h"
 #include "views/numberview.h"
 #include "views/stringview.h"
@@ -67,6 +69,45 @@ TEST_F(TextViewsTest, TheStringViewShowsTheRunAndTextSelectionsHighlightTheirByt
     ASSERT_TRUE(view->TypeChar(L'6'));
     ASSERT_TRUE(view->TypeChar(L'1'));
     EXPECT_TRUE(WaitUntil([this] { return StringsShow("AaCDEFGH"); }));
+}
+
+TEST_F(TextViewsTest, DraggingOverTheTextHighlightsItsBytesOnlyAClickTakesTheFocusAndCtrlCCopiesIt)
+{
+    StartWithTextAt100("ABCDEFGH");
+    HexWnd* view = Active();
+    view->SetFocus();
+    ASSERT_TRUE(WaitUntil([view] { return view->HasFocus(); }));
+    ASSERT_TRUE(view->MoveCursor(0x104, false, 0, 0, 0));
+    ASSERT_TRUE(WaitUntil([this] { return StringsShow("ABCDEFGH"); }));
+    PumpEvents();
+    EXPECT_TRUE(view->HasFocus());
+
+    // From just inside character 1 to just inside character 4: characters 1 to 3.
+    const auto at = [this](long pos) {
+        const wxPoint corner = Strings()->PositionToCoords(pos);
+        return Strings()->ClientToScreen(corner + wxPoint(1, Strings()->GetCharHeight() / 2));
+    };
+    wxUIActionSimulator sim;
+    sim.MouseMove(at(1));
+    PumpEvents();
+    sim.MouseDown();
+    ASSERT_TRUE(WaitUntil([this] { return Strings()->HasCapture(); }));
+    sim.MouseMove(at(4));
+    ASSERT_TRUE(WaitUntil([view] { return view->GetHighlightEnd() == 0x104; }));
+    sim.MouseUp();
+    ASSERT_TRUE(WaitUntil([this] { return !Strings()->HasCapture(); }));
+    EXPECT_EQ(view->GetHighlightStart(), 0x101u);
+    EXPECT_TRUE(Strings()->HasFocus());
+
+    // Ctrl+C there copies the text, not the hex view's bytes as the menu's Copy would.
+    ClipboardTurn turn;
+    const unsigned releases = KeyReleasesSeen();
+    sim.KeyDown('C', wxMOD_CONTROL);
+    sim.KeyUp('C', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitForKeyReleases(releases));
+    PumpEvents();
+    const wxString copied = TakeClipboardText();
+    EXPECT_EQ(copied, "BCD");
 }
 
 TEST_F(TextViewsTest, AHugeSelectionShowsItsFirstBytesAfterAnEditAndAShorterTextAfterThat)
