@@ -3,7 +3,8 @@
 // to know its size. The mouse and the keyboard select as in a read-only text control (Shift
 // extends, Ctrl moves by words, a double click selects a word, Ctrl+A all of it), Ctrl+C
 // copies the selection as text, a selection is offered as X's primary selection, and the
-// view scrolls over long lines instead of wrapping them. It takes the focus only when clicked (or tabbed into).
+// view scrolls over long lines instead of wrapping them. It takes the focus only when clicked
+// or tabbed into.
 //
 // wxEVT_COMMAND_TEXT_SELECTION_CHANGED is sent when the selection differs from the last one
 // reported, whether the user or SetSelection changed it; its integer is the first selected
