@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <memory>
 
-#include <wx/clipbrd.h>
 #include <wx/filename.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
@@ -24,6 +23,7 @@
 #include "util/scrollmath.h"
 #include "util/stopwatch.h"
 #include "util/userprompts.h"
+#include "widgets/cliptext_gui.h"
 
 using ScrollMath::kScrollToCursor;
 
@@ -57,14 +57,6 @@ bool AskRecent(wxWindow* parent, const wxString& title, const wxString& prompt,
         return false;
     text = history[0];
     return true;
-}
-
-void PutTextOnClipboard(const wxString& text)
-{
-    if (!wxTheClipboard->Open())
-        return;
-    wxTheClipboard->SetData(new wxTextDataObject(text));
-    wxTheClipboard->Close();
 }
 
 // A progress display that shows only once the work has taken half a second, so that short

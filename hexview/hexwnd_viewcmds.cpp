@@ -3,7 +3,6 @@
 // context menu; copying an address.
 #include <algorithm>
 
-#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -11,6 +10,7 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "settings/appsettings.h"
+#include "widgets/cliptext_gui.h"
 
 namespace {
 
@@ -27,10 +27,8 @@ void PutAddressOnClipboard(const HexWnd& view, uint64_t offset)
 {
     wchar_t text[101];
     const int length = view.FormatAddress(offset, text, sizeof text / sizeof text[0]);
-    if (length <= 0 || !wxTheClipboard->Open())
-        return;
-    wxTheClipboard->SetData(new wxTextDataObject(wxString(text, size_t(length))));
-    wxTheClipboard->Close();
+    if (length > 0)
+        PutTextOnClipboard(wxString(text, size_t(length)));
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
+
+#include "widgets/cliptext_gui.h"
 
 wxDEFINE_EVENT(wxEVT_COMMAND_TEXT_SELECTION_CHANGED, wxCommandEvent);
 
@@ -319,8 +320,9 @@ void SelectionTextCtrl::ReportSelection()
         return;
     m_nReportedFrom = from;
     m_nReportedTo = to;
+    // A selected text becomes X's primary selection, which a middle click pastes elsewhere.
     if (from != to)
-        OfferAsPrimary();
+        PutTextOnClipboard(GetStringSelection(), true);
     wxCommandEvent event(wxEVT_COMMAND_TEXT_SELECTION_CHANGED, GetId());
     event.SetEventObject(this);
     event.SetInt(int(from));
@@ -330,20 +332,8 @@ void SelectionTextCtrl::ReportSelection()
 
 void SelectionTextCtrl::Copy() const
 {
-    if (m_anchor == m_caret || !wxTheClipboard->Open())
-        return;
-    wxTheClipboard->SetData(new wxTextDataObject(GetStringSelection()));
-    wxTheClipboard->Close();
-}
-
-void SelectionTextCtrl::OfferAsPrimary() const
-{
-    wxTheClipboard->UsePrimarySelection(true);
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(GetStringSelection()));
-        wxTheClipboard->Close();
-    }
-    wxTheClipboard->UsePrimarySelection(false);
+    if (m_anchor != m_caret)
+        PutTextOnClipboard(GetStringSelection());
 }
 
 size_t SelectionTextCtrl::CharBefore(size_t pos) const

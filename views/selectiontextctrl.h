@@ -74,8 +74,6 @@ private:
     void ScrollToCaret();
     void ReportSelection();
     void Copy() const;
-    // A selected text becomes X's primary selection, which a middle click pastes elsewhere.
-    void OfferAsPrimary() const;
     // One step of the caret as the keys move it, CR LF passed over as one break.
     size_t CharBefore(size_t pos) const;
     size_t CharAfter(size_t pos) const;
