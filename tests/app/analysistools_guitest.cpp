@@ -24,16 +24,6 @@
 
 namespace {
 
-template <class Dialog>
-std::vector<Dialog*> OpenWindows()
-{
-    std::vector<Dialog*> found;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<Dialog*>(w); d && !wxTheApp->IsScheduledForDestruction(d))
-            found.push_back(d);
-    return found;
-}
-
 std::string WideText(const std::string& text)
 {
     std::string bytes;

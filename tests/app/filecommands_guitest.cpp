@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <deque>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -20,9 +19,9 @@
 #include <wx/testing.h>
 #include <wx/textdlg.h>
 
-#include "app/filechoosers.h"
 #include "app/frame_fixture.h"
 #include "app/oxframe.h"
+#include "app/scriptedchoosers.h"
 #include "app/waituntil.h"
 #include "dialogs/exitsavedialog.h"
 #include "dialogs/pipeoutdialog.h"
@@ -35,49 +34,6 @@
 extern char** environ;
 
 namespace {
-
-// Answers the file choosers from queues and records how they were shown.
-class ScriptedChoosers : public FileChoosers {
-public:
-    struct OpenAnswer {
-        std::vector<std::string> paths; // none answers Cancel
-        bool readOnly;
-    };
-
-    ScriptedChoosers() : m_previous(InstallChoosers(this)) {}
-    ~ScriptedChoosers() override { InstallChoosers(m_previous); }
-
-    bool ChooseFilesToOpen(wxWindow*, const wxString& folder, bool& readOnly,
-                           wxArrayString& paths) override
-    {
-        openFolders.push_back(folder.utf8_string());
-        readOnlyShown.push_back(readOnly);
-        if (openAnswers.empty() || openAnswers.front().paths.empty())
-            return false;
-        for (const std::string& path : openAnswers.front().paths)
-            paths.Add(wxString::FromUTF8(path));
-        readOnly = openAnswers.front().readOnly;
-        openAnswers.pop_front();
-        return true;
-    }
-
-    bool ChooseFileToSave(wxWindow*, wxString& path) override
-    {
-        if (saveAnswers.empty())
-            return false;
-        path = wxString::FromUTF8(saveAnswers.front());
-        saveAnswers.pop_front();
-        return true;
-    }
-
-    std::deque<OpenAnswer> openAnswers;
-    std::deque<std::string> saveAnswers;
-    std::vector<std::string> openFolders;
-    std::vector<bool> readOnlyShown;
-
-private:
-    FileChoosers* m_previous;
-};
 
 // Picks the row of `pid` in "Open Process" and reports the read-only box.
 class AnswerProcess : public wxExpectModalBase<ProcessDialog, AnswerProcess> {

@@ -17,8 +17,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include "app/filechoosers.h"
 #include "app/frame_fixture.h"
+#include "app/scriptedchoosers.h"
 #include "app/waituntil.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/copyformatdialog.h"
@@ -584,32 +584,16 @@ TEST_F(DialogFocusTest, TheSearchsBoxIsModalOverTheFindDialog)
 // it, not behind it over the main frame.
 TEST_F(DialogFocusTest, TheCollectorsSaveErrorIsOverTheCollector)
 {
-    class MissingFolder : public FileChoosers {
-    public:
-        explicit MissingFolder(std::string path) : m_path(std::move(path)) {}
-        bool ChooseFilesToOpen(wxWindow*, const wxString&, bool&, wxArrayString&) override
-        {
-            return false;
-        }
-        bool ChooseFileToSave(wxWindow*, wxString& path) override
-        {
-            path = wxString::FromUTF8(m_path);
-            return true;
-        }
-
-    private:
-        std::string m_path;
-    } chooser(folder.File("missing/strings.txt"));
-    FileChoosers* previous = InstallChoosers(&chooser);
+    ScriptedChoosers choosers;
+    choosers.saveAnswers.push_back(folder.File("missing/strings.txt"));
 
     StartWithFocus({File("text.bin", std::string("a string of text\0another one\0", 29))});
     wxUIActionSimulator().Char('T', wxMOD_ALT);
     wxUIActionSimulator().Char('C');
     StringCollectDialog* dialog = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* collector = dynamic_cast<StringCollectDialog*>(window))
-                dialog = collector;
+        const std::vector<StringCollectDialog*> open = OpenWindows<StringCollectDialog>();
+        dialog = open.empty() ? nullptr : open.back();
         if (!dialog || !dialog->IsShownOnScreen())
             return false;
         // A window manager gives a new window the keyboard; without one it is raised.
@@ -628,7 +612,6 @@ TEST_F(DialogFocusTest, TheCollectorsSaveErrorIsOverTheCollector)
     EXPECT_TRUE(BoxAnsweredOver(dialog)) << "the box's parent is not the collector";
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
     EXPECT_TRUE(m_boxes.boxes[0].text.StartsWith("Couldn't write")) << m_boxes.boxes[0].text;
-    InstallChoosers(previous);
     dialog->Destroy();
 }
 

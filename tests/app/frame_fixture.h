@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/testing.h>
@@ -36,6 +37,17 @@ protected:
 private:
     int m_choice;
 };
+
+// The top-level windows of class `Dialog` that are not on their way out, oldest first.
+template <class Dialog>
+std::vector<Dialog*> OpenWindows()
+{
+    std::vector<Dialog*> found;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<Dialog*>(w); d && !wxTheApp->IsScheduledForDestruction(d))
+            found.push_back(d);
+    return found;
+}
 
 // The settings file of this test program: its own folder, decided before anything reads it.
 inline const wxString& FrameTestSettingsFile()

@@ -280,13 +280,9 @@ TEST_F(HexScrollTest, MiddleButtonAutoscrollMovesTheViewAndLetsGoOfTheMouse)
 
 TEST_F(HexScrollTest, RangeBroughtIntoViewSideways)
 {
-    Frame()->SetClientSize(320, 400);
-    // The window manager answers the resize in its own time.
-    ASSERT_TRUE(WaitUntil([this] {
-        return Frame()->GetClientSize() == wxSize(320, 400) && View()->GetClientSize().x <= 320 &&
-               View()->GetViewGeometry().visibleWidth == View()->GetClientSize().x;
-    }));
-    PumpEvents();
+    ASSERT_TRUE(ResizeFrameClient(wxSize(320, 400)));
+    ASSERT_TRUE(WaitUntil(
+        [this] { return View()->GetViewGeometry().visibleWidth == View()->GetClientSize().x; }));
     const int client = View()->GetClientSize().x;
     ASSERT_GT(View()->GetLineWidth(), client + 100);
     const int margin = 2 * View()->GetFontState().GetTextCellWidth();
