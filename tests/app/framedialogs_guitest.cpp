@@ -1,13 +1,13 @@
 // The frame's commands that show a dialog of their own: copy as and about.
 #include <gtest/gtest.h>
 #include <wx/choice.h>
-#include <wx/clipbrd.h>
 #include <wx/combobox.h>
 
 #include "app/frame_fixture.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/copyformatdialog.h"
 #include "hexview/commandids.h"
+#include "support/clipboardtext_gui.h"
 
 namespace {
 
@@ -31,15 +31,6 @@ protected:
 private:
     wxWindow** m_parent;
 };
-
-wxString ClipboardText()
-{
-    wxClipboardLocker locker;
-    wxTextDataObject text;
-    if (!locker || !wxTheClipboard->GetData(text))
-        return "<none>";
-    return text.GetText();
-}
 
 class FrameDialogsTest : public FrameFixture {};
 

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <wx/clipbrd.h>
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
 #include <wx/uiaction.h>
@@ -22,6 +21,7 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "hexview/keystate.h"
+#include "support/clipboardtext_gui.h"
 #include "support/fat_fixtures.h"
 
 namespace {
@@ -66,15 +66,6 @@ protected:
 private:
     std::string m_text;
 };
-
-std::string ClipboardText()
-{
-    wxClipboardLocker locker;
-    wxTextDataObject text;
-    if (!locker || !wxTheClipboard->GetData(text))
-        return "<none>";
-    return text.GetText().ToStdString();
-}
 
 class HexToolsTest : public FrameFixture {
 protected:
@@ -273,14 +264,14 @@ TEST_F(HexToolsTest, CopySectorAndDifferenceStatus)
     StartOverImage();
     HexDoc* doc = View()->GetDocument();
     wxTEST_DIALOG(SendCommand(IDM_COPY_SECTOR), AnswerRecent("0"));
-    const std::string text = ClipboardText();
+    const std::string text = ClipboardText().utf8_string();
     ASSERT_EQ(text.size(), 1024u);
     EXPECT_EQ(text.substr(0, 6), "EB3C90"); // the boot sector's jump
     wxTEST_DIALOG(SendCommand(IDM_COPY_SECTOR), AnswerRecent("0x7FFFFF00"));
     EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"Read failed."});
 
     SendCommand(IDM_COPY_FONT_CODE_POINTS);
-    const wxString points = wxString::FromUTF8(ClipboardText());
+    const wxString points = ClipboardText();
     EXPECT_TRUE(points.StartsWith(" !\"#")) << points.substr(0, 8);
     EXPECT_EQ(points.find(wxUniChar(0)), wxString::npos);
 
@@ -303,7 +294,7 @@ TEST_F(HexToolsTest, CopySectorOffersOnlyOffsetsWithAWholeSector)
     wxTEST_DIALOG(SendCommand(IDM_COPY_SECTOR),
                   AnswerRecent(wxString::Format("0x%" PRIX64, last).ToStdString(), &prompt));
     EXPECT_EQ(prompt, wxString::Format("Starting address, (0 - %" PRIX64 ")", last));
-    EXPECT_EQ(ClipboardText().size(), 1024u);
+    EXPECT_EQ(ClipboardText().utf8_string().size(), 1024u);
     EXPECT_TRUE(prompts.Texts("message").empty());
     wxTEST_DIALOG(SendCommand(IDM_COPY_SECTOR),
                   AnswerRecent(wxString::Format("0x%" PRIX64, last + 1).ToStdString()));

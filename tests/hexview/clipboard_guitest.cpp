@@ -1,7 +1,4 @@
 // Copy, cut, paste and delete through the real clipboard, on documents without a view.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "hexview/editcommands.h"
 #include "platform/beep.h"
 #include "settings/viewsettings.h"
+#include "support/clipboardtext_gui.h"
 #include "support/doc_fixtures.h"
 #include "support/scripted_prompts.h"
 
@@ -67,10 +65,6 @@ class ClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The test programs share one display and so one clipboard: take turns.
-        m_lock = open("/tmp/ohex-clipboard-guitest.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-        ASSERT_GE(m_lock, 0);
-        ASSERT_EQ(flock(m_lock, LOCK_EX), 0);
         g_beeps = 0;
         m_previousBeep = SetBeepHook([] { ++g_beeps; });
         m_hexColumn.InitNumber(m_viewSettings, 8, 1, false, false, 16, 1);
@@ -86,21 +80,8 @@ protected:
             wxTheClipboard->Clear();
             wxTheClipboard->Close();
         }
-        if (m_lock >= 0) {
-            flock(m_lock, LOCK_UN);
-            close(m_lock);
-        }
     }
 
-    static wxString ClipboardText()
-    {
-        wxClipboardLocker locker;
-        wxTextDataObject text;
-        if (!locker || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
-            !wxTheClipboard->GetData(text))
-            return "<none>";
-        return text.GetText();
-    }
     static void PlaceText(const wxString& text)
     {
         wxClipboardLocker locker;
@@ -113,7 +94,8 @@ protected:
                         CopyFormat(CopyFormat::SameAsCurrentPane), m_settings);
     }
 
-    int m_lock = -1;
+    // The test programs share one display and so one clipboard: take turns.
+    ClipboardTurn m_turn;
     BeepHook m_previousBeep = nullptr;
     ViewSettings m_viewSettings;
     DisplayPane m_hexColumn, m_textPane, m_utf16Pane, m_decimalWords;

@@ -13,6 +13,7 @@
 #include "models/pasteinterpret.h"
 #include "platform/beep.h"
 #include "settings/appsettings.h"
+#include "support/clipboardtext_gui.h"
 #include "support/hexwnd_fixture_gui.h"
 
 namespace {
@@ -57,15 +58,6 @@ protected:
         wxClipboardLocker locker;
         ASSERT_TRUE(!!locker);
         ASSERT_TRUE(wxTheClipboard->SetData(new wxTextDataObject(text)));
-    }
-
-    static wxString ClipboardText()
-    {
-        wxClipboardLocker locker;
-        wxTextDataObject text;
-        if (!locker || !wxTheClipboard->GetData(text))
-            return "<none>";
-        return text.GetText();
     }
 
     std::vector<uint8_t> FileRange(size_t offset, size_t length)

@@ -24,14 +24,21 @@ ClipboardTurn::~ClipboardTurn()
     }
 }
 
+wxString ClipboardText()
+{
+    wxClipboardLocker locker;
+    wxTextDataObject text;
+    if (!locker || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
+        !wxTheClipboard->GetData(text))
+        return "<none>";
+    return text.GetText();
+}
+
 wxString TakeClipboardText(bool primary)
 {
-    wxString text = "<none>";
     wxTheClipboard->UsePrimarySelection(primary);
+    const wxString text = ClipboardText();
     if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data))
-            text = data.GetText();
         wxTheClipboard->Clear();
         wxTheClipboard->Close();
     }

@@ -15,6 +15,9 @@ private:
     int m_lock = -1;
 };
 
+// The text on the clipboard; "<none>" when there is no text.
+wxString ClipboardText();
+
 // The text on the clipboard (X's primary selection for `primary`), which is then emptied;
 // "<none>" when there is no text.
 wxString TakeClipboardText(bool primary = false);
