@@ -319,8 +319,10 @@ void oxFrame::OnSave(wxCommandEvent&)
     HexWnd* view = m_pActiveHexWnd;
     if (!view || !view->GetDocument())
         return;
-    // A cancelled "Save File" is no problem to report.
-    if (view->GetDocument()->Save() == SaveResult::Failed)
+    // A cancelled "Save File" is no problem to report, and a failure that said why needs
+    // no second box.
+    MessageCounter messages;
+    if (view->GetDocument()->Save() == SaveResult::Failed && messages.Count() == 0)
         Prompts().ShowMessage("Problem.", "Message");
     view->Redraw();
 }

@@ -300,6 +300,60 @@ bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const 
     return true;
 }
 
+bool CopyOutNamedBytes(DataSource* source, const HexDoc* except, int& error)
+{
+    std::vector<ByteRange> needed;
+    auto name = [&needed](uint64_t offset, uint64_t length, bool repeat) {
+        needed.push_back({offset, offset + (repeat ? 1 : length)});
+    };
+    std::vector<StoredBlob*> blobs = SourceRegistry::LiveBlobs();
+    std::vector<HexDoc*> docs = SourceRegistry::LiveDocuments();
+    for (StoredBlob* blob : blobs) {
+        SegmentBlob parsed(blob->GetBytes());
+        StoredPiece r;
+        for (uint32_t i = 0; parsed.GetPiece(i, r); ++i)
+            if (r.source == source)
+                name(r.offset, r.length, r.repeat);
+    }
+    for (HexDoc* doc : docs) {
+        if (doc == except)
+            continue;
+        for (const Segment* s = doc->GetHead()->m_pNext; s != doc->GetTail(); s = s->m_pNext)
+            if (s->m_pSource == source)
+                name(s->m_nSourceOffset, s->m_nLength, s->m_bRepeat);
+    }
+    needed = Normalise(std::move(needed));
+    uint64_t total = 0;
+    for (const ByteRange& r : needed)
+        total += r.end - r.start;
+    if (total == 0)
+        return true;
+    SpillBuffer* copy = SpillBuffer::Create(total, error);
+    if (!copy)
+        return false;
+    SourceRemap remap(source, copy);
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(total, HexDoc::kMaxLoad)));
+    for (const ByteRange& r : needed) {
+        remap.AddInterval(r.start, r.end, copy->GetSize());
+        for (uint64_t at = r.start; at < r.end;) {
+            uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(r.end - at, piece.size()));
+            if (!source->Read(at, n, piece.data()) || !copy->Append(piece.data(), n)) {
+                error = errno ? errno : EIO;
+                copy->Release();
+                return false;
+            }
+            at += n;
+        }
+    }
+    for (StoredBlob* blob : blobs)
+        RepointBlob(*blob, remap);
+    for (HexDoc* doc : docs)
+        if (doc != except)
+            doc->RepointSource(remap);
+    copy->Release(); // the holders keep it alive
+    return true;
+}
+
 void RetargetSource(DataSource* from, DataSource* to, const HexDoc* except)
 {
     SourceRemap remap(from, to);

@@ -55,6 +55,11 @@ struct StorageChange {
 // False, with a message shown, when the old bytes could not be kept; then nothing changed.
 bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const HexDoc* except);
 
+// Copies out of `source` every byte that holders other than `except` name of it, and points
+// them at the copy, so that none of them reads `source` any more. False with `error` (an errno
+// value) when the bytes could not be read or kept; then nothing changed.
+bool CopyOutNamedBytes(DataSource* source, const HexDoc* except, int& error);
+
 // Points every holder other than `except` that names `from` at the same offsets of `to`.
 void RetargetSource(DataSource* from, DataSource* to, const HexDoc* except);
 

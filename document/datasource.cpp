@@ -50,6 +50,11 @@ bool DataSource::Reserve(uint64_t)
     return false;
 }
 
+bool DataSource::ReserveOverwrites(const std::vector<ByteRange>&)
+{
+    return true;
+}
+
 void DataSource::ShowProperties()
 {
     Prompts().ShowMessage("Nothing to show here.", "Properties");

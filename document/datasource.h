@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include "document/selection.h"
 #include "platform/fileio.h"
 #include "platform/storage.h"
 
@@ -38,6 +39,10 @@ public:
     // Makes the source `size` long with the room for it taken, so that writes below `size`
     // cannot run out of space; false with errno set, EOPNOTSUPP where that cannot be promised.
     virtual bool Reserve(uint64_t size);
+    // Takes the room that writing over `ranges` (offsets of the source, below its end) needs,
+    // so those writes cannot run out of space; false with errno set (ENOSPC: no room). The
+    // base has nothing to take: its writes never need new room.
+    virtual bool ReserveOverwrites(const std::vector<ByteRange>& ranges);
     // The base shows "Nothing to show here."
     virtual void ShowProperties();
     virtual wxString GetFileName() const;

@@ -12,6 +12,7 @@
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/modifybuffer.h"
+#include "document/rollbackcopy.h"
 #include "document/segment.h"
 #include "document/sourceregistry.h"
 #include "document/undo.h"
@@ -24,6 +25,8 @@ namespace {
 
 // In-place writes and the whole rewrite go in pieces of at most this size.
 constexpr uint32_t kSavePiece = 0x100000;
+// Superseded files kept open for what undo steps and copies name of them, at most.
+constexpr size_t kHeldSupersededFiles = 4;
 // Documents below this size whose source can be rewritten are rewritten whole.
 constexpr uint64_t kRewriteLimit = 0x100000;
 constexpr uint32_t kOutputPiece = 0x10000;
@@ -189,46 +192,87 @@ SaveResult HexDoc::SaveInPlace()
 
 SaveResult HexDoc::WriteRunsInPlace(const std::vector<ByteRange>& runs)
 {
-    // A growing file gets its room first: on a full disk the save then fails before it
-    // changed a byte, and the file is as it was. Where room cannot be reserved ahead, the new
-    // tail is written first, past the old end, for the same reason.
+    // A growing file gets its room first, and so do the runs below its old end, which need
+    // new blocks where they fill a hole or where the file system copies on write: on a full
+    // disk the save then fails before it changed a byte. Where room for the growth cannot be
+    // reserved ahead, the new tail is written first, past the old end, for the same reason.
     const uint64_t oldEnd = m_nSavedSize;
-    bool tailWritten = m_nSize <= oldEnd;
-    if (!tailWritten) {
-        if (m_pSource->Reserve(m_nStartInSource + m_nSize)) {
-            tailWritten = true; // its room is taken: it goes with the other runs
-        } else if (errno != EOPNOTSUPP) {
-            return GrowthFailed(errno);
-        } else {
-            for (const ByteRange& r : runs) {
-                if (r.end > oldEnd && !WriteInPlace({std::max(r.start, oldEnd), r.end}))
-                    return GrowthFailed(errno);
-            }
+    const uint64_t base = m_nStartInSource;
+    bool tailFirst = false;
+    if (m_nSize > oldEnd && !m_pSource->Reserve(base + m_nSize)) {
+        if (errno != EOPNOTSUPP)
+            return NothingWritten(wxString::Format("Couldn't make \"%s\" %s bytes long.",
+                                                   m_pSource->GetTitle(),
+                                                   FormatDecimalGrouped(m_nSize)),
+                                  errno);
+        tailFirst = true;
+    }
+    std::vector<ByteRange> overwritten; // offsets of the source
+    for (const ByteRange& r : runs)
+        if (r.start < oldEnd)
+            overwritten.push_back({base + r.start, base + std::min(r.end, oldEnd)});
+    if (!m_pSource->ReserveOverwrites(overwritten))
+        return NothingWritten(wxString::Format("There is no room for the changes to \"%s\".",
+                                               m_pSource->GetTitle()),
+                              errno);
+    // What is left to fail is the medium itself: the old bytes are kept, so that a failure
+    // partway puts them back.
+    RollbackCopy rollback;
+    int error = 0;
+    if (!rollback.Keep(m_pSource, overwritten, error))
+        return NothingWritten(wxString::Format("Couldn't keep the old bytes of \"%s\" that a "
+                                               "failed save would put back.",
+                                               m_pSource->GetTitle()),
+                              error);
+    uint64_t reached = 0;
+    if (tailFirst) {
+        for (const ByteRange& r : runs) {
+            if (r.end > oldEnd && !WriteInPlace({std::max(r.start, oldEnd), r.end}, reached))
+                return NothingWritten(wxString::Format("Couldn't make \"%s\" %s bytes long.",
+                                                       m_pSource->GetTitle(),
+                                                       FormatDecimalGrouped(m_nSize)),
+                                      errno);
         }
     }
     for (const ByteRange& r : runs) {
-        ByteRange part{r.start, tailWritten ? r.end : std::min(r.end, oldEnd)};
-        if (part.start < part.end && !WriteInPlace(part))
+        ByteRange part{r.start, tailFirst ? std::min(r.end, oldEnd) : r.end};
+        if (part.start < part.end && !WriteInPlace(part, reached))
+            return PutBackAfterFailure(rollback, "writing it", reached, errno);
+    }
+    if (m_nSize > oldEnd && !m_pSource->SetSize(base + m_nSize))
+        return PutBackAfterFailure(rollback, "setting its length", m_nSize, errno);
+    if (!m_pSource->Flush())
+        return PutBackAfterFailure(rollback, "syncing it", m_nSize, errno);
+    if (m_nSize < oldEnd) {
+        // Cut only once the runs are safe: a failed cut leaves the old tail, and the runs
+        // go back.
+        if (!m_pSource->SetSize(base + m_nSize))
+            return PutBackAfterFailure(rollback, "cutting it short", m_nSize, errno);
+        if (!m_pSource->Flush()) {
+            const int flushError = errno;
+            std::printf("Save(): Flush() after SetSize(0x%" PRIX64 ") failed, code %d.\n",
+                        base + m_nSize, flushError);
+            ShowMessage(wxString::Format("\"%s\" holds the changes, but that it was cut to %s "
+                                         "bytes could not be made sure.\n%s",
+                                         m_pSource->GetTitle(), FormatDecimalGrouped(m_nSize),
+                                         wxString(SystemErrorText(flushError))));
+            RebuildOverSource();
+            m_nSavedSize = 0; // the source's length is unknown now: never resize it in place
             return SaveResult::Failed;
-    }
-    if (m_nSize != m_nSavedSize && !m_pSource->SetSize(m_nStartInSource + m_nSize)) {
-        std::printf("Save(): SetSize(0x%" PRIX64 ") failed.\n", m_nStartInSource + m_nSize);
-        return SaveResult::Failed;
-    }
-    if (!m_pSource->Flush()) {
-        std::printf("Save(): Flush() failed, code %d.\n", errno);
-        return SaveResult::Failed;
+        }
     }
     return SaveResult::Saved;
 }
 
-bool HexDoc::WriteInPlace(const ByteRange& range)
+bool HexDoc::WriteInPlace(const ByteRange& range, uint64_t& reached)
 {
     for (uint64_t at = range.start; at < range.end;) {
         uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(range.end - at, kSavePiece));
+        reached = at + piece; // a failed write may have written any part of the piece
         const uint8_t* p = Load(at, piece);
         if (!p) {
             std::printf("Save(): Load(0x%" PRIX64 ", 0x%X) failed.\n", at, piece);
+            errno = EIO;
             return false;
         }
         if (!m_pSource->Write(m_nStartInSource + at, piece, p)) {
@@ -242,16 +286,56 @@ bool HexDoc::WriteInPlace(const ByteRange& range)
     return true;
 }
 
-SaveResult HexDoc::GrowthFailed(int error)
+SaveResult HexDoc::NothingWritten(const wxString& what, int error)
 {
     // Only the room past the old end was touched: cutting it off leaves the file as it was.
-    bool restored = m_pSource->SetSize(m_nStartInSource + m_nSavedSize);
-    ShowMessage(wxString::Format("Couldn't make \"%s\" %s bytes long.\n%s\n%s",
-                                 m_pSource->GetTitle(), FormatDecimalGrouped(m_nSize),
-                                 wxString(SystemErrorText(error)),
-                                 restored ? "Nothing was written; the file is as it was."
-                                          : "Its old length could not be restored."));
+    bool restored = m_nSize <= m_nSavedSize || m_pSource->SetSize(m_nStartInSource + m_nSavedSize);
+    std::printf("Save(): nothing written, code %d.\n", error);
+    ShowMessage(what + "\n" + wxString(SystemErrorText(error)) + "\n" +
+                (restored ? wxString("Nothing was written; ") + AsItWas() + "."
+                          : wxString("Its old length could not be restored.")));
     return SaveResult::Failed;
+}
+
+SaveResult HexDoc::PutBackAfterFailure(const RollbackCopy& rollback, const wxString& what,
+                                       uint64_t reached, int error)
+{
+    std::printf("Save(): %s failed, code %d; putting the old bytes back.\n",
+                static_cast<const char*>(what.utf8_str()), error);
+    const uint64_t base = m_nStartInSource;
+    std::vector<ByteRange> unrestored;
+    bool putBack = rollback.PutBack(m_pSource, base + reached, unrestored);
+    if (m_nSize > m_nSavedSize && !m_pSource->SetSize(base + m_nSavedSize)) {
+        unrestored.push_back({base + m_nSavedSize, base + m_nSize});
+        m_nSavedSize = 0; // its length is unknown now: never resize it in place again
+    }
+    putBack = putBack && unrestored.empty() && m_pSource->Flush();
+    wxString text = wxString::Format("Saving \"%s\" failed while %s.\n%s\n",
+                                     m_pSource->GetTitle(), what,
+                                     wxString(SystemErrorText(error)));
+    if (putBack) {
+        ShowMessage(text + "The old bytes were put back: " + AsItWas() + ".");
+        return SaveResult::Failed;
+    }
+    wxString ranges;
+    const size_t shown = std::min<size_t>(unrestored.size(), 8);
+    for (size_t i = 0; i < shown; ++i)
+        ranges += wxString::Format("%s0x%" PRIX64 "-0x%" PRIX64, i ? ", " : "",
+                                   unrestored[i].start, unrestored[i].end);
+    if (unrestored.size() > shown)
+        ranges += wxString::Format(" and %zu more", unrestored.size() - shown);
+    if (ranges.empty())
+        ranges = "where it was written, as it could not be synced";
+    ShowMessage(text + "Putting the old bytes back failed too, so new bytes may lie at " +
+                ranges + ".\nThe document still holds every edit: save it again, or under "
+                         "another name.");
+    return SaveResult::Failed;
+}
+
+wxString HexDoc::AsItWas() const
+{
+    return m_pSource->IsFile() ? "the file is as it was"
+                               : "\"" + m_pSource->GetTitle() + "\" is as it was";
 }
 
 SaveResult HexDoc::RewriteWhole()
@@ -368,32 +452,77 @@ SaveResult HexDoc::WriteRange(const wxString& path, uint64_t offset, uint64_t le
     SaveResult result = WriteRangeToHandle(fd, offset, length, message);
     if (result != SaveResult::Saved)
         return result; // the temporary file goes, the old file stays as it was
+    // The document takes the new file as its source, and what undo steps and copies name of
+    // the old one stays readable: through a descriptor kept open on it, or, where that
+    // cannot be had, copied out. Without either the old file is not replaced.
+    auto* ownFile = dynamic_cast<FileDataSource*>(m_pSource);
+    const bool adoptsNewFile = ownFile && offset == 0 && length == m_nSize &&
+                               m_nStartInSource == 0 &&
+                               std::find(readers.begin(), readers.end(), m_pSource) != readers.end();
+    FileDataSource* oldFile = nullptr;
+    if (adoptsNewFile && !KeepSupersededFile(*ownFile, oldFile))
+        return SaveResult::Failed;
     if (!replacement.Commit(error)) {
+        if (oldFile)
+            oldFile->Release();
         std::printf("WriteRange(): rename failed, code %d.\n", error);
         ShowMessage(wxString::Format("Couldn't put the new file in place of \"%s\".\n%s", path,
                                      wxString(SystemErrorText(error))));
         return SaveResult::Failed;
     }
-    bool wholeOfOwnFile = offset == 0 && length == m_nSize && m_nStartInSource == 0;
     for (DataSource* s : readers) {
         auto* file = dynamic_cast<FileDataSource*>(s);
         // Under another name of the same file (a hard link) the source still reads a file
         // the save did not touch: it keeps it, and whatever it had not saved stays unsaved.
         if (file && file->StillNamesItsFile())
             continue;
-        FileDataSource* oldFile = file == m_pSource && wholeOfOwnFile ? file->KeepOldFile() : nullptr;
-        if (!oldFile) {
+        if (!adoptsNewFile || file != m_pSource) {
             s->MarkReplaced();
             continue;
         }
         // Undo steps and copies go on reading the old file; the document reads the new one.
-        RetargetSource(file, oldFile, this);
-        oldFile->Release();
+        if (oldFile) {
+            RetargetSource(file, oldFile, this);
+            oldFile->Release();
+            oldFile = nullptr;
+        }
         file->AdoptFile(replacement.TakeDescriptor());
         RebuildOverSource();
         m_pUndo->MarkSaved();
     }
+    if (oldFile)
+        oldFile->Release();
     return SaveResult::Saved;
+}
+
+bool HexDoc::KeepSupersededFile(FileDataSource& file, FileDataSource*& kept)
+{
+    // Each old file kept open holds a descriptor and its disk space: beyond a few, the oldest
+    // give up what undo steps and copies name of them, and close.
+    std::vector<FileDataSource*> held;
+    for (DataSource* s : SourceRegistry::LiveSources()) {
+        auto* superseded = dynamic_cast<FileDataSource*>(s);
+        if (superseded && superseded->IsSuperseded())
+            held.push_back(superseded);
+    }
+    std::sort(held.begin(), held.end(), [](const FileDataSource* a, const FileDataSource* b) {
+        return a->GetSourceId() < b->GetSourceId();
+    });
+    int error = 0;
+    for (size_t i = 0; i + kHeldSupersededFiles <= held.size(); ++i) {
+        if (!CopyOutNamedBytes(held[i], nullptr, error))
+            std::printf("WriteRange(): couldn't let go of an old file, code %d.\n", error);
+    }
+    kept = file.KeepOldFile();
+    if (kept)
+        return true;
+    std::printf("WriteRange(): couldn't keep the old file open, code %d.\n", errno);
+    if (CopyOutNamedBytes(&file, this, error))
+        return true;
+    ShowMessage(wxString::Format("Couldn't keep the old bytes of \"%s\" that undo steps and "
+                                 "copies still need, so it was not replaced.\n%s",
+                                 file.GetFileName(), wxString(SystemErrorText(error))));
+    return false;
 }
 
 SaveResult HexDoc::WriteRangeToHandle(int fd, uint64_t offset, uint64_t length,

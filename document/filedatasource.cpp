@@ -20,6 +20,13 @@ void ShowNotRegular(const wxString& path, FileKind kind)
                           "Message");
 }
 
+// [start, end) widened to whole blocks of the usual file-system size: what writing it can take.
+uint64_t RoundedToBlocks(const ByteRange& r)
+{
+    constexpr uint64_t kBlock = 4096;
+    return (r.end + kBlock - 1) / kBlock * kBlock - r.start / kBlock * kBlock;
+}
+
 } // namespace
 
 FileDataSource::FileDataSource() = default;
@@ -153,6 +160,46 @@ bool FileDataSource::Reserve(uint64_t size)
     return true;
 }
 
+bool FileDataSource::ReserveOverwrites(const std::vector<ByteRange>& ranges)
+{
+    if (m_fd < 0 || !m_bWriteAccess || m_bReplaced) {
+        errno = EBADF;
+        return false;
+    }
+    // Holes take room when written anywhere; on a copy-on-write file system every overwrite
+    // does. Room that cannot be taken ahead must at least be free now.
+    const bool copiesOnWrite = CopiesOnWrite(m_fd);
+    uint64_t unreserved = 0;
+    for (const ByteRange& r : ranges) {
+        const uint64_t length = r.end - r.start;
+        if (AllocateRange(m_fd, r.start, length)) {
+            if (copiesOnWrite)
+                unreserved += RoundedToBlocks(r);
+            continue;
+        }
+        if (errno != EOPNOTSUPP)
+            return false;
+        uint64_t holes = 0;
+        if (copiesOnWrite || !CountHoleBytes(m_fd, r.start, length, holes))
+            unreserved += RoundedToBlocks(r);
+        else
+            unreserved += holes;
+    }
+    if (unreserved == 0)
+        return true;
+    uint64_t free = 0;
+    int error = 0;
+    if (!GetFreeSpace(m_fd, free, error)) {
+        errno = error;
+        return false;
+    }
+    if (free < unreserved) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
+}
+
 void FileDataSource::ShowProperties()
 {
     Prompts().ShowFileProperties(m_path);
@@ -196,6 +243,7 @@ FileDataSource* FileDataSource::KeepOldFile() const
     old->m_title = m_title;
     old->m_nLengthAtOpen = m_nLengthAtOpen;
     old->m_bReplaced = true;
+    old->m_bSuperseded = true;
     old->m_bOpened = true;
     return old;
 }

@@ -16,6 +16,7 @@ public:
     bool Flush() override;
     bool SetSize(uint64_t size) override;
     bool Reserve(uint64_t size) override;
+    bool ReserveOverwrites(const std::vector<ByteRange>& ranges) override;
     void ShowProperties() override;
     wxString GetFileName() const override { return m_path; }
     bool IsWritable() const override;
@@ -28,8 +29,11 @@ public:
     // Whether the path still names the open file, which was not deleted in the meantime.
     bool StillNamesItsFile() const;
     // A read-only source over the file this one reads now, for what must go on reading it
-    // once this source adopts a new file; nullptr when the descriptor cannot be duplicated.
+    // once this source adopts a new file; nullptr with errno set when the descriptor cannot
+    // be duplicated.
     FileDataSource* KeepOldFile() const;
+    // Made by KeepOldFile: it reads a file that a save superseded.
+    bool IsSuperseded() const { return m_bSuperseded; }
     // Reads from `fd` (the new file now at this path) from here on; the old descriptor closes.
     void AdoptFile(int fd);
     // The file was found shorter than expected: something else cut it, so it is not written
@@ -56,6 +60,7 @@ protected:
     uint64_t m_nLengthAtOpen = 0;
     bool m_bReplaced = false;
     bool m_bChangedUnderUs = false;
+    bool m_bSuperseded = false;
 };
 
 class ProcessFileDataSource : public FileDataSource {

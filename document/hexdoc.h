@@ -16,7 +16,9 @@
 
 class DataSource;
 class DocView;
+class FileDataSource;
 class ModifyBuffer;
+class RollbackCopy;
 class Segment;
 class SourceRemap;
 class UndoAction;
@@ -215,12 +217,26 @@ private:
     bool CoversWholeSource() const;
     SaveResult SaveInPlace();
     // Writes the runs (document offsets) into the source, then sets its size and syncs it.
+    // A failure puts the old bytes back.
     SaveResult WriteRunsInPlace(const std::vector<ByteRange>& runs);
-    // Writes the document's bytes of `range` into its source where they lie.
-    bool WriteInPlace(const ByteRange& range);
-    // A growing save found no room: the source is cut back to its saved length and the
-    // reason is shown.
-    SaveResult GrowthFailed(int error);
+    // Writes the document's bytes of `range` into its source where they lie; `reached` is
+    // the end of the last piece tried (document offsets).
+    bool WriteInPlace(const ByteRange& range, uint64_t& reached);
+    // An in-place save stopped before writing a byte: room taken past the old end goes
+    // again and the reason is shown.
+    SaveResult NothingWritten(const wxString& what, int error);
+    // An in-place save failed after it wrote: the old bytes of what it tried below `reached`
+    // (a document offset) go back, the source its old length, and one message says how it
+    // ended.
+    SaveResult PutBackAfterFailure(const RollbackCopy& rollback, const wxString& what,
+                                   uint64_t reached, int error);
+    // "the file is as it was", or the same of the source by its title.
+    wxString AsItWas() const;
+    // Before a whole-file save renames a new file over `file`, the document's own: keeps
+    // what undo steps and copies name of the old file readable, in `kept` (a source over it,
+    // for the caller to point them at) or copied out. False, with a message, when neither
+    // could be done.
+    bool KeepSupersededFile(FileDataSource& file, FileDataSource*& kept);
     SaveResult RewriteWhole();
     SaveResult SaveToNewFile();
     // After the source took the document's bytes: one segment over it again.

@@ -9,6 +9,7 @@
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -264,6 +265,60 @@ bool AllocateFileSpace(int fd, uint64_t length)
             return false;
     }
     return true;
+}
+
+bool AllocateRange(int fd, uint64_t offset, uint64_t length)
+{
+    if (length == 0)
+        return true;
+    if (offset > static_cast<uint64_t>(LLONG_MAX) ||
+        length > static_cast<uint64_t>(LLONG_MAX) - offset) {
+        errno = EFBIG;
+        return false;
+    }
+    while (fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                     static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool CountHoleBytes(int fd, uint64_t offset, uint64_t length, uint64_t& holes)
+{
+    holes = 0;
+    if (offset > static_cast<uint64_t>(LLONG_MAX) ||
+        length > static_cast<uint64_t>(LLONG_MAX) - offset) {
+        errno = EFBIG;
+        return false;
+    }
+    const off_t end = static_cast<off_t>(offset + length);
+    for (off_t at = static_cast<off_t>(offset); at < end;) {
+        off_t data = lseek(fd, at, SEEK_DATA);
+        if (data < 0 && errno != ENXIO)
+            return false;
+        // ENXIO: no data from here to the file's end.
+        off_t holeEnd = data < 0 ? end : std::min(data, end);
+        holes += static_cast<uint64_t>(holeEnd - at);
+        if (holeEnd >= end)
+            break;
+        off_t hole = lseek(fd, holeEnd, SEEK_HOLE);
+        if (hole < 0)
+            return false;
+        at = hole;
+    }
+    return true;
+}
+
+bool CopiesOnWrite(int fd)
+{
+    // The file systems that never overwrite a block where it is.
+    constexpr long kBtrfs = 0x9123683E, kZfs = 0x2FC12FC1, kBcachefs = 0xCA451A4E;
+    struct statfs st;
+    if (fstatfs(fd, &st) != 0)
+        return false;
+    const long type = static_cast<long>(st.f_type);
+    return type == kBtrfs || type == kZfs || type == kBcachefs;
 }
 
 bool SyncFile(int fd)

@@ -77,6 +77,16 @@ bool SetFileLength(int fd, uint64_t length);
 // Makes the file `length` long with every new block allocated, so that writing there cannot
 // run out of room; errno is EOPNOTSUPP where the file system cannot allocate ahead.
 bool AllocateFileSpace(int fd, uint64_t length);
+// Allocates every block of [offset, offset + length) below the file's end without changing its
+// length, so that writing there cannot run out of room where the file system overwrites in
+// place; errno is EOPNOTSUPP where the file system cannot allocate ahead.
+bool AllocateRange(int fd, uint64_t offset, uint64_t length);
+// The bytes of [offset, offset + length) that lie in holes of the file, which take new room
+// when written. False with errno set where the file system cannot tell.
+bool CountHoleBytes(int fd, uint64_t offset, uint64_t length, uint64_t& holes);
+// Whether the file system writes every overwrite to new blocks (copy-on-write), so that room
+// taken ahead cannot promise an overwrite its place.
+bool CopiesOnWrite(int fd);
 bool SyncFile(int fd);
 
 // The identity of an open descriptor or of a path (kind Missing when it does not exist or

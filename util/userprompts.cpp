@@ -59,3 +59,51 @@ UserPrompts* InstallPrompts(UserPrompts* prompts)
     g_prompts = prompts ? prompts : &g_consolePrompts;
     return previous;
 }
+
+MessageCounter::MessageCounter() : m_pNext(InstallPrompts(this)) {}
+
+MessageCounter::~MessageCounter()
+{
+    InstallPrompts(m_pNext);
+}
+
+void MessageCounter::ShowMessage(const wxString& text, const wxString& caption)
+{
+    ++m_count;
+    m_pNext->ShowMessage(text, caption);
+}
+
+bool MessageCounter::AskYesNo(const wxString& question, const wxString& caption)
+{
+    return m_pNext->AskYesNo(question, caption);
+}
+
+bool MessageCounter::AskYesNoWithIcon(const wxString& question, const wxString& caption,
+                                      PromptIcon icon)
+{
+    return m_pNext->AskYesNoWithIcon(question, caption, icon);
+}
+
+YesNoCancel MessageCounter::AskYesNoCancel(const wxString& question, const wxString& caption)
+{
+    return m_pNext->AskYesNoCancel(question, caption);
+}
+
+bool MessageCounter::AskSaveFileName(const wxString& title, const wxString& defaultPath,
+                                     wxString& path)
+{
+    return m_pNext->AskSaveFileName(title, defaultPath, path);
+}
+
+void MessageCounter::ShowFileProperties(const wxString& path)
+{
+    m_pNext->ShowFileProperties(path);
+}
+
+std::unique_ptr<ProgressSink> MessageCounter::StartProgress(uint64_t maximum,
+                                                            const wxString& message,
+                                                            const wxString& title,
+                                                            unsigned intervalMs)
+{
+    return m_pNext->StartProgress(maximum, message, title, intervalMs);
+}

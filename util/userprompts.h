@@ -68,3 +68,32 @@ UserPrompts& Prompts();
 // Installs `prompts` (not owned; nullptr restores the console stand-in) and returns the
 // previous one.
 UserPrompts* InstallPrompts(UserPrompts* prompts);
+
+// While it lives, the installed prompts: it counts the messages shown and passes every prompt
+// on to the prompts installed before it, so that a command can tell whether what it called
+// already said why it failed.
+class MessageCounter : public UserPrompts {
+public:
+    MessageCounter();
+    ~MessageCounter() override;
+    MessageCounter(const MessageCounter&) = delete;
+    MessageCounter& operator=(const MessageCounter&) = delete;
+
+    unsigned Count() const { return m_count; }
+
+    void ShowMessage(const wxString& text, const wxString& caption) override;
+    bool AskYesNo(const wxString& question, const wxString& caption) override;
+    bool AskYesNoWithIcon(const wxString& question, const wxString& caption,
+                          PromptIcon icon) override;
+    YesNoCancel AskYesNoCancel(const wxString& question, const wxString& caption) override;
+    bool AskSaveFileName(const wxString& title, const wxString& defaultPath,
+                         wxString& path) override;
+    void ShowFileProperties(const wxString& path) override;
+    std::unique_ptr<ProgressSink> StartProgress(uint64_t maximum, const wxString& message,
+                                                const wxString& title,
+                                                unsigned intervalMs) override;
+
+private:
+    UserPrompts* m_pNext;
+    unsigned m_count = 0;
+};

@@ -391,7 +391,7 @@ TEST_F(MenusTest, MenuStateFollowsTheSettingsAndTheActiveView)
     EXPECT_TRUE(bar->IsChecked(IDM_RULER));
 }
 
-TEST_F(MenusTest, SaveSaysProblemOnlyWhenTheSaveFailed)
+TEST_F(MenusTest, SaveSaysOnceWhyItFailedAndNothingWhenCancelled)
 {
     Start({});
     HexWnd* view = m_frame->GetActiveHexWnd();
@@ -402,12 +402,15 @@ TEST_F(MenusTest, SaveSaysProblemOnlyWhenTheSaveFailed)
     EXPECT_EQ(prompts.Texts("save").size(), 1u);
     EXPECT_TRUE(prompts.Texts("message").empty());
 
+    // A failed write says why itself, in one box.
     MemorySource* source = MemorySource::Create({1, 2, 3});
     source->failWritesAfter = 0;
     ASSERT_TRUE(view->SetDataSource(source));
     ASSERT_TRUE(view->GetDocument()->PutByte(0, 9));
     Choose(IDM_SAVE);
-    EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"Problem."});
+    ASSERT_EQ(prompts.Texts("message").size(), 1u);
+    EXPECT_NE(prompts.Texts("message")[0].find("failed while writing"), std::string::npos)
+        << prompts.Texts("message")[0];
     EXPECT_TRUE(view->GetDocument()->IsModified());
 
     source->failWritesAfter = -1;

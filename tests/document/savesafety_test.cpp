@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,75 @@ private:
     TempFolder m_folder;
     bool m_mounted = false;
 };
+
+// A small btrfs over a loop device, a file system that writes every overwrite to new blocks.
+class CopyOnWriteFileSystem {
+public:
+    CopyOnWriteFileSystem()
+    {
+        if (geteuid() != 0) {
+            m_why = "mounting needs root";
+            return;
+        }
+        const std::string image = m_folder.File("btrfs.img"), mountPoint = m_folder.File("m");
+        const std::string make = "truncate -s 128M '" + image + "' && mkfs.btrfs -q '" + image +
+                                 "' >/dev/null 2>&1 && mkdir '" + mountPoint +
+                                 "' && mount -o loop '" + image + "' '" + mountPoint + "' 2>&1";
+        if (std::system(make.c_str()) != 0) {
+            m_why = "cannot make and mount a btrfs (mkfs.btrfs and loop devices needed)";
+            return;
+        }
+        m_mountPoint = mountPoint;
+    }
+    ~CopyOnWriteFileSystem()
+    {
+        if (!m_mountPoint.empty())
+            umount2(m_mountPoint.c_str(), 0);
+    }
+    // Empty when mounted; otherwise why not.
+    const std::string& WhyNot() const { return m_why; }
+    const std::string& Path() const { return m_mountPoint; }
+
+private:
+    TempFolder m_folder;
+    std::string m_mountPoint, m_why;
+};
+
+// Lowers the limit of descriptors so that exactly `count` more can be opened, and puts the
+// old limit back when it goes. Descriptors take the lowest free number, below the limit.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(unsigned count)
+    {
+        EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &m_previous), 0);
+        std::vector<int> taken;
+        for (unsigned i = 0; i < count; ++i)
+            taken.push_back(dup(0));
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = rlim_t(taken.back()) + 1;
+        for (int fd : taken)
+            close(fd);
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &m_previous); }
+
+private:
+    rlimit m_previous;
+};
+
+// Writes a file in `folder` until the file system has no room left.
+void FillFileSystem(const std::string& folder)
+{
+    int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    std::vector<uint8_t> block(1 << 20, 0x5A);
+    for (size_t piece = block.size(); piece >= 512;) {
+        if (write(fd, block.data(), piece) < 0)
+            piece /= 2;
+    }
+    fsync(fd);
+    close(fd);
+}
 
 TEST(SaveSafety, BytesPastedFromASecondTabOfTheFileAreNotWrittenInPlace)
 {
@@ -559,6 +629,205 @@ TEST(SaveSafety, AFileDeletedOrReplacedWhileOpenIsNotSavedIntoUnseen)
             EXPECT_EQ(ReadWholeFile(path), ScrambledBytes(100, 3));
         }
     }
+}
+
+// Runs inside the old length can need new room too: a hole of a sparse file takes blocks
+// when written. On a full file system the save takes that room first, so it fails before it
+// writes a byte, whether the file keeps its size or grows; with room again it saves in place.
+TEST(SaveSafety, AnInPlaceSaveIntoAHoleOnAFullFileSystemWritesNothing)
+{
+    for (bool grows : {false, true}) {
+        SCOPED_TRACE(grows ? "growing" : "same size");
+        SmallFileSystem fs("size=2m");
+        if (!fs.Mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here";
+        std::string path = fs.File("sparse.bin");
+        std::vector<uint8_t> original(4 << 20, 0);
+        const std::vector<uint8_t> head = ScrambledBytes(64 << 10);
+        std::copy(head.begin(), head.end(), original.begin());
+        {
+            int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+            ASSERT_EQ(ftruncate(fd, off_t(original.size())), 0);
+            close(fd);
+        }
+        Tab tab(path);
+        ASSERT_TRUE(tab.doc->PutByte(100, 0xEE));
+        std::vector<uint8_t> inHole = ScrambledBytes(256 << 10, 3);
+        ASSERT_TRUE(tab.doc->ReplaceAt(1 << 20, uint64_t(inHole.size()), inHole.data(),
+                                       uint32_t(inHole.size())));
+        if (grows) {
+            std::vector<uint8_t> tail = ScrambledBytes(4096, 9);
+            ASSERT_TRUE(
+                tab.doc->ReplaceAt(tab.doc->GetSize(), 0, tail.data(), uint32_t(tail.size())));
+        }
+        ASSERT_TRUE(tab.doc->CanSaveInPlace());
+        const std::vector<uint8_t> edited = Shown(*tab.doc);
+        FillFileSystem(fs.Path());
+        {
+            ScriptedPrompts prompts;
+            EXPECT_EQ(tab.doc->Save(), SaveResult::Failed);
+            EXPECT_TRUE(ReadWholeFile(path) == original);
+            ASSERT_EQ(prompts.Texts("message").size(), 1u);
+            EXPECT_NE(prompts.Texts("message")[0].find("the file is as it was"), std::string::npos)
+                << prompts.Texts("message")[0];
+            EXPECT_TRUE(prompts.Texts("save").empty());
+        }
+        EXPECT_TRUE(Shown(*tab.doc) == edited);
+        ASSERT_EQ(unlink(fs.File("filler").c_str()), 0);
+        ScriptedPrompts prompts;
+        EXPECT_EQ(tab.doc->Save(), SaveResult::Saved);
+        EXPECT_TRUE(prompts.Texts("save").empty());
+        EXPECT_TRUE(ReadWholeFile(path) == edited);
+    }
+}
+
+// A write that still fails partway puts back what the save wrote before it, and cuts off what
+// it added, so the source is byte for byte as it was; where putting back fails too, the one
+// message names the ranges that may hold new bytes. Either way the document keeps its edits
+// and a later save goes through in place.
+TEST(SaveSafety, AWriteFailingPartwayPutsTheOldBytesBack)
+{
+    struct Case {
+        const char* name;
+        bool grows;
+        int64_t failedWriteCall;  // only this write fails
+        int64_t failWritesAfter;  // every write past this many bytes fails
+        const char* expected;
+    } cases[] = {
+        {"second of three runs", false, 1, -1, "The old bytes were put back"},
+        {"second run of a growing save", true, 1, -1, "The old bytes were put back"},
+        {"putting back fails too", false, -1, 1, "new bytes may lie at 0xA-0xB, 0x32-0x33"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        const std::vector<uint8_t> original = ScrambledBytes(100);
+        MemoryDoc f(original);
+        for (uint64_t at : {10, 50, 90})
+            ASSERT_TRUE(f.doc->PutByte(at, 0xEE));
+        if (c.grows) {
+            std::vector<uint8_t> tail = ScrambledBytes(30, 4);
+            ASSERT_TRUE(f.doc->ReplaceAt(100, 0, tail.data(), 30));
+        }
+        const std::vector<uint8_t> edited = ReadAllSegments(*f.doc);
+        f.source->failedWriteCall = c.failedWriteCall;
+        f.source->failWritesAfter = c.failWritesAfter;
+        EXPECT_EQ(f.doc->Save(), SaveResult::Failed);
+        if (c.failWritesAfter < 0) {
+            EXPECT_EQ(f.source->bytes, original);
+        }
+        ASSERT_EQ(prompts.Texts("message").size(), 1u);
+        EXPECT_NE(prompts.Texts("message")[0].find(c.expected), std::string::npos)
+            << prompts.Texts("message")[0];
+        EXPECT_EQ(ReadAllSegments(*f.doc), edited);
+        EXPECT_TRUE(f.doc->IsModified());
+
+        f.source->failedWriteCall = f.source->failWritesAfter = -1;
+        EXPECT_EQ(f.doc->Save(), SaveResult::Saved);
+        EXPECT_EQ(f.source->bytes, edited);
+        EXPECT_TRUE(prompts.Texts("save").empty());
+    }
+}
+
+// Where every overwrite takes new blocks, room cannot be taken ahead: the save checks that
+// the free space covers the runs, and on a full file system writes nothing.
+TEST(SaveSafety, AnOverwriteOnAFullCopyOnWriteFileSystemWritesNothing)
+{
+    CopyOnWriteFileSystem fs;
+    if (!fs.WhyNot().empty())
+        GTEST_SKIP() << fs.WhyNot();
+    const std::string path = fs.Path() + "/data.bin";
+    const std::vector<uint8_t> original = ScrambledBytes(16 << 20);
+    WriteWholeFile(path, original);
+    Tab tab(path);
+    const std::vector<uint8_t> run = ScrambledBytes(8 << 20, 5);
+    ASSERT_TRUE(tab.doc->ReplaceAt(1 << 20, run.size(), run.data(), uint32_t(run.size())));
+    const std::vector<uint8_t> edited = Shown(*tab.doc);
+    FillFileSystem(fs.Path());
+    {
+        ScriptedPrompts prompts;
+        EXPECT_EQ(tab.doc->Save(), SaveResult::Failed);
+        EXPECT_TRUE(ReadWholeFile(path) == original);
+        ASSERT_EQ(prompts.Texts("message").size(), 1u);
+        EXPECT_NE(prompts.Texts("message")[0].find("There is no room"), std::string::npos)
+            << prompts.Texts("message")[0];
+    }
+    ASSERT_EQ(unlink((fs.Path() + "/filler").c_str()), 0);
+    sync();
+    ScriptedPrompts prompts;
+    EXPECT_EQ(tab.doc->Save(), SaveResult::Saved);
+    EXPECT_TRUE(prompts.Texts("save").empty());
+    EXPECT_TRUE(ReadWholeFile(path) == edited);
+}
+
+// Each whole-file save supersedes the old file, whose bytes undo steps still name. Only a
+// few superseded files stay open; the others give up what is named of them and close, so
+// saves go on working however many there are, under a descriptor limit the saves would pass
+// long before the end, and undo still reaches the first bytes.
+TEST(SaveSafety, ManyWholeFileSavesKeepUndoWithinTheDescriptorLimit)
+{
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    const std::string path = folder.File("saved.bin");
+    const std::vector<uint8_t> original = ScrambledBytes(4096);
+    WriteWholeFile(path, original);
+    Tab tab(path);
+    auto limit = std::make_unique<DescriptorLimit>(12);
+    std::vector<uint8_t> expected = original;
+    for (unsigned i = 0; i < 120; ++i) {
+        SCOPED_TRACE(i);
+        expected[i * 7] = uint8_t(i);
+        ASSERT_TRUE(tab.doc->PutByte(i * 7, uint8_t(i)));
+        ASSERT_EQ(tab.doc->WriteRange(path, 0, tab.doc->GetSize()), SaveResult::Saved);
+        ASSERT_FALSE(tab.doc->IsModified());
+        ASSERT_TRUE(ReadWholeFile(path) == expected);
+    }
+    EXPECT_TRUE(prompts.Texts("message").empty());
+    limit.reset();
+    for (unsigned i = 0; i < 120; ++i)
+        ASSERT_TRUE(tab.doc->Undo());
+    EXPECT_TRUE(Shown(*tab.doc) == original);
+}
+
+// When the old file can be neither kept open nor copied out of, the save stops before it
+// replaces anything, and says so.
+TEST(SaveSafety, AWholeFileSaveThatCannotKeepWhatUndoNeedsReplacesNothing)
+{
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    const std::string path = folder.File("kept.bin");
+    const std::vector<uint8_t> original = ScrambledBytes(0x20000);
+    WriteWholeFile(path, original);
+    Tab tab(path);
+    ASSERT_TRUE(tab.doc->DeleteRange(0, 0x10000));
+    const std::vector<uint8_t> edited = Shown(*tab.doc);
+    SpillBuffer::SetMemoryLimit(0x1000);
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string savedTmp = tmp ? tmp : "";
+    setenv("TMPDIR", "/nonexistent-folder", 1);
+    SaveResult result;
+    {
+        // Room for the new file, none for a second descriptor on the old one.
+        DescriptorLimit limit(1);
+        result = tab.doc->WriteRange(path, 0, tab.doc->GetSize());
+    }
+    if (tmp)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    SpillBuffer::SetMemoryLimit(0);
+    EXPECT_EQ(result, SaveResult::Failed);
+    EXPECT_TRUE(ReadWholeFile(path) == original);
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>({"kept.bin"}));
+    ASSERT_EQ(prompts.Texts("message").size(), 1u);
+    EXPECT_NE(prompts.Texts("message")[0].find("so it was not replaced"), std::string::npos)
+        << prompts.Texts("message")[0];
+    EXPECT_TRUE(tab.doc->IsModified());
+    EXPECT_TRUE(Shown(*tab.doc) == edited);
+    ASSERT_TRUE(tab.doc->Undo());
+    EXPECT_TRUE(Shown(*tab.doc) == original);
 }
 
 } // namespace

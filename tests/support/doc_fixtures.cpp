@@ -49,7 +49,8 @@ bool MemorySource::Write(uint64_t offset, uint32_t size, const uint8_t* data)
     writes.push_back({offset, size});
     if (!m_bWriteAccess)
         return false;
-    if (failWritesAfter >= 0 && bytesWritten + size > uint64_t(failWritesAfter)) {
+    const bool failThisCall = failedWriteCall >= 0 && writes.size() == size_t(failedWriteCall) + 1;
+    if (failThisCall || (failWritesAfter >= 0 && bytesWritten + size > uint64_t(failWritesAfter))) {
         errno = EIO;
         return false;
     }

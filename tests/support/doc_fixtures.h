@@ -42,6 +42,8 @@ public:
     uint64_t unreadableStart = 0, unreadableEnd = 0;
     // Writes fail once this many bytes have been written in all (negative: never).
     int64_t failWritesAfter = -1;
+    // The write call of this index (counted in `writes`, from 0) fails; negative: none.
+    int64_t failedWriteCall = -1;
     uint64_t bytesWritten = 0;
     unsigned flushes = 0;
     // The file this source pretends to read, for same-file checks.
