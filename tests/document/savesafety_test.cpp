@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -422,6 +423,84 @@ TEST(SaveSafety, ADiskAndItsPartitionSavedInTurnKeepEachOthersBytes)
         EXPECT_TRUE(prompts.Texts("message").empty());
         Dispose(partition);
         Dispose(disk);
+    }
+}
+
+// Two loop devices over one image, one over the whole of it and one over a window of it made
+// with an offset and a size limit, the way users reach a partition the kernel makes no device
+// for; the image is open as a file too. Edits saved through two of them in turn, then undone
+// and saved in each: the image holds exactly what was saved every time, and every document
+// and a stored copy show what they should, though the system keeps a cache for each device.
+TEST(SaveSafety, TwoLoopDevicesOverOneImageSavedInTurnKeepEachOthersBytes)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "loop devices need root";
+    // The window starts inside a page of the image and ends before the image does.
+    const uint64_t windowStart = (1 << 20) + 1536, windowLength = 1 << 20;
+    const std::string windowOptions =
+        "-o " + std::to_string(windowStart) + " --sizelimit " + std::to_string(windowLength);
+    enum Which { kWhole, kWindow, kFile };
+    const char* const names[] = {"whole", "window", "file"};
+    const std::pair<Which, Which> orders[] = {
+        {kWhole, kWindow}, {kWindow, kWhole}, {kFile, kWindow}, {kWindow, kFile}};
+    for (auto [firstSide, secondSide] : orders) {
+        SCOPED_TRACE(std::string(names[firstSide]) + " first, then " + names[secondSide]);
+        TempFolder folder;
+        std::string image = folder.File("disk.img");
+        const std::vector<uint8_t> original = ScrambledBytes(4 << 20);
+        WriteWholeFile(image, original);
+        LoopDevice wholeLoop(image, "");
+        LoopDevice windowLoop(image, windowOptions);
+        for (const LoopDevice* loop : {&wholeLoop, &windowLoop})
+            if (!loop->WhyNot().empty())
+                GTEST_SKIP() << "no loop device: " << loop->WhyNot();
+        ScriptedPrompts prompts;
+        std::vector<uint8_t> expected = original;
+        OpenDisk whole(wholeLoop.Path()), window(windowLoop.Path());
+        ASSERT_TRUE(whole.doc && window.doc);
+        Tab file(image);
+        struct Side {
+            HexDoc* doc;
+            uint64_t base; // where the document's offset 0 lies in the image
+        };
+        const Side sides[] = {{whole.doc, 0}, {window.doc, windowStart}, {file.doc, 0}};
+        ASSERT_EQ(window.doc->GetSize(), windowLength);
+        Side first = sides[firstSide], second = sides[secondSide];
+        const uint64_t firstAt = windowStart + 200;
+        const uint64_t secondAt = windowStart + 100; // the same sector
+        auto shows = [&](Side side, uint64_t at) { return side.doc->GetAt(at - side.base); };
+        auto expectImage = [&](const char* after) {
+            SCOPED_TRACE(after);
+            EXPECT_TRUE(ReadWholeFile(image) == expected);
+            for (uint64_t at : {firstAt, secondAt})
+                for (const Side& side : sides)
+                    EXPECT_EQ(shows(side, at), expected[at]);
+        };
+        expectImage("opening");
+        // The first document's copy of the byte that the second save overwrites.
+        StoredBlob copied(first.doc->SerializeRange(secondAt - first.base, 1));
+
+        ASSERT_TRUE(first.doc->PutByte(firstAt - first.base, 0xB2));
+        EXPECT_EQ(first.doc->Save(), SaveResult::Saved);
+        expected[firstAt] = 0xB2;
+        expectImage("the first save");
+        ASSERT_TRUE(second.doc->PutByte(secondAt - second.base, 0xA1));
+        EXPECT_EQ(second.doc->Save(), SaveResult::Saved);
+        expected[secondAt] = 0xA1;
+        expectImage("the second save");
+        uint8_t kept = 0;
+        ASSERT_TRUE(SegmentBlob(copied.GetBytes()).ReadData(1, &kept));
+        EXPECT_EQ(kept, original[secondAt]) << "the copy shows what the second save wrote";
+
+        ASSERT_TRUE(first.doc->Undo());
+        EXPECT_EQ(first.doc->Save(), SaveResult::Saved);
+        expected[firstAt] = original[firstAt];
+        expectImage("undo and save in the first");
+        ASSERT_TRUE(second.doc->Undo());
+        EXPECT_EQ(second.doc->Save(), SaveResult::Saved);
+        expected[secondAt] = original[secondAt];
+        expectImage("undo and save in the second");
+        EXPECT_TRUE(prompts.Texts("message").empty());
     }
 }
 
