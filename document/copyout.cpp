@@ -127,18 +127,17 @@ std::vector<DataSource*> SourcesSharingStorage(DataSource* source)
 
 namespace {
 
-// Ranges of one source translated to another on the same storage; parts before its start
-// are not in it.
-std::vector<ByteRange> Translate(const std::vector<ByteRange>& ranges, uint64_t fromBase,
-                                 uint64_t toBase)
+// Ranges of one source translated to another on the same storage; parts before its start or
+// past its end are not in it.
+std::vector<ByteRange> Translate(const std::vector<ByteRange>& ranges, const StoragePlace& from,
+                                 const StoragePlace& to)
 {
     std::vector<ByteRange> out;
     for (const ByteRange& r : ranges) {
-        uint64_t start = SaturatingAdd64(r.start, fromBase);
-        uint64_t end = SaturatingAdd64(r.end, fromBase);
-        if (end <= toBase)
-            continue;
-        out.push_back({std::max(start, toBase) - toBase, end - toBase});
+        uint64_t start = std::max(SaturatingAdd64(r.start, from.base), to.base);
+        uint64_t end = std::min(SaturatingAdd64(r.end, from.base), to.end);
+        if (end > start)
+            out.push_back({start - to.base, end - to.base});
     }
     return Normalise(std::move(out));
 }
@@ -189,8 +188,8 @@ bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const 
     std::vector<SharingSource> sharing;
     for (DataSource* s : SourcesSharingStorage(source)) {
         SharingSource entry{s, s == source ? place : s->GetStoragePlace(), {}, {}, {}, {}, {}};
-        entry.all = Translate(all, place.base, entry.place.base);
-        entry.removed = Translate(change.removed, place.base, entry.place.base);
+        entry.all = Translate(all, place, entry.place);
+        entry.removed = Translate(change.removed, place, entry.place);
         if (!entry.all.empty())
             sharing.push_back(std::move(entry));
     }

@@ -120,8 +120,16 @@ bool SectorDevice::Sync(int& error)
 
 void SectorDevice::DropCachedPages(uint64_t offset, uint64_t size)
 {
-    // Only clean pages go; what this descriptor wrote and has not synced stays until it is.
-    if (m_fd >= 0 && size > 0 && offset <= uint64_t(INT64_MAX) &&
-        size <= uint64_t(INT64_MAX) - offset)
-        (void)posix_fadvise(m_fd, off_t(offset), off_t(size), POSIX_FADV_DONTNEED);
+    if (m_fd < 0 || size == 0 || offset > uint64_t(INT64_MAX) ||
+        size > uint64_t(INT64_MAX) - offset)
+        return;
+    // The system drops only whole pages within the range, so it is rounded out to the pages
+    // that hold it; a length of 0 reaches the end. Only clean pages go: what this descriptor
+    // wrote and has not synced stays until it is.
+    long pageSize = sysconf(_SC_PAGESIZE);
+    uint64_t page = pageSize > 0 ? uint64_t(pageSize) : 4096;
+    uint64_t start = offset - offset % page;
+    uint64_t end = (offset + size + page - 1) / page * page;
+    uint64_t length = end <= uint64_t(INT64_MAX) ? end - start : 0;
+    (void)posix_fadvise(m_fd, off_t(start), off_t(length), POSIX_FADV_DONTNEED);
 }

@@ -34,7 +34,8 @@ public:
     bool WriteAt(uint64_t offset, const void* data, uint32_t size, int& error);
     bool Sync(int& error);
     // Makes the next read of [offset, offset + size) come from the device: the system keeps
-    // one cache for each device, so a disk and its partition do not see each other's writes.
+    // one cache for each device, so a disk and its partition, or two loop devices over one
+    // file, do not see each other's writes. The whole pages holding the range are dropped.
     void DropCachedPages(uint64_t offset, uint64_t size);
 
 private:

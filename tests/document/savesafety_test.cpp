@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,65 @@ TEST(SaveSafety, APartitionSaveKeepsTheDisksUndoAndShowsInItsView)
     Dispose(disk);
 }
 
+// Binds a free loop device to `image` with losetup's `options`: the device's path, or empty
+// with `why` set.
+std::string AttachLoop(const std::string& image, const std::string& options, std::string& why)
+{
+    std::string device;
+    std::string command = "losetup -f --show " + options + " '" + image + "' 2>&1";
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, out))
+            device = line;
+        if (pclose(out) != 0) {
+            why = "losetup: " + device;
+            return std::string();
+        }
+    }
+    while (!device.empty() && std::isspace(static_cast<unsigned char>(device.back())))
+        device.pop_back();
+    if (device.empty())
+        why = "losetup gave no device";
+    return device;
+}
+
+// A loop device bound to an image file, unbound by the destructor.
+class LoopDevice {
+public:
+    LoopDevice(const std::string& image, const std::string& options)
+    {
+        m_device = AttachLoop(image, options, m_why);
+    }
+    ~LoopDevice()
+    {
+        if (!m_device.empty())
+            (void)std::system(("losetup -d " + m_device).c_str());
+    }
+    LoopDevice(const LoopDevice&) = delete;
+    LoopDevice& operator=(const LoopDevice&) = delete;
+    // Empty when the device is there; otherwise why not.
+    const std::string& WhyNot() const { return m_why; }
+    const std::string& Path() const { return m_device; }
+
+private:
+    std::string m_device, m_why;
+};
+
+// A disk source opened for writing and its document, disposed by the destructor, so that a
+// failed assertion leaves no device open.
+struct OpenDisk {
+    explicit OpenDisk(const std::string& path) : source(new DiskDataSource(wxString(path), false))
+    {
+        EXPECT_TRUE(source->IsOpen()) << path;
+        doc = source->IsOpen() ? source->GetDocs()[0] : nullptr;
+    }
+    ~OpenDisk() { Dispose(source); }
+    OpenDisk(const OpenDisk&) = delete;
+    OpenDisk& operator=(const OpenDisk&) = delete;
+    DiskDataSource* source;
+    HexDoc* doc;
+};
+
 // A loop device over a disk image with one partition at 1 MiB, 1 MiB long, the way the
 // system shows a real disk: the disk and its partition are two devices, each with a cache.
 class LoopDisk {
@@ -325,22 +385,9 @@ public:
         bytes[510] = 0x55;
         bytes[511] = 0xAA;
         WriteWholeFile(image, bytes);
-        if (FILE* out = popen(("losetup -f --show -P '" + image + "' 2>&1").c_str(), "r")) {
-            char line[256] = {};
-            if (std::fgets(line, sizeof line, out))
-                m_device = line;
-            if (pclose(out) != 0) {
-                m_why = "losetup: " + m_device;
-                m_device.clear();
-                return;
-            }
-        }
-        while (!m_device.empty() && std::isspace(static_cast<unsigned char>(m_device.back())))
-            m_device.pop_back();
-        if (m_device.empty()) {
-            m_why = "losetup gave no device";
+        m_device = AttachLoop(image, "-P", m_why);
+        if (m_device.empty())
             return;
-        }
         m_partition = m_device + "p1";
         // Some kernels read no partition tables: the partition is then added by hand.
         if (access(m_partition.c_str(), F_OK) != 0)
@@ -447,6 +494,120 @@ TEST(SaveSafety, ADiskAndItsPartitionSavedInTurnKeepEachOthersBytes)
         Dispose(partition);
         Dispose(disk);
     }
+}
+
+// Two loop devices over one image, one over the whole of it and one over a window of it made
+// with an offset and a size limit, the way users reach a partition the kernel makes no device
+// for; the image is open as a file too. Edits saved through two of them in turn, then undone
+// and saved in each: the image holds exactly what was saved every time, and every document
+// and a stored copy show what they should, though the system keeps a cache for each device.
+TEST(SaveSafety, TwoLoopDevicesOverOneImageSavedInTurnKeepEachOthersBytes)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "loop devices need root";
+    // The window starts inside a page of the image and ends before the image does.
+    const uint64_t windowStart = (1 << 20) + 1536, windowLength = 1 << 20;
+    const std::string windowOptions =
+        "-o " + std::to_string(windowStart) + " --sizelimit " + std::to_string(windowLength);
+    enum Which { kWhole, kWindow, kFile };
+    const char* const names[] = {"whole", "window", "file"};
+    const std::pair<Which, Which> orders[] = {
+        {kWhole, kWindow}, {kWindow, kWhole}, {kFile, kWindow}, {kWindow, kFile}};
+    for (auto [firstSide, secondSide] : orders) {
+        SCOPED_TRACE(std::string(names[firstSide]) + " first, then " + names[secondSide]);
+        TempFolder folder;
+        std::string image = folder.File("disk.img");
+        const std::vector<uint8_t> original = ScrambledBytes(4 << 20);
+        WriteWholeFile(image, original);
+        LoopDevice wholeLoop(image, "");
+        LoopDevice windowLoop(image, windowOptions);
+        for (const LoopDevice* loop : {&wholeLoop, &windowLoop})
+            if (!loop->WhyNot().empty())
+                GTEST_SKIP() << "no loop device: " << loop->WhyNot();
+        ScriptedPrompts prompts;
+        std::vector<uint8_t> expected = original;
+        OpenDisk whole(wholeLoop.Path()), window(windowLoop.Path());
+        ASSERT_TRUE(whole.doc && window.doc);
+        Tab file(image);
+        struct Side {
+            HexDoc* doc;
+            uint64_t base; // where the document's offset 0 lies in the image
+        };
+        const Side sides[] = {{whole.doc, 0}, {window.doc, windowStart}, {file.doc, 0}};
+        ASSERT_EQ(window.doc->GetSize(), windowLength);
+        Side first = sides[firstSide], second = sides[secondSide];
+        const uint64_t firstAt = windowStart + 200;
+        const uint64_t secondAt = windowStart + 100; // the same sector
+        auto shows = [&](Side side, uint64_t at) { return side.doc->GetAt(at - side.base); };
+        auto expectImage = [&](const char* after) {
+            SCOPED_TRACE(after);
+            EXPECT_TRUE(ReadWholeFile(image) == expected);
+            for (uint64_t at : {firstAt, secondAt})
+                for (const Side& side : sides)
+                    EXPECT_EQ(shows(side, at), expected[at]);
+        };
+        expectImage("opening");
+        // The first document's copy of the byte that the second save overwrites.
+        StoredBlob copied(first.doc->SerializeRange(secondAt - first.base, 1));
+
+        ASSERT_TRUE(first.doc->PutByte(firstAt - first.base, 0xB2));
+        EXPECT_EQ(first.doc->Save(), SaveResult::Saved);
+        expected[firstAt] = 0xB2;
+        expectImage("the first save");
+        ASSERT_TRUE(second.doc->PutByte(secondAt - second.base, 0xA1));
+        EXPECT_EQ(second.doc->Save(), SaveResult::Saved);
+        expected[secondAt] = 0xA1;
+        expectImage("the second save");
+        uint8_t kept = 0;
+        ASSERT_TRUE(SegmentBlob(copied.GetBytes()).ReadData(1, &kept));
+        EXPECT_EQ(kept, original[secondAt]) << "the copy shows what the second save wrote";
+
+        ASSERT_TRUE(first.doc->Undo());
+        EXPECT_EQ(first.doc->Save(), SaveResult::Saved);
+        expected[firstAt] = original[firstAt];
+        expectImage("undo and save in the first");
+        ASSERT_TRUE(second.doc->Undo());
+        EXPECT_EQ(second.doc->Save(), SaveResult::Saved);
+        expected[secondAt] = original[secondAt];
+        expectImage("undo and save in the second");
+        EXPECT_TRUE(prompts.Texts("message").empty());
+    }
+}
+
+// Another writer changed a sector, and its neighbour in the same page, after the device read
+// it: writing part of the sector keeps those bytes, so the sector comes from the device and
+// not from the pages the system still holds of it.
+TEST(SaveSafety, APartialSectorWriteKeepsWhatAnotherWriterPutInTheSector)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "loop devices need root";
+    TempFolder folder;
+    std::string image = folder.File("disk.img");
+    std::vector<uint8_t> expected = ScrambledBytes(1 << 20);
+    WriteWholeFile(image, expected);
+    LoopDevice loop(image, "");
+    if (!loop.WhyNot().empty())
+        GTEST_SKIP() << "no loop device: " << loop.WhyNot();
+    OpenDisk disk(loop.Path());
+    ASSERT_TRUE(disk.doc);
+    const uint64_t at = 3 * 4096 + 2 * 512 + 17;
+    uint8_t byte = 0;
+    ASSERT_TRUE(disk.source->Read(at, 1, &byte)); // the system now holds the sector's page
+
+    int fd = open(image.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    for (uint64_t other : {at + 1, at + 512}) {
+        expected[other] ^= 0xFF;
+        EXPECT_EQ(pwrite(fd, &expected[other], 1, off_t(other)), 1);
+    }
+    EXPECT_EQ(fsync(fd), 0);
+    close(fd);
+
+    byte ^= 0xFF;
+    ASSERT_TRUE(disk.source->Write(at, 1, &byte));
+    ASSERT_TRUE(disk.source->Flush());
+    expected[at] = byte;
+    EXPECT_TRUE(ReadWholeFile(image) == expected);
 }
 
 TEST(SaveSafety, ALargeCopyOutGoesToATemporaryFile)
