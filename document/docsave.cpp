@@ -539,6 +539,10 @@ SaveResult HexDoc::WriteRangeToHandle(int fd, uint64_t offset, uint64_t length,
     }
     std::unique_ptr<ProgressSink> progress = Prompts().StartProgress(length, message, "O. Hex", 1000);
     std::vector<uint8_t> buffer(kOutputPiece);
+    // Into a file written from its end (a new one), zero blocks become holes: a sparse image
+    // stays sparse.
+    SequentialWriter output(fd, true);
+    bool cancelled = false;
     for (uint64_t pos = 0; pos < length;) {
         uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(length - pos, kOutputPiece));
         if (!Read(offset + pos, piece, buffer.data())) {
@@ -547,16 +551,26 @@ SaveResult HexDoc::WriteRangeToHandle(int fd, uint64_t offset, uint64_t length,
                                          offset + pos));
             return SaveResult::Failed;
         }
-        if (!WriteAll(fd, buffer.data(), piece)) {
+        if (!output.Write(buffer.data(), piece)) {
             const int error = errno;
             std::printf("WriteRangeToHandle(): write failed, code %d.\n", error);
             ShowOutputFailure(error);
             return SaveResult::Failed;
         }
         pos += piece;
-        if (!progress->UpdateProgress(pos, true) && AskAbort())
-            return SaveResult::Cancelled; // what was written so far stays
+        if (!progress->UpdateProgress(pos, true) && AskAbort()) {
+            cancelled = true; // what was written so far stays
+            break;
+        }
     }
+    if (!output.Finish()) {
+        const int error = errno;
+        std::printf("WriteRangeToHandle(): setting the length failed, code %d.\n", error);
+        ShowOutputFailure(error);
+        return SaveResult::Failed;
+    }
+    if (cancelled)
+        return SaveResult::Cancelled;
     bool durable = target.kind == FileKind::Regular || target.kind == FileKind::BlockDeviceNode;
     if (durable && !SyncFile(fd)) {
         const int error = errno;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <fcntl.h>
@@ -224,6 +225,106 @@ bool WriteAll(int fd, const void* data, uint64_t size)
         p += n;
         size -= static_cast<uint64_t>(n);
     }
+    return true;
+}
+
+namespace {
+
+// The block size of the usual file systems; a zero block this long and aligned can be a hole.
+constexpr uint64_t kHoleBlock = 4096;
+
+bool IsZeroBlock(const uint8_t* p)
+{
+    for (uint64_t at = 0; at < kHoleBlock; at += 64) {
+        uint64_t words[8];
+        std::memcpy(words, p + at, sizeof words);
+        uint64_t any = 0;
+        for (uint64_t w : words)
+            any |= w;
+        if (any != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SequentialWriter::SequentialWriter(int fd, bool leaveHoles) : m_fd(fd)
+{
+    if (!leaveHoles)
+        return;
+    struct stat st;
+    const int flags = fcntl(fd, F_GETFL);
+    const off_t position = lseek(fd, 0, SEEK_CUR);
+    m_leaveHoles = flags >= 0 && !(flags & O_APPEND) && position >= 0 && fstat(fd, &st) == 0 &&
+                   S_ISREG(st.st_mode) && st.st_size <= position;
+    m_position = m_leaveHoles ? uint64_t(position) : 0;
+}
+
+SequentialWriter::~SequentialWriter()
+{
+    if (m_passedOver > 0)
+        (void)Finish();
+}
+
+bool SequentialWriter::Write(const void* data, uint64_t size)
+{
+    if (!m_leaveHoles)
+        return WriteAll(m_fd, data, size);
+    auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const uint64_t toBoundary = (kHoleBlock - m_position % kHoleBlock) % kHoleBlock;
+        uint64_t run = 0;
+        if (toBoundary == 0 && size >= kHoleBlock && IsZeroBlock(p)) {
+            for (run = kHoleBlock; run + kHoleBlock <= size && IsZeroBlock(p + run);)
+                run += kHoleBlock;
+            m_passedOver += run;
+            m_position += run;
+        } else {
+            // Up to the next aligned zero block; a tail shorter than a block goes along.
+            run = std::min(size, toBoundary ? toBoundary : kHoleBlock);
+            while (run + kHoleBlock <= size && !IsZeroBlock(p + run))
+                run += kHoleBlock;
+            if (size - run < kHoleBlock)
+                run = size;
+            if (!WriteRun(p, run))
+                return false;
+        }
+        p += run;
+        size -= run;
+    }
+    return true;
+}
+
+bool SequentialWriter::WriteRun(const uint8_t* data, uint64_t size)
+{
+    if (m_passedOver > 0) {
+        if (m_position > static_cast<uint64_t>(LLONG_MAX)) {
+            errno = EFBIG;
+            return false;
+        }
+        if (lseek(m_fd, static_cast<off_t>(m_position), SEEK_SET) < 0)
+            return false;
+        m_passedOver = 0;
+    }
+    if (!WriteAll(m_fd, data, size))
+        return false;
+    m_position += size;
+    return true;
+}
+
+bool SequentialWriter::Finish()
+{
+    if (m_passedOver == 0)
+        return true;
+    uint64_t length = 0;
+    if (!GetFileLength(m_fd, length))
+        return false;
+    if (length < m_position && !SetFileLength(m_fd, m_position))
+        return false;
+    if (lseek(m_fd, static_cast<off_t>(m_position), SEEK_SET) < 0)
+        return false;
+    m_passedOver = 0;
     return true;
 }
 

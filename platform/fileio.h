@@ -72,6 +72,34 @@ bool WriteAt(int fd, uint64_t offset, const void* data, uint64_t size);
 // Writes all `size` bytes at the descriptor's position (pipes, devices, new files).
 bool WriteAll(int fd, const void* data, uint64_t size);
 
+// Writes bytes one after the other at the descriptor's position, as WriteAll does. With
+// `leaveHoles`, on a regular file (not open for appending) that does not reach past that
+// position, so that whatever is passed over reads as zeros, aligned 4 KiB blocks of zeros are
+// passed over instead of written: where the file system keeps holes, they take no room. The
+// position then lags behind the bytes written until Finish. Anything else gets every byte.
+class SequentialWriter {
+public:
+    SequentialWriter(int fd, bool leaveHoles);
+    // Finishes what a failed write left unfinished; a failure there goes unreported.
+    ~SequentialWriter();
+    SequentialWriter(const SequentialWriter&) = delete;
+    SequentialWriter& operator=(const SequentialWriter&) = delete;
+
+    // Failures as WriteAll's.
+    bool Write(const void* data, uint64_t size);
+    // Makes the file as long as everything written, zeros passed over at the end included,
+    // and moves the position there. Returns false with errno set.
+    bool Finish();
+
+private:
+    bool WriteRun(const uint8_t* data, uint64_t size);
+
+    int m_fd;
+    bool m_leaveHoles = false;
+    uint64_t m_position = 0;   // where the next byte goes
+    uint64_t m_passedOver = 0; // zeros passed over since the last write
+};
+
 bool GetFileLength(int fd, uint64_t& length);
 bool SetFileLength(int fd, uint64_t length);
 // Makes the file `length` long with every new block allocated, so that writing there cannot

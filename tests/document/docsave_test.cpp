@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "document/cachedfile.h"
@@ -345,6 +347,173 @@ TEST(HexDocSave, UnwritableOutputIsReported)
     MemoryFixture f(ScrambledBytes(10));
     EXPECT_EQ(f.doc->WriteRange("/nonexistent-folder/x", 0, 10), SaveResult::Failed);
     EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>({"Couldn't open file for output."}));
+}
+
+uint64_t AllocatedBytes(const std::string& path)
+{
+    struct stat st;
+    EXPECT_EQ(stat(path.c_str(), &st), 0);
+    return uint64_t(st.st_blocks) * 512;
+}
+
+struct DataRun {
+    uint64_t offset;
+    std::vector<uint8_t> bytes;
+};
+
+// A file of `size` bytes holding `runs` and holes everywhere else.
+void MakeSparseFile(const std::string& path, uint64_t size, const std::vector<DataRun>& runs)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t(size)), 0);
+    for (const DataRun& run : runs)
+        ASSERT_EQ(pwrite(fd, run.bytes.data(), run.bytes.size(), off_t(run.offset)),
+                  ssize_t(run.bytes.size()));
+    close(fd);
+}
+
+bool KeepsHoles(const TempFolder& folder)
+{
+    const std::string probe = folder.File("probe");
+    MakeSparseFile(probe, 1 << 20, {{0, {1}}});
+    const bool holes = AllocatedBytes(probe) < (512 << 10);
+    unlink(probe.c_str());
+    return holes;
+}
+
+// A disk image with a byte inserted near its start is rewritten whole, to a new name and over
+// itself: the zero blocks of both stay holes, and the zeros at its end still count.
+TEST(HexDocSave, ARewrittenSparseFileStaysSparse)
+{
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    if (!KeepsHoles(folder))
+        GTEST_SKIP() << "the temporary folder's file system keeps no holes";
+    const std::string path = folder.File("disk.img");
+    const uint64_t size = 32 << 20;
+    const std::vector<DataRun> runs = {{0, ScrambledBytes(4096)},
+                                       {(5 << 20) + 4096, ScrambledBytes(8192, 1)},
+                                       {(20 << 20) + 1234, ScrambledBytes(100, 2)},
+                                       {30 << 20, ScrambledBytes(4096, 3)}};
+    MakeSparseFile(path, size, runs);
+    const uint64_t sourceAllocated = AllocatedBytes(path);
+    FileDataSource* source = new FileDataSource(path, false);
+    ASSERT_TRUE(source->IsOpen());
+    HexDoc* doc = source->GetDocs()[0];
+    RecordingView view;
+    doc->SetView(&view);
+    const uint8_t inserted = 0x5A;
+    ASSERT_TRUE(doc->ReplaceAt(10, 0, &inserted, 1));
+    std::vector<uint8_t> expected(size);
+    for (const DataRun& run : runs)
+        std::copy(run.bytes.begin(), run.bytes.end(), expected.begin() + long(run.offset));
+    expected.insert(expected.begin() + 10, inserted);
+    // Shifted by one byte, each block of data lands in two blocks of the copy.
+    const uint64_t allowed = 2 * sourceAllocated + (64 << 10);
+
+    const std::string copy = folder.File("copy.img");
+    EXPECT_EQ(doc->WriteRange(copy, 0, doc->GetSize()), SaveResult::Saved);
+    std::vector<uint8_t> saved = ReadWholeFile(copy);
+    EXPECT_EQ(saved.size(), size + 1);
+    EXPECT_TRUE(saved == expected);
+    EXPECT_LE(AllocatedBytes(copy), allowed);
+
+    prompts.saveFileNames.push_back(path);
+    EXPECT_EQ(doc->Save(), SaveResult::Saved);
+    EXPECT_EQ(prompts.Texts("save"), std::vector<std::string>({"Save File"}));
+    saved = ReadWholeFile(path);
+    EXPECT_EQ(saved.size(), size + 1);
+    EXPECT_TRUE(saved == expected);
+    EXPECT_LE(AllocatedBytes(path), allowed);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(prompts.Texts("message").empty());
+    Dispose(source);
+}
+
+// Zeros are left as holes only where the file would read zeros there anyway: never over bytes
+// the file holds, never through a descriptor that appends, never into a pipe.
+TEST(HexDocSave, ZerosAreWrittenWhereverTheyCannotBeHoles)
+{
+    TempFolder folder;
+    if (!KeepsHoles(folder))
+        GTEST_SKIP() << "the temporary folder's file system keeps no holes";
+    std::vector<uint8_t> bytes = ScrambledBytes(5000);
+    bytes.resize(75000);
+    const std::vector<uint8_t> middle = ScrambledBytes(3000, 4);
+    bytes.insert(bytes.end(), middle.begin(), middle.end());
+    bytes.resize(128000); // ends in zeros
+    MemoryDoc f(bytes);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> existing;
+        off_t start;
+        int flags;
+        bool holes;
+    };
+    const Case cases[] = {
+        {"a new file", {}, 0, 0, true},
+        {"past the end of a file", ScrambledBytes(100, 5), 5000, 0, true},
+        {"over a longer file", ScrambledBytes(200000, 6), 0, 0, false},
+        {"over the tail of a file", ScrambledBytes(20000, 7), 4096, 0, false},
+        {"appending to an empty file", {}, 0, O_APPEND, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        const std::string path = folder.File("out.bin");
+        WriteWholeFile(path, c.existing);
+        const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | c.flags);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(lseek(fd, c.start, SEEK_SET), c.start);
+        EXPECT_EQ(f.doc->WriteRangeToHandle(fd, 0, bytes.size(), "x"), SaveResult::Saved);
+        close(fd);
+        std::vector<uint8_t> expected = c.existing;
+        expected.resize(std::max<size_t>(expected.size(), size_t(c.start) + bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), expected.begin() + c.start);
+        const std::vector<uint8_t> written = ReadWholeFile(path);
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected);
+        if (c.holes) {
+            EXPECT_LE(AllocatedBytes(path), c.existing.size() + (48 << 10));
+        }
+        EXPECT_TRUE(prompts.Texts("message").empty());
+    }
+
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    ASSERT_GE(fcntl(ends[1], F_SETPIPE_SZ, 1 << 20), int(bytes.size()));
+    EXPECT_EQ(f.doc->WriteRangeToHandle(ends[1], 0, bytes.size(), "x"), SaveResult::Saved);
+    close(ends[1]);
+    std::vector<uint8_t> piped(bytes.size() + 1);
+    EXPECT_EQ(read(ends[0], piped.data(), piped.size()), ssize_t(bytes.size()));
+    close(ends[0]);
+    piped.resize(bytes.size());
+    EXPECT_TRUE(piped == bytes);
+}
+
+// A cancelled write keeps what it wrote, so the output is as long as that, zeros included.
+TEST(HexDocSave, ACancelledWriteLeavesTheOutputAsLongAsWhatItWrote)
+{
+    TempFolder folder;
+    if (!KeepsHoles(folder))
+        GTEST_SKIP() << "the temporary folder's file system keeps no holes";
+    ScriptedPrompts prompts;
+    prompts.cancelProgressAtUpdate = 2;
+    prompts.yesNoAnswers.push_back(true);
+    std::vector<uint8_t> bytes = ScrambledBytes(4096);
+    bytes.resize(1 << 20);
+    MemoryDoc f(bytes);
+    const std::string path = folder.File("cancelled.bin");
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(f.doc->WriteRangeToHandle(fd, 0, bytes.size(), "x"), SaveResult::Cancelled);
+    close(fd);
+    bytes.resize(3 * 0x10000); // three pieces went out before the answer
+    const std::vector<uint8_t> written = ReadWholeFile(path);
+    EXPECT_EQ(written.size(), bytes.size());
+    EXPECT_TRUE(written == bytes);
+    EXPECT_LE(AllocatedBytes(path), uint64_t(16 << 10));
 }
 
 TEST(HexDocChecksum, Adler32FoldedFromZero)
