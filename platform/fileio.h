@@ -53,6 +53,13 @@ int OpenRegularFile(const wxString& path, bool readWrite, int& error, FileKind& 
 using FileOpenHook = std::function<int(const wxString& path, bool readWrite)>;
 void SetFileOpenHook(FileOpenHook hook);
 
+// What ReplacementFile copies from the file it replaces.
+enum class FileAttribute { Mode, Owner };
+// Tests make the copy of a mode or an owner fail: the hook returns an errno value to inject,
+// or 0 to let the call go ahead. Pass an empty function to remove it.
+using FileAttributeHook = std::function<int(FileAttribute attribute)>;
+void SetFileAttributeHook(FileAttributeHook hook);
+
 void CloseFile(int fd);
 // A second descriptor for the same open file (close-on-exec), or -1 with errno set.
 int DuplicateDescriptor(int fd);
@@ -134,7 +141,8 @@ public:
 
     // Creates the temporary file in the target's folder (the file a symbolic link names),
     // unnamed where the file system allows it, with the target's mode (and owner, when
-    // permitted); for a target that does not exist yet, the mode a new file gets. Returns the
+    // permitted); for a target that does not exist yet, the mode a new file gets. Where the
+    // file system holds no modes or owners the file goes without them. Returns the
     // descriptor or -1 with `error`.
     int Create(int& error);
     // Syncs the temporary file, names it, renames it over the target and syncs the folder.

@@ -1,6 +1,6 @@
 // Saves that must never damage a file or lose what a document shows: several sources over one
-// file or disk, a copy-out too large for memory, a full file system, a cancelled write, and a
-// file deleted or replaced while open.
+// file or disk, a copy-out too large for memory, a full file system, a cancelled write, a
+// file deleted or replaced while open, and a file system without modes or owners.
 #include <fcntl.h>
 #include <linux/blkpg.h>
 #include <linux/fs.h>
@@ -25,6 +25,7 @@
 #include "document/segmentblob.h"
 #include "document/spillbuffer.h"
 #include "support/doc_fixtures.h"
+#include "support/fat_fixtures.h"
 #include "support/scripted_prompts.h"
 
 namespace {
@@ -70,6 +71,61 @@ public:
 private:
     TempFolder m_folder;
     bool m_mounted = false;
+};
+
+// A FAT image mounted through FUSE (fusefat): a file system that holds no modes, owners or
+// hard links, as network and phone mounts often are.
+class FuseFat {
+public:
+    // The image and the mount point go into `folder`.
+    explicit FuseFat(const std::string& folder) : m_folder(folder), m_mountPoint(folder + "/mnt")
+    {
+        if (access("/dev/fuse", R_OK | W_OK) != 0) {
+            m_why = "/dev/fuse is not there or not ours";
+            return;
+        }
+        if (RunTool(m_folder, {"mkfs.fat", "-C", "fat.img", "4096"}) != 0) {
+            m_why = "mkfs.fat could not make an image";
+            return;
+        }
+        mkdir(m_mountPoint.c_str(), 0700);
+        struct stat outside, inside;
+        if (RunTool(m_folder, {"fusefat", "-o", "rw+", "fat.img", "mnt"}) != 0 ||
+            stat(m_folder.c_str(), &outside) != 0) {
+            m_why = "fusefat could not mount the image";
+            return;
+        }
+        m_mounted = true;
+        for (int i = 0; stat(m_mountPoint.c_str(), &inside) != 0 || inside.st_dev == outside.st_dev;
+             ++i) {
+            if (i == 500) {
+                m_why = "the FUSE mount did not appear";
+                return;
+            }
+            usleep(10000);
+        }
+    }
+    ~FuseFat()
+    {
+        if (m_mounted && RunTool(m_folder, {"umount", "mnt"}) != 0)
+            RunTool(m_folder, {"umount", "-l", "mnt"});
+    }
+    // Empty when the image is mounted; otherwise why not.
+    const std::string& WhyNot() const { return m_why; }
+    const std::string& Path() const { return m_mountPoint; }
+    std::string File(const std::string& name) const { return m_mountPoint + "/" + name; }
+
+private:
+    std::string m_folder;
+    std::string m_mountPoint;
+    std::string m_why;
+    bool m_mounted = false;
+};
+
+// A failure injected for the length of a scope.
+struct AttributeFailure {
+    explicit AttributeFailure(FileAttributeHook hook) { SetFileAttributeHook(std::move(hook)); }
+    ~AttributeFailure() { SetFileAttributeHook({}); }
 };
 
 TEST(SaveSafety, BytesPastedFromASecondTabOfTheFileAreNotWrittenInPlace)
@@ -559,6 +615,106 @@ TEST(SaveSafety, AFileDeletedOrReplacedWhileOpenIsNotSavedIntoUnseen)
             EXPECT_EQ(ReadWholeFile(path), ScrambledBytes(100, 3));
         }
     }
+}
+
+TEST(SaveSafety, WholeFileSavesGoThroughOnAFileSystemWithoutModesOrOwners)
+{
+    TempFolder folder;
+    FuseFat fat(folder.Path());
+    if (!fat.WhyNot().empty())
+        GTEST_SKIP() << "no FUSE FAT mount: " << fat.WhyNot();
+    ScriptedPrompts prompts;
+    const std::vector<uint8_t> bytes = ScrambledBytes(5000);
+    MemoryDoc f(bytes);
+    std::string existing = fat.File("old.bin");
+    WriteWholeFile(existing, ScrambledBytes(3000, 9));
+    EXPECT_EQ(f.doc->WriteRange(existing, 0, 5000), SaveResult::Saved);
+    EXPECT_EQ(ReadWholeFile(existing), bytes);
+    std::string made = fat.File("new.bin");
+    EXPECT_EQ(f.doc->WriteRange(made, 1000, 2000), SaveResult::Saved);
+    EXPECT_EQ(ReadWholeFile(made),
+              std::vector<uint8_t>(bytes.begin() + 1000, bytes.begin() + 3000));
+
+    // The whole rewrite of a small file that a tab has open there.
+    Tab tab(existing);
+    uint8_t b = 0x77;
+    ASSERT_TRUE(tab.doc->ReplaceAt(0, 0, &b, 1));
+    std::vector<uint8_t> edited = Shown(*tab.doc);
+    EXPECT_EQ(tab.doc->Save(), SaveResult::Saved);
+    EXPECT_EQ(ReadWholeFile(existing), edited);
+    EXPECT_EQ(Shown(*tab.doc), edited);
+    EXPECT_FALSE(tab.doc->IsModified());
+    // FUSE keeps a replaced file that was open under a hidden name of its own until the close
+    // reaches it, which it may not have yet.
+    std::vector<std::string> entries = FolderEntries(fat.Path());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [](const std::string& e) { return e.rfind(".fuse_hidden", 0) == 0; }),
+        entries.end());
+    EXPECT_EQ(entries, std::vector<std::string>({"new.bin", "old.bin"}));
+    EXPECT_TRUE(prompts.Texts("message").empty());
+}
+
+// Where the file system cannot hold a mode or an owner the save goes on without it, and says
+// so on the console; any other failure to copy them fails the save and leaves the file alone.
+// On the FAT mount the temporary file has a name, which must go as well.
+TEST(SaveSafety, AModeOrOwnerTheFileSystemCannotHoldIsLeftOutOtherFailuresAreNot)
+{
+    struct Case {
+        FileAttribute attribute;
+        int error;
+        bool saves;
+    } cases[] = {
+        {FileAttribute::Mode, ENOSYS, true},      {FileAttribute::Mode, EPERM, true},
+        {FileAttribute::Mode, EOPNOTSUPP, true},  {FileAttribute::Mode, ENOTSUP, true},
+        {FileAttribute::Owner, ENOSYS, true},     {FileAttribute::Owner, EPERM, true},
+        {FileAttribute::Owner, EOPNOTSUPP, true}, {FileAttribute::Mode, EIO, false},
+        {FileAttribute::Mode, EACCES, false},     {FileAttribute::Owner, EIO, false},
+    };
+    // Only root gives a file an owner.
+    const bool root = geteuid() == 0;
+    TempFolder top;
+    FuseFat fat(top.Path());
+    const std::string plain = top.File("plain");
+    ASSERT_EQ(mkdir(plain.c_str(), 0700), 0);
+    std::vector<std::string> folders = {plain};
+    if (fat.WhyNot().empty())
+        folders.push_back(fat.Path());
+    const std::vector<uint8_t> old = ScrambledBytes(100, 3), bytes = ScrambledBytes(200);
+    MemoryDoc f(bytes);
+    for (const std::string& folder : folders) {
+        for (const Case& c : cases) {
+            if (c.attribute == FileAttribute::Owner && !root)
+                continue;
+            const char* what = c.attribute == FileAttribute::Mode ? "modes" : "owners";
+            SCOPED_TRACE(folder + ": " + what + ", " + std::strerror(c.error));
+            ScriptedPrompts prompts;
+            std::string path = folder + "/t.bin";
+            WriteWholeFile(path, old);
+            AttributeFailure failure(
+                [&c](FileAttribute attribute) { return attribute == c.attribute ? c.error : 0; });
+            testing::internal::CaptureStdout();
+            SaveResult result = f.doc->WriteRange(path, 0, bytes.size());
+            std::string console = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(FolderEntries(folder), std::vector<std::string>({"t.bin"}));
+            if (c.saves) {
+                EXPECT_EQ(result, SaveResult::Saved);
+                EXPECT_EQ(ReadWholeFile(path), bytes);
+                EXPECT_TRUE(prompts.Texts("message").empty());
+                EXPECT_NE(console.find(std::string("its file system keeps no file ") + what),
+                          std::string::npos)
+                    << console;
+            } else {
+                EXPECT_EQ(result, SaveResult::Failed);
+                EXPECT_EQ(ReadWholeFile(path), old);
+                EXPECT_EQ(prompts.Texts("message"),
+                          std::vector<std::string>({"Couldn't open file for output."}));
+            }
+            unlink(path.c_str());
+        }
+    }
+    if (!root)
+        GTEST_SKIP() << "the owner cases need root: only root copies a file's owner";
 }
 
 } // namespace
