@@ -481,7 +481,7 @@ ReplacementFile::~ReplacementFile()
 {
     if (m_fd >= 0)
         close(m_fd);
-    if (!m_committed && !m_tempPath.empty())
+    if (!m_committed && !m_kept && !m_tempPath.empty())
         unlink(m_tempPath.fn_str());
 }
 
@@ -588,6 +588,46 @@ bool ReplacementFile::Commit(int& error)
         fsync(dirfd);
         close(dirfd);
     }
+    return true;
+}
+
+bool ReplacementFile::CopyIntoTarget(int& error)
+{
+    if (m_fd < 0 || !SyncFile(m_fd)) {
+        error = m_fd < 0 ? EBADF : errno;
+        return false;
+    }
+    // Named before the target is touched, so that whatever happens to the target from here
+    // on, the whole new content stays at hand.
+    if (m_tempPath.empty() && !NameUnnamedFile(error))
+        return false;
+    m_kept = true;
+    uint64_t length = 0;
+    if (!GetFileLength(m_fd, length)) {
+        error = errno;
+        return false;
+    }
+    FileKind kind = FileKind::Regular;
+    int target = OpenRegularFile(m_target, true, error, kind);
+    if (target < 0)
+        return false;
+    // Room first, so that a full disk fails the copy before it wrote a byte.
+    bool copied = AllocateFileSpace(target, length) || errno == EOPNOTSUPP;
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(length, 0x100000)));
+    for (uint64_t at = 0; copied && at < length;) {
+        uint64_t n = std::min<uint64_t>(length - at, piece.size());
+        copied = ReadAt(m_fd, at, piece.data(), n) && WriteAt(target, at, piece.data(), n);
+        at += n;
+    }
+    copied = copied && SetFileLength(target, length) && SyncFile(target);
+    if (!copied)
+        error = errno;
+    close(target);
+    if (!copied)
+        return false;
+    m_kept = false;
+    m_committed = true;
+    unlink(m_tempPath.fn_str());
     return true;
 }
 

@@ -147,6 +147,13 @@ public:
     int Create(int& error);
     // Syncs the temporary file, names it, renames it over the target and syncs the folder.
     bool Commit(int& error);
+    // For a target with other names (hard links), which a rename would leave with the old
+    // content: syncs the temporary file, names it, copies it into the target itself (cut to
+    // its length and synced) and removes it. When the target could not take the copy, the
+    // temporary file stays, holding the whole new content under GetKeptPath().
+    bool CopyIntoTarget(int& error);
+    // The name of the temporary file that a failed CopyIntoTarget kept; empty otherwise.
+    wxString GetKeptPath() const { return m_kept ? m_tempPath : wxString(); }
     // Hands the descriptor (open for reading and writing) to the caller, who closes it.
     int TakeDescriptor();
 
@@ -160,4 +167,5 @@ private:
     wxString m_tempPath; // empty while the file has no name
     int m_fd = -1;
     bool m_committed = false;
+    bool m_kept = false; // the only whole copy of the new content after a failed copy
 };

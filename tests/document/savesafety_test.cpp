@@ -1,6 +1,7 @@
 // Saves that must never damage a file or lose what a document shows: several sources over one
 // file or disk, a copy-out too large for memory, a full file system, a cancelled write, a
-// file deleted or replaced while open, and a file system without modes or owners.
+// file deleted or replaced while open, a file system without modes or owners, and a file with
+// more than one name.
 #include <fcntl.h>
 #include <linux/blkpg.h>
 #include <linux/fs.h>
@@ -24,6 +25,7 @@
 #include "document/segment.h"
 #include "document/segmentblob.h"
 #include "document/spillbuffer.h"
+#include "platform/errors.h"
 #include "support/doc_fixtures.h"
 #include "support/fat_fixtures.h"
 #include "support/scripted_prompts.h"
@@ -122,10 +124,15 @@ private:
     bool m_mounted = false;
 };
 
-// A failure injected for the length of a scope.
+// Failures injected for the length of a scope.
 struct AttributeFailure {
     explicit AttributeFailure(FileAttributeHook hook) { SetFileAttributeHook(std::move(hook)); }
     ~AttributeFailure() { SetFileAttributeHook({}); }
+};
+
+struct OpenFailure {
+    explicit OpenFailure(FileOpenHook hook) { SetFileOpenHook(std::move(hook)); }
+    ~OpenFailure() { SetFileOpenHook({}); }
 };
 
 TEST(SaveSafety, BytesPastedFromASecondTabOfTheFileAreNotWrittenInPlace)
@@ -715,6 +722,103 @@ TEST(SaveSafety, AModeOrOwnerTheFileSystemCannotHoldIsLeftOutOtherFailuresAreNot
     }
     if (!root)
         GTEST_SKIP() << "the owner cases need root: only root copies a file's owner";
+}
+
+// A file with a second name that a whole-file save writes (the small-file rewrite, or a write
+// of the whole document onto it): the file itself takes the new bytes, under both names, and
+// what undo steps, copies and the tab over the other name named of its old bytes is kept.
+TEST(SaveSafety, AWholeFileSaveOfALinkedFileKeepsItsOtherNames)
+{
+    for (bool throughSave : {true, false}) {
+        SCOPED_TRACE(throughSave ? "Save" : "WriteRange");
+        ScriptedPrompts prompts;
+        TempFolder folder;
+        std::string path = folder.File("a.bin"), other = folder.File("b.bin");
+        const std::vector<uint8_t> original = ScrambledBytes(5000);
+        WriteWholeFile(path, original);
+        ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        Tab first(path), second(other);
+        ASSERT_TRUE(second.doc->PutByte(10, 0x22));
+        StoredBlob copied(first.doc->SerializeRange(0, 100));
+        ASSERT_TRUE(first.doc->PutByte(100, 0x55));
+        uint8_t b = 0x77;
+        ASSERT_TRUE(first.doc->ReplaceAt(0, 0, &b, 1)); // everything moves
+        ASSERT_FALSE(first.doc->CanSaveInPlace());
+        const std::vector<uint8_t> edited = Shown(*first.doc);
+
+        SaveResult result =
+            throughSave ? first.doc->Save() : first.doc->WriteRange(path, 0, first.doc->GetSize());
+        EXPECT_EQ(result, SaveResult::Saved);
+        EXPECT_EQ(ReadWholeFile(path), edited);
+        EXPECT_EQ(ReadWholeFile(other), edited);
+        struct stat one, two;
+        ASSERT_EQ(stat(path.c_str(), &one), 0);
+        ASSERT_EQ(stat(other.c_str(), &two), 0);
+        EXPECT_EQ(one.st_ino, before.st_ino);
+        EXPECT_EQ(two.st_ino, before.st_ino);
+        EXPECT_EQ(one.st_nlink, 2u);
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>({"a.bin", "b.bin"}));
+        EXPECT_TRUE(prompts.Texts("message").empty());
+
+        // The saving tab reads the file again, as one piece.
+        EXPECT_FALSE(first.doc->IsModified());
+        EXPECT_EQ(first.doc->GetHead()->m_pNext->m_pNext, first.doc->GetTail());
+        EXPECT_EQ(Shown(*first.doc), edited);
+        EXPECT_TRUE(first.doc->CanSaveInPlace());
+        ASSERT_TRUE(first.doc->Undo());
+        ASSERT_TRUE(first.doc->Undo());
+        EXPECT_EQ(Shown(*first.doc), original);
+        // The other tab is a view of the file as far as it reaches, but for its own edit, whose
+        // undo restores the byte it replaced; the copy still pastes the old bytes.
+        std::vector<uint8_t> secondShows(edited.begin(), edited.begin() + 5000);
+        secondShows[10] = 0x22;
+        EXPECT_EQ(Shown(*second.doc), secondShows);
+        EXPECT_EQ(CheckSegmentList(*second.doc), "");
+        ASSERT_TRUE(second.doc->Undo());
+        EXPECT_EQ(second.doc->GetAt(10), original[10]);
+        ASSERT_TRUE(second.doc->ReplaceSegments(0, 100, copied.GetBytes(), false));
+        std::vector<uint8_t> pasted(100);
+        ASSERT_TRUE(second.doc->Read(0, 100, pasted.data()));
+        EXPECT_EQ(pasted, std::vector<uint8_t>(original.begin(), original.begin() + 100));
+    }
+}
+
+TEST(SaveSafety, AFailedCopyIntoALinkedFileKeepsTheNewContentInANamedFile)
+{
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    std::string path = folder.File("a.bin"), other = folder.File("b.bin");
+    WriteWholeFile(path, ScrambledBytes(5000));
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    Tab tab(path);
+    uint8_t b = 0x77;
+    ASSERT_TRUE(tab.doc->ReplaceAt(0, 0, &b, 1));
+    const std::vector<uint8_t> edited = Shown(*tab.doc);
+    {
+        FileIdentity target = IdentifyPath(path);
+        OpenFailure failure([&target](const wxString& name, bool readWrite) {
+            return readWrite && IdentifyPath(name).SameFile(target) ? EIO : 0;
+        });
+        EXPECT_EQ(tab.doc->Save(), SaveResult::Failed);
+    }
+    std::vector<std::string> entries = FolderEntries(folder.Path());
+    ASSERT_EQ(entries.size(), 3u);
+    std::string kept = entries[0]; // a hidden name sorts first
+    EXPECT_EQ(kept.rfind(".a.bin.", 0), 0u) << kept;
+    EXPECT_EQ(ReadWholeFile(folder.File(kept)), edited);
+    char* real = realpath(folder.Path().c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    std::string keptPath = std::string(real) + "/" + kept;
+    std::free(real);
+    EXPECT_EQ(
+        prompts.Texts("message"),
+        std::vector<std::string>({"Couldn't copy the new content into \"" + path +
+                                  "\", so it may be damaged.\n" + SystemErrorText(EIO) +
+                                  "\nThe whole new content is kept in \"" + keptPath + "\"."}));
+    EXPECT_EQ(Shown(*tab.doc), edited);
+    EXPECT_TRUE(tab.doc->IsModified());
 }
 
 } // namespace
