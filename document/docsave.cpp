@@ -452,6 +452,9 @@ SaveResult HexDoc::WriteRange(const wxString& path, uint64_t offset, uint64_t le
     SaveResult result = WriteRangeToHandle(fd, offset, length, message);
     if (result != SaveResult::Saved)
         return result; // the temporary file goes, the old file stays as it was
+    // A rename would leave the file's other names with the old content.
+    if (target.kind == FileKind::Regular && target.links > 1)
+        return CopyIntoLinkedFile(replacement, path, offset, length, readers);
     // The document takes the new file as its source, and what undo steps and copies name of
     // the old one stays readable: through a descriptor kept open on it, or, where that
     // cannot be had, copied out. Without either the old file is not replaced.
@@ -523,6 +526,54 @@ bool HexDoc::KeepSupersededFile(FileDataSource& file, FileDataSource*& kept)
                                  "copies still need, so it was not replaced.\n%s",
                                  file.GetFileName(), wxString(SystemErrorText(error))));
     return false;
+}
+
+SaveResult HexDoc::CopyIntoLinkedFile(ReplacementFile& replacement, const wxString& path,
+                                      uint64_t offset, uint64_t length,
+                                      const std::vector<DataSource*>& readers)
+{
+    // The file itself takes the new content, so whatever names its old bytes keeps a copy of
+    // them first. The saving document's own segments are kept too: should the copy fail half
+    // way, the document still shows its bytes.
+    DataSource* storage = readers.empty() ? nullptr : readers.front();
+    if (storage) {
+        uint64_t oldLength = kMaxSize; // everything past the new end, when it cannot be told
+        storage->GetLength(oldLength);
+        StorageChange change;
+        change.rewritten.push_back({0, length});
+        if (oldLength > length)
+            change.removed.push_back({length, oldLength});
+        if (!PreserveSourceBytes(storage, change, nullptr))
+            return SaveResult::Failed;
+    }
+    // The saving document reads the file again when it saved itself whole onto its own file.
+    bool ownFile = offset == 0 && length == m_nSize && m_nStartInSource == 0 &&
+                   std::find(readers.begin(), readers.end(), m_pSource) != readers.end();
+    int error = 0;
+    bool copied = replacement.CopyIntoTarget(error);
+    // Whatever was written, documents reading this file must not show what was there.
+    if (storage)
+        ForgetCachedStorage(storage, ownFile ? this : nullptr);
+    if (!copied) {
+        std::printf("WriteRange(): copy into the linked file failed, code %d.\n", error);
+        wxString kept = replacement.GetKeptPath();
+        ShowMessage(kept.empty()
+                        ? wxString::Format("Couldn't put the new file in place of \"%s\".\n%s",
+                                           path, wxString(SystemErrorText(error)))
+                        : wxString::Format("Couldn't copy the new content into \"%s\", so it may "
+                                           "be damaged.\n%s\nThe whole new content is kept in "
+                                           "\"%s\".",
+                                           path, wxString(SystemErrorText(error)), kept));
+        return SaveResult::Failed;
+    }
+    if (ownFile) {
+        // The source keeps the file's new length as its own, as after an in-place save.
+        if (!m_pSource->SetSize(length))
+            std::printf("WriteRange(): SetSize(0x%" PRIX64 ") failed.\n", length);
+        RebuildOverSource();
+        m_pUndo->MarkSaved();
+    }
+    return SaveResult::Saved;
 }
 
 SaveResult HexDoc::WriteRangeToHandle(int fd, uint64_t offset, uint64_t length,

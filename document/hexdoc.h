@@ -122,7 +122,9 @@ public:
     SaveResult Save();
     bool CanSaveInPlace() const;
     // Writes the range to a new file at `path`. A file that an open document reads is replaced
-    // through a temporary file, never truncated; a device or FIFO that one reads is refused.
+    // through a temporary file, never truncated; a device or FIFO that one reads is refused. A
+    // file with other names takes the complete new content into itself, once the old bytes
+    // that others name are kept.
     SaveResult WriteRange(const wxString& path, uint64_t offset, uint64_t length);
     // Writes the range to an open descriptor under a progress display.
     SaveResult WriteRangeToHandle(int fd, uint64_t offset, uint64_t length, const wxString& message);
@@ -239,6 +241,11 @@ private:
     bool KeepSupersededFile(FileDataSource& file, FileDataSource*& kept);
     SaveResult RewriteWhole();
     SaveResult SaveToNewFile();
+    // The last step of WriteRange onto a file with other names: the new content, complete in
+    // the temporary file, is copied into the file itself, which keeps its inode and names.
+    SaveResult CopyIntoLinkedFile(ReplacementFile& replacement, const wxString& path,
+                                  uint64_t offset, uint64_t length,
+                                  const std::vector<DataSource*>& readers);
     // After the source took the document's bytes: one segment over it again.
     void RebuildOverSource();
     // After a failed whole rewrite: the document reads from its copy in memory.

@@ -21,6 +21,7 @@
 namespace {
 
 FileOpenHook g_openHook;
+FileAttributeHook g_attributeHook;
 
 FileKind KindOfMode(mode_t mode)
 {
@@ -54,6 +55,30 @@ FileIdentity IdentityOfStat(const struct stat& st)
 // Each transfer is at most this long, so the byte counts always fit the system calls.
 constexpr uint64_t kMaxTransfer = 0x40000000;
 
+// Gives the file being written the mode or owner it should have. A file system that cannot
+// hold them at all (FAT, network and phone mounts) is said on the console and the file goes
+// without; any other failure returns false with `error`.
+bool CopyAttribute(const wxString& target, FileAttribute attribute, int fd, mode_t mode, uid_t uid,
+                   gid_t gid, int& error)
+{
+    int failure = g_attributeHook ? g_attributeHook(attribute) : 0;
+    if (failure == 0) {
+        if ((attribute == FileAttribute::Mode ? fchmod(fd, mode) : fchown(fd, uid, gid)) == 0)
+            return true;
+        failure = errno;
+    }
+    // ENOTSUP is EOPNOTSUPP here.
+    if (failure == ENOSYS || failure == EPERM || failure == EOPNOTSUPP) {
+        std::printf("Saving \"%s\": its file system keeps no file %s (code %d), so the new file "
+                    "goes without.\n",
+                    target.utf8_str().data(), attribute == FileAttribute::Mode ? "modes" : "owners",
+                    failure);
+        return true;
+    }
+    error = failure;
+    return false;
+}
+
 } // namespace
 
 wxString DescribeFileKind(FileKind kind)
@@ -74,6 +99,11 @@ wxString DescribeFileKind(FileKind kind)
 void SetFileOpenHook(FileOpenHook hook)
 {
     g_openHook = std::move(hook);
+}
+
+void SetFileAttributeHook(FileAttributeHook hook)
+{
+    g_attributeHook = std::move(hook);
 }
 
 int OpenRegularFile(const wxString& path, bool readWrite, int& error, FileKind& kind)
@@ -607,7 +637,7 @@ ReplacementFile::~ReplacementFile()
 {
     if (m_fd >= 0)
         close(m_fd);
-    if (!m_committed && !m_tempPath.empty())
+    if (!m_committed && !m_kept && !m_tempPath.empty())
         unlink(m_tempPath.fn_str());
 }
 
@@ -647,16 +677,17 @@ int ReplacementFile::Create(int& error)
     mode_t mode = 0;
     if (exists) {
         mode = st.st_mode & 07777;
-        // The owner can be given away only by root; elsewhere the file stays ours.
-        if (geteuid() == 0)
-            (void)fchown(fd, st.st_uid, st.st_gid);
     } else {
         mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
-    if (fchmod(fd, mode) != 0) {
-        error = errno;
+    // The owner can be given away only by root; elsewhere the file stays ours. It goes first,
+    // as a change of owner clears the set-user-ID and set-group-ID bits.
+    bool giveOwner = exists && geteuid() == 0;
+    if ((giveOwner &&
+         !CopyAttribute(m_target, FileAttribute::Owner, fd, mode, st.st_uid, st.st_gid, error)) ||
+        !CopyAttribute(m_target, FileAttribute::Mode, fd, mode, 0, 0, error)) {
         close(fd);
         return -1;
     }
@@ -713,6 +744,46 @@ bool ReplacementFile::Commit(int& error)
         fsync(dirfd);
         close(dirfd);
     }
+    return true;
+}
+
+bool ReplacementFile::CopyIntoTarget(int& error)
+{
+    if (m_fd < 0 || !SyncFile(m_fd)) {
+        error = m_fd < 0 ? EBADF : errno;
+        return false;
+    }
+    // Named before the target is touched, so that whatever happens to the target from here
+    // on, the whole new content stays at hand.
+    if (m_tempPath.empty() && !NameUnnamedFile(error))
+        return false;
+    m_kept = true;
+    uint64_t length = 0;
+    if (!GetFileLength(m_fd, length)) {
+        error = errno;
+        return false;
+    }
+    FileKind kind = FileKind::Regular;
+    int target = OpenRegularFile(m_target, true, error, kind);
+    if (target < 0)
+        return false;
+    // Room first, so that a full disk fails the copy before it wrote a byte.
+    bool copied = AllocateFileSpace(target, length) || errno == EOPNOTSUPP;
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(length, 0x100000)));
+    for (uint64_t at = 0; copied && at < length;) {
+        uint64_t n = std::min<uint64_t>(length - at, piece.size());
+        copied = ReadAt(m_fd, at, piece.data(), n) && WriteAt(target, at, piece.data(), n);
+        at += n;
+    }
+    copied = copied && SetFileLength(target, length) && SyncFile(target);
+    if (!copied)
+        error = errno;
+    close(target);
+    if (!copied)
+        return false;
+    m_kept = false;
+    m_committed = true;
+    unlink(m_tempPath.fn_str());
     return true;
 }
 

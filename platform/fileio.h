@@ -53,6 +53,13 @@ int OpenRegularFile(const wxString& path, bool readWrite, int& error, FileKind& 
 using FileOpenHook = std::function<int(const wxString& path, bool readWrite)>;
 void SetFileOpenHook(FileOpenHook hook);
 
+// What ReplacementFile copies from the file it replaces.
+enum class FileAttribute { Mode, Owner };
+// Tests make the copy of a mode or an owner fail: the hook returns an errno value to inject,
+// or 0 to let the call go ahead. Pass an empty function to remove it.
+using FileAttributeHook = std::function<int(FileAttribute attribute)>;
+void SetFileAttributeHook(FileAttributeHook hook);
+
 void CloseFile(int fd);
 // A second descriptor for the same open file (close-on-exec), or -1 with errno set.
 int DuplicateDescriptor(int fd);
@@ -172,11 +179,19 @@ public:
 
     // Creates the temporary file in the target's folder (the file a symbolic link names),
     // unnamed where the file system allows it, with the target's mode (and owner, when
-    // permitted); for a target that does not exist yet, the mode a new file gets. Returns the
+    // permitted); for a target that does not exist yet, the mode a new file gets. Where the
+    // file system holds no modes or owners the file goes without them. Returns the
     // descriptor or -1 with `error`.
     int Create(int& error);
     // Syncs the temporary file, names it, renames it over the target and syncs the folder.
     bool Commit(int& error);
+    // For a target with other names (hard links), which a rename would leave with the old
+    // content: syncs the temporary file, names it, copies it into the target itself (cut to
+    // its length and synced) and removes it. When the target could not take the copy, the
+    // temporary file stays, holding the whole new content under GetKeptPath().
+    bool CopyIntoTarget(int& error);
+    // The name of the temporary file that a failed CopyIntoTarget kept; empty otherwise.
+    wxString GetKeptPath() const { return m_kept ? m_tempPath : wxString(); }
     // Hands the descriptor (open for reading and writing) to the caller, who closes it.
     int TakeDescriptor();
 
@@ -190,4 +205,5 @@ private:
     wxString m_tempPath; // empty while the file has no name
     int m_fd = -1;
     bool m_committed = false;
+    bool m_kept = false; // the only whole copy of the new content after a failed copy
 };

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests (mkfs.fat and mtools make their FAT images;
-# openbox is the window manager of the window-placement tests; mkfs.btrfs makes the
-# copy-on-write file system of the saving tests), the benchmarks and the fuzzing
-# (clang and its fuzzer and sanitizer run-time) need, when any is missing.
+# Installs the Debian packages the build, the tests (mkfs.fat and mtools make their FAT images,
+# fusefat mounts one for saves onto a file system without modes or owners, mkfs.btrfs makes the
+# copy-on-write file system of the saving tests; openbox is the window manager of the
+# window-placement tests), the benchmarks and the fuzzing (clang and its fuzzer and sanitizer
+# run-time) need, when any is missing.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev zlib1g-dev
           libdisasm-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
-          clang libclang-rt-14-dev dosfstools mtools openbox btrfs-progs)
+          clang libclang-rt-14-dev dosfstools mtools fusefat btrfs-progs openbox)
 
 missing=()
 for p in "${packages[@]}"; do

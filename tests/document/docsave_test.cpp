@@ -245,7 +245,7 @@ TEST(HexDocSave, SaveAsThroughALinkReplacesTheFileItNames)
     EXPECT_FALSE(f.doc->IsModified());
 }
 
-TEST(HexDocSave, SaveAsOntoAnotherNameOfItsFileWritesACopy)
+TEST(HexDocSave, SaveAsOntoAnotherNameOfItsFileSavesTheFile)
 {
     ScriptedPrompts prompts;
     std::vector<uint8_t> original = ScrambledBytes(64);
@@ -255,14 +255,17 @@ TEST(HexDocSave, SaveAsOntoAnotherNameOfItsFileWritesACopy)
     ASSERT_TRUE(f.doc->PutByte(0, 0xEE));
     std::vector<uint8_t> edited = ReadAllSegments(*f.doc);
     EXPECT_EQ(f.doc->WriteRange(other, 0, 64), SaveResult::Saved);
+    // One file under two names: both show the save.
     EXPECT_EQ(ReadWholeFile(other), edited);
-    EXPECT_EQ(ReadWholeFile(f.path), original);
-    // The document stays on its own name, with its edit not saved there.
+    EXPECT_EQ(ReadWholeFile(f.path), edited);
+    // The document stays on its own name and reads the file it saved.
     EXPECT_EQ(f.source->GetFileName(), wxString(f.path));
     EXPECT_FALSE(f.source->IsReplaced());
-    EXPECT_TRUE(f.doc->IsModified());
+    EXPECT_FALSE(f.doc->IsModified());
+    EXPECT_TRUE(f.doc->CanSaveInPlace());
+    ASSERT_TRUE(f.doc->Undo());
     EXPECT_EQ(f.doc->Save(), SaveResult::Saved);
-    EXPECT_EQ(ReadWholeFile(f.path), edited);
+    EXPECT_EQ(ReadWholeFile(other), original);
     EXPECT_TRUE(prompts.Texts("message").empty());
 }
 

@@ -1,6 +1,7 @@
 // Saves that must never damage a file or lose what a document shows: several sources over one
-// file or disk, a copy-out too large for memory, a full file system, a cancelled write, and a
-// file deleted or replaced while open.
+// file or disk, a copy-out too large for memory, a full file system, a cancelled write, a
+// file deleted or replaced while open, a file system without modes or owners, and a file with
+// more than one name.
 #include <fcntl.h>
 #include <linux/blkpg.h>
 #include <linux/fs.h>
@@ -26,7 +27,9 @@
 #include "document/segment.h"
 #include "document/segmentblob.h"
 #include "document/spillbuffer.h"
+#include "platform/errors.h"
 #include "support/doc_fixtures.h"
+#include "support/fat_fixtures.h"
 #include "support/scripted_prompts.h"
 
 namespace {
@@ -142,6 +145,66 @@ void FillFileSystem(const std::string& folder)
     fsync(fd);
     close(fd);
 }
+
+// A FAT image mounted through FUSE (fusefat): a file system that holds no modes, owners or
+// hard links, as network and phone mounts often are.
+class FuseFat {
+public:
+    // The image and the mount point go into `folder`.
+    explicit FuseFat(const std::string& folder) : m_folder(folder), m_mountPoint(folder + "/mnt")
+    {
+        if (access("/dev/fuse", R_OK | W_OK) != 0) {
+            m_why = "/dev/fuse is not there or not ours";
+            return;
+        }
+        if (RunTool(m_folder, {"mkfs.fat", "-C", "fat.img", "4096"}) != 0) {
+            m_why = "mkfs.fat could not make an image";
+            return;
+        }
+        mkdir(m_mountPoint.c_str(), 0700);
+        struct stat outside, inside;
+        if (RunTool(m_folder, {"fusefat", "-o", "rw+", "fat.img", "mnt"}) != 0 ||
+            stat(m_folder.c_str(), &outside) != 0) {
+            m_why = "fusefat could not mount the image";
+            return;
+        }
+        m_mounted = true;
+        for (int i = 0; stat(m_mountPoint.c_str(), &inside) != 0 || inside.st_dev == outside.st_dev;
+             ++i) {
+            if (i == 500) {
+                m_why = "the FUSE mount did not appear";
+                return;
+            }
+            usleep(10000);
+        }
+    }
+    ~FuseFat()
+    {
+        if (m_mounted && RunTool(m_folder, {"umount", "mnt"}) != 0)
+            RunTool(m_folder, {"umount", "-l", "mnt"});
+    }
+    // Empty when the image is mounted; otherwise why not.
+    const std::string& WhyNot() const { return m_why; }
+    const std::string& Path() const { return m_mountPoint; }
+    std::string File(const std::string& name) const { return m_mountPoint + "/" + name; }
+
+private:
+    std::string m_folder;
+    std::string m_mountPoint;
+    std::string m_why;
+    bool m_mounted = false;
+};
+
+// Failures injected for the length of a scope.
+struct AttributeFailure {
+    explicit AttributeFailure(FileAttributeHook hook) { SetFileAttributeHook(std::move(hook)); }
+    ~AttributeFailure() { SetFileAttributeHook({}); }
+};
+
+struct OpenFailure {
+    explicit OpenFailure(FileOpenHook hook) { SetFileOpenHook(std::move(hook)); }
+    ~OpenFailure() { SetFileOpenHook({}); }
+};
 
 TEST(SaveSafety, BytesPastedFromASecondTabOfTheFileAreNotWrittenInPlace)
 {
@@ -989,6 +1052,203 @@ TEST(SaveSafety, AWholeFileSaveThatCannotKeepWhatUndoNeedsReplacesNothing)
     EXPECT_TRUE(Shown(*tab.doc) == edited);
     ASSERT_TRUE(tab.doc->Undo());
     EXPECT_TRUE(Shown(*tab.doc) == original);
+}
+
+TEST(SaveSafety, WholeFileSavesGoThroughOnAFileSystemWithoutModesOrOwners)
+{
+    TempFolder folder;
+    FuseFat fat(folder.Path());
+    if (!fat.WhyNot().empty())
+        GTEST_SKIP() << "no FUSE FAT mount: " << fat.WhyNot();
+    ScriptedPrompts prompts;
+    const std::vector<uint8_t> bytes = ScrambledBytes(5000);
+    MemoryDoc f(bytes);
+    std::string existing = fat.File("old.bin");
+    WriteWholeFile(existing, ScrambledBytes(3000, 9));
+    EXPECT_EQ(f.doc->WriteRange(existing, 0, 5000), SaveResult::Saved);
+    EXPECT_EQ(ReadWholeFile(existing), bytes);
+    std::string made = fat.File("new.bin");
+    EXPECT_EQ(f.doc->WriteRange(made, 1000, 2000), SaveResult::Saved);
+    EXPECT_EQ(ReadWholeFile(made),
+              std::vector<uint8_t>(bytes.begin() + 1000, bytes.begin() + 3000));
+
+    // The whole rewrite of a small file that a tab has open there.
+    Tab tab(existing);
+    uint8_t b = 0x77;
+    ASSERT_TRUE(tab.doc->ReplaceAt(0, 0, &b, 1));
+    std::vector<uint8_t> edited = Shown(*tab.doc);
+    EXPECT_EQ(tab.doc->Save(), SaveResult::Saved);
+    EXPECT_EQ(ReadWholeFile(existing), edited);
+    EXPECT_EQ(Shown(*tab.doc), edited);
+    EXPECT_FALSE(tab.doc->IsModified());
+    // FUSE keeps a replaced file that was open under a hidden name of its own until the close
+    // reaches it, which it may not have yet.
+    std::vector<std::string> entries = FolderEntries(fat.Path());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [](const std::string& e) { return e.rfind(".fuse_hidden", 0) == 0; }),
+        entries.end());
+    EXPECT_EQ(entries, std::vector<std::string>({"new.bin", "old.bin"}));
+    EXPECT_TRUE(prompts.Texts("message").empty());
+}
+
+// Where the file system cannot hold a mode or an owner the save goes on without it, and says
+// so on the console; any other failure to copy them fails the save and leaves the file alone.
+// On the FAT mount the temporary file has a name, which must go as well.
+TEST(SaveSafety, AModeOrOwnerTheFileSystemCannotHoldIsLeftOutOtherFailuresAreNot)
+{
+    struct Case {
+        FileAttribute attribute;
+        int error;
+        bool saves;
+    } cases[] = {
+        {FileAttribute::Mode, ENOSYS, true},      {FileAttribute::Mode, EPERM, true},
+        {FileAttribute::Mode, EOPNOTSUPP, true},  {FileAttribute::Mode, ENOTSUP, true},
+        {FileAttribute::Owner, ENOSYS, true},     {FileAttribute::Owner, EPERM, true},
+        {FileAttribute::Owner, EOPNOTSUPP, true}, {FileAttribute::Mode, EIO, false},
+        {FileAttribute::Mode, EACCES, false},     {FileAttribute::Owner, EIO, false},
+    };
+    // Only root gives a file an owner.
+    const bool root = geteuid() == 0;
+    TempFolder top;
+    FuseFat fat(top.Path());
+    const std::string plain = top.File("plain");
+    ASSERT_EQ(mkdir(plain.c_str(), 0700), 0);
+    std::vector<std::string> folders = {plain};
+    if (fat.WhyNot().empty())
+        folders.push_back(fat.Path());
+    const std::vector<uint8_t> old = ScrambledBytes(100, 3), bytes = ScrambledBytes(200);
+    MemoryDoc f(bytes);
+    for (const std::string& folder : folders) {
+        for (const Case& c : cases) {
+            if (c.attribute == FileAttribute::Owner && !root)
+                continue;
+            const char* what = c.attribute == FileAttribute::Mode ? "modes" : "owners";
+            SCOPED_TRACE(folder + ": " + what + ", " + std::strerror(c.error));
+            ScriptedPrompts prompts;
+            std::string path = folder + "/t.bin";
+            WriteWholeFile(path, old);
+            AttributeFailure failure(
+                [&c](FileAttribute attribute) { return attribute == c.attribute ? c.error : 0; });
+            testing::internal::CaptureStdout();
+            SaveResult result = f.doc->WriteRange(path, 0, bytes.size());
+            std::string console = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(FolderEntries(folder), std::vector<std::string>({"t.bin"}));
+            if (c.saves) {
+                EXPECT_EQ(result, SaveResult::Saved);
+                EXPECT_EQ(ReadWholeFile(path), bytes);
+                EXPECT_TRUE(prompts.Texts("message").empty());
+                EXPECT_NE(console.find(std::string("its file system keeps no file ") + what),
+                          std::string::npos)
+                    << console;
+            } else {
+                EXPECT_EQ(result, SaveResult::Failed);
+                EXPECT_EQ(ReadWholeFile(path), old);
+                EXPECT_EQ(prompts.Texts("message"),
+                          std::vector<std::string>({"Couldn't open file for output."}));
+            }
+            unlink(path.c_str());
+        }
+    }
+    if (!root)
+        GTEST_SKIP() << "the owner cases need root: only root copies a file's owner";
+}
+
+// A file with a second name that a whole-file save writes (the small-file rewrite, or a write
+// of the whole document onto it): the file itself takes the new bytes, under both names, and
+// what undo steps, copies and the tab over the other name named of its old bytes is kept.
+TEST(SaveSafety, AWholeFileSaveOfALinkedFileKeepsItsOtherNames)
+{
+    for (bool throughSave : {true, false}) {
+        SCOPED_TRACE(throughSave ? "Save" : "WriteRange");
+        ScriptedPrompts prompts;
+        TempFolder folder;
+        std::string path = folder.File("a.bin"), other = folder.File("b.bin");
+        const std::vector<uint8_t> original = ScrambledBytes(5000);
+        WriteWholeFile(path, original);
+        ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        Tab first(path), second(other);
+        ASSERT_TRUE(second.doc->PutByte(10, 0x22));
+        StoredBlob copied(first.doc->SerializeRange(0, 100));
+        ASSERT_TRUE(first.doc->PutByte(100, 0x55));
+        uint8_t b = 0x77;
+        ASSERT_TRUE(first.doc->ReplaceAt(0, 0, &b, 1)); // everything moves
+        ASSERT_FALSE(first.doc->CanSaveInPlace());
+        const std::vector<uint8_t> edited = Shown(*first.doc);
+
+        SaveResult result =
+            throughSave ? first.doc->Save() : first.doc->WriteRange(path, 0, first.doc->GetSize());
+        EXPECT_EQ(result, SaveResult::Saved);
+        EXPECT_EQ(ReadWholeFile(path), edited);
+        EXPECT_EQ(ReadWholeFile(other), edited);
+        struct stat one, two;
+        ASSERT_EQ(stat(path.c_str(), &one), 0);
+        ASSERT_EQ(stat(other.c_str(), &two), 0);
+        EXPECT_EQ(one.st_ino, before.st_ino);
+        EXPECT_EQ(two.st_ino, before.st_ino);
+        EXPECT_EQ(one.st_nlink, 2u);
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>({"a.bin", "b.bin"}));
+        EXPECT_TRUE(prompts.Texts("message").empty());
+
+        // The saving tab reads the file again, as one piece.
+        EXPECT_FALSE(first.doc->IsModified());
+        EXPECT_EQ(first.doc->GetHead()->m_pNext->m_pNext, first.doc->GetTail());
+        EXPECT_EQ(Shown(*first.doc), edited);
+        EXPECT_TRUE(first.doc->CanSaveInPlace());
+        ASSERT_TRUE(first.doc->Undo());
+        ASSERT_TRUE(first.doc->Undo());
+        EXPECT_EQ(Shown(*first.doc), original);
+        // The other tab is a view of the file as far as it reaches, but for its own edit, whose
+        // undo restores the byte it replaced; the copy still pastes the old bytes.
+        std::vector<uint8_t> secondShows(edited.begin(), edited.begin() + 5000);
+        secondShows[10] = 0x22;
+        EXPECT_EQ(Shown(*second.doc), secondShows);
+        EXPECT_EQ(CheckSegmentList(*second.doc), "");
+        ASSERT_TRUE(second.doc->Undo());
+        EXPECT_EQ(second.doc->GetAt(10), original[10]);
+        ASSERT_TRUE(second.doc->ReplaceSegments(0, 100, copied.GetBytes(), false));
+        std::vector<uint8_t> pasted(100);
+        ASSERT_TRUE(second.doc->Read(0, 100, pasted.data()));
+        EXPECT_EQ(pasted, std::vector<uint8_t>(original.begin(), original.begin() + 100));
+    }
+}
+
+TEST(SaveSafety, AFailedCopyIntoALinkedFileKeepsTheNewContentInANamedFile)
+{
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    std::string path = folder.File("a.bin"), other = folder.File("b.bin");
+    WriteWholeFile(path, ScrambledBytes(5000));
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    Tab tab(path);
+    uint8_t b = 0x77;
+    ASSERT_TRUE(tab.doc->ReplaceAt(0, 0, &b, 1));
+    const std::vector<uint8_t> edited = Shown(*tab.doc);
+    {
+        FileIdentity target = IdentifyPath(path);
+        OpenFailure failure([&target](const wxString& name, bool readWrite) {
+            return readWrite && IdentifyPath(name).SameFile(target) ? EIO : 0;
+        });
+        EXPECT_EQ(tab.doc->Save(), SaveResult::Failed);
+    }
+    std::vector<std::string> entries = FolderEntries(folder.Path());
+    ASSERT_EQ(entries.size(), 3u);
+    std::string kept = entries[0]; // a hidden name sorts first
+    EXPECT_EQ(kept.rfind(".a.bin.", 0), 0u) << kept;
+    EXPECT_EQ(ReadWholeFile(folder.File(kept)), edited);
+    char* real = realpath(folder.Path().c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    std::string keptPath = std::string(real) + "/" + kept;
+    std::free(real);
+    EXPECT_EQ(
+        prompts.Texts("message"),
+        std::vector<std::string>({"Couldn't copy the new content into \"" + path +
+                                  "\", so it may be damaged.\n" + SystemErrorText(EIO) +
+                                  "\nThe whole new content is kept in \"" + keptPath + "\"."}));
+    EXPECT_EQ(Shown(*tab.doc), edited);
+    EXPECT_TRUE(tab.doc->IsModified());
 }
 
 } // namespace
