@@ -4,6 +4,8 @@
 // of items separated by zero bytes, which a rebuilt line and the shown words must give back.
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/spawn.h"
 #include "support.h"
 #include "models/cmdline.h"
@@ -28,6 +30,10 @@ wxArrayString ItemsOf(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Relative folders of a search path are looked up from the current one: an empty folder
+    // of our own, so what the run finds never depends on where it was started.
+    static const bool inOwnFolder = chdir(FuzzFolder().c_str()) == 0;
+    FUZZ_CHECK(inOwnFolder);
     const wxString line = FuzzText(data, size);
 
     const CommandLineRequest request = InterpretCommandLine(line);

@@ -25,6 +25,9 @@ std::string FileNameBytes(const wxString& text)
 
 bool IsRunnable(const wxString& path)
 {
+    // No file's name holds a zero byte; the bytes before one name something else.
+    if (path.Find(wxUniChar(0)) != wxNOT_FOUND)
+        return false;
     const std::string name = FileNameBytes(path);
     struct stat status;
     return !name.empty() && stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&

@@ -60,6 +60,20 @@ TEST(FindCommand, TakesNamesWithASlashAsGivenAndSearchesThePathThenTheDirectory)
             << c.name << " in " << c.directory;
 }
 
+// A zero byte ends no name: what comes before it is another file, which is never taken.
+TEST(FindCommand, ANameOrFolderHoldingAZeroByteMatchesNothing)
+{
+    TempFolder folder;
+    MakeFile(folder.File("bin/tool"), 0755);
+    const wxString zero(wxUniChar(0));
+    const wxString tool = folder.File("bin/tool");
+    EXPECT_EQ(FindCommand(tool + zero + "x", "", ""), "");
+    EXPECT_EQ(FindCommand("tool" + zero, folder.File("bin"), ""), "");
+    EXPECT_EQ(FindCommand("missing", tool + zero, ""), "");
+    EXPECT_EQ(FindCommand("tool", "", folder.File("bin") + zero), "");
+    EXPECT_EQ(FindCommand("tool", folder.File("bin"), ""), tool);
+}
+
 TEST(FindCommand, AnEmptyDirectoryIsTheCurrentFolder)
 {
     TempFolder folder;
