@@ -409,10 +409,36 @@ void HexDoc::RebuildOverMemory(const uint8_t* bytes, uint32_t size)
     memory->Release();
 }
 
+namespace {
+
+// The bytes of `ranges`, or false when one of them is no range of a document of `size` bytes.
+bool TotalOfRanges(const std::vector<ByteRange>& ranges, uint64_t size, uint64_t& total)
+{
+    total = 0;
+    for (const ByteRange& r : ranges) {
+        if (r.start > r.end || r.end > size)
+            return false;
+        total += r.end - r.start;
+    }
+    return true;
+}
+
+} // namespace
+
 SaveResult HexDoc::WriteRange(const wxString& path, uint64_t offset, uint64_t length)
 {
     if (!IsSumWithin(offset, length, m_nSize))
         return SaveResult::Failed;
+    return WriteRanges(path, {{offset, offset + length}});
+}
+
+SaveResult HexDoc::WriteRanges(const wxString& path, const std::vector<ByteRange>& ranges)
+{
+    uint64_t length = 0;
+    if (!TotalOfRanges(ranges, m_nSize, length))
+        return SaveResult::Failed;
+    const bool wholeDocument =
+        ranges.size() == 1 && ranges[0].start == 0 && ranges[0].end == m_nSize;
     wxString message = "Saving " + FormatDecimalGrouped(length) + " bytes to \n" + path;
     FileIdentity target = IdentifyPath(path);
     std::vector<DataSource*> readers = SourcesReading(target);
@@ -434,7 +460,7 @@ SaveResult HexDoc::WriteRange(const wxString& path, uint64_t offset, uint64_t le
             ShowMessage("Couldn't open file for output.");
             return SaveResult::Failed;
         }
-        SaveResult result = WriteRangeToHandle(fd, offset, length, message);
+        SaveResult result = WriteRangesToHandle(fd, ranges, message);
         CloseFile(fd);
         return result;
     }
@@ -449,18 +475,17 @@ SaveResult HexDoc::WriteRange(const wxString& path, uint64_t offset, uint64_t le
         ShowMessage("Couldn't open file for output.");
         return SaveResult::Failed;
     }
-    SaveResult result = WriteRangeToHandle(fd, offset, length, message);
+    SaveResult result = WriteRangesToHandle(fd, ranges, message);
     if (result != SaveResult::Saved)
         return result; // the temporary file goes, the old file stays as it was
     // A rename would leave the file's other names with the old content.
     if (target.kind == FileKind::Regular && target.links > 1)
-        return CopyIntoLinkedFile(replacement, path, offset, length, readers);
+        return CopyIntoLinkedFile(replacement, path, length, wholeDocument, readers);
     // The document takes the new file as its source, and what undo steps and copies name of
     // the old one stays readable: through a descriptor kept open on it, or, where that
     // cannot be had, copied out. Without either the old file is not replaced.
     auto* ownFile = dynamic_cast<FileDataSource*>(m_pSource);
-    const bool adoptsNewFile = ownFile && offset == 0 && length == m_nSize &&
-                               m_nStartInSource == 0 &&
+    const bool adoptsNewFile = ownFile && wholeDocument && m_nStartInSource == 0 &&
                                std::find(readers.begin(), readers.end(), m_pSource) != readers.end();
     FileDataSource* oldFile = nullptr;
     if (adoptsNewFile && !KeepSupersededFile(*ownFile, oldFile))
@@ -529,7 +554,7 @@ bool HexDoc::KeepSupersededFile(FileDataSource& file, FileDataSource*& kept)
 }
 
 SaveResult HexDoc::CopyIntoLinkedFile(ReplacementFile& replacement, const wxString& path,
-                                      uint64_t offset, uint64_t length,
+                                      uint64_t length, bool wholeDocument,
                                       const std::vector<DataSource*>& readers)
 {
     // The file itself takes the new content, so whatever names its old bytes keeps a copy of
@@ -547,7 +572,7 @@ SaveResult HexDoc::CopyIntoLinkedFile(ReplacementFile& replacement, const wxStri
             return SaveResult::Failed;
     }
     // The saving document reads the file again when it saved itself whole onto its own file.
-    bool ownFile = offset == 0 && length == m_nSize && m_nStartInSource == 0 &&
+    bool ownFile = wholeDocument && m_nStartInSource == 0 &&
                    std::find(readers.begin(), readers.end(), m_pSource) != readers.end();
     int error = 0;
     bool copied = replacement.CopyIntoTarget(error);
@@ -581,6 +606,15 @@ SaveResult HexDoc::WriteRangeToHandle(int fd, uint64_t offset, uint64_t length,
 {
     if (!IsSumWithin(offset, length, m_nSize))
         return SaveResult::Failed;
+    return WriteRangesToHandle(fd, {{offset, offset + length}}, message);
+}
+
+SaveResult HexDoc::WriteRangesToHandle(int fd, const std::vector<ByteRange>& ranges,
+                                       const wxString& message)
+{
+    uint64_t length = 0;
+    if (!TotalOfRanges(ranges, m_nSize, length))
+        return SaveResult::Failed;
     FileIdentity target = IdentifyFile(fd);
     if (!SourcesReading(target).empty()) {
         ShowMessage(wxString::Format("The output is %s that an open document reads; it is not "
@@ -594,24 +628,28 @@ SaveResult HexDoc::WriteRangeToHandle(int fd, uint64_t offset, uint64_t length,
     // stays sparse.
     SequentialWriter output(fd, true);
     bool cancelled = false;
-    for (uint64_t pos = 0; pos < length;) {
-        uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(length - pos, kOutputPiece));
-        if (!Read(offset + pos, piece, buffer.data())) {
-            std::printf("WriteRangeToHandle(): read at 0x%" PRIX64 " failed.\n", offset + pos);
-            ShowMessage(wxString::Format("Couldn't read the document at 0x%" PRIX64 ".",
-                                         offset + pos));
-            return SaveResult::Failed;
-        }
-        if (!output.Write(buffer.data(), piece)) {
-            const int error = errno;
-            std::printf("WriteRangeToHandle(): write failed, code %d.\n", error);
-            ShowOutputFailure(error);
-            return SaveResult::Failed;
-        }
-        pos += piece;
-        if (!progress->UpdateProgress(pos, true) && AskAbort()) {
-            cancelled = true; // what was written so far stays
-            break;
+    uint64_t written = 0;
+    for (size_t i = 0; i < ranges.size() && !cancelled; ++i) {
+        for (uint64_t at = ranges[i].start; at < ranges[i].end;) {
+            uint32_t piece =
+                static_cast<uint32_t>(std::min<uint64_t>(ranges[i].end - at, kOutputPiece));
+            if (!Read(at, piece, buffer.data())) {
+                std::printf("WriteRangeToHandle(): read at 0x%" PRIX64 " failed.\n", at);
+                ShowMessage(wxString::Format("Couldn't read the document at 0x%" PRIX64 ".", at));
+                return SaveResult::Failed;
+            }
+            if (!output.Write(buffer.data(), piece)) {
+                const int error = errno;
+                std::printf("WriteRangeToHandle(): write failed, code %d.\n", error);
+                ShowOutputFailure(error);
+                return SaveResult::Failed;
+            }
+            at += piece;
+            written += piece;
+            if (!progress->UpdateProgress(written, true) && AskAbort()) {
+                cancelled = true; // what was written so far stays
+                break;
+            }
         }
     }
     if (!output.Finish()) {

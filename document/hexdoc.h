@@ -126,8 +126,12 @@ public:
     // file with other names takes the complete new content into itself, once the old bytes
     // that others name are kept.
     SaveResult WriteRange(const wxString& path, uint64_t offset, uint64_t length);
+    // The same for the ranges one after the other, as one file.
+    SaveResult WriteRanges(const wxString& path, const std::vector<ByteRange>& ranges);
     // Writes the range to an open descriptor under a progress display.
     SaveResult WriteRangeToHandle(int fd, uint64_t offset, uint64_t length, const wxString& message);
+    SaveResult WriteRangesToHandle(int fd, const std::vector<ByteRange>& ranges,
+                                   const wxString& message);
     // The zlib Adler-32 of the range, folded from 0.
     bool ComputeAdler32(uint64_t offset, uint64_t length, uint32_t& checksum);
 
@@ -244,7 +248,7 @@ private:
     // The last step of WriteRange onto a file with other names: the new content, complete in
     // the temporary file, is copied into the file itself, which keeps its inode and names.
     SaveResult CopyIntoLinkedFile(ReplacementFile& replacement, const wxString& path,
-                                  uint64_t offset, uint64_t length,
+                                  uint64_t length, bool wholeDocument,
                                   const std::vector<DataSource*>& readers);
     // After the source took the document's bytes: one segment over it again.
     void RebuildOverSource();

@@ -19,7 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (uint64_t cursor = 0; cursor < size + 64; cursor += 32) {
             FatSavePlan plan;
             if (PlanFatSave(volume, cursor, plan) == FatSaveStatus::Ready) {
-                FUZZ_CHECK(plan.length > 0 && plan.offset + plan.length <= size);
+                uint64_t total = 0;
+                for (const ByteRange& r : plan.ranges) {
+                    FUZZ_CHECK(r.start < r.end && r.end <= size);
+                    total += r.end - r.start;
+                }
+                FUZZ_CHECK(plan.length > 0 && total == plan.length &&
+                           plan.offset == plan.ranges.front().start);
                 FUZZ_CHECK(plan.name != "." && plan.name != ".." && !plan.name.Contains("/"));
             }
         }

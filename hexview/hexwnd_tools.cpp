@@ -201,10 +201,17 @@ void HexWnd::OnFatAutoSave(wxCommandEvent&)
     wxString path;
     if (!Prompts().AskSaveFileName("Save File", wxFileName(folder, plan.name).GetFullPath(), path))
         return;
-    if (m_fatVolume.GetDocument()->WriteRange(path, plan.offset, plan.length) != SaveResult::Saved)
+    if (m_fatVolume.GetDocument()->WriteRanges(path, plan.ranges) != SaveResult::Saved)
         return;
     SetFileTimesFromEntry(path, plan.entry);
-    ShowMessage(wxString::Format("%" PRIu64 " bytes saved.", plan.length));
+    wxString text = wxString::Format("%" PRIu64 " bytes saved.", plan.length);
+    if (plan.missing)
+        text += wxString::Format("\nThe file is %" PRIu64 " bytes long, but its cluster chain %s "
+                                 "after %" PRIu64 " bytes: %" PRIu64 " bytes are missing.",
+                                 uint64_t(plan.entry.size),
+                                 plan.chainLoops ? "runs into itself" : "ends", plan.length,
+                                 plan.missing);
+    ShowMessage(text);
 }
 
 void HexWnd::OnCopySector(wxCommandEvent&)

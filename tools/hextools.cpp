@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
@@ -384,8 +385,52 @@ bool ReadPaletteColours(HexDoc& doc, uint64_t start, uint64_t end, std::vector<u
     return true;
 }
 
+namespace {
+
+// The data of the file of `plan.entry`, cluster after cluster along its chain.
+FatSaveStatus FollowChain(const FatVolume& volume, FatSavePlan& plan)
+{
+    const FatLayout& layout = volume.GetLayout();
+    const uint64_t docSize = volume.GetDocument()->GetSize();
+    const uint64_t wanted = plan.entry.size ? plan.entry.size : UINT64_MAX;
+    std::vector<bool> visited;
+    try {
+        visited.assign(layout.clusterCount, false);
+    } catch (const std::bad_alloc&) {
+        return FatSaveStatus::CantTell;
+    }
+    uint64_t cluster = plan.entry.firstCluster;
+    while (plan.length < wanted && volume.IsValidCluster(cluster)) {
+        if (visited[cluster]) {
+            plan.chainLoops = true;
+            break;
+        }
+        visited[cluster] = true;
+        const uint64_t at = volume.GetRegionOffset(kFatRegionData, cluster);
+        if (at >= docSize)
+            break;
+        const uint64_t take =
+            std::min({uint64_t(layout.clusterBytes), wanted - plan.length, docSize - at});
+        if (!plan.ranges.empty() && plan.ranges.back().end == at)
+            plan.ranges.back().end += take;
+        else
+            plan.ranges.push_back({at, at + take});
+        plan.length += take;
+        // The top four bits of a FAT32 entry are not part of the cluster number.
+        cluster = volume.ReadFatEntry(cluster) & (layout.type == 32 ? 0x0FFFFFFFu : 0xFFFFu);
+    }
+    if (plan.ranges.empty())
+        return FatSaveStatus::Nothing;
+    plan.offset = plan.ranges.front().start;
+    plan.missing = plan.entry.size > plan.length ? plan.entry.size - plan.length : 0;
+    return FatSaveStatus::Ready;
+}
+
+} // namespace
+
 FatSaveStatus PlanFatSave(FatVolume& volume, uint64_t cursor, FatSavePlan& plan)
 {
+    plan = FatSavePlan();
     if (!volume.IsValid())
         return FatSaveStatus::Nothing;
     HexDoc& doc = *volume.GetDocument();
@@ -400,6 +445,9 @@ FatSaveStatus PlanFatSave(FatVolume& volume, uint64_t cursor, FatSavePlan& plan)
     const uint64_t start = volume.GetRegionOffset(kFatRegionData, plan.entry.firstCluster);
     if (start >= doc.GetSize())
         return FatSaveStatus::Nothing;
+    plan.name = SafeFileName(plan.entry.GetName());
+    if (volume.ReadFatEntry(plan.entry.firstCluster) != 0)
+        return FollowChain(volume, plan);
 
     // The next entry with data of its own, within 99 entries.
     uint64_t next = 0;
@@ -423,7 +471,7 @@ FatSaveStatus PlanFatSave(FatVolume& volume, uint64_t cursor, FatSavePlan& plan)
         return FatSaveStatus::CantTell;
     plan.offset = start;
     plan.length = std::min(length, doc.GetSize() - start);
-    plan.name = SafeFileName(plan.entry.GetName());
+    plan.ranges = {{plan.offset, plan.offset + plan.length}};
     return FatSaveStatus::Ready;
 }
 

@@ -11,6 +11,7 @@
 
 #include <wx/string.h>
 
+#include "document/selection.h"
 #include "formats/fatvolume.h"
 
 class HexDoc;
@@ -73,13 +74,22 @@ bool ReadPaletteColours(HexDoc& doc, uint64_t start, uint64_t end, std::vector<u
 enum class FatSaveStatus { Nothing, CantTell, Ready };
 struct FatSavePlan {
     FatDirEntry entry;
+    // The file's data: document ranges in the file's order, `offset` the first one's start and
+    // `length` their total.
+    std::vector<ByteRange> ranges;
     uint64_t offset = 0;
     uint64_t length = 0;
+    // The bytes of the entry's size that its cluster chain does not reach, as it ends early
+    // or runs into itself (`chainLoops`).
+    uint64_t missing = 0;
+    bool chainLoops = false;
     wxString name; // safe to offer as a file name
 };
-// The file whose directory entry is at `cursor`: its data taken as contiguous from its first
-// cluster up to the next file's first cluster, capped at the entry's size when that is not 0
-// and at the document's end.
+// The file whose directory entry is at `cursor`. While its first cluster is in use, its data
+// follows the cluster chain, up to the entry's size (to the chain's end for a size of 0) and
+// the document's end. A free first cluster (a deleted file, whose chain is gone) has its data
+// taken as contiguous from there up to the next file's first cluster, capped at the entry's
+// size when that is not 0 and at the document's end.
 FatSaveStatus PlanFatSave(FatVolume& volume, uint64_t cursor, FatSavePlan& plan);
 // A name from a disk offered as a file name: "/", NUL and control characters become "_",
 // and it is never empty, "." or "..".

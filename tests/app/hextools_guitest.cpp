@@ -259,6 +259,49 @@ TEST_F(HexToolsTest, AutoSaveWritesADeletedFileWithItsTime)
     EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"700 bytes saved."});
 }
 
+// /D lies in two runs, around /C: its cluster chain gives its bytes, not the clusters between.
+TEST_F(HexToolsTest, AutoSaveFollowsTheClusterChainOfAFragmentedFile)
+{
+    StartOverImage();
+    HexDoc* doc = View()->GetDocument();
+    const uint64_t root = Volume().GetLayout().rootStart;
+    uint64_t entry = root;
+    while (doc->GetAt(entry) != 'D' || doc->GetAt(entry + 1) != ' ')
+        ASSERT_LT(entry += 32, root + 32 * 16);
+    View()->MoveCursor(entry, false, 0, 0, 0);
+    const std::string out = folder.File("d.bin");
+    prompts.saveFileNames = {out};
+    SendCommand(IDM_FAT_AUTO_SAVE);
+    std::ifstream in(out, std::ios::binary);
+    std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, std::vector<uint8_t>(1536, 'd'));
+    EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"1536 bytes saved."});
+
+    // A chain cut short under the file saves what it holds and says what is missing.
+    const FatLayout layout = Volume().GetLayout();
+    const std::string image = View()->GetSource()->GetFileName().utf8_string();
+    {
+        std::fstream patch(image, std::ios::in | std::ios::out | std::ios::binary);
+        for (uint32_t fat = 0; fat < layout.fatCount; ++fat) {
+            patch.seekp(std::streamoff(layout.fatStart + fat * layout.fatBytes + 3 * 2));
+            patch.write("\xFF\xFF", 2);
+        }
+        ASSERT_TRUE(patch.good());
+    }
+    m_frame->OpenPath(image, true);
+    ASSERT_TRUE(Volume().IsValid());
+    View()->MoveCursor(entry, false, 0, 0, 0);
+    prompts.saveFileNames = {out};
+    SendCommand(IDM_FAT_AUTO_SAVE);
+    std::ifstream again(out, std::ios::binary);
+    saved.assign(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, std::vector<uint8_t>(512, 'd'));
+    ASSERT_EQ(prompts.Texts("message").size(), 2u);
+    EXPECT_EQ(prompts.Texts("message")[1],
+              "512 bytes saved.\nThe file is 1536 bytes long, but its cluster chain ends after "
+              "512 bytes: 1024 bytes are missing.");
+}
+
 TEST_F(HexToolsTest, CopySectorAndDifferenceStatus)
 {
     StartOverImage();

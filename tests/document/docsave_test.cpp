@@ -519,6 +519,22 @@ TEST(HexDocSave, ACancelledWriteLeavesTheOutputAsLongAsWhatItWrote)
     EXPECT_LE(AllocatedBytes(path), uint64_t(16 << 10));
 }
 
+TEST(HexDocSave, RangesAreWrittenOneAfterTheOtherAsOneFile)
+{
+    const std::vector<uint8_t> bytes = ScrambledBytes(100);
+    MemoryDoc f(bytes);
+    TempFolder folder;
+    const std::string path = folder.File("pieces.bin");
+    EXPECT_EQ(f.doc->WriteRanges(path, {{60, 70}, {10, 20}, {95, 100}}), SaveResult::Saved);
+    std::vector<uint8_t> expected(bytes.begin() + 60, bytes.begin() + 70);
+    expected.insert(expected.end(), bytes.begin() + 10, bytes.begin() + 20);
+    expected.insert(expected.end(), bytes.begin() + 95, bytes.end());
+    EXPECT_EQ(ReadWholeFile(path), expected);
+    EXPECT_EQ(f.doc->WriteRanges(folder.File("past.bin"), {{10, 20}, {95, 101}}),
+              SaveResult::Failed);
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>({"pieces.bin"}));
+}
+
 TEST(HexDocChecksum, Adler32FoldedFromZero)
 {
     MemoryFixture f({'a', 'b', 'c'});

@@ -293,6 +293,56 @@ TEST(FatSave, Range)
     }
 }
 
+// A file in use is read along its cluster chain, however its clusters lie, up to its size; a
+// chain that ends early or runs into itself gives what it holds and says what is missing.
+TEST(FatSave, AFileInUseFollowsItsClusterChain)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> chain;
+        bool loopBack; // the last cluster leads back to the first
+        uint32_t size;
+        std::vector<std::pair<uint32_t, uint32_t>> clusterRuns; // first cluster, bytes
+        uint64_t missing;
+    } cases[] = {
+        {"two runs", {3, 4, 8, 9}, false, 1900, {{3, 1024}, {8, 876}}, 0},
+        {"backward run", {9, 3}, false, 700, {{9, 512}, {3, 188}}, 0},
+        {"chain ends early", {3, 4}, false, 3000, {{3, 1024}}, 1976},
+        {"chain loops", {5, 6}, true, 5000, {{5, 1024}}, 3976},
+        {"no size: to the chain's end", {3, 5}, false, 0, {{3, 512}, {5, 512}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FatImage image;
+        image.Chain(c.chain);
+        if (c.loopBack)
+            image.SetEntry(c.chain.back(), c.chain.front());
+        image.PutEntry(image.RootStart(), ShortEntry("A       TXT", 0x20, c.chain[0], c.size));
+        image.PutEntry(image.RootStart() + 32, ShortEntry("B       TXT", 0x20, 7, 10));
+        MemoryDoc m(image.bytes);
+        FatVolume volume;
+        ASSERT_TRUE(volume.Attach(m.doc));
+        FatSavePlan plan;
+        ASSERT_EQ(PlanFatSave(volume, image.RootStart(), plan), FatSaveStatus::Ready);
+        std::vector<ByteRange> expected;
+        uint64_t total = 0;
+        for (const auto& run : c.clusterRuns) {
+            expected.push_back({image.ClusterOffset(run.first),
+                                image.ClusterOffset(run.first) + run.second});
+            total += run.second;
+        }
+        ASSERT_EQ(plan.ranges.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(plan.ranges[i].start, expected[i].start) << i;
+            EXPECT_EQ(plan.ranges[i].end, expected[i].end) << i;
+        }
+        EXPECT_EQ(plan.offset, expected[0].start);
+        EXPECT_EQ(plan.length, total);
+        EXPECT_EQ(plan.missing, c.missing);
+        EXPECT_EQ(plan.chainLoops, c.loopBack);
+    }
+}
+
 TEST(FatSave, SafeFileName)
 {
     const char* cases[][2] = {
