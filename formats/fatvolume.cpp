@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <endian.h>
+#include <zlib.h>
 #include <wx/tokenzr.h>
 #include <wx/wxcrt.h>
 
@@ -307,6 +308,7 @@ bool FatVolume::Attach(HexDoc* doc)
 {
     CloseMap();
     m_bMapFailed = false;
+    m_mapBasis = MapBasis();
     ++m_nStateCount;
     m_pDoc = doc;
     m_layout = FatLayout();
@@ -473,24 +475,77 @@ int64_t FatVolume::GetPrevCluster(uint64_t cluster, bool followChain)
     return le32toh(static_cast<const uint32_t*>(m_map.Data())[cluster]);
 }
 
+bool FatVolume::FatChecksum(uint32_t& sum) const
+{
+    uLong adler = adler32(0, nullptr, 0);
+    // Only what the document holds of it: the entries past its end read as free anyway.
+    const uint64_t docSize = m_pDoc->GetSize();
+    const uint64_t available = m_layout.fatStart < docSize ? docSize - m_layout.fatStart : 0;
+    const uint64_t end = m_layout.fatStart + std::min(m_layout.fatBytes, available);
+    for (uint64_t at = m_layout.fatStart; at < end;) {
+        const uint32_t piece = uint32_t(std::min<uint64_t>(end - at, HexDoc::kMaxLoad));
+        const uint8_t* p = m_pDoc->Load(at, piece);
+        if (!p)
+            return false;
+        adler = adler32(adler, p, piece);
+        at += piece;
+    }
+    sum = uint32_t(adler);
+    return true;
+}
+
+bool FatVolume::MapIsCurrent()
+{
+    const uint32_t now = m_pDoc->GetChangeCount();
+    uint32_t sum = 0;
+    if (!m_mapBasis.known) {
+        m_mapBasis = {FatChecksum(sum), now, sum};
+        return m_mapBasis.known;
+    }
+    if (now == m_mapBasis.changeCount)
+        return true;
+    if (!FatChecksum(sum) || sum != m_mapBasis.fatSum)
+        return false;
+    m_mapBasis.changeCount = now; // edits elsewhere, or undone
+    return true;
+}
+
 bool FatVolume::OpenMap()
 {
-    if (m_map.IsOpen())
-        return true;
     if (m_bMapFailed)
         return false;
-    ++m_nStateCount;
-    int error = 0;
-    switch (m_map.OpenForReading(kMapName, uint64_t(m_layout.clusterCount) * 4, error)) {
-    case MappedFile::Failure::None: return true;
+    if (!m_map.IsOpen()) {
+        ++m_nStateCount;
+        int error = 0;
+        const MappedFile::Failure failure =
+            m_map.OpenForReading(kMapName, uint64_t(m_layout.clusterCount) * 4, error);
+        if (failure != MappedFile::Failure::None) {
+            ReportMapFailure(failure, error);
+            m_bMapFailed = true;
+            return false;
+        }
+    }
+    if (MapIsCurrent())
+        return true;
+    // Chains told from a map of another FAT would be wrong without a word.
+    CloseMap();
+    m_bMapFailed = true;
+    std::printf("backward.fat is out of date: the FAT changed since it was built.\n");
+    ShowMessage("The FAT changed since backward.fat was built, so it is out of date and is not "
+                "used.\nBuild it again with F6.");
+    return false;
+}
+
+void FatVolume::ReportMapFailure(MappedFile::Failure failure, int error)
+{
+    switch (failure) {
+    case MappedFile::Failure::None: break;
     case MappedFile::Failure::WrongSize:
         std::printf("backward.fat does not match this volume.\n");
         break;
     case MappedFile::Failure::Map: std::printf("Couldn't map view of file.  Code %d\n", error); break;
     default: std::printf("Couldn't open backward.fat.  Code %d\n", error); break;
     }
-    m_bMapFailed = true;
-    return false;
 }
 
 void FatVolume::CloseMap()
@@ -504,6 +559,9 @@ bool FatVolume::GetChainInfo(uint64_t cluster, FatChainInfo* info)
 {
     if (!IsValid() || !info || !IsValidCluster(cluster))
         return false;
+    // Before the reader holds its block: seeing whether the map is current may read the FAT.
+    if (info->mask & (kChainPrevious | kChainFirst | kChainBefore | kChainTotal))
+        OpenMap();
     FatEntryReader fat(*m_pDoc, m_layout);
     uint32_t entry = fat.Read(cluster);
     if (entry == 0 || entry == 1) {
@@ -774,6 +832,7 @@ void FatVolume::BuildBackwardFat()
         return;
     CloseMap();
     m_bMapFailed = false;
+    m_mapBasis = MapBasis();
     ++m_nStateCount;
     const uint32_t count = m_layout.clusterCount;
     MappedFile map;
@@ -800,7 +859,10 @@ void FatVolume::BuildBackwardFat()
                                              fat.FailedLength(), fat.FailedOffset());
             std::printf("%s\n", text.utf8_str().data());
             ShowMessage(text);
-            break;
+            return;
         }
     }
+    uint32_t sum = 0;
+    if (FatChecksum(sum))
+        m_mapBasis = {true, m_pDoc->GetChangeCount(), sum};
 }

@@ -202,13 +202,26 @@ private:
 
     bool OpenMap();
     void CloseMap();
+    // The first FAT's bytes as they are now, as a checksum; false when they cannot be read.
+    bool FatChecksum(uint32_t& sum) const;
+    // Whether the FAT is still what the reverse map was built from: the same change count of
+    // the document, or failing that the same bytes.
+    bool MapIsCurrent();
+    void ReportMapFailure(MappedFile::Failure failure, int error);
 
     HexDoc* m_pDoc = nullptr;
     FatLayout m_layout;
 
     // The reverse map, read-only.
     MappedFile m_map;
-    // Opening it failed: not tried again before the next attach or build.
+    // Opening it failed, or it was out of date: not tried again before the next attach or
+    // build.
     bool m_bMapFailed = false;
+    // The FAT the map was built from (or, for a map from earlier, the one it was opened over).
+    struct MapBasis {
+        bool known = false;
+        uint32_t changeCount = 0;
+        uint32_t fatSum = 0;
+    } m_mapBasis;
     uint64_t m_nStateCount = 0;
 };

@@ -335,6 +335,42 @@ TEST(FatVolume, LayoutIsReadFromEachDocument)
 
 // ---- Chains ----
 
+// A map built before the FAT changed would tell chains that are no more: once the FAT's
+// bytes differ it is out of date, said once and not used until it is built again. Edits
+// elsewhere, or undone, leave it in use.
+TEST(FatVolume, AReverseMapOfAnEarlierFatIsNotUsed)
+{
+    InTempFolder here;
+    FatImage image;
+    image.Chain({5, 6, 7});
+    Volume v(image.bytes);
+    BuildMap(v.volume);
+    EXPECT_EQ(ChainOf(v.volume, 6).first, 5u);
+
+    HexDoc& doc = *v.memory.doc;
+    const uint8_t data = 0x11;
+    ASSERT_TRUE(doc.ReplaceAt(image.ClusterOffset(9), 1, &data, 1));
+    ScriptedPrompts prompts;
+    EXPECT_EQ(ChainOf(v.volume, 6).first, 5u);
+    const uint8_t free16[2] = {0, 0};
+    ASSERT_TRUE(doc.ReplaceAt(image.FatStart() + 5 * 2, 2, free16, 2)); // cluster 5 is freed
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(ChainOf(v.volume, 6).first, 5u);
+    EXPECT_TRUE(prompts.Texts("message").empty());
+
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_EQ(ChainOf(v.volume, 6).first, 6u);
+    EXPECT_EQ(v.volume.GetPrevCluster(6, true), -1);
+    EXPECT_EQ(ChainOf(v.volume, 7).first, 7u);
+    ASSERT_EQ(prompts.Texts("message").size(), 1u);
+    EXPECT_NE(prompts.Texts("message")[0].find("out of date"), std::string::npos);
+
+    prompts.yesNoAnswers = {true};
+    v.volume.BuildBackwardFat();
+    EXPECT_EQ(ChainOf(v.volume, 7).first, 6u);
+    EXPECT_EQ(prompts.Texts("message").size(), 1u);
+}
+
 TEST(FatVolume, ChainSummaries)
 {
     InTempFolder here;
