@@ -232,6 +232,40 @@ std::string CheckedSettingsText(const wxString& text, const wxString& path)
     return std::string(kept.utf8_str());
 }
 
+// The file's bytes as text, line by line: UTF-8 where a line is valid UTF-8, so that one line
+// of another encoding cannot change how the others read; such a line is read as Latin-1 and
+// noted. A file that begins with a byte-order mark of UTF-16 or UTF-32 is read in that.
+wxString DecodeSettingsBytes(const std::string& bytes, const wxString& path)
+{
+    const bool wide = bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+                      bytes.compare(0, 4, std::string("\0\0\xFE\xFF", 4)) == 0;
+    if (wide)
+        return wxString(bytes.data(), wxConvAuto(), bytes.size());
+    const size_t bom = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    wxString text;
+    size_t number = 0;
+    for (size_t start = bom; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        const char* line = bytes.data() + start;
+        const size_t length = end - start;
+        ++number;
+        if (wxConvUTF8.ToWChar(nullptr, 0, line, length) != wxCONV_FAILED) {
+            text += wxString::FromUTF8(line, length);
+        } else {
+            const wxString latin1(line, wxConvISO8859_1, length);
+            Note(wxString::Format("%s, line %zu is not UTF-8 and was read as Latin-1: %s\n", path,
+                                  number, VisibleText(latin1)));
+            text += latin1;
+        }
+        if (end < bytes.size())
+            text += '\n';
+        start = end + 1;
+    }
+    return text;
+}
+
 // The checked text, and whether `path` itself could be read (or is missing).
 std::pair<std::string, bool> ReadSettingsText(const wxString& path, const wxString& seed)
 {
@@ -249,8 +283,7 @@ std::pair<std::string, bool> ReadSettingsText(const wxString& path, const wxStri
         Note(wxString::Format("Couldn't read the settings file %s: %s.\n", read, problem));
     if (result != ReadResult::Read)
         return {std::string(), readable};
-    return {CheckedSettingsText(wxString(bytes.data(), wxConvAuto(), bytes.size()), read),
-            readable};
+    return {CheckedSettingsText(DecodeSettingsBytes(bytes, read), read), readable};
 }
 
 wxInputStream& Lvalue(wxInputStream&& stream)

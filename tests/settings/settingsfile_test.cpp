@@ -137,6 +137,10 @@ TEST(SettingsFile, SkipsLinesTheToolkitCannotReadAndDropsThemOnWriting)
         {"[g\nx=1\n", "", "line 1 skipped (a group line without \"]\")"},
         {"[g] x\n", "", "line 1 skipped (text after a group line)"},
         {"a=1\r\nb=2\rc=3", "a=1\nb=2\nc=3\n", nullptr},
+        // One line in another encoding reads as Latin-1 alone; the others stay UTF-8.
+        {"a=caf\xC3\xA9\nb=\xFF\nc=\xE2\x82\xAC\n", "a=caf\xC3\xA9\nb=\xC3\xBF\nc=\xE2\x82\xAC\n",
+         "line 2 is not UTF-8 and was read as Latin-1: b=\xC3\xBF"},
+        {"\xEF\xBB\xBF" "a=\xC3\xA9\n", "a=\xC3\xA9\n", nullptr},
     };
     FailOnLog failOnLog;
     for (const Case& c : cases) {
