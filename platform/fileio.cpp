@@ -21,6 +21,7 @@
 namespace {
 
 FileOpenHook g_openHook;
+std::function<int()> g_duplicateHook;
 FileAttributeHook g_attributeHook;
 
 FileKind KindOfMode(mode_t mode)
@@ -150,8 +151,19 @@ void CloseFile(int fd)
         close(fd);
 }
 
+void SetDuplicateHook(std::function<int()> hook)
+{
+    g_duplicateHook = std::move(hook);
+}
+
 int DuplicateDescriptor(int fd)
 {
+    if (g_duplicateHook) {
+        if (int injected = g_duplicateHook()) {
+            errno = injected;
+            return -1;
+        }
+    }
     return fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 

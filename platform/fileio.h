@@ -63,6 +63,9 @@ void SetFileAttributeHook(FileAttributeHook hook);
 void CloseFile(int fd);
 // A second descriptor for the same open file (close-on-exec), or -1 with errno set.
 int DuplicateDescriptor(int fd);
+// Tests make DuplicateDescriptor fail: the hook returns an errno value to inject, or 0 to let
+// it go ahead. Pass an empty function to remove it.
+void SetDuplicateHook(std::function<int()> hook);
 
 // Reads or writes exactly `size` bytes at `offset`; a short transfer is a failure. Both retry
 // on EINTR. On failure they return false with errno set (EIO for an unexpected end of file).

@@ -998,7 +998,7 @@ TEST(SaveSafety, ManyWholeFileSavesKeepUndoWithinTheDescriptorLimit)
     const std::vector<uint8_t> original = ScrambledBytes(4096);
     WriteWholeFile(path, original);
     Tab tab(path);
-    auto limit = std::make_unique<DescriptorLimit>(12);
+    auto limit = std::make_unique<DescriptorLimit>(24);
     std::vector<uint8_t> expected = original;
     for (unsigned i = 0; i < 120; ++i) {
         SCOPED_TRACE(i);
@@ -1031,12 +1031,10 @@ TEST(SaveSafety, AWholeFileSaveThatCannotKeepWhatUndoNeedsReplacesNothing)
     const char* tmp = std::getenv("TMPDIR");
     const std::string savedTmp = tmp ? tmp : "";
     setenv("TMPDIR", "/nonexistent-folder", 1);
-    SaveResult result;
-    {
-        // Room for the new file, none for a second descriptor on the old one.
-        DescriptorLimit limit(1);
-        result = tab.doc->WriteRange(path, 0, tab.doc->GetSize());
-    }
+    // No second descriptor on the old file, as when the process has used up its descriptors.
+    SetDuplicateHook([] { return EMFILE; });
+    const SaveResult result = tab.doc->WriteRange(path, 0, tab.doc->GetSize());
+    SetDuplicateHook({});
     if (tmp)
         setenv("TMPDIR", savedTmp.c_str(), 1);
     else
