@@ -56,11 +56,20 @@ wxString DeviceTypeText(const SysBlockDisk& disk)
     return "Disk";
 }
 
-// The name a user knows the device by; the kernel name when it has none.
+// The device node of a kernel name; sysfs writes "/" in a name as "!".
+std::string DeviceNode(const std::string& kernelName)
+{
+    std::string node = "/dev/" + kernelName;
+    std::replace(node.begin(), node.end(), '!', '/');
+    return node;
+}
+
+// The name a user knows the device by; the kernel name when it has none. A loop device is
+// its node, with the file it stands for beside it.
 std::string DeviceName(const SysBlockDisk& disk)
 {
     if (!disk.backingFile.empty())
-        return disk.backingFile;
+        return DeviceNode(disk.name) + " (" + disk.backingFile + ")";
     if (!disk.mapperName.empty())
         return disk.mapperName;
     if (!disk.model.empty()) {
@@ -72,14 +81,6 @@ std::string DeviceName(const SysBlockDisk& disk)
     if (!disk.cardName.empty())
         return disk.cardName;
     return disk.name;
-}
-
-// The device node of a kernel name; sysfs writes "/" in a name as "!".
-std::string DeviceNode(const std::string& kernelName)
-{
-    std::string node = "/dev/" + kernelName;
-    std::replace(node.begin(), node.end(), '!', '/');
-    return node;
 }
 
 } // namespace

@@ -58,7 +58,7 @@ public:
     // The volume this device itself is (a medium without partitions); -1 for a disk with
     // partitions.
     int32_t m_ownVolumeIndex = -1;
-    wxString m_name;       // model, mapper name or backing file; else the kernel name
+    wxString m_name;       // model, mapper name, or a loop device with its file; else the kernel name
     wxString m_typeText;   // "USB Disk", "Disk", "CD/DVD" or "Floppy"
     wxString m_devicePath; // the device node, as in "/dev/sda"
     int32_t m_deviceNumber = -1; // the device's position in the device list

@@ -136,7 +136,7 @@ TEST_F(DriveEnumeratorTest, ListsDisksPartitionsAndVolumes)
 
     EXPECT_EQ(DescribeAll(drives.GetDevices()),
               (std::vector<std::string>{
-                  "0 Disk | /srv/images/disk image.img | /dev/loop0 | 1048576 | own 0 |",
+                  "0 Disk | /dev/loop0 (/srv/images/disk image.img) | /dev/loop0 | 1048576 | own 0 |",
                   "1 Disk | TestDisk 1 | /dev/sda | 1073741824 | own -1 |"
                   " [1 1048576 524288000] [2 525336576 547356672]",
                   "2 USB Disk | SanDisk Cruzer Blade | /dev/sdb | 30752000000 | own 3 |",
