@@ -35,7 +35,7 @@ void CheckParsers(const wxString& text)
         if (unsignedText && ok64 && u64 <= 0xFFFFFFFFu)
             FUZZ_CHECK(ok32 && u32 == u64);
         if (unsignedText && ok)
-            FUZZ_CHECK(ok64 && u64 == uint64_t(i32));
+            FUZZ_CHECK(ok64 && u64 == uint64_t(uint32_t(i32)));
     }
     FUZZ_CHECK(ParseInt(text, i) == ok32);
     ParseByteValue(text, byte);

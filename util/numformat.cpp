@@ -455,15 +455,16 @@ bool ParseInt32(const wxString& text, int32_t& value)
     const wxString rest = negative ? stripped.Mid(1) : stripped;
     bool restNegative = false;
     uint64_t magnitude = 0;
-    // The largest magnitude is the one of the smallest value; one sign at most.
-    if (!ParseSignedWithBase(rest, uint64_t{1} << 31, restNegative, magnitude) ||
+    // A positive number reads as ParseUInt32 does, its 32 bits kept (0xFFFFFFFF is -1); a
+    // negative one must be a value of the type. One sign at most.
+    if (!ParseSignedWithBase(rest, 0xFFFFFFFFu, restNegative, magnitude) ||
         (negative && (restNegative || rest[0] == '+')))
         return false;
     negative = negative || restNegative;
-    if (!negative && magnitude > uint64_t(std::numeric_limits<int32_t>::max()))
+    if (negative && magnitude > uint64_t{1} << 31)
         return false;
     value = negative ? static_cast<int32_t>(0 - static_cast<int64_t>(magnitude))
-                     : static_cast<int32_t>(magnitude);
+                     : static_cast<int32_t>(static_cast<uint32_t>(magnitude));
     return true;
 }
 

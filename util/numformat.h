@@ -81,8 +81,8 @@ int GetNumberBase(const wxString& text, wxString& rest);
 bool ParseUInt32(const wxString& text, uint32_t& value);
 // As ParseUInt32, for callers that hold an int (the bits are kept).
 bool ParseInt(const wxString& text, int& value);
-// Blanks and "_" are removed first; a "-" gives the negative value. The value lies from
-// -2147483648 to 2147483647.
+// Blanks and "_" are removed first; a "-" gives the negative value, down to -2147483648.
+// Without one, as ParseUInt32 with the bits kept: 0xFFFFFFFF and 4294967295 are -1.
 bool ParseInt32(const wxString& text, int32_t& value);
 // Blanks, "_", ":" and "," are removed first; otherwise as ParseUInt32, in 64 bits.
 bool ParseUInt64(const wxString& text, uint64_t& value);

@@ -353,15 +353,16 @@ TEST_F(HexToolsTest, CopySectorOfADocumentShorterThanASectorAsksNothing)
               std::vector<std::string>{"The document is shorter than a sector."});
 }
 
-// An addend beyond 32 bits is refused with a message and adds nothing; -2147483648 still adds.
-TEST_F(HexToolsTest, Add32RefusesAnAddendThatDoesNotFit)
+// An addend beyond 32 bits is refused with a message and adds nothing; -2147483648 still
+// adds, and 0xFFFFFFFF, all 32 bits set, subtracts one.
+TEST_F(HexToolsTest, Add32TakesEvery32BitAddendAndRefusesOthers)
 {
     WriteSettings("bDefaultReadOnly=0\n");
     Start({File("words.bin", std::string("\x01\0\0\0\0\0\0\0", 8))});
     ASSERT_NE(View(), nullptr);
     HexDoc* doc = View()->GetDocument();
     View()->Select(0, 4, 0, 0, 0);
-    for (const char* text : {"-2147483649", "2147483648", "--1"}) {
+    for (const char* text : {"-2147483649", "4294967296", "--1"}) {
         prompts.shown.clear();
         wxTEST_DIALOG(SendCommand(IDM_ADD32), AnswerRecent(text));
         EXPECT_EQ(prompts.Texts("message"),
@@ -370,6 +371,8 @@ TEST_F(HexToolsTest, Add32RefusesAnAddendThatDoesNotFit)
     }
     wxTEST_DIALOG(SendCommand(IDM_ADD32), AnswerRecent("-2147483648"));
     EXPECT_EQ(doc->ReadU32(0), 0x80000001u);
+    wxTEST_DIALOG(SendCommand(IDM_ADD32), AnswerRecent("0xFFFFFFFF"));
+    EXPECT_EQ(doc->ReadU32(0), 0x80000000u);
 }
 
 TEST_F(HexToolsTest, DiagnosticKeysRun)

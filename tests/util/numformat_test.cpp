@@ -439,11 +439,14 @@ TEST(NumFormat, ParseSigned)
         {"-0x80000000", true, INT32_MIN},
         {"+12", true, 12},
         {"0x-10", true, -16},
+        // A positive number that fits 32 bits keeps its bits.
+        {"2147483648", true, INT32_MIN},
+        {"0x80000000", true, INT32_MIN},
+        {"0xFFFFFFFF", true, -1},
+        {"4294967295", true, -1},
         // Out of range, or signed twice: refused, never read as another number.
-        {"2147483648", false, 0},
-        {"0x80000000", false, 0},
-        {"0xFFFFFFFF", false, 0},
         {"-2147483649", false, 0},
+        {"-0xFFFFFFFF", false, 0},
         {"4294967296", false, 0},
         {"-4294967297", false, 0},
         {"99999999999999999999999", false, 0},
