@@ -154,7 +154,7 @@ wxString VarInfo::GetValueText(const uint8_t* bytes, size_t available) const
     return text + "]";
 }
 
-bool VarInfo::GetTarget(uint64_t base, const uint8_t* bytes, size_t available,
+bool VarInfo::GetTarget(uint64_t base, const uint8_t* bytes, size_t available, bool bigEndian,
                         uint64_t& target) const
 {
     if (!IsPointer()) {
@@ -163,7 +163,9 @@ bool VarInfo::GetTarget(uint64_t base, const uint8_t* bytes, size_t available,
     }
     if (!IsElementSize(m_nSize) || available < m_nSize)
         return false;
-    const uint64_t value = ReadLittleEndian(bytes, m_nSize);
+    uint64_t value = ReadLittleEndian(bytes, m_nSize);
+    if (bigEndian)
+        value = __builtin_bswap64(value) >> (64 - 8 * m_nSize);
     target = m_nPointerType == kAbsolutePointer
                  ? value
                  : SaturatingAdd64(SaturatingAdd64(value, base), m_nRelativeBase);

@@ -40,10 +40,11 @@ struct VarInfo {
     // The member's value over the bytes at its place; empty when it is not wholly among them.
     wxString GetValueText(const uint8_t* bytes, size_t available) const;
     // Where the member leads for a structure at `base`, with `bytes` at the member's place:
-    // a pointer's value (read little-endian, as the values show) as an absolute target or
-    // relative to `base` plus the relative base, saturating; base plus offset for any other
-    // member. False for a pointer whose bytes are not among those `available`.
-    bool GetTarget(uint64_t base, const uint8_t* bytes, size_t available,
+    // a pointer's value (read in the document's byte order, big-endian or not) as an
+    // absolute target or relative to `base` plus the relative base, saturating; base plus
+    // offset for any other member. False for a pointer whose bytes are not among those
+    // `available`.
+    bool GetTarget(uint64_t base, const uint8_t* bytes, size_t available, bool bigEndian,
                    uint64_t& target) const;
 };
 

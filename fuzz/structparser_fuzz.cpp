@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const size_t at = var.m_nOffset < bytes.size() ? size_t(var.m_nOffset) : bytes.size();
             var.GetValueText(view + at, bytes.size() - at);
             uint64_t target;
-            var.GetTarget(0, view + at, bytes.size() - at, target);
+            var.GetTarget(0, view + at, bytes.size() - at, at % 2 == 1, target);
         }
         FUZZ_CHECK(offset == extent);
     }

@@ -271,7 +271,7 @@ void StructureView::OnItemActivated(wxListEvent& event)
     const uint32_t count = uint32_t(
         std::min<uint64_t>({sizeof bytes, var.m_nSize, SubtractClamped(doc->GetSize(), at)}));
     uint64_t target = 0;
-    if (!doc->Read(at, count, bytes) || !var.GetTarget(base, bytes, count, target)) {
+    if (!doc->Read(at, count, bytes) || !var.GetTarget(base, bytes, count, doc->GetByteOrder() == 1, target)) {
         Beep();
         return;
     }

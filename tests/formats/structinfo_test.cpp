@@ -116,8 +116,12 @@ TEST(StructMemberTexts, Targets)
         std::vector<uint8_t> bytes;
         bool found;
         uint64_t target;
+        bool bigEndian = false;
     } cases[] = {
         {"int next (REL_POINTER 4)", 0x100, {0x10, 0, 0, 0}, true, 0x114},
+        // A pointer is read in the document's byte order.
+        {"int next (REL_POINTER 4)", 0x100, {0, 0, 0, 0x10}, true, 0x114, true},
+        {"int p (ABS_POINTER)", 0, {0x12, 0x34, 0x56, 0x78}, true, 0x12345678, true},
         {"int p (ABS_POINTER)", 0x100, {0x78, 0x56, 0x34, 0x12}, true, 0x12345678},
         {"unsigned short p (ABS_POINTER HEX)", 0, {0xFF, 0xFF}, true, 0xFFFF},
         {"int64 p (REL_POINTER 0xFFFFFFFF)", 5, Repeated(8, 0xFF), true, kMax},
@@ -129,7 +133,8 @@ TEST(StructMemberTexts, Targets)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.declarations);
         uint64_t target = 0;
-        EXPECT_EQ(Member(c.declarations).GetTarget(c.base, c.bytes.data(), c.bytes.size(), target),
+        EXPECT_EQ(Member(c.declarations)
+                      .GetTarget(c.base, c.bytes.data(), c.bytes.size(), c.bigEndian, target),
                   c.found);
         EXPECT_EQ(target, c.target);
     }
