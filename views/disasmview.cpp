@@ -17,7 +17,10 @@ DisasmView::DisasmView(wxWindow* parent)
                                  wxDefaultValidator, "text"),
       m_options(GetAppSettings().DisasmOptions), m_library(m_options)
 {
-    SetFont(wxSystemSettings::GetFont(wxSYS_ANSI_FIXED_FONT));
+    // A face of fixed pitch, so that the columns line up: the system's "fixed" font is a
+    // proportional one on GTK.
+    SetFont(wxFontInfo(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFractionalPointSize())
+                .Family(wxFONTFAMILY_TELETYPE));
 }
 
 void DisasmView::UpdateView()

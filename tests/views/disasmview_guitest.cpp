@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
@@ -61,6 +62,16 @@ protected:
 };
 
 } // namespace
+
+// The listing's columns line up: its face draws every character as wide as any other.
+TEST_F(DisasmViewTest, TheListingIsInAFaceOfFixedPitch)
+{
+    StartShown(std::string("\x90\xC3", 2));
+    wxClientDC dc(View());
+    dc.SetFont(View()->GetFont());
+    EXPECT_EQ(dc.GetTextExtent("iiiiiiii").x, dc.GetTextExtent("WWWWWWWW").x);
+    EXPECT_EQ(dc.GetTextExtent("[esi+0x10]").x, dc.GetTextExtent("mov   eax,").x);
+}
 
 TEST_F(DisasmViewTest, ToggledByItsMenuCommandOnTheRight)
 {
