@@ -30,8 +30,9 @@ namespace {
 const char kToolCaption[] = "O. Hex";
 const char kCompareCaption[] = "O.Hex Buffer Comparison";
 const char kReportFile[] = "diffs.txt";
-// The recovery's box names this many files; the console all of them.
+// The recovery's box names this many files and this many skipped entries; the console all.
 constexpr size_t kRecoveredNamesShown = 50;
+constexpr size_t kSkippedReasonsShown = 5;
 // The size of both choice dialogs of the comparison.
 constexpr int kChoiceWidth = 200;
 constexpr int kChoiceHeight = 150;
@@ -149,9 +150,11 @@ void oxFrame::OnZipRecovery(wxCommandEvent&)
         RecoverZipEntries(*doc, wxFileName(doc->GetSource()->GetFileName()).GetPath());
     if (result.cancelled)
         return;
-    std::printf("%s\n",
-                RecoveryListText(result.extracted, result.extracted.size()).utf8_str().data());
-    Prompts().ShowMessage(RecoveryListText(result.extracted, kRecoveredNamesShown), kToolCaption);
+    std::printf(
+        "%s\n",
+        RecoveryListText(result, result.extracted.size(), result.skipped.size()).utf8_str().data());
+    Prompts().ShowMessage(RecoveryListText(result, kRecoveredNamesShown, kSkippedReasonsShown),
+                          kToolCaption);
 }
 
 void oxFrame::OnCompressability(wxCommandEvent&)

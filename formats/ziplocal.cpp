@@ -20,8 +20,9 @@ constexpr uint16_t kZip64ExtraId = 0x0001;
 constexpr uint16_t kFlagDescriptor = 1 << 3;
 constexpr uint16_t kFlagUtf8 = 1 << 11;
 constexpr uint32_t kSizeInZip64 = 0xFFFFFFFF;
-// Room for what inflate holds back between calls, above the ratio limit.
-constexpr uint64_t kInflateSlack = 0x10000;
+// A descriptor: its signature (optional), CRC-32 and the two sizes of 4 or 8 bytes.
+constexpr uint32_t kShortestDescriptor = 4 + 4 + 4;
+constexpr uint32_t kLongestDescriptor = 4 + 4 + 4 + 8 + 8;
 constexpr size_t kOutputPiece = 0x10000;
 
 uint16_t Get16(const uint8_t* p)
@@ -63,6 +64,46 @@ bool ReadZip64Sizes(const uint8_t* field, uint32_t length, uint32_t size32, uint
         entry.compressedSize = Get64(field + at);
     }
     return true;
+}
+
+struct Descriptor {
+    uint32_t length = 0;
+    uint32_t crc = 0;
+    uint64_t compressedSize = 0;
+    uint64_t size = 0;
+};
+
+// Whether the `room` bytes at `p` start a descriptor whose compressed size is `compressed`
+// (its low 32 bits in the short form). The form with 8-byte sizes, which a Zip64 header
+// calls for, is tried first for `zip64`, but either counts: writers differ. With a `crc`,
+// only a descriptor holding that CRC and a size equal to its compressed size counts (the
+// entry is stored); without `signature` it may lack its signature.
+bool MatchDescriptor(const uint8_t* p, uint64_t room, bool zip64, uint64_t compressed,
+                     bool signature, const uint32_t* crc, Descriptor& found)
+{
+    for (const uint32_t width : {zip64 ? 8u : 4u, zip64 ? 4u : 8u}) {
+        for (const bool signed_ : {true, false}) {
+            if (!signed_ && signature)
+                continue;
+            const uint32_t length = (signed_ ? 4 : 0) + 4 + 2 * width;
+            if (room < length || (signed_ && Get32(p) != kDescriptorSignature))
+                continue;
+            const uint8_t* fields = p + (signed_ ? 4 : 0);
+            const uint64_t mask = width == 8 ? ~uint64_t(0) : 0xFFFFFFFF;
+            Descriptor d;
+            d.length = length;
+            d.crc = Get32(fields);
+            d.compressedSize = width == 8 ? Get64(fields + 4) : Get32(fields + 4);
+            d.size = width == 8 ? Get64(fields + 4 + width) : Get32(fields + 4 + width);
+            if (d.compressedSize != (compressed & mask))
+                continue;
+            if (crc && (d.crc != *crc || d.size != d.compressedSize))
+                continue;
+            found = d;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -155,29 +196,44 @@ ZipReadResult ZipLocalReader::ReadData(const ZipLocalEntry& entry, const ZipOutp
     result.statedSize = entry.size;
     result.sizeKnown = !entry.sizesInDescriptor;
     const wxString where = "The entry at " + At(entry.headerOffset);
-    if (!CanPassOver(entry)) {
-        Break(where + " has its sizes only after its data: the entries after it cannot be found.");
+    const wxString unreadable =
+        where + " could not be read to its end: the entries after it cannot be found.";
+    if (!entry.sizesInDescriptor) {
+        bool passed = true;
+        uint64_t consumed = 0;
+        uint32_t crc = 0;
+        // Without an output the entry is passed over by its size, unread.
+        if (entry.IsReadable() && output)
+            passed = entry.method == 0 ? Copy(entry, output, progress, result)
+                                       : Inflate(entry, output, progress, result, consumed, crc);
+        if (!passed)
+            Break(unreadable);
+        else if (m_input.Size() - entry.dataOffset < entry.compressedSize)
+            Break(where + " is cut by the end of the archive.");
+        else
+            m_position = entry.dataOffset + entry.compressedSize;
         return result;
     }
-    bool passed = true;
-    uint64_t consumed = 0;
-    // Without an output an entry of a known size is passed over by it, unread.
-    if (!entry.IsReadable() || (!output && !entry.sizesInDescriptor))
-        consumed = entry.compressedSize;
-    else if (entry.method == 0)
-        passed = Copy(entry, output, progress, result);
-    else
-        passed = Inflate(entry, output, progress, result, consumed);
-    if (!passed) {
-        Break(where + " could not be read to its end: the entries after it cannot be found.");
-    } else if (entry.sizesInDescriptor) {
-        if (!ReadDescriptor(entry, consumed, result))
-            Break(where + " has no data descriptor that fits its data.");
-    } else if (m_input.Size() - entry.dataOffset < entry.compressedSize) {
-        Break(where + " is cut by the end of the archive.");
-    } else {
-        m_position = entry.dataOffset + entry.compressedSize;
+    if (entry.IsReadable() && entry.method == 8) {
+        uint64_t consumed = 0;
+        uint32_t crc = 0;
+        if (Inflate(entry, output, progress, result, consumed, crc)) {
+            if (!ReadDescriptor(entry, consumed, crc, result))
+                Break(where + " has no data descriptor that fits its data.");
+            return result;
+        }
+        // Damaged deflate data: its descriptor may still tell where it ends.
+        if (!result.stopped && FindDescriptor(entry, ZipOutput(), false, progress, result))
+            return result;
+    } else if (FindDescriptor(entry, entry.IsReadable() ? output : ZipOutput(), entry.IsReadable(),
+                              progress, result)) {
+        return result;
     }
+    if (result.stopped)
+        Break(unreadable);
+    else
+        Break(where + " gives its sizes after its data, and no data descriptor follows it: "
+                      "the entries after it cannot be found.");
     return result;
 }
 
@@ -220,9 +276,78 @@ bool ZipLocalReader::Copy(const ZipLocalEntry& entry, const ZipOutput& output,
     return true;
 }
 
+bool ZipLocalReader::FindDescriptor(const ZipLocalEntry& entry, const ZipOutput& output,
+                                    bool checkData, const std::function<bool(uint64_t)>& progress,
+                                    ZipReadResult& result)
+{
+    const uint64_t end = m_input.Size();
+    const uint64_t start = entry.dataOffset;
+    bool emitting = bool(output);
+    const auto emit = [&](const uint8_t* data, uint32_t size) {
+        if (!emitting || size == 0)
+            return;
+        result.written += size;
+        if (!output(data, size)) {
+            result.outputFailed = true;
+            emitting = false;
+        }
+    };
+    uLong crc = crc32(0, nullptr, 0);
+    // Every position before `at` was tested: the bytes before it are data.
+    uint64_t at = start;
+    while (end - at >= kShortestDescriptor) {
+        if (progress && !progress(at)) {
+            result.stopped = true;
+            return false;
+        }
+        const uint32_t mapped = uint32_t(std::min<uint64_t>(end - at, ZipInput::kMaxPiece));
+        const uint8_t* p = m_input.Map(at, mapped);
+        if (!p) {
+            result.damaged = true;
+            return false;
+        }
+        // The positions where the longest descriptor fits in the piece; at the input's end,
+        // every one where the shortest does.
+        const uint32_t tested =
+            at + mapped == end ? mapped - kShortestDescriptor + 1 : mapped - kLongestDescriptor + 1;
+        uint32_t crcDone = 0;
+        for (uint32_t i = 0; i < tested; ++i) {
+            const uint64_t distance = at + i - start;
+            const bool candidate = Get32(p + i) == kDescriptorSignature ||
+                                   (checkData && Get32(p + i + 4) == uint32_t(distance));
+            if (!candidate)
+                continue;
+            if (checkData) {
+                crc = crc32(crc, p + crcDone, i - crcDone);
+                crcDone = i;
+            }
+            const uint32_t crcNow = uint32_t(crc);
+            Descriptor d;
+            if (!MatchDescriptor(p + i, mapped - i, entry.zip64, distance, !checkData,
+                                 checkData ? &crcNow : nullptr, d))
+                continue;
+            emit(p, i);
+            result.statedSize = d.size;
+            result.sizeKnown = true;
+            m_position = at + i + d.length;
+            return true;
+        }
+        if (checkData)
+            crc = crc32(crc, p + crcDone, tested - crcDone);
+        emit(p, tested);
+        at += tested;
+    }
+    result.damaged = true;
+    if (emitting && end > at) {
+        if (const uint8_t* p = m_input.Map(at, uint32_t(end - at)))
+            emit(p, uint32_t(end - at));
+    }
+    return false;
+}
+
 bool ZipLocalReader::Inflate(const ZipLocalEntry& entry, const ZipOutput& output,
                              const std::function<bool(uint64_t)>& progress, ZipReadResult& result,
-                             uint64_t& consumed)
+                             uint64_t& consumed, uint32_t& crcOut)
 {
     const uint64_t rest = m_input.Size() - entry.dataOffset;
     const uint64_t inLength = entry.sizesInDescriptor ? rest : std::min(entry.compressedSize, rest);
@@ -234,6 +359,8 @@ bool ZipLocalReader::Inflate(const ZipLocalEntry& entry, const ZipOutput& output
     std::vector<uint8_t> buffer(kOutputPiece);
     uLong crc = crc32(0, nullptr, 0);
     uint64_t inPos = 0;
+    uint64_t produced = 0; // everything inflated, given to the output or not
+    bool emitting = bool(output);
     bool ended = false;
     for (;;) {
         if (zs.avail_in == 0 && inPos < inLength) {
@@ -253,27 +380,41 @@ bool ZipLocalReader::Inflate(const ZipLocalEntry& entry, const ZipOutput& output
             zs.avail_in = piece;
             inPos += piece;
         }
-        const uint64_t limit =
-            entry.sizesInDescriptor ? kMaxInflateRatio * inPos + kInflateSlack : entry.size;
-        const uint64_t allowed = limit - std::min(limit, result.written);
-        // With nothing more allowed, one byte shows whether the data goes on.
-        const bool probing = allowed == 0;
-        const uInt capacity = probing ? 1 : uInt(std::min<uint64_t>(allowed, buffer.size()));
+        uInt capacity = uInt(buffer.size());
+        bool probing = false;
+        if (!entry.sizesInDescriptor) {
+            const uint64_t allowed = entry.size - std::min(entry.size, produced);
+            // With nothing more allowed, one byte shows whether the data goes on.
+            probing = allowed == 0;
+            capacity = probing ? 1 : uInt(std::min<uint64_t>(allowed, buffer.size()));
+        }
         zs.next_out = buffer.data();
         zs.avail_out = capacity;
         const int status = inflate(&zs, Z_NO_FLUSH);
-        const size_t produced = capacity - zs.avail_out;
-        if (probing && produced) {
+        const size_t count = capacity - zs.avail_out;
+        if (probing && count) {
             result.cut = true;
             break;
         }
-        if (produced) {
-            crc = crc32(crc, buffer.data(), uInt(produced));
-            result.written += produced;
-            if (output && !output(buffer.data(), produced)) {
-                result.outputFailed = true;
-                break;
+        if (count) {
+            crc = crc32(crc, buffer.data(), uInt(count));
+            produced += count;
+            const uint64_t inflatedFrom = inPos - zs.avail_in;
+            if (entry.sizesInDescriptor && emitting &&
+                produced > m_maxInflateRatio * inflatedFrom + kInflateAllowance) {
+                result.ratioExceeded = true;
+                emitting = false;
             }
+            if (emitting) {
+                result.written += count;
+                if (!output(buffer.data(), count)) {
+                    result.outputFailed = true;
+                    emitting = false;
+                }
+            }
+            // The rest of an entry of a known size is passed over by that size.
+            if (output && !emitting && !entry.sizesInDescriptor)
+                break;
         }
         if (status == Z_STREAM_END) {
             ended = true;
@@ -293,34 +434,22 @@ bool ZipLocalReader::Inflate(const ZipLocalEntry& entry, const ZipOutput& output
         return !entry.sizesInDescriptor;
     }
     result.crcMismatch = !entry.sizesInDescriptor && crc != entry.crc;
-    m_lastCrc = uint32_t(crc);
+    crcOut = uint32_t(crc);
     return true;
 }
 
-bool ZipLocalReader::ReadDescriptor(const ZipLocalEntry& entry, uint64_t consumed,
+bool ZipLocalReader::ReadDescriptor(const ZipLocalEntry& entry, uint64_t consumed, uint32_t crc,
                                     ZipReadResult& result)
 {
-    const uint64_t size = m_input.Size();
-    uint64_t at = entry.dataOffset + consumed;
-    const uint32_t sizeBytes = entry.zip64 ? 8 : 4;
-    const uint32_t length = 4 + 4 + 2 * sizeBytes;
-    if (size - at < length - 4)
+    const uint64_t at = entry.dataOffset + consumed;
+    const uint64_t room = std::min<uint64_t>(m_input.Size() - at, kLongestDescriptor);
+    const uint8_t* p = room >= kShortestDescriptor ? m_input.Map(at, uint32_t(room)) : nullptr;
+    Descriptor d;
+    if (!p || !MatchDescriptor(p, room, entry.zip64, consumed, false, nullptr, d))
         return false;
-    const uint8_t* p = m_input.Map(at, uint32_t(std::min<uint64_t>(length, size - at)));
-    if (!p)
-        return false;
-    if (size - at >= length && Get32(p) == kDescriptorSignature) {
-        p += 4;
-        at += 4;
-    }
-    const uint32_t crc = Get32(p);
-    const uint64_t compressed = entry.zip64 ? Get64(p + 4) : Get32(p + 4);
-    const uint64_t stated = entry.zip64 ? Get64(p + 4 + sizeBytes) : Get32(p + 4 + sizeBytes);
-    if (compressed != (entry.zip64 ? consumed : consumed & 0xFFFFFFFF))
-        return false;
-    result.statedSize = stated;
+    result.statedSize = d.size;
     result.sizeKnown = true;
-    result.crcMismatch = crc != m_lastCrc;
-    m_position = at + 4 + 2 * sizeBytes;
+    result.crcMismatch = d.crc != crc;
+    m_position = at + d.length;
     return true;
 }

@@ -45,26 +45,39 @@ struct ZipLocalEntry {
     bool IsReadable() const { return !IsEncrypted() && (method == 0 || method == 8); }
 };
 
-// Takes the output of an entry; false stops the entry (a write failed).
+// Takes the output of an entry; false refuses it (a write failed, or no more is wanted): the
+// reader then gives nothing more and only passes over the rest of the entry.
 using ZipOutput = std::function<bool(const uint8_t* data, size_t size)>;
 
 struct ZipReadResult {
+    // The bytes the output took.
     uint64_t written = 0;
     // The size the entry states (from its descriptor when it has one), and whether it is known.
     uint64_t statedSize = 0;
     bool sizeKnown = false;
-    bool cut = false;          // the data would have given more than the stated size
-    bool damaged = false;      // the compressed data is not sound, or ends too early
-    bool crcMismatch = false;  // checked only when all the stated data came out
-    bool outputFailed = false; // the output refused the data
-    bool stopped = false;      // the progress callback asked to stop
+    bool cut = false;           // the data would have given more than the stated size
+    bool damaged = false;       // the compressed data is not sound, or ends too early
+    bool crcMismatch = false;   // checked only when all the stated data came out
+    bool outputFailed = false;  // the output refused the data
+    bool ratioExceeded = false; // inflating gave more than deflate can make of its input
+    bool stopped = false;       // the progress callback asked to stop
 };
 
 class ZipLocalReader {
 public:
     enum class Step { Entry, End, Broken };
 
-    explicit ZipLocalReader(ZipInput& input) : m_input(input) {}
+    // Deflate codes at best 258 bytes in two bits, so no deflate data gives more than about
+    // 1032 bytes per compressed byte; output past 1100 times the compressed bytes consumed
+    // (plus kInflateAllowance for the first bytes of a stream) is not deflate data, whatever
+    // its header says, and the entry's output stops there.
+    static constexpr uint64_t kMaxInflateRatio = 1100;
+    static constexpr uint64_t kInflateAllowance = 0x10000;
+
+    // `maxInflateRatio` replaces kMaxInflateRatio (tests use a small one).
+    explicit ZipLocalReader(ZipInput& input, uint64_t maxInflateRatio = kMaxInflateRatio)
+        : m_input(input), m_maxInflateRatio(maxInflateRatio)
+    {}
 
     // The entry whose local header is at the reader's position. End after the last one
     // (the central directory, the archive's end, or anything else that is not a local header);
@@ -72,38 +85,37 @@ public:
     // saying why.
     Step Next(ZipLocalEntry& entry, wxString& note);
     // Reads the data of the entry Next gave into `output` (none: the data is only passed
-    // over, inflated only when a descriptor holds its sizes), and moves the position past it
-    // and its descriptor. `progress` gets the position in the input before each piece is read
-    // and returns false to stop. Entries that cannot be read (encrypted, another method) give
-    // nothing and are passed over by their size.
+    // over), and moves the position past it and its descriptor. `progress` gets the position
+    // in the input before each piece is read and returns false to stop. Entries that cannot
+    // be read (encrypted, another method) give nothing and are passed over by their size.
+    // When a descriptor holds the sizes, the end of the data is found by inflating it, or,
+    // for other entries, by the descriptor that follows it: its signature (optional for a
+    // stored entry, whose CRC and sizes must then match the bytes before it) and a
+    // compressed size equal to its distance from the data's start.
     ZipReadResult ReadData(const ZipLocalEntry& entry, const ZipOutput& output,
                            const std::function<bool(uint64_t position)>& progress);
     uint64_t Position() const { return m_position; }
 
-    // After a data descriptor only a deflated entry can be passed over, by inflating it; a
-    // stored or unreadable one leaves no way to find the next header.
-    static bool CanPassOver(const ZipLocalEntry& entry)
-    {
-        return !entry.sizesInDescriptor || (!entry.IsEncrypted() && entry.method == 8);
-    }
-
-    // Deflate gives at most this many bytes per compressed byte.
-    static constexpr uint64_t kMaxInflateRatio = 1032;
-
 private:
     bool Inflate(const ZipLocalEntry& entry, const ZipOutput& output,
                  const std::function<bool(uint64_t)>& progress, ZipReadResult& result,
-                 uint64_t& consumed);
+                 uint64_t& consumed, uint32_t& crc);
     bool Copy(const ZipLocalEntry& entry, const ZipOutput& output,
               const std::function<bool(uint64_t)>& progress, ZipReadResult& result);
-    bool ReadDescriptor(const ZipLocalEntry& entry, uint64_t consumed, ZipReadResult& result);
+    // Finds the descriptor after data of unknown length, copying the data before it into
+    // `output` (when given); `checkData`: the data is the entry's content, so a descriptor
+    // without its signature counts when its CRC and both sizes match the data. False when
+    // none was found before the end of the input, or the progress callback stopped it.
+    bool FindDescriptor(const ZipLocalEntry& entry, const ZipOutput& output, bool checkData,
+                        const std::function<bool(uint64_t)>& progress, ZipReadResult& result);
+    bool ReadDescriptor(const ZipLocalEntry& entry, uint64_t consumed, uint32_t crc,
+                        ZipReadResult& result);
     // Ends the walk; the next call of Next gives `note`.
     void Break(const wxString& note);
 
     ZipInput& m_input;
+    uint64_t m_maxInflateRatio;
     uint64_t m_position = 0;
     bool m_broken = false;
     wxString m_brokenNote;
-    // The CRC-32 of the last inflated data, for its descriptor.
-    uint32_t m_lastCrc = 0;
 };

@@ -1,11 +1,14 @@
 // The ZIP local-header reader and its inflate on any bytes: ZIP recovery walks whatever file
 // the user opened. Every entry is read whole (or stopped part way, as the progress display
-// may), and checked: its output never passes its stated size, or what deflate can make of
-// the input when only a descriptor states it; the walk only moves forward; and every name
-// that recovery would accept splits into components that stay inside the target folder.
-#include <cstring>
+// may, or with its output refused, as a full disk does), and checked: its output never passes
+// its stated size, or what deflate can make of the input when only a descriptor states it;
+// a descriptor found after data of unknown length holds that data's length; the walk only
+// moves forward; and every name that recovery would accept splits into components that stay
+// inside the target folder.
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "tools/ziprecovery.h"
 #include "support.h"
@@ -38,12 +41,21 @@ bool IsSafeComponent(const std::string& part)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* options, size_t size)
 {
-    // The first byte chooses after how many progress calls a read stops (0: never).
-    const unsigned stopAfter = size ? data[0] % 8 : 0;
+    if (size == 0)
+        return 0;
+    // The first byte is not the archive's: its bits 0-2 choose after how many progress calls a
+    // read stops (0: never); bit 3 has the output refuse its second piece; bit 4 passes over
+    // every entry without an output; bit 5 makes the inflate ratio small.
+    const uint8_t* data = options + 1;
+    --size;
+    const unsigned stopAfter = options[0] % 8;
+    const unsigned refuseAfter = options[0] & 0x08 ? 2 : 0;
+    const bool passOver = options[0] & 0x10;
+    const uint64_t ratio = options[0] & 0x20 ? 4 : ZipLocalReader::kMaxInflateRatio;
     BytesInput input(data, size);
-    ZipLocalReader reader(input);
+    ZipLocalReader reader(input, ratio);
     ZipLocalEntry entry;
     wxString note;
     uint64_t lastHeader = 0;
@@ -63,25 +75,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
 
         uint64_t written = 0;
-        unsigned calls = 0;
+        unsigned calls = 0, outputs = 0;
+        bool refused = false;
+        const ZipOutput output = [&](const uint8_t* bytes, size_t count) {
+            FUZZ_CHECK(bytes && count > 0 && !refused);
+            written += count;
+            refused = refuseAfter != 0 && ++outputs >= refuseAfter;
+            return !refused;
+        };
         const ZipReadResult result = reader.ReadData(
-            entry,
-            [&written](const uint8_t* bytes, size_t count) {
-                FUZZ_CHECK(bytes && count > 0);
-                written += count;
-                return true;
-            },
-            [&calls, stopAfter](uint64_t position) {
+            entry, passOver ? ZipOutput() : output, [&calls, stopAfter](uint64_t position) {
                 (void)position;
                 return stopAfter == 0 || ++calls < stopAfter;
             });
         FUZZ_CHECK(result.written == written);
+        FUZZ_CHECK(result.outputFailed == refused);
         if (!entry.sizesInDescriptor)
             FUZZ_CHECK(written <= entry.size);
         else
-            FUZZ_CHECK(written <= ZipLocalReader::kMaxInflateRatio * size + 0x10000);
+            FUZZ_CHECK(written <= ratio * size + ZipLocalReader::kInflateAllowance);
         if (result.stopped)
             break;
+        const uint64_t next = reader.Position();
+        FUZZ_CHECK(next <= size && next >= entry.dataOffset);
+        // A stored entry whose descriptor was found gave every byte before it, and the
+        // descriptor holds their CRC.
+        if (entry.sizesInDescriptor && result.sizeKnown && entry.IsReadable() &&
+            entry.method == 0 && !refused && !passOver) {
+            const uint64_t length = next - entry.dataOffset - written;
+            FUZZ_CHECK(length == 12 || length == 16 || length == 20 || length == 24);
+            const uint8_t* end = data + entry.dataOffset + written;
+            const auto get32 = [](const uint8_t* p) {
+                return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+            };
+            const uint32_t crc = uint32_t(crc32(0, data + entry.dataOffset, uInt(written)));
+            FUZZ_CHECK(get32(end) == crc || (get32(end) == 0x08074b50 && get32(end + 4) == crc));
+        }
     }
     return 0;
 }

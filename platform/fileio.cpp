@@ -23,6 +23,7 @@ namespace {
 FileOpenHook g_openHook;
 std::function<int()> g_duplicateHook;
 FileAttributeHook g_attributeHook;
+FreeSpaceHook g_freeSpaceHook;
 
 FileKind KindOfMode(mode_t mode)
 {
@@ -558,9 +559,28 @@ int OpenFolder(const wxString& path, int& error)
 int OpenSubfolder(int folderFd, const std::string& name, int& error)
 {
     int fd = openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (fd >= 0)
+        return fd;
+    error = errno;
+    // O_DIRECTORY refuses a link as "not a folder" before O_NOFOLLOW can.
+    struct stat st;
+    if (error == ENOTDIR && fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(st.st_mode))
+        error = ELOOP;
+    return -1;
+}
+
+int OpenOrMakeSubfolder(int folderFd, const std::string& name, int& error)
+{
+    int fd = OpenSubfolder(folderFd, name, error);
+    if (fd >= 0 || error != ENOENT)
+        return fd;
+    // Another process may make it first: then it is opened as any existing folder.
+    if (mkdirat(folderFd, name.c_str(), 0777) != 0 && errno != EEXIST) {
         error = errno;
-    return fd;
+        return -1;
+    }
+    return OpenSubfolder(folderFd, name, error);
 }
 
 FileIdentity IdentifyInFolder(int folderFd, const std::string& name)
@@ -608,8 +628,17 @@ void RemoveFromFolder(int folderFd, const std::string& name)
     unlinkat(folderFd, name.c_str(), 0);
 }
 
+void SetFreeSpaceHook(FreeSpaceHook hook)
+{
+    g_freeSpaceHook = std::move(hook);
+}
+
 bool GetFreeSpace(int fd, uint64_t& bytes, int& error)
 {
+    if (g_freeSpaceHook) {
+        bytes = g_freeSpaceHook();
+        return true;
+    }
     struct statvfs st;
     if (fstatvfs(fd, &st) != 0) {
         error = errno;

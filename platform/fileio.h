@@ -157,8 +157,12 @@ int CreateAnonymousTempFile(int& error);
 //
 // Opens a folder for the calls below (a link naming it is followed: the caller chose it).
 int OpenFolder(const wxString& path, int& error);
-// Opens the folder `name` inside the folder open on `folderFd`; a link there is refused.
+// Opens the folder `name` inside the folder open on `folderFd`; a link there is refused
+// with ELOOP.
 int OpenSubfolder(int folderFd, const std::string& name, int& error);
+// Opens the folder `name` inside the folder, making it first when nothing has that name; a
+// link there is refused, never followed.
+int OpenOrMakeSubfolder(int folderFd, const std::string& name, int& error);
 // What `name` in the folder is, the link itself for a symbolic link (kind Other); kind
 // Missing when there is nothing by that name.
 FileIdentity IdentifyInFolder(int folderFd, const std::string& name);
@@ -171,6 +175,9 @@ bool RenameInFolder(int folderFd, const std::string& from, const std::string& to
 void RemoveFromFolder(int folderFd, const std::string& name);
 // The bytes an unprivileged user may still write to the file system of `fd`.
 bool GetFreeSpace(int fd, uint64_t& bytes, int& error);
+// Tests set the free space GetFreeSpace reports; pass an empty function to remove it.
+using FreeSpaceHook = std::function<uint64_t()>;
+void SetFreeSpaceHook(FreeSpaceHook hook);
 
 // A file written beside `target` that takes the target's place only when committed.
 class ReplacementFile {

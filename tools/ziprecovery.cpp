@@ -1,7 +1,9 @@
 #include "tools/ziprecovery.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -59,11 +61,6 @@ wxString ErrorText(int error)
     return wxString::FromUTF8(SystemErrorText(error));
 }
 
-void Note(const ZipLocalEntry& entry, const wxString& what)
-{
-    std::printf("%s: %s\n", Utf8(entry.name).c_str(), Utf8(what).c_str());
-}
-
 // Whether an open document reads the file.
 bool IsReadByOpenDocument(const FileIdentity& file)
 {
@@ -75,7 +72,7 @@ bool IsReadByOpenDocument(const FileIdentity& file)
     return false;
 }
 
-wxString ReadNotes(const ZipReadResult& result)
+wxString ReadNotes(const ZipReadResult& result, uint64_t maxInflateRatio)
 {
     wxString notes;
     if (result.sizeKnown && result.written != result.statedSize)
@@ -85,6 +82,9 @@ wxString ReadNotes(const ZipReadResult& result)
         notes += " (damaged)";
     if (result.cut)
         notes += " (longer than stated, cut)";
+    if (result.ratioExceeded)
+        notes += wxString::Format(" (stopped: it grew past %d times its compressed size)",
+                                  int(maxInflateRatio));
     if (result.crcMismatch)
         notes += " (CRC error)";
     return notes;
@@ -94,20 +94,24 @@ wxString ReadNotes(const ZipReadResult& result)
 wxString SkipReason(const ZipLocalEntry& entry, std::vector<std::string>& components)
 {
     wxString why;
+    if (!SplitEntryName(entry, components, why))
+        return why;
+    if (entry.IsDirectory())
+        return wxString();
     if (entry.IsEncrypted())
         return "it is encrypted";
     if (!entry.IsReadable())
         return wxString::Format("its compression method %d is not supported", entry.method);
-    if (!SplitEntryName(entry, components, why))
-        return why;
-    if (!ZipLocalReader::CanPassOver(entry))
-        return "it is stored and gives its size only after its data";
     return wxString();
 }
 
 class Recovery {
 public:
-    Recovery(HexDoc& doc, const wxString& folder) : m_doc(doc), m_input(doc), m_reader(m_input)
+    Recovery(HexDoc& doc, const wxString& folder, uint64_t maxInflateRatio)
+        : m_doc(doc),
+          m_input(doc),
+          m_reader(m_input, maxInflateRatio),
+          m_maxInflateRatio(maxInflateRatio)
     {
         int error = 0;
         m_folder.Reset(OpenFolder(folder, error));
@@ -122,9 +126,15 @@ private:
     enum class Outcome { Next, Stop, Cancel };
 
     Outcome Extract(const ZipLocalEntry& entry, const std::vector<std::string>& components);
-    // Reads the entry into `fd`; false when it was stopped or could not be written.
-    bool Write(const ZipLocalEntry& entry, int fd, ZipReadResult& result);
-    void PassOver(const ZipLocalEntry& entry);
+    // Opens, making them where missing, the first `count` folders of `components`; -1 after
+    // skipping the entry.
+    int EnterFolders(const ZipLocalEntry& entry, const std::vector<std::string>& components,
+                     size_t count, Descriptor& folder);
+    // Reads the entry into `fd`, at most `room` bytes of it; false when it was stopped or
+    // could not be written, after skipping it.
+    bool Write(const ZipLocalEntry& entry, int fd, uint64_t room, ZipReadResult& result);
+    // Records that the entry extracts nothing, and why.
+    void Skip(const ZipLocalEntry& entry, const wxString& why, bool passOver = true);
     bool Progress(uint64_t position)
     {
         m_stopped = m_stopped || !m_progress->UpdateProgress(position, true);
@@ -134,6 +144,7 @@ private:
     HexDoc& m_doc;
     DocZipInput m_input;
     ZipLocalReader m_reader;
+    uint64_t m_maxInflateRatio;
     Descriptor m_folder;
     wxString m_folderError;
     std::unique_ptr<ProgressSink> m_progress;
@@ -145,6 +156,7 @@ ZipRecoveryResult Recovery::Run()
 {
     if (m_folder.Get() < 0) {
         std::printf("%s\n", Utf8(m_folderError).c_str());
+        m_result.endNote = m_folderError;
         return m_result;
     }
     m_progress = Prompts().StartProgress(
@@ -155,17 +167,16 @@ ZipRecoveryResult Recovery::Run()
         if (m_reader.Next(entry, note) != ZipLocalReader::Step::Entry) {
             if (!note.empty())
                 std::printf("%s\n", Utf8(note).c_str());
+            m_result.endNote = note;
             break;
         }
         std::vector<std::string> components;
         const wxString why = SkipReason(entry, components);
         Outcome outcome = Outcome::Next;
-        if (!why.empty()) {
-            Note(entry, "skipped: " + why + ".");
-            PassOver(entry);
-        } else {
+        if (!why.empty())
+            Skip(entry, why);
+        else
             outcome = Extract(entry, components);
-        }
         if (outcome == Outcome::Cancel) {
             m_result.cancelled = true;
             break;
@@ -176,9 +187,32 @@ ZipRecoveryResult Recovery::Run()
     return m_result;
 }
 
-void Recovery::PassOver(const ZipLocalEntry& entry)
+void Recovery::Skip(const ZipLocalEntry& entry, const wxString& why, bool passOver)
 {
-    m_reader.ReadData(entry, ZipOutput(), [this](uint64_t at) { return Progress(at); });
+    std::printf("%s: skipped: %s.\n", Utf8(entry.name).c_str(), Utf8(why).c_str());
+    m_result.skipped.push_back(entry.name + ": " + why);
+    if (passOver)
+        m_reader.ReadData(entry, ZipOutput(), [this](uint64_t at) { return Progress(at); });
+}
+
+int Recovery::EnterFolders(const ZipLocalEntry& entry, const std::vector<std::string>& components,
+                           size_t count, Descriptor& folder)
+{
+    int folderFd = m_folder.Get();
+    for (size_t i = 0; i < count; ++i) {
+        int error = 0;
+        folder.Reset(OpenOrMakeSubfolder(folderFd, components[i], error));
+        if (folder.Get() < 0) {
+            // The system's text for a refused link is "too many levels of symbolic links".
+            const wxString why = error == ELOOP ? wxString("it is a symbolic link, never followed")
+                                                : ErrorText(error);
+            Skip(entry,
+                 "couldn't enter the folder \"" + wxString::FromUTF8(components[i]) + "\": " + why);
+            return -1;
+        }
+        folderFd = folder.Get();
+    }
+    return folderFd;
 }
 
 Recovery::Outcome Recovery::Extract(const ZipLocalEntry& entry,
@@ -186,51 +220,44 @@ Recovery::Outcome Recovery::Extract(const ZipLocalEntry& entry,
 {
     // Into the folders one at a time, refusing links.
     Descriptor folder;
-    int folderFd = m_folder.Get();
-    for (size_t i = 0; i + 1 < components.size(); ++i) {
-        int error = 0;
-        folder.Reset(OpenSubfolder(folderFd, components[i], error));
-        if (folder.Get() < 0) {
-            Note(entry, "skipped: couldn't enter the folder \"" +
-                            wxString::FromUTF8(components[i]) + "\": " + ErrorText(error) + ".");
-            PassOver(entry);
-            return Outcome::Next;
+    if (entry.IsDirectory()) {
+        if (EnterFolders(entry, components, components.size(), folder) >= 0) {
+            std::printf("Folder %s is in place\n", Utf8(entry.name).c_str());
+            m_reader.ReadData(entry, ZipOutput(), [this](uint64_t at) { return Progress(at); });
         }
-        folderFd = folder.Get();
+        return Outcome::Next;
     }
+    const int folderFd = EnterFolders(entry, components, components.size() - 1, folder);
+    if (folderFd < 0)
+        return Outcome::Next;
     const std::string& leaf = components.back();
 
-    uint64_t freeSpace = 0;
+    uint64_t freeSpace = UINT64_MAX;
     int error = 0;
-    if (!entry.sizesInDescriptor && GetFreeSpace(folderFd, freeSpace, error) &&
-        entry.size > freeSpace) {
-        Note(entry, "skipped: it needs " + FormatByteSize(entry.size) + ", only " +
-                        FormatByteSize(freeSpace) + " are free.");
-        PassOver(entry);
+    if (!GetFreeSpace(folderFd, freeSpace, error))
+        freeSpace = UINT64_MAX;
+    if (!entry.sizesInDescriptor && entry.size > freeSpace) {
+        Skip(entry, "it needs " + FormatByteSize(entry.size) + ", only " +
+                        FormatByteSize(freeSpace) + " are free");
         return Outcome::Next;
     }
 
     const FileIdentity existing = IdentifyInFolder(folderFd, leaf);
     const bool replace = existing.kind != FileKind::Missing;
     if (existing.kind == FileKind::Directory) {
-        Note(entry, "skipped: a folder has that name.");
-        PassOver(entry);
+        Skip(entry, "a folder has that name");
         return Outcome::Next;
     }
     if (replace) {
         switch (Prompts().AskYesNoCancel(VisibleText(entry.name) + " exists.  Overwrite?",
                                          "ZIP recovery")) {
         case YesNoCancel::Cancel: return Outcome::Cancel;
-        case YesNoCancel::No:
-            Note(entry, "skipped: the existing file was kept.");
-            PassOver(entry);
-            return Outcome::Next;
+        case YesNoCancel::No: Skip(entry, "the existing file was kept"); return Outcome::Next;
         case YesNoCancel::Yes: break;
         }
         if (IsReadByOpenDocument(existing)) {
             Prompts().ShowMessage("Couldn't delete " + VisibleText(entry.name), "Message");
-            Note(entry, "skipped: an open document reads the file of that name.");
-            PassOver(entry);
+            Skip(entry, "an open document reads the file of that name");
             return Outcome::Next;
         }
     }
@@ -241,15 +268,14 @@ Recovery::Outcome Recovery::Extract(const ZipLocalEntry& entry,
     Descriptor file(replace ? CreateTempFileInFolder(folderFd, written, error)
                             : CreateFileInFolder(folderFd, leaf, error));
     if (file.Get() < 0) {
-        Note(entry, "skipped: couldn't create the file: " + ErrorText(error) + ".");
-        PassOver(entry);
+        Skip(entry, "couldn't create the file: " + ErrorText(error));
         return Outcome::Next;
     }
     ZipReadResult result;
-    const bool complete = Write(entry, file.Get(), result);
+    const bool complete = Write(entry, file.Get(), freeSpace, result);
     file.Reset(-1);
     if (complete && replace && !RenameInFolder(folderFd, written, leaf, error)) {
-        Note(entry, "couldn't replace the existing file: " + ErrorText(error) + ".");
+        Skip(entry, "couldn't replace the existing file: " + ErrorText(error), false);
         RemoveFromFolder(folderFd, written);
         return Outcome::Next;
     }
@@ -257,18 +283,26 @@ Recovery::Outcome Recovery::Extract(const ZipLocalEntry& entry,
         RemoveFromFolder(folderFd, written);
         return result.stopped ? Outcome::Stop : Outcome::Next;
     }
-    const wxString line = entry.name + ReadNotes(result);
+    const wxString line = entry.name + ReadNotes(result, m_maxInflateRatio);
     std::printf("Extracted %s\n", Utf8(line).c_str());
     m_result.extracted.push_back(line);
     return Outcome::Next;
 }
 
-bool Recovery::Write(const ZipLocalEntry& entry, int fd, ZipReadResult& result)
+bool Recovery::Write(const ZipLocalEntry& entry, int fd, uint64_t room, ZipReadResult& result)
 {
     int writeError = 0;
+    bool full = false;
     result = m_reader.ReadData(
         entry,
-        [fd, &writeError](const uint8_t* data, size_t size) {
+        [fd, room, &writeError, &full, total = uint64_t(0)](const uint8_t* data,
+                                                            size_t size) mutable {
+            // An entry whose size follows its data is stopped where it would fill the disk.
+            total += size;
+            if (total > room) {
+                full = true;
+                return false;
+            }
             if (WriteAll(fd, data, size))
                 return true;
             writeError = errno;
@@ -277,10 +311,14 @@ bool Recovery::Write(const ZipLocalEntry& entry, int fd, ZipReadResult& result)
         [this](uint64_t at) { return Progress(at); });
     if (result.stopped)
         return false;
+    if (full) {
+        Skip(entry, "it needs more than the " + FormatByteSize(room) + " that were free", false);
+        return false;
+    }
     if (!result.outputFailed && !SyncFile(fd))
         writeError = errno;
     if (result.outputFailed || writeError) {
-        Note(entry, "couldn't write the file: " + ErrorText(writeError) + ".");
+        Skip(entry, "couldn't write the file: " + ErrorText(writeError), false);
         return false;
     }
     return true;
@@ -291,14 +329,13 @@ bool Recovery::Write(const ZipLocalEntry& entry, int fd, ZipReadResult& result)
 bool SplitEntryName(const ZipLocalEntry& entry, std::vector<std::string>& components, wxString& why)
 {
     components.clear();
-    const wxString& name = entry.name;
+    const wxString name =
+        entry.IsDirectory() ? entry.name.Left(entry.name.length() - 1) : entry.name;
     if (entry.rawName.find('\0') != std::string::npos)
         why = "its name holds a NUL";
-    else if (entry.IsDirectory())
-        why = "it is a folder";
-    else if (name.empty())
+    else if (entry.name.empty())
         why = "it has no name";
-    else if (name[0] == '/' || name[0] == '\\')
+    else if (entry.name[0] == '/' || entry.name[0] == '\\')
         why = "its name is absolute";
     else if (name.length() >= 2 && name[1] == ':' && name[0].IsAscii() &&
              std::isalpha(static_cast<unsigned char>(name[0].GetValue())))
@@ -322,20 +359,30 @@ bool SplitEntryName(const ZipLocalEntry& entry, std::vector<std::string>& compon
     return true;
 }
 
-ZipRecoveryResult RecoverZipEntries(HexDoc& doc, const wxString& folder)
+ZipRecoveryResult RecoverZipEntries(HexDoc& doc, const wxString& folder, uint64_t maxInflateRatio)
 {
-    return Recovery(doc, folder).Run();
+    return Recovery(doc, folder, maxInflateRatio).Run();
 }
 
-wxString RecoveryListText(const std::vector<wxString>& extracted, size_t maxShown)
+wxString RecoveryListText(const ZipRecoveryResult& result, size_t maxFiles, size_t maxReasons)
 {
-    if (extracted.empty())
-        return "No files were extracted.";
-    wxString text = "These files were extracted:";
-    for (size_t i = 0; i < extracted.size() && i < maxShown; ++i)
-        text += "\n " + VisibleText(extracted[i]);
-    if (extracted.size() > maxShown)
-        text +=
-            wxString::Format("\nand %d more (see the console)", int(extracted.size() - maxShown));
+    const auto list = [](const std::vector<wxString>& lines, size_t shown) {
+        wxString text;
+        for (size_t i = 0; i < lines.size() && i < shown; ++i)
+            text += "\n " + VisibleText(lines[i]);
+        if (lines.size() > shown)
+            text += wxString::Format("\nand %d more (see the console)", int(lines.size() - shown));
+        return text;
+    };
+    wxString text = result.extracted.empty()
+                        ? wxString("No files were extracted.")
+                        : "These files were extracted:" + list(result.extracted, maxFiles);
+    const size_t skipped = result.skipped.size();
+    if (skipped)
+        text += "\n\n" + FormatDecimalGrouped(skipped) +
+                (skipped == 1 ? " entry was skipped:" : " entries were skipped:") +
+                list(result.skipped, maxReasons);
+    if (!result.endNote.empty())
+        text += "\n\n" + VisibleText(result.endNote);
     return text;
 }

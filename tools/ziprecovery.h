@@ -4,31 +4,43 @@
 // that an open document reads is never replaced.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <wx/string.h>
 
-class HexDoc;
-struct ZipLocalEntry;
+#include "formats/ziplocal.h"
 
-// The folders and the file name of an entry below the target folder, in the file system's
-// bytes. False, with `why`, for a name that holds a NUL, is absolute, names a drive, holds an
-// empty, "." or ".." component ("/" and "\" both separate), or names a folder.
+class HexDoc;
+
+// The folders and the file name of an entry below the target folder (only folders for a
+// folder entry, whose name ends in a separator), in the file system's bytes. False, with
+// `why`, for a name that holds a NUL, is absolute, names a drive, or holds an empty, "." or
+// ".." component ("/" and "\" both separate).
 bool SplitEntryName(const ZipLocalEntry& entry, std::vector<std::string>& components,
                     wxString& why);
 
 struct ZipRecoveryResult {
     // Each extracted file: its name and the notes on it.
     std::vector<wxString> extracted;
+    // Each entry that extracted nothing: its name and why.
+    std::vector<wxString> skipped;
+    // Why the walk ended before the archive's end; empty when it reached the end.
+    wxString endNote;
     // Cancel was the answer to an overwrite question: nothing more is shown.
     bool cancelled = false;
 };
 
-// Walks the whole document and extracts every entry it can into `folder`. Skipped entries,
-// the reason the walk ended and what could not be written go to the console.
-ZipRecoveryResult RecoverZipEntries(HexDoc& doc, const wxString& folder);
+// Walks the whole document and extracts every entry it can into `folder`, making the folders
+// the entries name. Skipped entries, the reason the walk ended and what could not be written
+// also go to the console. `maxInflateRatio` bounds the output of an entry whose size follows
+// its data (see ZipLocalReader).
+ZipRecoveryResult RecoverZipEntries(HexDoc& doc, const wxString& folder,
+                                    uint64_t maxInflateRatio = ZipLocalReader::kMaxInflateRatio);
 
-// "These files were extracted:" with a line for each of the first `maxShown` files and
-// "and %d more (see the console)" for the rest; "No files were extracted." for none.
-wxString RecoveryListText(const std::vector<wxString>& extracted, size_t maxShown);
+// "These files were extracted:" with a line for each of the first `maxFiles` files and
+// "and %d more (see the console)" for the rest, or "No files were extracted." for none; then
+// the count of skipped entries with the first `maxReasons` of them and why, and the reason
+// the walk ended early.
+wxString RecoveryListText(const ZipRecoveryResult& result, size_t maxFiles, size_t maxReasons);

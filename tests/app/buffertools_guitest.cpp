@@ -214,7 +214,8 @@ TEST_F(ZipRecoveryFrameTest, TheOverwriteQuestionAnsweredNoYesAndCancel)
 
     File("ok.txt", "old");
     wxTEST_DIALOG(SendCommand(IDM_ZIP_RECOVERY), AnswerMessage(wxID_NO, question),
-                  AnswerMessage(wxID_OK, "These files were extracted:\n second.txt"));
+                  AnswerMessage(wxID_OK, "These files were extracted:\n second.txt\n\n1 entry "
+                                         "was skipped:\n ok.txt: the existing file was kept"));
     EXPECT_EQ(ReadWholeFile(folder.File("ok.txt")), (std::vector<uint8_t>{'o', 'l', 'd'}));
 
     wxTEST_DIALOG(SendCommand(IDM_ZIP_RECOVERY), AnswerMessage(wxID_YES, question),

@@ -74,7 +74,8 @@ std::string ZipEntry(const ZipTestEntry& entry)
     Put16(out, uint32_t(extra.size()));
     out += entry.name + extra + body;
     if (entry.descriptor) {
-        Put32(out, 0x08074b50);
+        if (entry.descriptorSignature)
+            Put32(out, 0x08074b50);
         Put32(out, crc);
         if (entry.zip64) {
             Put64(out, body.size());

@@ -13,8 +13,10 @@ struct ZipTestEntry {
     uint16_t flags = 0;
     // A method number other than stored and deflated; 0 keeps those.
     uint16_t otherMethod = 0;
-    // The sizes and the CRC follow the data in a descriptor (flag bit 3).
+    // The sizes and the CRC follow the data in a descriptor (flag bit 3), which starts with
+    // its signature unless told otherwise.
     bool descriptor = false;
+    bool descriptorSignature = true;
     // The sizes are in a Zip64 extra field.
     bool zip64 = false;
     bool badCrc = false;

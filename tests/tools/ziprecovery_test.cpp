@@ -1,7 +1,10 @@
 // ZIP recovery over in-memory documents holding archives built here: what lands in the
 // target folder, what is skipped or noted, and that nothing ever lands outside it.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include "support/scripted_prompts.h"
 #include "support/zip_fixtures.h"
 #include "tools/ziprecovery.h"
+#include "util/numformat.h"
 
 namespace {
 
@@ -132,6 +136,276 @@ TEST_F(ZipRecoveryTest, AnArchiveTheToolkitWroteLandsIntact)
     EXPECT_EQ(ReadText(inside + "/wx-stored.txt"), "stored");
 }
 
+ZipTestEntry Named(const std::string& name, const std::string& data = "hostile")
+{
+    return ZipTestEntry{name, data};
+}
+
+bool HasProgram(const std::string& name)
+{
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+// Writes archives of the folder SOURCE, one for each pair of ARCHIVE and MODE: ordinary, or
+// to a stream that cannot seek (so the sizes follow the data, flag bit 3), stored or
+// deflated, with Zip64 descriptors or not.
+const char kZipWriter[] = R"(
+import os, sys, zipfile
+
+class Unseekable:
+    def __init__(self, f): self.f = f
+    def write(self, b): return self.f.write(b)
+    def flush(self): self.f.flush()
+
+source, pairs = sys.argv[1], sys.argv[2:]
+for archive, mode in zip(pairs[0::2], pairs[1::2]):
+    with open(archive, 'wb') as f:
+        method = zipfile.ZIP_STORED if 'stored' in mode else zipfile.ZIP_DEFLATED
+        out = f if mode.startswith('plain') else Unseekable(f)
+        with zipfile.ZipFile(out, 'w', method) as z:
+            for folder, folders, files in os.walk(source):
+                folders.sort()
+                inner = os.path.relpath(folder, source)
+                prefix = '' if inner == '.' else inner + '/'
+                if prefix:
+                    z.writestr(prefix, b'')
+                for name in sorted(files):
+                    with open(os.path.join(folder, name), 'rb') as data, \
+                         z.open(prefix + name, 'w', force_zip64='zip64' in mode) as entry:
+                        entry.write(data.read())
+)";
+
+class ToolArchiveTest : public ZipRecoveryTest {
+protected:
+    ToolArchiveTest()
+    {
+        // Random bytes over two of the reader's pieces, a file that holds a false descriptor,
+        // an empty file and an empty folder.
+        std::mt19937 random(7);
+        std::string noise(3 << 19, '\0');
+        for (char& c : noise)
+            c = char(random());
+        std::string lines;
+        for (int i = 0; i < 2000; ++i)
+            lines += "line " + std::to_string(i) + "\n";
+        Put("top.txt", lines);
+        Put("empty.txt", "");
+        Put("folder/noise.bin", noise);
+        // A signature, a wrong CRC and sizes equal to the distance from the data's start.
+        const char falseEnd[] = "abcPK\x07\x08\xEF\xBE\xAD\xDE\x03\0\0\0\x03\0\0\0tail";
+        Put("folder/deeper/false end.bin", std::string(falseEnd, sizeof falseEnd - 1));
+        Put("folder/deeper/again.txt", lines + lines);
+        fs::create_directories(source + "/folder/empty");
+        WriteWholeFile(root.File("writer.py"),
+                       std::vector<uint8_t>(kZipWriter, kZipWriter + sizeof kZipWriter - 1));
+    }
+
+    void Put(const std::string& name, const std::string& data)
+    {
+        fs::create_directories(fs::path(source + "/" + name).parent_path());
+        WriteWholeFile(source + "/" + name, std::vector<uint8_t>(data.begin(), data.end()));
+    }
+
+    // The files and folders below `folder`, each file with its bytes.
+    static std::vector<std::pair<std::string, std::string>> Tree(const std::string& folder)
+    {
+        std::vector<std::pair<std::string, std::string>> tree;
+        for (const auto& item : fs::recursive_directory_iterator(folder)) {
+            const std::string name = fs::relative(item.path(), folder).string();
+            tree.emplace_back(name, item.is_directory() ? "(folder)" : ReadText(item.path()));
+        }
+        std::sort(tree.begin(), tree.end());
+        return tree;
+    }
+
+    std::string source = root.File("source");
+    std::string archive = root.File("archive.zip");
+};
+
+TEST_F(ToolArchiveTest, ArchivesOfZipAndPythonExtractWhole)
+{
+    struct Case {
+        const char* what;
+        const char* program;
+        const char* how; // the writer's mode, or zip's arguments
+    };
+    const Case cases[] = {
+        {"zipfile, deflated", "python3", "plain"},
+        {"zipfile, stored", "python3", "plain stored"},
+        {"zipfile to a stream, deflated", "python3", "stream"},
+        {"zipfile to a stream, stored", "python3", "stream stored"},
+        {"zipfile to a stream, Zip64 descriptors", "python3", "stream zip64"},
+        {"zipfile to a stream, stored, Zip64 descriptors", "python3", "stream stored zip64"},
+        {"zip", "zip", "-r ARCHIVE *"},
+        {"zip, stored", "zip", "-r -0 ARCHIVE *"},
+        {"zip, descriptors forced", "zip", "-r -fd ARCHIVE *"},
+        {"zip, descriptors forced, stored", "zip", "-r -fd -0 ARCHIVE *"},
+        {"zip to a pipe", "zip", "-r - * | cat > ARCHIVE"},
+        {"zip to a pipe, stored", "zip", "-r -0 - * | cat > ARCHIVE"},
+    };
+    // One run of Python (slow to start) writes all of its archives.
+    std::string python =
+        "cd " + Quoted(source) + " && python3 " + Quoted(root.File("writer.py")) + " .";
+    std::vector<std::string> archives;
+    for (const Case& c : cases) {
+        archives.push_back(root.File("archive" + std::to_string(archives.size()) + ".zip"));
+        if (std::string(c.program) == "python3")
+            python += " " + Quoted(archives.back()) + " " + Quoted(c.how);
+    }
+    const bool hasPython = HasProgram("python3"), hasZip = HasProgram("zip");
+    if (hasPython) {
+        ASSERT_EQ(std::system(python.c_str()), 0) << python;
+    }
+    for (size_t i = 0; i < archives.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const bool python = std::string(c.program) == "python3";
+        if (!(python ? hasPython : hasZip)) {
+            std::printf("Skipping \"%s\": %s is not installed (scripts/install-deps.sh).\n", c.what,
+                        c.program);
+            continue;
+        }
+        if (!python) {
+            std::string how = c.how;
+            how.replace(how.find("ARCHIVE"), 7, Quoted(archives[i]));
+            const std::string zip = "cd " + Quoted(source) + " && zip -q " + how;
+            ASSERT_EQ(std::system(zip.c_str()), 0) << zip;
+        }
+        fs::remove_all(inside);
+        mkdir(inside.c_str(), 0755);
+        const ZipRecoveryResult result = Recover(ReadText(archives[i]));
+        EXPECT_EQ(result.extracted.size(), 5u);
+        EXPECT_TRUE(result.skipped.empty()) << RecoveryListText(result, 0, 100);
+        EXPECT_EQ(result.endNote, "");
+        EXPECT_EQ(Tree(inside), Tree(source));
+        ExpectNothingOutsideAndNoLeftovers();
+    }
+}
+
+TEST_F(ToolArchiveTest, AnEntryStreamedThroughZipFromItsInput)
+{
+    if (!HasProgram("zip"))
+        GTEST_SKIP() << "zip is not installed (scripts/install-deps.sh)";
+    // zip names the entry "-" and gives it a Zip64 field and 8-byte sizes after its data.
+    ASSERT_EQ(std::system(("zip -q - - < " + Quoted(source + "/folder/noise.bin") + " | cat > " +
+                           Quoted(archive))
+                              .c_str()),
+              0);
+    const ZipRecoveryResult result = Recover(ReadText(archive));
+    EXPECT_EQ(result.extracted, std::vector<wxString>{"-"});
+    EXPECT_EQ(ReadText(inside + "/-"), ReadText(source + "/folder/noise.bin"));
+    EXPECT_EQ(result.endNote, "");
+}
+
+TEST_F(ZipRecoveryTest, StoredEntriesWithSizesAfterTheirData)
+{
+    const std::string hidden = std::string("ab") + "PK\x07\x08" + std::string(4, '\x11') +
+                               std::string("\x02\0\0\0\x02\0\0\0", 8) + "cd";
+    ZipTestEntry signed_{"signed.txt", hidden};
+    signed_.descriptor = true;
+    ZipTestEntry unsigned_{"unsigned.txt", std::string(ZipInput::kMaxPiece + 100, 'u')};
+    unsigned_.descriptor = true;
+    unsigned_.descriptorSignature = false;
+    ZipTestEntry zip64{"zip64.txt", "stored, Zip64"};
+    zip64.descriptor = zip64.zip64 = true;
+    ZipTestEntry secret{"secret.txt", "encrypted"};
+    secret.descriptor = true;
+    secret.flags = 1;
+    ZipTestEntry other{"other.txt", "another method"};
+    other.descriptor = true;
+    other.otherMethod = 14;
+    const ZipRecoveryResult result =
+        Recover(ZipEntry(signed_) + ZipEntry(unsigned_) + ZipEntry(zip64) + ZipEntry(secret) +
+                ZipEntry(other) + ZipEntry(Named("ok.txt", "fine")) + ZipCentralDirectoryStart());
+    EXPECT_EQ(result.extracted,
+              (std::vector<wxString>{"signed.txt", "unsigned.txt", "zip64.txt", "ok.txt"}));
+    EXPECT_EQ(ReadText(inside + "/signed.txt"), hidden);
+    EXPECT_EQ(ReadText(inside + "/unsigned.txt"), unsigned_.data);
+    EXPECT_EQ(ReadText(inside + "/zip64.txt"), "stored, Zip64");
+    EXPECT_EQ(ReadText(inside + "/ok.txt"), "fine");
+    EXPECT_EQ(result.skipped,
+              (std::vector<wxString>{"secret.txt: it is encrypted",
+                                     "other.txt: its compression method 14 is not supported"}));
+    EXPECT_EQ(result.endNote, "");
+}
+
+TEST_F(ZipRecoveryTest, AStoredEntryWithoutItsDescriptorEndsTheWalkAndSaysSo)
+{
+    ZipTestEntry lost{"lost.txt", "no descriptor follows"};
+    lost.descriptor = true;
+    std::string entry = ZipEntry(lost);
+    entry.resize(entry.size() - 16);
+    const ZipRecoveryResult result = Recover(entry + ZipEntry(Named("ok.txt", "fine")));
+    EXPECT_EQ(result.extracted, std::vector<wxString>{"lost.txt (damaged)"});
+    EXPECT_EQ(result.endNote,
+              "The entry at 0x0 gives its sizes after its data, and no data descriptor follows "
+              "it: the entries after it cannot be found.");
+    EXPECT_NE(RecoveryListText(result, 50, 5).Find("\n\nThe entry at 0x0 gives"), wxNOT_FOUND);
+}
+
+TEST_F(ZipRecoveryTest, AStreamedEntryPastTheInflateRatioIsStoppedAndTheWalkGoesOn)
+{
+    ZipTestEntry zeros{"zeros.bin", std::string(16 << 20, '\0'), true};
+    zeros.descriptor = true;
+    const std::string archive = ZipEntry(zeros) + ZipEntry(Named("ok.txt", "fine"));
+    const uint64_t compressed = RawDeflate(zeros.data).size();
+
+    // Real deflate data stays below the bound.
+    ZipRecoveryResult result = Recover(archive);
+    EXPECT_EQ(result.extracted, (std::vector<wxString>{"zeros.bin", "ok.txt"}));
+    EXPECT_EQ(fs::file_size(inside + "/zeros.bin"), zeros.data.size());
+
+    fs::remove_all(inside);
+    mkdir(inside.c_str(), 0755);
+    MemoryDoc memory(std::vector<uint8_t>(archive.begin(), archive.end()));
+    testing::internal::CaptureStdout();
+    result = RecoverZipEntries(*memory.doc, wxString::FromUTF8(inside), 100);
+    console = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result.extracted.size(), 2u);
+    EXPECT_EQ(result.extracted[0], "zeros.bin (" +
+                                       FormatByteSize(fs::file_size(inside + "/zeros.bin")) +
+                                       " of " + FormatByteSize(zeros.data.size()) +
+                                       ") (stopped: it grew past 100 times its compressed size)");
+    EXPECT_LE(fs::file_size(inside + "/zeros.bin"),
+              100 * compressed + ZipLocalReader::kInflateAllowance);
+    EXPECT_EQ(result.extracted[1], "ok.txt");
+    EXPECT_EQ(ReadText(inside + "/ok.txt"), "fine");
+}
+
+TEST_F(ZipRecoveryTest, AStreamedEntryLargerThanTheFreeSpaceIsRemoved)
+{
+    SetFreeSpaceHook([] { return uint64_t(1) << 20; });
+    ZipTestEntry deflated{"deflated.bin", std::string(3 << 20, 'd'), true};
+    deflated.descriptor = true;
+    ZipTestEntry stored{"stored.bin", std::string(3 << 20, 's')};
+    stored.descriptor = true;
+    const ZipRecoveryResult result =
+        Recover(ZipEntry(deflated) + ZipEntry(stored) + ZipEntry(Named("ok.txt", "fine")));
+    SetFreeSpaceHook(nullptr);
+    EXPECT_EQ(result.extracted, std::vector<wxString>{"ok.txt"});
+    const wxString why = ": it needs more than the " + FormatByteSize(1 << 20) + " that were free";
+    EXPECT_EQ(result.skipped, (std::vector<wxString>{"deflated.bin" + why, "stored.bin" + why}));
+    EXPECT_EQ(Below(inside), std::vector<std::string>{"ok.txt"});
+}
+
+TEST_F(ZipRecoveryTest, FoldersAreMadeInsideTheTargetOnly)
+{
+    const ZipRecoveryResult result =
+        Recover(ZipEntry(Named("a/", "")) + ZipEntry(Named("a/b/c/deep.txt", "deep")) +
+                ZipEntry(Named("empty/", "")) + ZipEntry(Named("a\\win.txt", "win")));
+    EXPECT_EQ(result.extracted, (std::vector<wxString>{"a/b/c/deep.txt", "a\\win.txt"}));
+    EXPECT_TRUE(result.skipped.empty());
+    EXPECT_EQ(ReadText(inside + "/a/b/c/deep.txt"), "deep");
+    EXPECT_EQ(ReadText(inside + "/a/win.txt"), "win");
+    EXPECT_TRUE(fs::is_directory(inside + "/empty"));
+    ExpectNothingOutsideAndNoLeftovers();
+}
+
 struct HostileCase {
     const char* what;
     std::string entry; // the entry's bytes, or the damaged tail of the archive
@@ -141,11 +415,6 @@ struct HostileCase {
     std::function<void(const std::string& inside, const std::string& outside)> prepare = nullptr;
     bool namedLikeArchive = false; // an open document reads the file of the entry's name
 };
-
-ZipTestEntry Named(const std::string& name, const std::string& data = "hostile")
-{
-    return ZipTestEntry{name, data};
-}
 
 std::vector<HostileCase> HostileCases()
 {
@@ -193,13 +462,31 @@ std::vector<HostileCase> HostileCases()
          ZipEntry(Named("folder/", "")),
          false,
          {"ok.txt"},
-         "folder/: skipped: it is a folder."},
+         "Folder folder/ is in place"},
         {"linked subfolder",
          ZipEntry(Named("sub/x")),
          false,
          {"ok.txt"},
          "sub/x: skipped: couldn't enter the folder \"sub\"",
          link("", "/sub")},
+        {"folder entry of a linked folder",
+         ZipEntry(Named("sub/", "")) + ZipEntry(Named("sub/x")),
+         false,
+         {"ok.txt"},
+         "sub/: skipped: couldn't enter the folder \"sub\": it is a symbolic link, never "
+         "followed.",
+         link("", "/sub")},
+        {"folder named by a dangling link",
+         ZipEntry(Named("sub/x")),
+         false,
+         {"ok.txt"},
+         "sub/x: skipped: couldn't enter the folder \"sub\": it is a symbolic link",
+         link("/missing", "/sub")},
+        {"a file where a folder is named",
+         ZipEntry(Named("ok.txt/x")),
+         true,
+         {"ok.txt"},
+         "ok.txt/x: skipped: couldn't enter the folder \"ok.txt\": Not a directory."},
         {"dangling link at the name",
          ZipEntry(Named("link")),
          false,
@@ -282,6 +569,11 @@ TEST_F(ZipRecoveryTest, HostileEntriesAreSkippedOrNotedAndNothingLandsOutside)
             });
         EXPECT_EQ(result.extracted, c.extracted);
         EXPECT_NE(console.find(c.console), std::string::npos) << console;
+        // Each entry skipped on the console is in the result the box shows.
+        size_t skippedLines = 0;
+        for (size_t at = 0; (at = console.find(": skipped: ", at)) != std::string::npos; ++at)
+            ++skippedLines;
+        EXPECT_EQ(result.skipped.size(), skippedLines);
         EXPECT_EQ(ReadText(inside + "/ok.txt"), "fine");
         ExpectNothingOutsideAndNoLeftovers();
         if (c.namedLikeArchive) {
@@ -304,7 +596,7 @@ TEST_F(ZipRecoveryTest, WhatTheHostileEntriesLeave)
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(inside + "/link")));
     EXPECT_EQ(ReadText(inside + "/link"), "linked");
     EXPECT_EQ(fs::file_size(inside + "/bomb.bin"), 1024u);
-    EXPECT_FALSE(fs::exists(inside + "/folder"));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(inside + "/folder")));
     ExpectNothingOutsideAndNoLeftovers();
 }
 
@@ -358,18 +650,41 @@ TEST_F(ZipRecoveryTest, AStopLeavesNoPartOfTheEntry)
 
 TEST(RecoveryListTextTest, NamesTheFirstFiftyThenCounts)
 {
-    EXPECT_EQ(RecoveryListText({}, 50), "No files were extracted.");
-    EXPECT_EQ(RecoveryListText({"a", "b (1 byte of 2 bytes)"}, 50),
+    const auto extracted = [](std::vector<wxString> names) {
+        ZipRecoveryResult result;
+        result.extracted = std::move(names);
+        return result;
+    };
+    EXPECT_EQ(RecoveryListText(extracted({}), 50, 5), "No files were extracted.");
+    EXPECT_EQ(RecoveryListText(extracted({"a", "b (1 byte of 2 bytes)"}), 50, 5),
               "These files were extracted:\n a\n b (1 byte of 2 bytes)");
     // A name's control characters would break the box's lines.
-    EXPECT_EQ(RecoveryListText({"a\nb"}, 50),
+    EXPECT_EQ(RecoveryListText(extracted({"a\nb"}), 50, 5),
               wxString::FromUTF8("These files were extracted:\n a\u240Ab"));
     std::vector<wxString> many;
     for (int i = 0; i < 53; ++i)
         many.push_back(wxString::Format("f%d", i));
-    const wxString text = RecoveryListText(many, 50);
+    const wxString text = RecoveryListText(extracted(many), 50, 5);
     EXPECT_TRUE(text.EndsWith("\n f49\nand 3 more (see the console)")) << text;
     EXPECT_EQ(text.Freq('\n'), 51);
+}
+
+TEST(RecoveryListTextTest, SaysWhatWasSkippedAndWhyTheWalkEnded)
+{
+    ZipRecoveryResult result;
+    result.skipped = {"../x: its name holds an empty, \".\" or \"..\" part"};
+    result.endNote = "No local header at 0x28.";
+    EXPECT_EQ(RecoveryListText(result, 50, 5),
+              "No files were extracted.\n\n1 entry was skipped:\n ../x: its name holds an "
+              "empty, \".\" or \"..\" part\n\nNo local header at 0x28.");
+    result.extracted = {"ok.txt"};
+    result.endNote.clear();
+    for (int i = 0; i < 7; ++i)
+        result.skipped.push_back(wxString::Format("s%d: it is encrypted", i));
+    EXPECT_EQ(RecoveryListText(result, 50, 2),
+              "These files were extracted:\n ok.txt\n\n8 entries were skipped:\n ../x: its "
+              "name holds an empty, \".\" or \"..\" part\n s0: it is encrypted\nand 6 more "
+              "(see the console)");
 }
 
 } // namespace
