@@ -15,6 +15,7 @@
 #include "dialogs/recentchoice.h"
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
+#include "document/streamcapture.h"
 #include "formats/lnkfile.h"
 #include "hexview/hexwnd.h"
 #include "platform/fdname.h"
@@ -179,15 +180,24 @@ void oxFrame::OnOpenSpecial(wxCommandEvent&)
     if (dialog.ShowModal() != wxID_OK || history.empty() || history[0].empty())
         return;
     const wxString name = history[0];
-    // Pipes, sockets and character devices have no length to show; a document over one
-    // would read for ever or drain what another program waits for.
     const FileKind kind = IdentifyPath(name).kind;
-    if (kind == FileKind::Fifo || kind == FileKind::Socket || kind == FileKind::CharDeviceNode ||
-        kind == FileKind::Other) {
-        Prompts().ShowMessage(wxString::Format("Couldn't open %s.\nIt is %s, whose length "
-                                               "cannot be known.",
+    if (kind == FileKind::Socket || kind == FileKind::Other) {
+        Prompts().ShowMessage(wxString::Format("Couldn't open %s.\nIt is %s, which cannot be "
+                                               "opened as a file.",
                                                name, DescribeFileKind(kind)),
                               kMessageCaption);
+        return;
+    }
+    // A pipe or a character device has no length: what it gives is read into a document of
+    // its own, until it ends or the user stops.
+    if (kind == FileKind::Fifo || kind == FileKind::CharDeviceNode) {
+        DataSource* source = CaptureStream(name);
+        if (!source)
+            return;
+        auto* view = new HexWnd(this, this);
+        view->AttachSource(source);
+        source->Release();
+        AddHexWnd(view);
         return;
     }
     OpenPath(name, true);

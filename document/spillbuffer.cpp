@@ -1,6 +1,8 @@
 #include "document/spillbuffer.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "document/modifybuffer.h"
 
@@ -53,8 +55,35 @@ bool SpillBuffer::Read(uint64_t offset, uint32_t size, uint8_t* buffer)
     return ReadAt(m_fd, offset, buffer, size);
 }
 
+bool SpillBuffer::MoveToFile()
+{
+    int error = 0;
+    const int fd = CreateAnonymousTempFile(error);
+    if (fd < 0) {
+        errno = error;
+        return false;
+    }
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(m_nSize, 0x100000)));
+    for (uint64_t at = 0; at < m_nSize;) {
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(m_nSize - at, piece.size()));
+        if (!m_pMemory->Read(at, n, piece.data()) || !WriteAt(fd, at, piece.data(), n)) {
+            error = errno;
+            CloseFile(fd);
+            errno = error;
+            return false;
+        }
+        at += n;
+    }
+    m_pMemory->Release();
+    m_pMemory = nullptr;
+    m_fd = fd;
+    return true;
+}
+
 bool SpillBuffer::Append(const uint8_t* data, uint32_t count)
 {
+    if (m_pMemory && m_nSize + count > g_memoryLimit && !MoveToFile())
+        return false;
     bool kept = m_pMemory ? m_pMemory->Append(data, count) : WriteAt(m_fd, m_nSize, data, count);
     if (!kept) {
         if (m_pMemory)

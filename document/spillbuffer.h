@@ -21,13 +21,16 @@ public:
     static SpillBuffer* Create(uint64_t expectedSize, int& error);
 
     bool Read(uint64_t offset, uint32_t size, uint8_t* buffer) override;
-    // False with errno set when the bytes could not be kept (memory or the disk full).
+    // False with errno set when the bytes could not be kept (memory or the disk full). A
+    // buffer in memory that grows past the memory limit moves to a temporary file.
     bool Append(const uint8_t* data, uint32_t count);
     uint64_t GetSize() const { return m_nSize; }
+    void SetTitle(const wxString& title) { m_title = title; }
 
 private:
     SpillBuffer();
     ~SpillBuffer() override;
+    bool MoveToFile();
 
     ModifyBuffer* m_pMemory = nullptr;
     int m_fd = -1;

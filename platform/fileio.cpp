@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -529,6 +530,42 @@ int DuplicateForeignDescriptor(int pid, int fd, int& error, bool& processMissing
         return -1;
     }
     return opened;
+}
+
+int OpenStreamForReading(const wxString& path, int& error)
+{
+    int fd = open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        error = errno;
+    return fd;
+}
+
+StreamRead ReadAvailable(int fd, void* buffer, size_t size, int timeoutMs, size_t& got,
+                         int& error)
+{
+    got = 0;
+    pollfd wanted = {fd, POLLIN, 0};
+    const int ready = poll(&wanted, 1, timeoutMs);
+    if (ready < 0) {
+        if (errno == EINTR)
+            return StreamRead::Nothing;
+        error = errno;
+        return StreamRead::Failed;
+    }
+    // A pipe that never had a writer reports nothing: it waits for one.
+    if (ready == 0)
+        return StreamRead::Nothing;
+    const ssize_t n = read(fd, buffer, size);
+    if (n > 0) {
+        got = size_t(n);
+        return StreamRead::Data;
+    }
+    if (n == 0)
+        return StreamRead::End;
+    if (errno == EAGAIN || errno == EINTR)
+        return StreamRead::Nothing;
+    error = errno;
+    return StreamRead::Failed;
 }
 
 int CreateOutputFile(const wxString& path, int& error)

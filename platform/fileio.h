@@ -137,6 +137,17 @@ FileIdentity IdentifyPath(const wxString& path);
 // the process itself could not be reached.
 int DuplicateForeignDescriptor(int pid, int fd, int& error, bool& processMissing);
 
+// Opens a named pipe or a character device for reading, without waiting for a writer and
+// without ever blocking a read. Returns -1 with `error`.
+int OpenStreamForReading(const wxString& path, int& error);
+// What ReadAvailable found.
+enum class StreamRead { Data, Nothing, End, Failed };
+// Waits up to `timeoutMs` for bytes on a descriptor opened by OpenStreamForReading, and reads
+// what is there, at most `size` bytes into `buffer` (`got`). End once every writer of a pipe
+// has gone and it is drained; Failed with `error`.
+StreamRead ReadAvailable(int fd, void* buffer, size_t size, int timeoutMs, size_t& got,
+                         int& error);
+
 // Creates a new, empty file (replacing an existing one) for writing. Returns -1 with `error`.
 int CreateOutputFile(const wxString& path, int& error);
 

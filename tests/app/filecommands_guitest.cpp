@@ -5,8 +5,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -508,16 +511,42 @@ TEST_F(FileCommandsTest, APipeRunKeepsTheFrameAndEndsWhenItsViewCloses)
     EXPECT_LT(ReadFile(folder.File("out.bin")).size(), size);
 }
 
-TEST_F(FileCommandsTest, OpenSpecialRefusesWhatHasNoLengthAndOpensOthersReadOnly)
+TEST_F(FileCommandsTest, OpenSpecialReadsAPipeRefusesASocketAndOpensOthersReadOnly)
 {
     WriteSettings("bDefaultReadOnly=0\n");
     Start({});
+    // A pipe is read until its writer goes, into a tab of its own.
     const std::string fifo = folder.File("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "piped", 5), 5);
+        close(fd);
+    });
     wxTEST_DIALOG(SendCommand(IDM_OPEN_SPECIAL), AnswerSpecialName(fifo));
-    EXPECT_EQ(m_frame->GetHexWnds().size(), 1u);
+    writer.join();
+    ASSERT_EQ(m_frame->GetHexWnds().size(), 2u);
+    EXPECT_EQ(m_frame->GetHexWnds()[1]->GetTitle(), "fifo");
+    HexDoc* piped = m_frame->GetHexWnds()[1]->GetDocument();
+    ASSERT_EQ(piped->GetSize(), 5u);
+    EXPECT_EQ(piped->GetAt(0), 'p');
+    EXPECT_TRUE(prompts.Texts("message").empty());
+
+    // A socket cannot be opened as a file.
+    const std::string socketPath = folder.File("socket");
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    wxTEST_DIALOG(SendCommand(IDM_OPEN_SPECIAL), AnswerSpecialName(socketPath));
+    close(listening);
+    EXPECT_EQ(m_frame->GetHexWnds().size(), 2u);
     ASSERT_EQ(prompts.Texts("message").size(), 1u);
-    EXPECT_NE(prompts.Texts("message")[0].find("length cannot be known"), std::string::npos);
+    EXPECT_NE(prompts.Texts("message")[0].find("a socket, which cannot be opened as a file"),
+              std::string::npos)
+        << prompts.Texts("message")[0];
 
     // A pattern names entries of the current folder.
     File("x1.bin");
@@ -527,10 +556,10 @@ TEST_F(FileCommandsTest, OpenSpecialRefusesWhatHasNoLengthAndOpensOthersReadOnly
     wxTEST_DIALOG(SendCommand(IDM_OPEN_SPECIAL), AnswerSpecialName("x?.bin"));
     wxSetWorkingDirectory(previousFolder);
     std::vector<HexWnd*> views = m_frame->GetHexWnds();
-    ASSERT_EQ(views.size(), 3u);
-    EXPECT_EQ(views[1]->GetTitle(), "x1.bin");
-    EXPECT_TRUE(views[1]->IsReadOnly());
+    ASSERT_EQ(views.size(), 4u);
+    EXPECT_EQ(views[2]->GetTitle(), "x1.bin");
     EXPECT_TRUE(views[2]->IsReadOnly());
+    EXPECT_TRUE(views[3]->IsReadOnly());
 }
 
 } // namespace
