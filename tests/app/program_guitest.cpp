@@ -416,6 +416,21 @@ TEST_F(ProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds)
     EXPECT_EQ(frame->GetHexWnds()[2]->GetTitle(), "a");
     EXPECT_EQ(frame->GetHexWnds()[3]->GetTitle(), "b");
 
+    // A name whose bytes are not UTF-8 arrives whole.
+    const std::string latin1 = elsewhere + "/\xE9.bin";
+    std::ofstream(latin1) << "latin-1 name";
+    {
+        ProgramRun fifth;
+        ASSERT_TRUE(fifth.StartScript(PrivateFolder(folder, "home5"), runtime, elsewhere,
+                                      "exec \"$0\" \"$(printf '\\351.bin')\""));
+        EXPECT_TRUE(WaitUntil([&] { return frame->GetHexWnds().size() == 5; }));
+        ASSERT_TRUE(fifth.WaitForEnd());
+    }
+    ASSERT_EQ(frame->GetHexWnds().size(), 5u);
+    ASSERT_TRUE(frame->GetHexWnds()[4]->GetSource());
+    EXPECT_EQ(std::string(frame->GetHexWnds()[4]->GetSource()->GetFileName().fn_str()), latin1);
+    EXPECT_EQ(frame->GetTitle(), "\uFFFD.bin - Oxbow Hex");
+
     frame->Destroy();
     PumpEvents();
     wxSetWorkingDirectory(savedCwd);
@@ -535,6 +550,20 @@ TEST_F(ProgramTest, AKilledInstanceIsTakenOverSilently)
             }
         }
     }
+}
+
+// A name whose bytes are not UTF-8, as old media have them, opens from the command line.
+TEST_F(ProgramTest, ANameThatIsNotUtf8OpensFromTheCommandLine)
+{
+    const std::string name = "\xE9t\xE9.bin";
+    std::ofstream(folder.File(name)) << "latin-1 name";
+    ProgramRun run;
+    ASSERT_TRUE(run.StartScript(PrivateFolder(folder, "home"), PrivateFolder(folder, "run"),
+                                folder.Path(), "exec \"$0\" \"$(printf '\\351t\\351.bin')\""));
+    EXPECT_TRUE(WaitUntil([&] { return HasWindow(run, "\uFFFDt\uFFFD.bin - Oxbow Hex"); }));
+    // The very file: no other one was made under a name of other bytes.
+    EXPECT_EQ(FolderEntries(folder.Path()),
+              (std::vector<std::string>{"home", "run", name}));
 }
 
 } // namespace
