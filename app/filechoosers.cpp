@@ -3,6 +3,8 @@
 #include <wx/filedlg.h>
 #include <wx/filedlgcustomize.h>
 
+#include "platform/filechooser_gui.h"
+
 namespace {
 
 // Every file: on GTK a pattern of "*.*" would hide the names without a dot.
@@ -40,7 +42,7 @@ public:
         if (dialog.ShowModal() != wxID_OK)
             return false;
         readOnly = hook.IsReadOnly();
-        dialog.GetPaths(paths);
+        paths = ChosenFileNames(dialog);
         return true;
     }
 
@@ -56,7 +58,8 @@ public:
                             "filedlg");
         if (dialog.ShowModal() != wxID_OK)
             return false;
-        path = dialog.GetPath();
+        const wxArrayString chosen = ChosenFileNames(dialog);
+        path = chosen.empty() ? wxString() : chosen[0];
         return true;
     }
 };

@@ -44,19 +44,39 @@ wxString GetRuntimeFolder()
     return folder;
 }
 
-wxString GetIpcServiceName(const wxString& runtimeFolder)
+namespace {
+
+// One name per display, as a file name: "/" in a display's name becomes "_".
+wxString NameForDisplay(const wxString& base, const wxString& display)
 {
-    return wxFileName(runtimeFolder, "O_Hex.ipc").GetFullPath();
+    wxString suffix = display;
+    suffix.Replace("/", "_");
+    return suffix.empty() ? base : base + "." + suffix;
 }
 
-std::unique_ptr<wxSingleInstanceChecker> CreateInstanceMarker(const wxString& runtimeFolder,
-                                                              bool& alreadyRunning)
+} // namespace
+
+wxString GetIpcServiceName(const wxString& runtimeFolder, const wxString& display)
+{
+    return wxFileName(runtimeFolder, NameForDisplay("O_Hex.ipc", display)).GetFullPath();
+}
+
+std::unique_ptr<InstanceMarker> CreateInstanceMarker(const wxString& runtimeFolder,
+                                                     const wxString& display,
+                                                     bool& alreadyRunning)
 {
     alreadyRunning = false;
-    auto marker = std::make_unique<wxSingleInstanceChecker>();
-    if (runtimeFolder.empty() || !marker->Create("O_Hex.event", runtimeFolder))
+    if (runtimeFolder.empty())
         return nullptr;
-    alreadyRunning = marker->IsAnotherRunning();
+    auto marker = std::make_unique<InstanceMarker>();
+    wxString error;
+    const wxString path =
+        wxFileName(runtimeFolder, NameForDisplay("O_Hex.event", display)).GetFullPath();
+    if (!marker->Take(path, alreadyRunning, error)) {
+        std::fprintf(stderr, "No instance marker, so no single instance: %s\n",
+                     static_cast<const char*>(error.utf8_str()));
+        return nullptr;
+    }
     return marker;
 }
 
@@ -66,8 +86,20 @@ bool HandOverCommandLine(const wxString& service, const wxString& workingFolder,
     if (service.utf8_str().length() > kSocketPathLimit)
         return false;
     HandOverClient client;
-    std::unique_ptr<HandOverConnection> connection(
-        static_cast<HandOverConnection*>(client.MakeConnection("localhost", service, kTopic)));
+    std::unique_ptr<HandOverConnection> connection;
+    {
+        // The toolkit's connect and greeting wait for minutes on an instance that is stopped
+        // or busy; the greeting gets the bound of every transaction.
+        LocalConnectionDeadline deadline(service, kTransactionSeconds);
+        connection.reset(
+            static_cast<HandOverConnection*>(client.MakeConnection("localhost", service, kTopic)));
+        if (deadline.Expired()) {
+            std::printf("The running instance did not answer in %ld seconds.\n",
+                        kTransactionSeconds);
+            std::fflush(stdout);
+            return false;
+        }
+    }
     if (!connection)
         return false;
     connection->LimitWaits();

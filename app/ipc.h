@@ -8,23 +8,28 @@
 #include <string>
 
 #include <wx/ipc.h>
-#include <wx/snglinst.h>
+
+#include "platform/userruntime.h"
 
 class oxFrame;
 
 // The user's private run-time folder; empty (after a note on the debug console) when there
 // is none to be had, and then nothing is handed over.
 wxString GetRuntimeFolder();
-// The socket path the server listens on: "O_Hex.ipc" in the run-time folder.
-wxString GetIpcServiceName(const wxString& runtimeFolder);
+// The socket path the server listens on: "O_Hex.ipc" in the run-time folder, with the name of
+// the display, so that each display has an instance of its own.
+wxString GetIpcServiceName(const wxString& runtimeFolder, const wxString& display);
 
-// Takes the instance marker "O_Hex.event" in the run-time folder. `alreadyRunning` tells
-// whether another live instance holds it. The marker lives as long as the returned object.
-std::unique_ptr<wxSingleInstanceChecker> CreateInstanceMarker(const wxString& runtimeFolder,
-                                                              bool& alreadyRunning);
+// Takes the instance marker "O_Hex.event" of the display in the run-time folder.
+// `alreadyRunning` tells whether another live instance holds it. The marker lives as long as
+// the returned object; none when it cannot be had (after a note on the debug console).
+std::unique_ptr<InstanceMarker> CreateInstanceMarker(const wxString& runtimeFolder,
+                                                     const wxString& display,
+                                                     bool& alreadyRunning);
 
 // Hands the command line and working folder to the instance serving `service`. False when no
-// conversation could be had.
+// conversation could be had, also when the instance does not answer in time (it is stopped,
+// or busy).
 bool HandOverCommandLine(const wxString& service, const wxString& workingFolder,
                          const wxString& commandLine);
 

@@ -8,6 +8,7 @@
 #include "app/ipc.h"
 #include "app/oxframe.h"
 #include "models/cmdline.h"
+#include "platform/displayname_gui.h"
 #include "platform/startup.h"
 #include "util/sysutil.h"
 #include "util/userprompts.h"
@@ -28,10 +29,12 @@ bool oxApp::OnInit()
     const wxString commandLine = RebuildCommandLine(items);
 
     const wxString runtimeFolder = GetRuntimeFolder();
-    const wxString service = runtimeFolder.empty() ? wxString() : GetIpcServiceName(runtimeFolder);
+    const wxString display = CurrentDisplayName();
+    const wxString service =
+        runtimeFolder.empty() ? wxString() : GetIpcServiceName(runtimeFolder, display);
     bool startServer = !service.empty();
     bool alreadyRunning = false;
-    m_pInstanceMarker = CreateInstanceMarker(runtimeFolder, alreadyRunning);
+    m_pInstanceMarker = CreateInstanceMarker(runtimeFolder, display, alreadyRunning);
     if (alreadyRunning) {
         if (HandOverCommandLine(service, wxGetCwd(), commandLine)) {
             m_bHandedOver = true;

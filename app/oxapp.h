@@ -5,7 +5,8 @@
 #include <memory>
 
 #include <wx/app.h>
-#include <wx/snglinst.h>
+
+#include "platform/userruntime.h"
 
 class oxApp : public wxApp {
 public:
@@ -15,7 +16,7 @@ public:
     int OnRun() override;
 
 private:
-    std::unique_ptr<wxSingleInstanceChecker> m_pInstanceMarker;
+    std::unique_ptr<InstanceMarker> m_pInstanceMarker;
     bool m_bHandedOver = false;
     bool m_bPrintedHelp = false;
 };

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include "document/hexdoc.h"
+#include "platform/fileio.h"
 #include "platform/pageprotection.h"
 #include "util/numformat.h"
 #include "util/sysutil.h"
@@ -76,7 +77,7 @@ FileDataSource::~FileDataSource()
 void FileDataSource::SetPath(const wxString& path)
 {
     wxFileName name(path);
-    m_title = name.GetFullName();
+    m_title = DisplayFileName(name.GetFullName());
     // Absolute, so a later change of the working folder cannot change what it names.
     name.MakeAbsolute();
     m_path = name.GetFullPath();

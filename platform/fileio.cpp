@@ -84,6 +84,19 @@ bool CopyAttribute(const wxString& target, FileAttribute attribute, int fd, mode
 
 } // namespace
 
+wxString DisplayFileName(const wxString& name)
+{
+    // Where the toolkit's file-name conversion puts a byte that is not UTF-8.
+    constexpr wxUint32 kFirstByteCharacter = 0x100000, kLastByteCharacter = 0x1000FF;
+    wxString shown;
+    shown.reserve(name.length());
+    for (wxUniChar c : name) {
+        const wxUint32 value = c.GetValue();
+        shown += value >= kFirstByteCharacter && value <= kLastByteCharacter ? wxUniChar(0xFFFD) : c;
+    }
+    return shown;
+}
+
 wxString DescribeFileKind(FileKind kind)
 {
     switch (kind) {

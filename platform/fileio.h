@@ -39,6 +39,10 @@ struct FileIdentity {
     }
 };
 
+// A file name as shown in titles: the characters that carry the bytes of a name that are not
+// UTF-8 (the file-name conversion's private-use characters) show as the replacement character.
+wxString DisplayFileName(const wxString& name);
+
 // "a folder", "a named pipe (FIFO)", ... for messages.
 wxString DescribeFileKind(FileKind kind);
 

@@ -2,8 +2,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <unistd.h>
+
+#include <wx/string.h>
+#include <wx/strconv.h>
 
 namespace {
 
@@ -30,4 +35,19 @@ bool PrepareProcessStart()
     bool descriptorsOpen = EnsureStandardDescriptorsOpen();
     std::signal(SIGPIPE, SIG_IGN);
     return descriptorsOpen;
+}
+
+std::vector<std::string> ArgumentsForToolkit(int argc, char** argv)
+{
+    const wxMBConvUTF8 bytesAsPrivateUse(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    const bool utf8Locale = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        const std::string argument(argv[i]);
+        if (utf8Locale && !argument.empty() && wxString::FromUTF8(argument).empty())
+            arguments.emplace_back(wxString(argv[i], bytesAsPrivateUse).utf8_str());
+        else
+            arguments.push_back(argument);
+    }
+    return arguments;
 }

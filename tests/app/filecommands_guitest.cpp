@@ -242,6 +242,26 @@ TEST_F(FileCommandsTest, SaveAsWritesTheWholeEditedDocumentAndLeavesTheSourceUnt
     EXPECT_TRUE(prompts.Texts("message").empty());
 }
 
+// Names that are not UTF-8 (here Latin-1, as on old media) are opened and written byte for byte.
+TEST_F(FileCommandsTest, NamesThatAreNotUtf8OpenAndSaveByteForByte)
+{
+    Start({});
+    const std::string source = File("\xE9t\xE9.bin", "0123456789");
+    choosers.openAnswers.push_back({{source}, false});
+    SendCommand(IDM_OPEN_FILE);
+    ASSERT_EQ(m_frame->GetHexWnds().size(), 2u);
+    HexWnd* view = m_frame->GetHexWnds()[1];
+    ASSERT_TRUE(view->GetSource());
+    EXPECT_EQ(std::string(view->GetSource()->GetFileName().fn_str()), source);
+    EXPECT_EQ(m_frame->GetTitle(), "\uFFFDt\uFFFD.bin - Oxbow Hex");
+
+    const std::string copy = folder.File("copie \xE0 \xE9" "crire.bin");
+    choosers.saveAnswers.push_back(copy);
+    SendCommand(IDM_SAVE_AS);
+    EXPECT_EQ(ReadFile(copy), "0123456789");
+    EXPECT_TRUE(prompts.Texts("message").empty());
+}
+
 TEST_F(FileCommandsTest, SaveAsOntoTheDocumentsOwnFileKeepsBothIntact)
 {
     const std::string source = File("source.bin", "0123456789");

@@ -1,9 +1,15 @@
 // Tests that start the program itself. Each start gets its own run-time folder, home and
 // settings file (the settings live beside the executable, so each runs a link to the program
 // in a folder of its own), so tests in parallel never hand over to each other.
+#include <csignal>
 #include <fstream>
+#include <map>
 #include <string>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +18,7 @@
 #include <wx/log.h>
 #include <wx/process.h>
 #include <wx/stdpaths.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "app/ipc.h"
@@ -19,11 +26,19 @@
 #include "app/waituntil.h"
 #include "hexview/hexwnd.h"
 #include "models/cmdline.h"
+#include "platform/displayname_gui.h"
+#include "platform/userruntime.h"
 #include "platform/x11windows_gui.h"
 #include "settings/settingsfile.h"
 #include "support/doc_fixtures.h"
 #include "support/guiutil_gui.h"
 #include "support/scripted_prompts.h"
+
+// Last: the X11 headers define names such as None and Bool as macros.
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
 
 namespace {
 
@@ -49,38 +64,45 @@ public:
         }
     }
 
+    // Sets a variable of the program's environment, or with an empty value removes it; call
+    // before Start.
+    void SetEnv(const std::string& name, const std::string& value) { m_env[name] = value; }
+
     // Starts the program linked into `folder`, in working folder `cwd`, with `runtime` as its
-    // run-time folder and `folder` as its home.
+    // run-time folder (none when empty) and `folder` as its home.
     bool Start(const std::string& folder, const std::string& runtime, const std::string& cwd,
                const std::vector<std::string>& args, bool withDisplay = true)
     {
-        const wxString program = ProgramLink(folder);
-        wxExecuteEnv env;
-        wxGetEnvMap(&env.env);
-        if (!withDisplay) {
-            env.env.erase("DISPLAY");
-            env.env.erase("WAYLAND_DISPLAY");
-        }
-        env.env["XDG_RUNTIME_DIR"] = runtime;
-        env.env["HOME"] = folder;
-        env.env["XDG_CONFIG_HOME"] = folder + "/.config";
-        env.cwd = cwd;
         wxArrayString items;
-        items.Add(program);
+        items.Add(ProgramLink(folder));
         for (const std::string& arg : args)
             items.Add(wxString::FromUTF8(arg));
-        m_pid = wxExecute(RebuildCommandLine(items), wxEXEC_ASYNC, &m_process, &env);
-        return m_pid > 0;
+        return StartCommand(folder, runtime, cwd, items, withDisplay);
+    }
+
+    // Runs a shell script in which "$0" names the program; arguments written there in the
+    // shell's words carry bytes that no text carries: "$(printf '\\351')" is the byte 0xE9.
+    bool StartScript(const std::string& folder, const std::string& runtime,
+                     const std::string& cwd, const std::string& script)
+    {
+        wxArrayString items;
+        items.Add("/bin/sh");
+        items.Add("-c");
+        items.Add(wxString::FromUTF8(script));
+        items.Add(ProgramLink(folder));
+        return StartCommand(folder, runtime, cwd, items, true);
     }
 
     // Keeps the program's standard output for Output(); call before Start.
     void CaptureOutput() { m_process.Redirect(); }
-    bool WaitForEnd()
+    bool WaitForEnd(int limitSeconds = 30)
     {
-        return WaitUntil([this] {
-            ReadOutput();
-            return m_process.ended;
-        });
+        return WaitUntil(
+            [this] {
+                ReadOutput();
+                return m_process.ended;
+            },
+            limitSeconds);
     }
     const std::string& Output()
     {
@@ -96,6 +118,36 @@ public:
     int ExitCode() const { return m_process.exitCode; }
 
 private:
+    bool StartCommand(const std::string& folder, const std::string& runtime,
+                      const std::string& cwd, const wxArrayString& items, bool withDisplay)
+    {
+        wxExecuteEnv env;
+        wxGetEnvMap(&env.env);
+        if (!withDisplay) {
+            env.env.erase("DISPLAY");
+            env.env.erase("WAYLAND_DISPLAY");
+        }
+        if (runtime.empty())
+            env.env.erase("XDG_RUNTIME_DIR");
+        else
+            env.env["XDG_RUNTIME_DIR"] = runtime;
+        for (const auto& [name, value] : m_env) {
+            if (value.empty())
+                env.env.erase(name);
+            else
+                env.env[name] = value;
+        }
+        env.env["HOME"] = folder;
+        env.env["XDG_CONFIG_HOME"] = folder + "/.config";
+        env.cwd = cwd;
+        std::vector<const wchar_t*> argv;
+        for (const wxString& item : items)
+            argv.push_back(item.wc_str());
+        argv.push_back(nullptr);
+        m_pid = wxExecute(argv.data(), wxEXEC_ASYNC, &m_process, &env);
+        return m_pid > 0;
+    }
+
     static wxString ProgramLink(const std::string& folder)
     {
         wxFileName built(wxStandardPaths::Get().GetExecutablePath());
@@ -127,6 +179,7 @@ private:
     }
 
     ProgramProcess m_process;
+    std::map<std::string, std::string> m_env;
     long m_pid = 0;
     std::string m_output;
     std::string m_errorOutput;
@@ -138,6 +191,89 @@ bool HasWindow(const ProgramRun& run, const std::string& title)
     for (const DisplayWindowTitle& window : ListDisplayWindowTitles())
         if (long(window.pid) == run.Pid() && window.title == title)
             return true;
+    return false;
+}
+
+// Whether a window manager owns the screen of the test's display.
+bool WindowManagerRuns()
+{
+    Display* x = gdk_x11_get_default_xdisplay();
+    return XGetSelectionOwner(x, XInternAtom(x, "WM_S0", False)) != None;
+}
+
+// A process of the test's own (a window manager, a second X server), ended with the test.
+class Helper {
+public:
+    ~Helper()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    // Starts `argv`; with `outputFd`, what it writes to descriptor 3 can be read from there.
+    bool Start(std::vector<std::string> argv, int* outputFd = nullptr)
+    {
+        std::vector<char*> items;
+        for (std::string& arg : argv)
+            items.push_back(arg.data());
+        items.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        int fds[2] = {-1, -1};
+        if (outputFd) {
+            if (pipe2(fds, O_CLOEXEC) != 0)
+                return false;
+            posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        }
+        const bool started =
+            posix_spawnp(&m_pid, items[0], &actions, nullptr, items.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        if (outputFd) {
+            close(fds[1]);
+            *outputFd = fds[0];
+        }
+        if (!started)
+            m_pid = 0;
+        return started;
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+// A second X server beside the test's own display.
+class SecondDisplay {
+public:
+    // Its name, as ":N"; empty when no server could be started.
+    std::string Start()
+    {
+        int fd = -1;
+        if (!m_server.Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"},
+                            &fd))
+            return std::string();
+        std::string number;
+        char c = 0;
+        pollfd ready{fd, POLLIN, 0};
+        while (poll(&ready, 1, 30000) == 1 && read(fd, &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fd);
+        return number.empty() ? std::string() : ":" + number;
+    }
+
+private:
+    Helper m_server;
+};
+
+// Whether `folder` holds a local socket: a server listens there.
+bool HoldsASocket(const std::string& folder)
+{
+    for (const std::string& name : FolderEntries(folder)) {
+        struct stat status;
+        if (lstat((folder + "/" + name).c_str(), &status) == 0 && S_ISSOCK(status.st_mode))
+            return true;
+    }
     return false;
 }
 
@@ -229,13 +365,13 @@ TEST_F(ProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds)
     const wxString runtimeFolder = GetRuntimeFolder();
     ASSERT_EQ(runtimeFolder, runtime);
     bool running = true;
-    auto marker = CreateInstanceMarker(runtimeFolder, running);
+    auto marker = CreateInstanceMarker(runtimeFolder, CurrentDisplayName(), running);
     ASSERT_TRUE(marker);
     EXPECT_FALSE(running);
     std::ofstream(folder.File("first.bin")) << "first";
     auto* frame = new oxFrame(true, RebuildCommandLine(wxArrayString(1, "ohex")) + " " +
                                         QuoteCommandLineItem(folder.File("first.bin")),
-                              GetIpcServiceName(runtimeFolder));
+                              GetIpcServiceName(runtimeFolder, CurrentDisplayName()));
     frame->Show();
     PumpEvents();
     ASSERT_EQ(frame->GetHexWnds().size(), 1u);
@@ -280,6 +416,21 @@ TEST_F(ProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds)
     EXPECT_EQ(frame->GetHexWnds()[2]->GetTitle(), "a");
     EXPECT_EQ(frame->GetHexWnds()[3]->GetTitle(), "b");
 
+    // A name whose bytes are not UTF-8 arrives whole.
+    const std::string latin1 = elsewhere + "/\xE9.bin";
+    std::ofstream(latin1) << "latin-1 name";
+    {
+        ProgramRun fifth;
+        ASSERT_TRUE(fifth.StartScript(PrivateFolder(folder, "home5"), runtime, elsewhere,
+                                      "exec \"$0\" \"$(printf '\\351.bin')\""));
+        EXPECT_TRUE(WaitUntil([&] { return frame->GetHexWnds().size() == 5; }));
+        ASSERT_TRUE(fifth.WaitForEnd());
+    }
+    ASSERT_EQ(frame->GetHexWnds().size(), 5u);
+    ASSERT_TRUE(frame->GetHexWnds()[4]->GetSource());
+    EXPECT_EQ(std::string(frame->GetHexWnds()[4]->GetSource()->GetFileName().fn_str()), latin1);
+    EXPECT_EQ(frame->GetTitle(), "\uFFFD.bin - Oxbow Hex");
+
     frame->Destroy();
     PumpEvents();
     wxSetWorkingDirectory(savedCwd);
@@ -287,6 +438,132 @@ TEST_F(ProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds)
         wxSetEnv("XDG_RUNTIME_DIR", savedRuntime);
     else
         wxUnsetEnv("XDG_RUNTIME_DIR");
+}
+
+// The running instance is stopped: it still accepts the connection (the kernel queues it) but
+// never answers. The second start gives up after its bound, says so and runs on its own.
+TEST_F(ProgramTest, AStoppedInstanceIsGivenUpOnAndTheStartRunsNormally)
+{
+    Helper wm;
+    if (!wm.Start({"openbox"}))
+        GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it): "
+                        "no window manager to give the message its focus";
+    ASSERT_TRUE(WaitUntil(WindowManagerRuns)) << "openbox did not start";
+    const std::string runtime = PrivateFolder(folder, "run");
+    std::ofstream(folder.File("first.bin")) << "first";
+    std::ofstream(folder.File("second.bin")) << "second";
+    ProgramRun first;
+    ASSERT_TRUE(first.Start(PrivateFolder(folder, "home1"), runtime, folder.Path(), {"first.bin"}));
+    ASSERT_TRUE(WaitUntil([&] { return HasWindow(first, "first.bin - Oxbow Hex"); }));
+    ASSERT_EQ(kill(pid_t(first.Pid()), SIGSTOP), 0);
+
+    ProgramRun second;
+    second.CaptureOutput();
+    ASSERT_TRUE(second.Start(PrivateFolder(folder, "home2"), runtime, folder.Path(), {"second.bin"}));
+    ASSERT_TRUE(WaitUntil([&] {
+        return second.Output().find("did not answer") != std::string::npos;
+    })) << "the second start still waits for the stopped instance";
+    // Its message is answered by a key, as a user would (pressed again should the window
+    // manager not have given it the focus yet).
+    wxUIActionSimulator sim;
+    EXPECT_TRUE(WaitUntil([&] {
+        if (HasWindow(second, "second.bin - Oxbow Hex"))
+            return true;
+        sim.Char(WXK_RETURN);
+        return WaitUntil([&] { return HasWindow(second, "second.bin - Oxbow Hex"); }, 2);
+    }));
+    kill(pid_t(first.Pid()), SIGCONT);
+}
+
+// Without XDG_RUNTIME_DIR, all displays of the user share the run-time folder; a start on one
+// display never hands over to an instance on another.
+TEST_F(ProgramTest, EachDisplayHasAnInstanceOfItsOwn)
+{
+    SecondDisplay other;
+    const std::string otherDisplay = other.Start();
+    if (otherDisplay.empty())
+        GTEST_SKIP() << "no second X server (Xvfb) could be started";
+    const std::string temp = PrivateFolder(folder, "tmp");
+    const std::string shared = temp + wxString::Format("/O_Hex-%u", CurrentUserId()).ToStdString();
+    std::ofstream(folder.File("first.bin")) << "first";
+    std::ofstream(folder.File("second.bin")) << "second";
+
+    ProgramRun first;
+    first.SetEnv("TMPDIR", temp);
+    first.SetEnv("DISPLAY", otherDisplay);
+    ASSERT_TRUE(first.Start(PrivateFolder(folder, "home1"), "", folder.Path(), {"first.bin"}));
+    ASSERT_TRUE(WaitUntil([&] { return HoldsASocket(shared); }))
+        << "the instance on the other display serves no hand-over";
+
+    ProgramRun second;
+    second.SetEnv("TMPDIR", temp);
+    ASSERT_TRUE(second.Start(PrivateFolder(folder, "home2"), "", folder.Path(), {"second.bin"}));
+    EXPECT_TRUE(WaitUntil([&] { return HasWindow(second, "second.bin - Oxbow Hex"); }))
+        << "the start on this display handed over to the other display";
+    EXPECT_FALSE(first.WaitForEnd(0));
+}
+
+// A killed instance leaves its marker behind, also while its parent has not yet reaped it. The
+// next start takes the marker over without a word, and later starts hand over to it.
+TEST_F(ProgramTest, AKilledInstanceIsTakenOverSilently)
+{
+    for (const bool reaped : {true, false}) {
+        TempFolder run;
+        const std::string runtime = PrivateFolder(run, "run");
+        for (const char* name : {"first.bin", "second.bin", "third.bin"})
+            std::ofstream(run.File(name)) << name;
+
+        // Started by a shell that then becomes a process that never reaps it.
+        ProgramRun parent;
+        const std::string pidFile = run.File("first.pid");
+        ASSERT_TRUE(parent.StartScript(PrivateFolder(run, "home1"), runtime, run.Path(),
+                                       "\"$0\" first.bin & echo $! >first.pid; " +
+                                           std::string(reaped ? "wait" : "exec sleep 600")));
+        long first = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (std::ifstream(pidFile) >> first) && first > 0; }));
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const DisplayWindowTitle& window : ListDisplayWindowTitles())
+                if (long(window.pid) == first && window.title == "first.bin - Oxbow Hex")
+                    return true;
+            return false;
+        }));
+        ASSERT_EQ(kill(pid_t(first), SIGKILL), 0);
+        if (reaped) {
+            ASSERT_TRUE(parent.WaitForEnd());
+        }
+
+        ProgramRun second;
+        ASSERT_TRUE(second.Start(PrivateFolder(run, "home2"), runtime, run.Path(), {"second.bin"}));
+        // A message would come before the window, and nobody answers it here.
+        EXPECT_TRUE(WaitUntil([&] { return HasWindow(second, "second.bin - Oxbow Hex"); }))
+            << (reaped ? "reaped" : "not reaped");
+
+        ProgramRun third;
+        ASSERT_TRUE(third.Start(PrivateFolder(run, "home3"), runtime, run.Path(), {"third.bin"}));
+        EXPECT_TRUE(third.WaitForEnd()) << (reaped ? "reaped" : "not reaped");
+        EXPECT_TRUE(WaitUntil([&] { return HasWindow(second, "third.bin - Oxbow Hex"); }))
+            << (reaped ? "reaped" : "not reaped");
+        for (const DisplayWindowTitle& window : ListDisplayWindowTitles()) {
+            if (long(window.pid) == second.Pid()) {
+                EXPECT_TRUE(window.title == "third.bin - Oxbow Hex" || window.title == "OX Console")
+                    << window.title;
+            }
+        }
+    }
+}
+
+// A name whose bytes are not UTF-8, as old media have them, opens from the command line.
+TEST_F(ProgramTest, ANameThatIsNotUtf8OpensFromTheCommandLine)
+{
+    const std::string name = "\xE9t\xE9.bin";
+    std::ofstream(folder.File(name)) << "latin-1 name";
+    ProgramRun run;
+    ASSERT_TRUE(run.StartScript(PrivateFolder(folder, "home"), PrivateFolder(folder, "run"),
+                                folder.Path(), "exec \"$0\" \"$(printf '\\351t\\351.bin')\""));
+    EXPECT_TRUE(WaitUntil([&] { return HasWindow(run, "\uFFFDt\uFFFD.bin - Oxbow Hex"); }));
+    // The very file: no other one was made under a name of other bytes.
+    EXPECT_EQ(FolderEntries(folder.Path()),
+              (std::vector<std::string>{"home", "run", name}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// File choosers that a test answers from queues, recording how they were shown.
+// File choosers that a test answers from queues, recording how they were shown. Answers are
+// names in the file system's bytes, as the toolkit's chooser gives them.
 #pragma once
 
 #include <deque>
@@ -29,7 +30,7 @@ public:
         if (openAnswers.empty() || openAnswers.front().paths.empty())
             return false;
         for (const std::string& path : openAnswers.front().paths)
-            paths.Add(wxString::FromUTF8(path));
+            paths.Add(wxString(path.c_str(), wxConvFile));
         readOnly = openAnswers.front().readOnly;
         openAnswers.pop_front();
         return true;
@@ -39,7 +40,7 @@ public:
     {
         if (saveAnswers.empty())
             return false;
-        path = wxString::FromUTF8(saveAnswers.front());
+        path = wxString(saveAnswers.front().c_str(), wxConvFile);
         saveAnswers.pop_front();
         return true;
     }

@@ -1,11 +1,15 @@
 #include "platform/startup.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <wx/strconv.h>
+#include <wx/string.h>
 
 #include "platform/beep.h"
 
@@ -47,6 +51,23 @@ TEST(Beep, CallsTheInstalledHook)
     SetBeepHook(previous);
     Beep();
     EXPECT_EQ(g_beeps, 2);
+}
+
+// A name whose bytes are not UTF-8 reaches the toolkit as text that file names turn back into
+// the same bytes; other arguments pass unchanged.
+TEST(StartUp, ArgumentsThatAreNotUtf8ReachTheToolkitWhole)
+{
+    ASSERT_TRUE(std::setlocale(LC_CTYPE, "C.UTF-8"));
+    char program[] = "ohex", latin1[] = "\xE9t\xE9.bin", plain[] = "-p";
+    char* argv[] = {program, latin1, plain, nullptr};
+    const std::vector<std::string> arguments = ArgumentsForToolkit(3, argv);
+    ASSERT_EQ(arguments.size(), 3u);
+    EXPECT_EQ(arguments[0], "ohex");
+    EXPECT_EQ(arguments[2], "-p");
+    const wxString text = wxString::FromUTF8(arguments[1]);
+    ASSERT_FALSE(text.empty());
+    const wxMBConvUTF8 fileNames(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    EXPECT_EQ(std::string(text.mb_str(fileNames)), latin1);
 }
 
 } // namespace

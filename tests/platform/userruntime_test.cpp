@@ -3,6 +3,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,57 @@ TEST(UserRuntime, PeerOfALocalSocketIsThisUser)
     close(pair[0]);
     close(pair[1]);
     EXPECT_FALSE(SocketPeerUserId(-1, peer));
+}
+
+TEST(UserRuntime, InstanceMarkerIsHeldWhileItsHolderLives)
+{
+    TempFolder folder;
+    const wxString path = folder.File("marker");
+    wxString error;
+    bool held = true;
+    {
+        InstanceMarker first;
+        ASSERT_TRUE(first.Take(path, held, error)) << error;
+        EXPECT_FALSE(held);
+        InstanceMarker second;
+        ASSERT_TRUE(second.Take(path, held, error)) << error;
+        EXPECT_TRUE(held);
+    }
+    // The file stays behind; the lock went with its holder.
+    InstanceMarker next;
+    ASSERT_TRUE(next.Take(path, held, error)) << error;
+    EXPECT_FALSE(held);
+    EXPECT_EQ(ModeOf(path.ToStdString()), 0600u);
+    EXPECT_FALSE(next.Take(folder.File("missing/marker"), held, error));
+    EXPECT_NE(error.find("Cannot open"), wxString::npos);
+}
+
+// A server that listens but never answers: the connect succeeds (the kernel queues it) and a
+// read would wait for ever, but for the deadline.
+TEST(UserRuntime, ADeadlineEndsAWaitOnALocalConnection)
+{
+    TempFolder folder;
+    const std::string path = folder.File("socket");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    {
+        LocalConnectionDeadline deadline(path, 1);
+        char byte = 0;
+        EXPECT_EQ(recv(client, &byte, 1, 0), 0);
+        EXPECT_TRUE(deadline.Expired());
+    }
+    {
+        LocalConnectionDeadline unused(path, 60); // gone at once, without a wait
+        EXPECT_FALSE(unused.Expired());
+    }
+    close(client);
+    close(server);
 }
 
 } // namespace
