@@ -53,6 +53,8 @@ oxFrame::oxFrame(bool startServer, const wxString& commandLine, const wxString& 
     UpdateMenus();
 
     m_mgr.SetManagedWindow(this);
+    // The side docks' widths come from the room the hex view leaves (ArrangeSidePanes).
+    m_mgr.SetDockSizeConstraint(1, 1);
     m_pNotebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxAUI_NB_TOP | wxAUI_NB_CLOSE_BUTTON |
                                         wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <wx/accel.h>
@@ -176,9 +177,16 @@ private:
     void RestoreLayout(const wxString& perspective);
     // The side views the settings show, in their fixed order.
     void CreateSideViews();
-    // Spreads the panes docked at the right over as many columns as their least heights need
-    // and gives each the height that shows its content where its column has room; true when
-    // that changed a pane. The caller updates the docking manager.
+    // The least line length the hex view keeps, with all its panes, at every frame size.
+    static constexpr int kLeastLineBytes = 16;
+    // The width that shows the hex view's lines whole: of kLeastLineBytes, or longer lines
+    // the view keeps.
+    int HexViewWidth();
+    // Spreads the panes docked at the right over the room the hex view leaves: as many
+    // columns as their heights need and the width allows, each pane with the height that
+    // shows its content where its column has room; the last panes give way (hidden until
+    // there is room again) when the room is too small. True when that changed a pane. The
+    // caller updates the docking manager.
     bool ArrangeSidePanes();
     void OnSize(wxSizeEvent& event);
     void OnPaneClose(wxAuiManagerEvent& event);
@@ -240,6 +248,8 @@ private:
         ViewFlag flag; // none for a view that is always made
     };
     std::vector<SideView> m_sideViews;
+    // Side views that are on but hidden for want of room.
+    std::set<DataView*> m_crowdedOut;
     // Made on first use, destroyed with the frame's children.
     FileMap* m_pFileMap = nullptr;
     DisasmView* m_pDisasmView = nullptr;

@@ -2,14 +2,21 @@
 // "Tool Windows" and the panes the user closes.
 #include "app/oxframe.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
+#include <wx/settings.h>
 
 #include "app/oxstatusbar.h"
 #include "app/spawnhandler.h"
 #include "dialogs/stringcollectdialog.h"
 #include "hexview/changeflags.h"
+#include "hexview/formataddress.h"
+#include "hexview/hexwnd.h"
+#include "hexview/layout.h"
 #include "models/dockcolumns.h"
 #include "settings/settingsfile.h"
+#include "settings/viewsettings.h"
 #include "views/dataview.h"
 #include "views/disasmview.h"
 #include "views/dochistoryview.h"
@@ -98,58 +105,116 @@ void oxFrame::TogglePane(DataView* view, ViewFlag flag)
     UpdateMenus();
 }
 
+int oxFrame::HexViewWidth()
+{
+    const HexWnd* view = m_pActiveHexWnd;
+    if (!view)
+        view = dynamic_cast<const HexWnd*>(m_mgr.GetPane("HexWnd").window);
+    if (!view)
+        return 0;
+    // A view that fits its lines to its width gets 16 bytes; one with longer lines keeps them.
+    ViewSettings settings = view->GetSettings();
+    if (settings.bAdjustLineBytes || settings.iLineBytes < kLeastLineBytes)
+        settings.iLineBytes = kLeastLineBytes;
+    PaneArray panes;
+    const PaneGeometry geometry =
+        LayoutPanes(panes, settings, view->GetFontState().GetGeometry(),
+                    FormatAddress(settings, view->GetDocStart(), 0, nullptr, 0));
+    // Its vertical scroll bar may come and go.
+    const int frame = std::max(view->GetSize().x - view->GetClientSize().x,
+                               wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, view));
+    return geometry.lineWidth + frame;
+}
+
 bool oxFrame::ArrangeSidePanes()
 {
     wxAuiDockArt* art = m_mgr.GetArtProvider();
     const int sash = art->GetMetric(wxAUI_DOCKART_SASH_SIZE);
-    const int frame = art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) +
-                      2 * art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) + sash;
-    // A view that names no least height keeps a few lines of text: the toolkit's controls
-    // complain below that.
-    const int floor = FromDIP(40);
+    const int border = 2 * art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
+    const int frameHeight = art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) + border + sash;
+    const int frameWidth = border + sash;
+    // A view that names no least size keeps a few lines of text and a scroll bar: the
+    // toolkit's controls complain below that.
+    const wxSize floor = FromDIP(wxSize(120, 60));
     std::vector<wxAuiPaneInfo*> panes;
-    std::vector<wxSize> least, content;
-    std::vector<ColumnPaneHeights> heights;
+    std::vector<DataView*> views;
+    std::vector<SidePaneSizes> sizes;
+    int layer = 0;
     for (const SideView& side : m_sideViews) {
         wxAuiPaneInfo& pane = m_mgr.GetPane(side.view->GetWindow());
-        if (!pane.IsOk() || !pane.IsShown() || !pane.IsDocked() ||
-            pane.dock_direction != wxAUI_DOCK_RIGHT)
+        if (!pane.IsOk() || !pane.IsDocked() || pane.dock_direction != wxAUI_DOCK_RIGHT)
             continue;
-        wxSize paneLeast = side.view->GetPaneLeastSize();
-        if (paneLeast.y < 0)
-            paneLeast = wxSize(1, floor);
-        wxSize paneContent = side.view->GetPaneContentSize();
-        paneContent.IncTo(paneLeast);
+        // Views that are on but found no room are hidden, and come back when there is.
+        const bool on = side.flag ? GetAppSettings().*side.flag : true;
+        if (!pane.IsShown() && !(on && m_crowdedOut.count(side.view)))
+            continue;
+        wxSize least = side.view->GetPaneLeastSize();
+        least.IncTo(floor);
+        wxSize content = side.view->GetPaneContentSize();
+        content.IncTo(least);
         panes.push_back(&pane);
-        least.push_back(paneLeast);
-        content.push_back(paneContent);
-        heights.push_back({paneLeast.y + frame, paneContent.y + frame});
+        views.push_back(side.view);
+        sizes.push_back({least.x + frameWidth, least.y + frameHeight, content.x + frameWidth,
+                         content.y + frameHeight});
+        layer = pane.dock_layer;
     }
+    // The right docks run between the top and bottom docks of their layer and the layers
+    // outside it, and share the width with the hex view and the other side docks.
+    const wxSize client = GetClientSize();
+    int height = client.y;
+    int width = client.x - HexViewWidth() - sash;
+    const wxAuiPaneInfoArray& all = m_mgr.GetAllPanes();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const wxAuiPaneInfo& pane = all[i];
+        if (!pane.IsShown() || !pane.IsDocked() || pane.dock_direction == wxAUI_DOCK_CENTER)
+            continue;
+        if ((pane.dock_direction == wxAUI_DOCK_TOP || pane.dock_direction == wxAUI_DOCK_BOTTOM) &&
+            pane.dock_layer >= layer)
+            height -= pane.rect.height + sash;
+        if (pane.dock_direction == wxAUI_DOCK_LEFT ||
+            (pane.dock_direction == wxAUI_DOCK_RIGHT && pane.dock_layer != layer))
+            width -= std::max(pane.rect.width, pane.best_size.x) + frameWidth;
+    }
+    // The frame never gets narrower than the hex view and the other docks need.
+    const int leastWidth = client.x - width;
+    if (GetMinClientSize().x != leastWidth)
+        SetMinClientSize(wxSize(leastWidth, wxDefaultCoord));
     if (panes.empty())
         return false;
-    // A right dock runs between the top and bottom docks of its layer and the layers outside
-    // it (by default a layer out from the region list: from the tool bar to the frame's
-    // bottom).
-    int height = GetClientSize().y;
-    wxAuiPaneInfoArray& all = m_mgr.GetAllPanes();
-    for (size_t i = 0; i < all.size(); ++i)
-        if (all[i].IsShown() && all[i].IsDocked() && all[i].dock_layer >= panes[0]->dock_layer &&
-            (all[i].dock_direction == wxAUI_DOCK_TOP || all[i].dock_direction == wxAUI_DOCK_BOTTOM))
-            height -= all[i].rect.height + sash;
-    // In a frame too small for one of the panes (one that the toolkit sizes for a moment while
-    // it is moved or built) nothing can be placed better: the next size places them again.
-    for (const ColumnPaneHeights& pane : heights)
-        if (pane.least > height)
-            return false;
-    const ColumnPlacement placement = PlaceInColumns(height, heights);
+    const SideDockPlan plan = PlanSideDock(width, height, sizes);
     bool changed = false;
     for (size_t i = 0; i < panes.size(); ++i) {
-        const wxSize min = placement.content[i] ? content[i] : least[i];
-        if (panes[i]->dock_row != placement.column[i] || panes[i]->min_size != min) {
-            panes[i]->Row(placement.column[i]).MinSize(min);
+        wxAuiPaneInfo& pane = *panes[i];
+        if (!plan.shown[i]) {
+            if (pane.IsShown()) {
+                pane.Hide();
+                views[i]->Hidden();
+                changed = true;
+            }
+            m_crowdedOut.insert(views[i]);
+            continue;
+        }
+        if (!pane.IsShown()) {
+            pane.Show();
+            views[i]->Invalidate(m_pActiveHexWnd, CF_ALL);
+            changed = true;
+        }
+        m_crowdedOut.erase(views[i]);
+        const int column = plan.placement.column[i];
+        const SidePaneSizes& size = sizes[i];
+        const int paneWidth = plan.columnWidth[size_t(column)] - frameWidth;
+        const wxSize min(size.leastWidth - frameWidth,
+                         (plan.placement.content[i] ? size.contentHeight : size.leastHeight) -
+                             frameHeight);
+        if (pane.dock_row != column || pane.min_size != min || pane.best_size.x != paneWidth) {
+            pane.Row(column).MinSize(min).BestSize(paneWidth, min.y);
             changed = true;
         }
     }
+    // The docks keep the widths a sash drag gave them; these are the widths there is room for.
+    for (size_t column = 0; column < plan.columnWidth.size(); ++column)
+        m_mgr.SetDockSize(wxAUI_DOCK_RIGHT, layer, int(column),
+                          plan.columnWidth[column] - sash);
     return changed;
 }
 

@@ -52,3 +52,78 @@ ColumnPlacement PlaceInColumns(int height, const std::vector<ColumnPaneHeights>&
     }
     return placement;
 }
+
+namespace {
+
+// Per column: the widest of `widthOf` over its panes.
+template <class WidthOf>
+std::vector<int> ColumnWidths(const ColumnPlacement& placement,
+                              const std::vector<SidePaneSizes>& panes, WidthOf widthOf)
+{
+    std::vector<int> widths;
+    for (size_t i = 0; i < panes.size(); ++i) {
+        const size_t column = size_t(placement.column[i]);
+        if (widths.size() <= column)
+            widths.resize(column + 1, 0);
+        widths[column] = std::max(widths[column], widthOf(panes[i]));
+    }
+    return widths;
+}
+
+int Sum(const std::vector<int>& values)
+{
+    int sum = 0;
+    for (int value : values)
+        sum += value;
+    return sum;
+}
+
+} // namespace
+
+SideDockPlan PlanSideDock(int width, int height, const std::vector<SidePaneSizes>& panes)
+{
+    SideDockPlan plan;
+    plan.shown.assign(panes.size(), false);
+    for (size_t count = panes.size(); count > 0; --count) {
+        const std::vector<SidePaneSizes> kept(panes.begin(), panes.begin() + long(count));
+        if (std::any_of(kept.begin(), kept.end(),
+                        [&](const SidePaneSizes& pane) { return pane.leastHeight > height; }))
+            continue;
+        std::vector<ColumnPaneHeights> heights;
+        for (const SidePaneSizes& pane : kept)
+            heights.push_back({pane.leastHeight, pane.contentHeight});
+        // Every pane with its content where the columns for that fit the width, else as
+        // few columns as the least heights allow.
+        std::vector<ColumnPaneHeights> contentHeights;
+        for (const SidePaneSizes& pane : kept)
+            contentHeights.push_back({pane.contentHeight, pane.contentHeight});
+        auto least = [](const SidePaneSizes& pane) { return pane.leastWidth; };
+        ColumnPlacement placement = PlaceInColumns(height, contentHeights);
+        if (Sum(ColumnWidths(placement, kept, least)) > width)
+            placement = PlaceInColumns(height, heights);
+        if (Sum(ColumnWidths(placement, kept, least)) > width)
+            continue;
+        const std::vector<int> content =
+            ColumnWidths(placement, kept, [](const SidePaneSizes& pane) {
+                return std::max(pane.leastWidth, pane.contentWidth);
+            });
+        // From the least widths, the columns in their order widen to their content widths
+        // while there is room.
+        std::vector<int> widths = ColumnWidths(placement, kept, least);
+        for (size_t c = 0; c < widths.size(); ++c)
+            widths[c] += std::min(content[c] - widths[c], width - Sum(widths));
+        const int spare = width - Sum(widths);
+        for (size_t c = 0; c < widths.size(); ++c)
+            widths[c] += spare / int(widths.size()) + (int(c) < spare % int(widths.size()) ? 1 : 0);
+        plan.shown.assign(panes.size(), false);
+        std::fill(plan.shown.begin(), plan.shown.begin() + long(count), true);
+        placement.column.resize(panes.size(), 0);
+        placement.content.resize(panes.size(), false);
+        plan.placement = placement;
+        plan.columnWidth = widths;
+        return plan;
+    }
+    plan.placement.column.assign(panes.size(), 0);
+    plan.placement.content.assign(panes.size(), false);
+    return plan;
+}

@@ -23,3 +23,28 @@ struct ColumnPlacement {
 // takes more columns than their least heights do; then those columns that still have room
 // give it to the panes in order. A pane higher than a column gets one of its own.
 ColumnPlacement PlaceInColumns(int height, const std::vector<ColumnPaneHeights>& panes);
+
+// A side pane's sizes for a dock plan, frame (caption, border and sash) included.
+struct SidePaneSizes {
+    int leastWidth;
+    int leastHeight;
+    int contentWidth;
+    int contentHeight;
+};
+
+struct SideDockPlan {
+    // Per pane, in the order given: whether it has room in the dock now.
+    std::vector<bool> shown;
+    // Per shown pane (others 0 and false): its column and whether it gets its content height.
+    ColumnPlacement placement;
+    // Per column: its width, sash included.
+    std::vector<int> columnWidth;
+};
+
+// Plans a side dock of at most `width` x `height` pixels. The panes are placed in columns
+// (PlaceInColumns) by their content heights where those columns fit the width, else in as
+// few columns as their least heights allow; while their columns are wider than the dock, or
+// a pane is higher, the last panes give way and are not shown. Each column is as wide as its
+// widest content asks, the first columns first where the width has not room for all, and
+// what the dock has beyond that goes to the columns evenly.
+SideDockPlan PlanSideDock(int width, int height, const std::vector<SidePaneSizes>& panes);

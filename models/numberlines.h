@@ -12,3 +12,6 @@ class HexDoc;
 // one labelled line each ("s 8: ", "u 8: ", ... "IBM float: "). A width that does not fit
 // before the document's end shows its label alone.
 wxString FormatNumberLines(HexDoc& doc, uint64_t offset);
+// The lines it gives, and the characters of its longest line.
+constexpr int kNumberLines = 11;
+constexpr int kNumberLineChars = 26;

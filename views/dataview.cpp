@@ -1,8 +1,19 @@
 #include "views/dataview.h"
 
 #include <wx/event.h>
+#include <wx/settings.h>
+#include <wx/window.h>
 
 #include "hexview/hexwnd.h"
+
+wxSize DataView::TextPaneSize(const wxWindow* window, int columns, int lines)
+{
+    const wxSize character = window->GetTextExtent("0");
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, window);
+    const int border = window->FromDIP(12);
+    return wxSize(columns * character.x + scrollBar + border,
+                  lines * character.y + scrollBar + border);
+}
 
 void DataView::Invalidate(HexWnd* hexWnd, int flags)
 {

@@ -50,6 +50,9 @@ public:
     int GetPendingFlags() const { return m_nPendingFlags; }
 
 protected:
+    // The pane size of a text or list window `window` that shows `lines` lines of `columns`
+    // characters in its font, with both scroll bars and the border.
+    static wxSize TextPaneSize(const wxWindow* window, int columns, int lines);
     // The idle step: UpdateView, then nothing is pending.
     void RunPendingUpdate();
     // The followed hex view gives up its highlight to this view. The event goes on.

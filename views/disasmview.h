@@ -25,6 +25,8 @@ public:
     explicit DisasmView(wxWindow* parent);
 
     wxString GetTitle() const override { return "Disassembly"; }
+    wxSize GetPaneContentSize() const override { return TextPaneSize(this, 40, 8); }
+    wxSize GetPaneLeastSize() const override { return TextPaneSize(this, 16, 3); }
     void UpdateView() override;
     void OnInternalIdle() override;
 

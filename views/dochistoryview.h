@@ -18,6 +18,8 @@ public:
     explicit DocHistoryView(wxWindow* parent);
 
     wxString GetTitle() const override { return "Document History"; }
+    wxSize GetPaneContentSize() const override { return TextPaneSize(this, 32, 6); }
+    wxSize GetPaneLeastSize() const override { return TextPaneSize(this, 16, 2); }
     void UpdateView() override;
     void ForgetHexWnd(HexWnd* hexWnd) override;
     void DocumentsClosing(HexWnd* hexWnd, const std::vector<HexDoc*>& docs) override;

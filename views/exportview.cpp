@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "document/datasource.h"
@@ -39,6 +40,19 @@ ExportView::ExportView(wxWindow* parent)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pList, 1, wxEXPAND);
     SetSizer(sizer);
+}
+
+wxSize ExportView::GetPaneContentSize() const
+{
+    int columns = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + FromDIP(4);
+    for (int c = 0; c < m_pList->GetColumnCount(); ++c)
+        columns += m_pList->GetColumnWidth(c);
+    return wxSize(columns, ReportListHeight(m_pList, 6));
+}
+
+wxSize ExportView::GetPaneLeastSize() const
+{
+    return wxSize(FromDIP(120), ReportListHeight(m_pList, 2));
 }
 
 void ExportView::Clear()

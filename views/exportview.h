@@ -16,6 +16,9 @@ public:
     explicit ExportView(wxWindow* parent);
 
     wxString GetTitle() const override { return "Exports"; }
+    // Every column, and a few rows.
+    wxSize GetPaneContentSize() const override;
+    wxSize GetPaneLeastSize() const override;
     void UpdateView() override;
     void ForgetHexWnd(HexWnd* hexWnd) override;
     void DocumentsClosing(HexWnd* hexWnd, const std::vector<HexDoc*>& docs) override;

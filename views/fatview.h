@@ -15,6 +15,8 @@ public:
     explicit FatView(wxWindow* parent);
 
     wxString GetTitle() const override { return "FAT32"; }
+    wxSize GetPaneContentSize() const override { return TextPaneSize(this, 40, 10); }
+    wxSize GetPaneLeastSize() const override { return TextPaneSize(this, 16, 3); }
     // Any change counts, but the text is made again only when the document, its change
     // count, the cursor or the volume's reverse map differ from the last time: scrolling
     // alone costs nothing.

@@ -13,7 +13,6 @@ NumberView::NumberView(wxWindow* parent)
                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP,
                                  wxDefaultValidator, "text")
 {
-    SetMinSize(wxSize(200, 300));
     SetFont(wxFont(GetFont().GetPointSize(), wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL,
                    wxFONTWEIGHT_NORMAL));
 }

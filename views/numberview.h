@@ -4,6 +4,7 @@
 
 #include <wx/textctrl.h>
 
+#include "models/numberlines.h"
 #include "views/dataview.h"
 
 class NumberView : public DataViewWindow<wxTextCtrl> {
@@ -11,6 +12,9 @@ public:
     explicit NumberView(wxWindow* parent);
 
     wxString GetTitle() const override { return "Numbers"; }
+    // All its lines, and a few of them.
+    wxSize GetPaneContentSize() const override { return TextPaneSize(this, kNumberLineChars, kNumberLines); }
+    wxSize GetPaneLeastSize() const override { return TextPaneSize(this, 16, 3); }
     // Follows `hexWnd` without refreshing in full for it: only the flags say what changed.
     void Invalidate(HexWnd* hexWnd, int flags) override;
     void UpdateView() override;

@@ -40,7 +40,6 @@ StringView::StringView(wxWindow* parent)
     : DataViewWindow<SelectionTextCtrl>(parent, wxID_ANY, wxString(), wxDefaultPosition,
                                         wxSize(200, 300))
 {
-    SetMinSize(wxSize(200, 300));
 }
 
 void StringView::UpdateView()

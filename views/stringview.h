@@ -26,6 +26,8 @@ public:
     explicit StringView(wxWindow* parent);
 
     wxString GetTitle() const override { return "String"; }
+    wxSize GetPaneContentSize() const override { return TextPaneSize(this, 32, 8); }
+    wxSize GetPaneLeastSize() const override { return TextPaneSize(this, 16, 2); }
     void UpdateView() override;
     void DocumentsClosing(HexWnd* hexWnd, const std::vector<HexDoc*>& docs) override;
 

@@ -16,6 +16,15 @@ void DockingManager::SetManagedWindow(wxWindow* frame)
     frame->SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
 
+void DockingManager::SetDockSize(int direction, int layer, int row, int size)
+{
+    for (size_t i = 0; i < m_docks.size(); ++i) {
+        wxAuiDockInfo& dock = m_docks[i];
+        if (dock.dock_direction == direction && dock.dock_layer == layer && dock.dock_row == row)
+            dock.size = size;
+    }
+}
+
 void DockingManager::OnPaint(wxPaintEvent&)
 {
     // The panes' windows draw over their own rectangles: what the frame must draw is what

@@ -11,6 +11,9 @@ public:
     // Also stops the frame's background from being erased before each paint: the manager
     // draws all of the frame's own area, and the erase drew nothing.
     void SetManagedWindow(wxWindow* frame);
+    // Sets the size of the dock at `direction`, `layer` and `row` when the manager has one;
+    // a dock made later takes its size from its panes' best sizes.
+    void SetDockSize(int direction, int layer, int row, int size);
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -116,6 +116,9 @@ protected:
             items.Add(wxString::FromUTF8(arg));
         auto* frame = new Frame(false, RebuildCommandLine(items), wxString());
         m_frame = frame;
+        // A stored placement still wins when the frame is shown.
+        if (m_startSize != wxDefaultSize)
+            m_frame->SetSize(m_startSize);
         m_frame->Show();
         PumpEvents();
         return frame;
@@ -167,4 +170,7 @@ protected:
     TempFolder folder;
     ScriptedPrompts prompts;
     oxFrame* m_frame = nullptr;
+    // The size Start gives a frame: one with room for the side views beside the hex view,
+    // which give way in a small frame. wxDefaultSize starts it as the program does.
+    wxSize m_startSize = wxSize(1600, 1000);
 };

@@ -160,17 +160,18 @@ TEST_F(FrameTest, ClosingAModifiedTabAsksAboutItsDocument)
 
 TEST_F(FrameTest, WindowPlacementIsWrittenAndReadBack)
 {
-    WriteSettings("WindowPlacement=100 50 800 600 0\n");
+    // Wider than the least width of the frame, which keeps the hex view's lines whole.
+    WriteSettings("WindowPlacement=100 50 1000 600 0\n");
     Start({});
-    EXPECT_EQ(m_frame->GetRect(), wxRect(100, 50, 800, 600));
-    m_frame->SetSize(120, 60, 700, 500);
+    EXPECT_EQ(m_frame->GetRect(), wxRect(100, 50, 1000, 600));
+    m_frame->SetSize(120, 60, 900, 500);
     PumpEvents();
     ASSERT_TRUE(Close());
-    EXPECT_EQ(ReadSetting("WindowPlacement"), "120 60 700 500 0");
+    EXPECT_EQ(ReadSetting("WindowPlacement"), "120 60 900 500 0");
     EXPECT_NE(ReadSetting("Perspective"), "<missing>");
 
     Start({});
-    EXPECT_EQ(m_frame->GetRect(), wxRect(120, 60, 700, 500));
+    EXPECT_EQ(m_frame->GetRect(), wxRect(120, 60, 900, 500));
 }
 
 TEST_F(FrameTest, AFolderOrAFifoIsRefusedWithAMessage)

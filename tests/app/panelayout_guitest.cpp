@@ -1,5 +1,6 @@
 // What the default layout shows: the docked region list and structure view at the frame's
 // opening size and at a large one, the region list's sash, and every side view at once.
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -8,12 +9,15 @@
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
+#include <wx/statusbr.h>
 
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
 #include "hexview/hexwnd.h"
 #include "models/regionlist.h"
 #include "views/doclist.h"
+#include "views/exportview.h"
+#include "views/numberview.h"
 #include "views/structureview.h"
 #include "widgets/listctrlutil_gui.h"
 
@@ -66,6 +70,7 @@ protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
+        m_startSize = wxDefaultSize;
         FrameTestSettingsFile();
         // The settings folder may have gone with the test that made it.
         wxFileName::Mkdir(wxFileName(GetStructuresFilePath()).GetPath(), wxS_DIR_DEFAULT,
@@ -79,13 +84,15 @@ protected:
         wxRemoveFile(GetStructuresFilePath());
     }
 
-    // The frame at `size`, its panes laid out for it.
+    // The frame at `size`, or as wide as the hex view needs, its panes laid out for it.
     void StartAtSize(const std::vector<std::string>& args, const wxSize& size)
     {
         Start(args);
         m_frame->SetSize(size);
         ASSERT_TRUE(WaitUntil([&] {
-            return m_frame->GetSize() == size &&
+            wxSize expected = size;
+            expected.IncTo(m_frame->GetMinSize());
+            return m_frame->GetSize() == expected &&
                    m_frame->GetDocList()->GetScreenRect().GetBottom() >
                        m_frame->GetScreenRect().GetBottom() - 60;
         }));
@@ -113,6 +120,11 @@ TEST_P(DefaultLayoutTest, TheRegionListAndTheStructureViewShowTheirRowsAndColumn
             EXPECT_LE(ColumnRight(Ranges(), column), RowsWidth(Ranges())) << column;
     }
 
+    // In a small frame the side views at the right give way to the hex view.
+    if (!m_frame->GetStructureView()->IsShown()) {
+        EXPECT_LT(param.size.x, 1000);
+        return;
+    }
     ASSERT_EQ(Members()->GetItemCount(), 6);
     EXPECT_GE(VisibleRows(Members()), 5);
     for (int column :
@@ -178,11 +190,88 @@ TEST_F(PaneLayoutTest, EverySideViewKeepsRoomAtTheOpeningSize)
     StartAtSize({"-p", "0"}, wxSize(600, 500));
     ASSERT_EQ(m_frame->GetSideViews().size(), 9u);
     for (DataView* view : m_frame->GetSideViews()) {
+        if (!view->GetWindow()->IsShown())
+            continue;
         const wxSize size = view->GetWindow()->GetSize();
         EXPECT_GE(size.x, 20) << view->GetTitle();
         EXPECT_GE(size.y, 20) << view->GetTitle();
     }
     EXPECT_GE(CentreWindow()->GetSize().x, 20);
 }
+
+// The frame from its first-start size up to a large one, with the default views and with
+// every view on: the hex view keeps 16 bytes a line with its panes whole, every side view
+// shown has at least its least size inside the frame, the large frame shows the number and
+// export views whole, and the status bar shows all its fields. A GTK or GLib message from
+// the start on fails the test, too.
+struct ResizeCase {
+    const char* name;
+    const char* settings;
+    int lineBytes;
+};
+
+class ResizeLayoutTest : public PaneLayoutTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(ResizeLayoutTest, TheHexViewKeepsItsLinesAndTheSideViewsTheirRoom)
+{
+    WriteSettings(GetParam().settings);
+    Start({File("data.bin", std::string(4096, 'x'))});
+    auto* hex = dynamic_cast<HexWnd*>(CentreWindow());
+    ASSERT_TRUE(hex);
+    const wxSize sizes[] = {{600, 500}, {800, 600}, {1024, 768}, {1280, 900}, {1600, 1000},
+                            {700, 550}};
+    for (const wxSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        m_frame->SetSize(size);
+        wxSize expected = size;
+        ASSERT_TRUE(WaitUntil([&] {
+            expected = size;
+            expected.IncTo(m_frame->GetMinSize());
+            return m_frame->GetSize() == expected;
+        }));
+        PumpEvents();
+
+        EXPECT_GE(hex->GetSettings().iLineBytes, GetParam().lineBytes);
+        EXPECT_GE(hex->GetClientSize().x, hex->GetLineWidth());
+        const wxRect client(m_frame->GetClientAreaOrigin(), m_frame->GetClientSize());
+        for (DataView* view : m_frame->GetSideViews()) {
+            wxWindow* window = view->GetWindow();
+            if (!window->IsShown())
+                continue;
+            SCOPED_TRACE(view->GetTitle().utf8_string());
+            const wxSize least = view->GetPaneLeastSize();
+            EXPECT_GE(window->GetSize().x, std::max(least.x, 20));
+            EXPECT_GE(window->GetSize().y, std::max(least.y, 20));
+            EXPECT_TRUE(client.Contains(window->GetRect())) << window->GetRect().GetBottom();
+        }
+        if (size == wxSize(1600, 1000) && GetParam().lineBytes == 16) {
+            for (DataView* view : {static_cast<DataView*>(m_frame->GetNumberView()),
+                                   static_cast<DataView*>(m_frame->GetExportView())})
+                if (view) {
+                    SCOPED_TRACE(view->GetTitle().utf8_string());
+                    ASSERT_TRUE(view->GetWindow()->IsShown());
+                    EXPECT_GE(view->GetWindow()->GetSize().y, view->GetPaneContentSize().y);
+                    EXPECT_GE(view->GetWindow()->GetSize().x, view->GetPaneContentSize().x);
+                }
+        }
+        wxStatusBar* bar = m_frame->GetStatusBar();
+        ASSERT_TRUE(bar);
+        for (int field = 1; field < bar->GetFieldsCount(); ++field) {
+            wxRect rect;
+            ASSERT_TRUE(bar->GetFieldRect(field, rect));
+            EXPECT_GT(rect.width, 0) << field;
+            EXPECT_LE(rect.GetRight(), bar->GetClientSize().x) << field;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ResizeLayoutTest,
+    ::testing::Values(ResizeCase{"Default", "", 16},
+                      ResizeCase{"AllViews", "bDisasmView=1\nbFatView=1\nbExportView=1\n", 16},
+                      ResizeCase{"LongLines",
+                                 "bDisasmView=1\nbFatView=1\nbExportView=1\niLineBytes=24\n",
+                                 24}),
+    [](const ::testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
 
 } // namespace

@@ -44,4 +44,74 @@ TEST(DockColumns, PanesGoWhereTheyFit)
     }
 }
 
+struct PlanCase {
+    const char* what;
+    int width;
+    int height;
+    std::vector<SidePaneSizes> panes;
+    std::vector<bool> shown;
+    std::vector<int> column;
+    std::vector<int> columnWidth;
+};
+
+TEST(DockColumns, TheSideDockGivesWayAndUsesItsRoom)
+{
+    const PlanCase cases[] = {
+        {"one column takes the whole width",
+         300,
+         400,
+         {{100, 50, 150, 80}, {120, 50, 200, 80}},
+         {true, true},
+         {0, 0},
+         {300}},
+        // Two columns are needed for the heights, but only one fits the width: the last
+        // pane goes.
+        {"the last pane gives way to the width",
+         150,
+         100,
+         {{100, 60, 100, 60}, {100, 60, 100, 60}},
+         {true, false},
+         {0, 0},
+         {150}},
+        {"two columns share the spare width",
+         450,
+         100,
+         {{100, 60, 150, 60}, {100, 60, 200, 60}},
+         {true, true},
+         {0, 1},
+         {200, 250}},
+        // The content widths do not both fit: the first column widens first.
+        {"the first column widens first",
+         300,
+         100,
+         {{100, 60, 170, 60}, {100, 60, 250, 60}},
+         {true, true},
+         {0, 1},
+         {170, 130}},
+        // One column would do with the least heights, but the width has room for two that
+        // show every pane's content.
+        {"content heights in more columns where the width allows",
+         450,
+         200,
+         {{100, 50, 150, 150}, {100, 50, 150, 150}},
+         {true, true},
+         {0, 1},
+         {225, 225}},
+        {"no pane fits the width", 50, 400, {{100, 50, 100, 50}}, {false}, {0}, {}},
+        {"a pane higher than the dock gives way",
+         300,
+         100,
+         {{100, 50, 100, 50}, {100, 150, 100, 150}},
+         {true, false},
+         {0, 0},
+         {300}},
+    };
+    for (const PlanCase& c : cases) {
+        const SideDockPlan plan = PlanSideDock(c.width, c.height, c.panes);
+        EXPECT_EQ(plan.shown, c.shown) << c.what;
+        EXPECT_EQ(plan.placement.column, c.column) << c.what;
+        EXPECT_EQ(plan.columnWidth, c.columnWidth) << c.what;
+    }
+}
+
 } // namespace
