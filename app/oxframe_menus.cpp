@@ -112,7 +112,7 @@ void oxFrame::BuildMenuBar()
     file->AppendSeparator();
     file->Append(IDM_PRINT, "&Print...\tCtrl+P");
     file->AppendSeparator();
-    file->Append(wxID_EXIT, "E&xit", "helpstring");
+    wxMenuItem* exit = file->Append(wxID_EXIT, "E&xit", "helpstring");
 
     auto* edit = new wxMenu;
     edit->Append(IDM_UNDO, "&Undo\tCtrl+Z");
@@ -211,6 +211,8 @@ void oxFrame::BuildMenuBar()
     bar->Append(window, "&Window");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
+    // GTK gives the stock exit item its stock key, Ctrl+Q; this program's exit has no key.
+    RemoveMenuKeys(*exit);
     CollectAccelerators();
 }
 

@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "dialogs/dialogkeys.h"
 #include "models/copyformatcheck.h"
 #include "widgets/wxprompts_gui.h"
 
@@ -50,16 +51,16 @@ CopyFormatPanel::CopyFormatPanel(wxWindow* parent)
 {
     auto* grid = new wxFlexGridSizer(2, 10, 10);
     grid->AddGrowableCol(1);
-    m_format = AddChoice(this, grid, "Format",
+    m_format = AddChoice(this, grid, "&Format",
                          Items({"Raw string", "Integers", "Floats", "C code", "Escaped string",
                                 "As shown on screen", "Same as current pane"}));
     // The integer rendering has digits up to base 16.
     m_base = AddComboBox(
-        this, grid, "Number base",
+        this, grid, "Number &base",
         Items({"2  binary", "8  octal", "10 decimal", "12 duodecimal", "16 hexadecimal"}));
-    m_wordSize = AddComboBox(this, grid, "Word size (Bytes)", Items({"1", "2", "4", "8"}));
+    m_wordSize = AddComboBox(this, grid, "&Word size (Bytes)", Items({"1", "2", "4", "8"}));
     m_wordsPerLine =
-        AddComboBox(this, grid, "Words per line", Items({"1", "2", "4", "8", "10", "16", "20"}));
+        AddComboBox(this, grid, "Words per &line", Items({"1", "2", "4", "8", "10", "16", "20"}));
     // Nothing reads these yet: they are shown, but cannot be changed.
     AddChoice(this, grid, "Endian mode", Items({"Little (Native)", "Big"}))->Disable();
     AddChoice(this, grid, "File format", Items({"HTML", "RTF", "Plain text"}))->Disable();
@@ -70,8 +71,12 @@ CopyFormatPanel::CopyFormatPanel(wxWindow* parent)
                                    wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
     preview->Disable();
 
+    ReturnPressesDefault(*m_format);
+
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 10);
+    auto* ok = new wxButton(this, wxID_OK, "&OK");
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALL, 10);
     buttons->Add(new wxButton(this, wxID_CANCEL, "&Cancel"), 0, wxTOP | wxRIGHT | wxBOTTOM, 10);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -75,6 +75,7 @@ FontDialog::FontDialog(wxWindow* parent, const wxFont& font)
 
     FillFaces();
     UpdateSample();
+    m_faces->SetFocus();
     m_faces->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
         m_face = m_faces->GetStringSelection();
         UpdateSample();

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "dialogs/dialogkeys.h"
 #include "dialogs/recentchoice.h"
 #include "settings/appsettings.h"
 #include "util/numformat.h"
@@ -32,11 +33,12 @@ GotoDlgPanel::GotoDlgPanel(wxWindow* parent, const GotoPlace& place, AppSettings
     auto* hint = new wxStaticText(this, wxID_ANY, "Prefix with \"+\", \"-\", or \"x\"");
     auto* getCursor = new wxButton(this, ID_GET_CURSOR, "Get &Cursor Position");
     m_extend = new wxCheckBox(this, wxID_ANY, "E&xtend Selection");
-    const wxString origins[] = {"&Absolute address", "&Beginning of file", "Cursor (&forward)",
+    const wxString origins[] = {"Ab&solute address", "&Beginning of file", "Cursor (&forward)",
                                 "Cursor (bac&kward)", "&End of file"};
     m_origin = new wxRadioBox(this, wxID_ANY, "&Origin", wxDefaultPosition, wxDefaultSize,
                               WXSIZEOF(origins), origins, 1, wxRA_SPECIFY_COLS);
     m_origin->SetSelection(kGotoAbsolute);
+    ChooseByArrowKeys(*m_origin);
     auto* go = new wxButton(this, wxID_OK, "&Go");
     go->SetDefault();
 

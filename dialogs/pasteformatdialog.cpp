@@ -4,6 +4,7 @@
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 
+#include "dialogs/dialogkeys.h"
 #include "models/pasteinterpret.h"
 
 PasteFormatDialog::PasteFormatDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Paste Format")
@@ -15,6 +16,7 @@ PasteFormatDialog::PasteFormatDialog(wxWindow* parent) : wxDialog(parent, wxID_A
     m_format = new wxRadioBox(this, wxID_ANY, "Format", wxDefaultPosition, wxDefaultSize,
                               kPasteModeCount, modes, 1, wxRA_SPECIFY_COLS);
     m_format->SetSelection(PasteAuto);
+    ChooseByArrowKeys(*m_format);
     auto* ok = new wxButton(this, wxID_OK, "OK");
     ok->SetDefault();
 

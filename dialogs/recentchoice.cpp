@@ -3,6 +3,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "platform/combofocus_gui.h"
 #include "settings/recenthistory.h"
 
 wxBEGIN_EVENT_TABLE(oxRecentChoice, wxComboBox)
@@ -18,6 +19,7 @@ oxRecentChoice::oxRecentChoice(wxWindow* parent, wxWindowID id, wxArrayString& h
 {
     if (history.empty())
         Append(wxString());
+    KeepTabOffDropDownButton(*this);
 }
 
 oxRecentChoice::oxRecentChoice(wxWindow* parent, wxWindowID id, wxArrayString& history,

@@ -114,6 +114,8 @@ SettingsDialog::SettingsDialog(wxWindow* parent, ViewSettings& settings)
     buttons->Add(new wxButton(this, wxID_CANCEL, "&Cancel"), 0, wxALL, 10);
     auto* ok = new wxButton(this, wxID_OK, "&OK");
     ok->SetDefault();
+    // Return takes the settings: the keys start on OK, though Cancel stands first.
+    ok->SetFocus();
     buttons->Add(ok, 0, wxALL, 10);
     sizer->Add(buttons);
 

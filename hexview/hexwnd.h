@@ -320,6 +320,7 @@ private:
 
     // Keys and mouse (hexwnd_input.cpp).
     void InstallAccelerators();
+    void OnCharHook(wxKeyEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
@@ -332,13 +333,13 @@ private:
     void OnLeaveWindow(wxMouseEvent& event);
     void OnScrollTimer(wxTimerEvent& event);
     void EndDrag();
-    void DragTo(uint64_t line, int cell, int half);
+    void DragTo(uint64_t line, int cell, int half, bool shift);
     void FollowLink();
-    void KeyLeft();
-    void KeyRight();
-    void KeyUpDown(bool down);
-    void KeyPageUp();
-    void KeyPageDown();
+    void KeyLeft(bool shift);
+    void KeyRight(bool shift);
+    void KeyUpDown(bool down, bool shift);
+    void KeyPageUp(bool shift);
+    void KeyPageDown(bool shift);
     void StepPane(int direction);
     void OnLineStart(wxCommandEvent& event);
     void OnLineEnd(wxCommandEvent& event);

@@ -7,6 +7,7 @@
 
 wxBEGIN_EVENT_TABLE(HexWnd, wxWindow)
     EVT_PAINT(HexWnd::OnPaint)
+    EVT_CHAR_HOOK(HexWnd::OnCharHook)
     EVT_KEY_DOWN(HexWnd::OnKeyDown)
     EVT_KEY_UP(HexWnd::OnKeyUp)
     EVT_CHAR(HexWnd::OnChar)
@@ -81,8 +82,8 @@ wxEND_EVENT_TABLE()
 void HexWnd::InstallAccelerators()
 {
     // The plain and the Shift form send one id; the handlers read Shift themselves.
-    // wxGTK looks at this table before the key-down handler, and only while the view (or
-    // a child of it) has the focus, so no other window loses these keys.
+    // The view's char hook turns these keys into commands while the view has the focus,
+    // so no other window loses them.
     wxAcceleratorEntry entries[] = {
         {wxACCEL_NORMAL, WXK_HOME, IDM_LINE_START},
         {wxACCEL_NORMAL, WXK_END, IDM_LINE_END},

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include <wx/accel.h>
 #include <wx/utils.h>
 
 #include "document/hexdoc.h"
@@ -69,7 +70,7 @@ void HexWnd::OnLeftDown(wxMouseEvent& event)
     m_bHover = false;
     digit = IsDigitCursorMode() ? std::clamp(digit, 0, GetDigitsPerCell(pane) - 1) : 0;
 
-    bool shift = IsShiftDown();
+    const bool shift = event.ShiftDown();
     if (shift) {
         m_nDragStart = GetAnchor();
         m_nDragStartDigit = 0;
@@ -112,12 +113,11 @@ void HexWnd::EndDrag()
     m_dragTimer.Stop();
 }
 
-void HexWnd::DragTo(uint64_t line, int cell, int half)
+void HexWnd::DragTo(uint64_t line, int cell, int half, bool shift)
 {
     const DisplayPane& pane = m_panes[size_t(GetActivePane())];
     int bytesPerCell = std::max(1, pane.m_bytesPerCell);
     uint64_t offset = LineColToOffset(line, cell * bytesPerCell);
-    bool shift = IsShiftDown();
     if (offset == m_nDragStart && half == m_nDragStartHalf) {
         MoveCursor(offset, shift, 0, m_nDragStartDigit, kScrollToCursor);
         return;
@@ -154,7 +154,8 @@ void HexWnd::OnScrollTimer(wxTimerEvent&)
     int bytesPerCell = std::max(1, m_panes[size_t(GetActivePane())].m_bytesPerCell);
     uint64_t offset = LineColToOffset(line, cell * bytesPerCell);
     ScrollToRange(offset, offset + 1, ScrollMath::kLeastScrolling, GetActivePane());
-    DragTo(line, cell, half);
+    // A tick has no event of its own: the pointer and its modifiers are read as they are.
+    DragTo(line, cell, half, wxGetMouseState().ShiftDown());
 }
 
 void HexWnd::OnMouseMove(wxMouseEvent& event)
@@ -163,7 +164,7 @@ void HexWnd::OnMouseMove(wxMouseEvent& event)
         uint64_t line = 0;
         int cell = 0, digit = 0, half = 0;
         HitTestActivePane(event.GetPosition(), line, cell, digit, half);
-        DragTo(line, cell, half);
+        DragTo(line, cell, half, event.ShiftDown());
         return;
     }
     uint64_t offset = 0, line = 0;
@@ -204,6 +205,21 @@ void HexWnd::OnLeaveWindow(wxMouseEvent& event)
 
 // ---- Keys ----
 
+void HexWnd::OnCharHook(wxKeyEvent& event)
+{
+    // The view's own keys become their commands here, before wxGTK would look them up, so
+    // that the command runs with the Shift state of its key.
+    const int command = GetAcceleratorTable()->GetCommand(event);
+    if (command == -1) {
+        event.Skip();
+        return;
+    }
+    CommandShiftState shift(event.ShiftDown());
+    wxCommandEvent commandEvent(wxEVT_MENU, command);
+    commandEvent.SetEventObject(this);
+    HandleWindowEvent(commandEvent);
+}
+
 void HexWnd::OnKeyDown(wxKeyEvent& event)
 {
     if (event.AltDown()) {
@@ -229,27 +245,27 @@ void HexWnd::OnKeyDown(wxKeyEvent& event)
         return;
     case WXK_LEFT:
     case WXK_NUMPAD_LEFT:
-        KeyLeft();
+        KeyLeft(event.ShiftDown());
         return;
     case WXK_RIGHT:
     case WXK_NUMPAD_RIGHT:
-        KeyRight();
+        KeyRight(event.ShiftDown());
         return;
     case WXK_UP:
     case WXK_NUMPAD_UP:
-        KeyUpDown(false);
+        KeyUpDown(false, event.ShiftDown());
         return;
     case WXK_DOWN:
     case WXK_NUMPAD_DOWN:
-        KeyUpDown(true);
+        KeyUpDown(true, event.ShiftDown());
         return;
     case WXK_PAGEUP:
     case WXK_NUMPAD_PAGEUP:
-        KeyPageUp();
+        KeyPageUp(event.ShiftDown());
         return;
     case WXK_PAGEDOWN:
     case WXK_NUMPAD_PAGEDOWN:
-        KeyPageDown();
+        KeyPageDown(event.ShiftDown());
         return;
     case WXK_F5:
     case WXK_F6:
@@ -280,9 +296,8 @@ void HexWnd::FollowLink()
     MoveCursor(m_nLinkTarget, false, 0, 0, kScrollToCursor);
 }
 
-void HexWnd::KeyLeft()
+void HexWnd::KeyLeft(bool shift)
 {
-    bool shift = IsShiftDown();
     uint64_t start = 0, end = 0;
     GetSelectionRange(start, end);
     uint64_t cursor = GetCursor();
@@ -300,9 +315,8 @@ void HexWnd::KeyLeft()
     MoveCursor(target, shift, 0, byDigit ? digit : 0, kScrollToCursor);
 }
 
-void HexWnd::KeyRight()
+void HexWnd::KeyRight(bool shift)
 {
-    bool shift = IsShiftDown();
     uint64_t start = 0, end = 0;
     GetSelectionRange(start, end);
     if (!shift && start != end) {
@@ -318,16 +332,16 @@ void HexWnd::KeyRight()
     MoveCursor(target, shift, 0, byDigit ? digit : 0, kScrollToCursor);
 }
 
-void HexWnd::KeyUpDown(bool down)
+void HexWnd::KeyUpDown(bool down, bool shift)
 {
     uint64_t cursor = GetCursor();
     uint64_t lineBytes = uint64_t(std::max(1, m_settings.iLineBytes));
     uint64_t target = down ? std::min(cursor + lineBytes, GetDocSize())
                            : cursor - std::min(cursor, lineBytes);
-    MoveCursor(target, IsShiftDown(), 0, IsDigitCursorMode() ? GetDigit() : 0, kScrollToCursor);
+    MoveCursor(target, shift, 0, IsDigitCursorMode() ? GetDigit() : 0, kScrollToCursor);
 }
 
-void HexWnd::KeyPageUp()
+void HexWnd::KeyPageUp(bool shift)
 {
     int column = 0;
     uint64_t line = OffsetToLine(GetCursor(), &column);
@@ -335,10 +349,10 @@ void HexWnd::KeyPageUp()
     if (line >= m_nTopLine && line < m_nTopLine + page)
         ScrollTo(m_nTopLine - std::min(m_nTopLine, page), -1);
     uint64_t newLine = line > page ? line - page : 0;
-    MoveCursor(LineColToOffset(newLine, column), IsShiftDown(), 0, 0, kScrollToCursor);
+    MoveCursor(LineColToOffset(newLine, column), shift, 0, 0, kScrollToCursor);
 }
 
-void HexWnd::KeyPageDown()
+void HexWnd::KeyPageDown(bool shift)
 {
     uint64_t cursor = GetCursor();
     uint64_t line = OffsetToLine(cursor);
@@ -348,7 +362,7 @@ void HexWnd::KeyPageDown()
     uint64_t bytes = page * uint64_t(std::max(1, m_settings.iLineBytes));
     uint64_t size = GetDocSize();
     uint64_t target = size - cursor > bytes ? cursor + bytes : size;
-    MoveCursor(target, IsShiftDown(), 0, 0, kScrollToCursor);
+    MoveCursor(target, shift, 0, 0, kScrollToCursor);
 }
 
 void HexWnd::StepPane(int direction)

@@ -14,18 +14,14 @@ GtkAccelLabel* AccelLabelOf(const wxMenuItem& item)
     return child && GTK_IS_ACCEL_LABEL(child) ? GTK_ACCEL_LABEL(child) : nullptr;
 }
 
-} // namespace
+struct Binding {
+    GtkAccelGroup* group;
+    GtkAccelKey key;
+};
 
-void ShowMenuKeyUnbound(wxMenuItem& item)
+// The keys GTK binds to the item's widget.
+std::vector<Binding> BindingsOf(GtkWidget* widget)
 {
-    GtkWidget* widget = item.GetMenuItem();
-    GtkAccelLabel* label = AccelLabelOf(item);
-    if (!widget || !label)
-        return;
-    struct Binding {
-        GtkAccelGroup* group;
-        GtkAccelKey key;
-    };
     std::vector<Binding> bindings;
     GList* closures = gtk_widget_list_accel_closures(widget);
     for (GList* node = closures; node; node = node->next) {
@@ -38,11 +34,34 @@ void ShowMenuKeyUnbound(wxMenuItem& item)
             bindings.push_back({group, *key});
     }
     g_list_free(closures);
-    for (const Binding& binding : bindings) {
+    return bindings;
+}
+
+} // namespace
+
+void ShowMenuKeyUnbound(wxMenuItem& item)
+{
+    GtkWidget* widget = item.GetMenuItem();
+    GtkAccelLabel* label = AccelLabelOf(item);
+    if (!widget || !label)
+        return;
+    for (const Binding& binding : BindingsOf(widget)) {
         gtk_widget_remove_accelerator(widget, binding.group, binding.key.accel_key,
                                       binding.key.accel_mods);
         gtk_accel_label_set_accel(label, binding.key.accel_key, binding.key.accel_mods);
     }
+}
+
+void RemoveMenuKeys(wxMenuItem& item)
+{
+    GtkWidget* widget = item.GetMenuItem();
+    if (!widget)
+        return;
+    for (const Binding& binding : BindingsOf(widget))
+        gtk_widget_remove_accelerator(widget, binding.group, binding.key.accel_key,
+                                      binding.key.accel_mods);
+    if (GtkAccelLabel* label = AccelLabelOf(item))
+        gtk_accel_label_set_accel(label, 0, GdkModifierType(0));
 }
 
 wxString ShownMenuKey(const wxMenuItem& item)

@@ -9,6 +9,9 @@ class wxMenuItem;
 // Keeps the key shown beside `item` and unbinds it from the item, so the key runs only the
 // item that binds it too. Call once the item is in its menu bar.
 void ShowMenuKeyUnbound(wxMenuItem& item);
+// Takes every key GTK bound to `item` away, the ones it adds for a stock id included, and
+// shows none. Call once the item is in its menu bar.
+void RemoveMenuKeys(wxMenuItem& item);
 // The key text shown beside `item` in the menu, as GTK labels it ("Shift+Ctrl+S"); empty
 // for none.
 wxString ShownMenuKey(const wxMenuItem& item);

@@ -90,9 +90,23 @@ wxWindow* DialogParent(wxWindow* asker)
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
+namespace {
+
+// The title of a box that its caller gave no caption.
+constexpr const char kProgramTitle[] = "O. Hex";
+
+} // namespace
+
 int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* asker)
 {
-    wxMessageDialog dialog(DialogParent(asker), FitMessageText(text), caption, style);
+    const wxString title = caption.empty() ? wxString(kProgramTitle) : caption;
+    wxMessageDialog dialog(DialogParent(asker), FitMessageText(text), title, style);
+    // wxGTK leaves the title bar empty for its default caption, "Message", and makes the
+    // window only inside ShowModal: the title goes on once the window is there.
+    dialog.CallAfter([&dialog, title] {
+        if (dialog.GetHandle())
+            dialog.wxDialog::SetTitle(title);
+    });
     return dialog.ShowModal();
 }
 

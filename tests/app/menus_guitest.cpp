@@ -300,6 +300,24 @@ TEST_F(MenusTest, CtrlShiftSInATextBoxRunsWriteSpecialOnly)
     EXPECT_EQ(docked->GetValue(), "abc");
 }
 
+// The stock exit item would take GTK's stock key; "E&xit" has none, in the view or out of it.
+TEST_F(MenusTest, CtrlQDoesNotQuit)
+{
+    auto* frame = Start<RecordingFrame>({});
+    EXPECT_EQ(ShownMenuKey(*frame->GetMenuBar()->FindItem(wxID_EXIT)), "");
+    wxTextCtrl* docked = DockTextBox(frame);
+    for (wxWindow* window : {static_cast<wxWindow*>(frame->GetActiveHexWnd()),
+                             static_cast<wxWindow*>(docked)}) {
+        ASSERT_NE(window, nullptr);
+        const unsigned before = KeyReleasesSeen();
+        PressIn(window, wxAcceleratorEntry(wxACCEL_CTRL, 'Q'));
+        ASSERT_TRUE(WaitForKeyReleases(before));
+        PumpEvents();
+        EXPECT_TRUE(frame->ran.empty()) << frame->ran[0].first;
+        EXPECT_TRUE(frame->IsShown());
+    }
+}
+
 TEST_F(MenusTest, TextBoxesKeepThePlainKeys)
 {
     auto* frame = Start<RecordingFrame>({});

@@ -47,7 +47,7 @@ TEST(ExitSaveDialog, NamesTheModifiedDocumentsAndOffersItsFourButtonsInOrder)
     names.Add("a.bin");
     names.Add("b.bin");
     ExitSaveDialog dialog(nullptr, names);
-    EXPECT_EQ(dialog.GetTitle(), "need a title");
+    EXPECT_EQ(dialog.GetTitle(), "Unsaved changes");
     wxString texts, buttons;
     for (wxWindow* child : dialog.GetChildren()) {
         if (auto* text = dynamic_cast<wxStaticText*>(child))
@@ -55,7 +55,7 @@ TEST(ExitSaveDialog, NamesTheModifiedDocumentsAndOffersItsFourButtonsInOrder)
         if (auto* button = dynamic_cast<wxButton*>(child))
             buttons += wxString::Format("%d %s|", button->GetId(), button->GetLabel());
     }
-    EXPECT_EQ(texts, "Need some text|a.bin\nb.bin|");
+    EXPECT_EQ(texts, "Save the changes to these documents before closing?|a.bin\nb.bin|");
     EXPECT_EQ(buttons, wxString::Format("0 Save &None|1 Save &All|%d &Cancel|2 Save &State|",
                                         wxID_CANCEL));
 }

@@ -1,5 +1,6 @@
 // Keys, clicks and typing in a focused hex view, driven through the display.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,8 +54,7 @@ protected:
         PumpEvents();
     }
 
-    // The key is handled while it and its modifiers are held, as the view reads Shift from
-    // the keyboard.
+    // The key is handled while it and its modifiers are held.
     void Press(int key, int modifiers = wxMOD_NONE)
     {
         wxUIActionSimulator sim;
@@ -427,6 +427,32 @@ TEST_F(HexInputTest, ALostCaptureEndsTheDrag)
     sim.MouseUp();
     PumpEvents();
     EXPECT_EQ(View()->GetCursor(), 0x11u);
+}
+
+// Keys pressed while the program is busy are handled after their Shift went up: each key
+// and the command it becomes take Shift from the press itself.
+TEST_F(HexInputTest, KeysQueuedWhileBusyKeepTheirShift)
+{
+    const std::string path = folder.File("big.bin");
+    WriteWholeFile(path, {});
+    constexpr uint64_t kSize = uint64_t(64) << 30;
+    std::filesystem::resize_file(path, kSize); // sparse: no room taken
+    ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(path), false));
+    PumpEvents();
+    Focus();
+    PlaceCursor(0x10, kBytePane);
+    // Pressed and released back to back while nothing handles events yet: a command of the
+    // view's keys, then a key the view reads itself.
+    wxUIActionSimulator sim;
+    sim.Char(WXK_HOME, wxMOD_CONTROL);
+    sim.Char(WXK_END, wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_TRUE(WaitUntil([this] { return View()->GetCursor() == kSize; }));
+    EXPECT_EQ(View()->GetAnchor(), 0u);
+
+    sim.Char(WXK_END, wxMOD_CONTROL);
+    sim.Char(WXK_LEFT, wxMOD_SHIFT);
+    ASSERT_TRUE(WaitUntil([this] { return View()->GetCursor() == kSize - 1; }));
+    EXPECT_EQ(View()->GetAnchor(), kSize);
 }
 
 TEST_F(HexInputTest, ShiftFromTheHookExtendsACommand)

@@ -1,0 +1,254 @@
+// Each dialog finished by keys alone, as a keyboard user does: shown modally for real under a
+// window manager, which gives a new dialog the keyboard; the keys pressed on the display.
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <vector>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/radiobox.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "app/waituntil.h"
+#include "dialogs/copyformatdialog.h"
+#include "dialogs/exitsavedialog.h"
+#include "dialogs/finddialog.h"
+#include "dialogs/fontdialog.h"
+#include "dialogs/gotodlg.h"
+#include "dialogs/pasteformatdialog.h"
+#include "dialogs/recentchoice.h"
+#include "dialogs/settingsdialog.h"
+#include "models/findpattern.h"
+#include "settings/appsettings.h"
+#include "settings/viewsettings.h"
+
+// Last: the X11 headers define names such as None and Bool as macros.
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+bool WindowManagerRuns()
+{
+    Display* x = gdk_x11_get_default_xdisplay();
+    return XGetSelectionOwner(x, XInternAtom(x, "WM_S0", False)) != None;
+}
+
+// Whether the focus is in `window` or in a part of it.
+bool KeyboardIn(wxWindow* window)
+{
+    for (wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
+        if (focus == window)
+            return true;
+    return false;
+}
+
+// One step of a user at the keyboard: what is pressed and what it must have done before the
+// next step.
+struct Step {
+    std::function<void()> press;
+    std::function<bool()> done = [] { return true; };
+};
+
+// Once the dialog is on the screen and has the keyboard, takes its steps from a timer inside
+// its modal loop, each once the one before it took effect. A dialog that the keys left open
+// past a limit that only a fault reaches is ended.
+class KeysWhenUp : private wxTimer {
+public:
+    KeysWhenUp(wxDialog& dialog, std::vector<Step> steps)
+        : m_dialog(dialog), m_steps(std::move(steps)),
+          m_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(30))
+    {
+        Start(20);
+    }
+    ~KeysWhenUp() override { Stop(); }
+
+private:
+    void Notify() override
+    {
+        if (std::chrono::steady_clock::now() > m_deadline) {
+            Stop();
+            wxWindow* focus = wxWindow::FindFocus();
+            ADD_FAILURE() << "the keys did not finish \"" << m_dialog.GetTitle() << "\" (step "
+                          << m_next << " of " << m_steps.size() << ", the focus in "
+                          << (focus ? focus->GetClassInfo()->GetClassName() : L"nothing") << ")";
+            m_dialog.EndModal(wxID_ABORT);
+            return;
+        }
+        if (!m_dialog.IsShownOnScreen())
+            return;
+        // The window manager may keep the keyboard where the user's last input went.
+        if (!m_dialog.IsActive()) {
+            m_dialog.Raise();
+            return;
+        }
+        if (m_next > 0 && !m_steps[m_next - 1].done())
+            return;
+        if (m_next < m_steps.size())
+            m_steps[m_next++].press();
+    }
+
+    wxDialog& m_dialog;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    std::chrono::steady_clock::time_point m_deadline;
+};
+
+class DialogKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char program[] = "openbox";
+        char* argv[] = {program, nullptr};
+        if (posix_spawnp(&m_wm, program, nullptr, nullptr, argv, environ) != 0) {
+            m_wm = 0;
+            GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it): "
+                            "no window manager to give the dialogs the keyboard";
+        }
+        ASSERT_TRUE(WaitUntil(WindowManagerRuns)) << "openbox did not start";
+    }
+    void TearDown() override
+    {
+        if (m_wm > 0) {
+            kill(m_wm, SIGTERM);
+            waitpid(m_wm, nullptr, 0);
+        }
+    }
+
+    // Shows `dialog` modally and takes the steps once it has the keyboard; the modal result.
+    static int Finish(wxDialog& dialog, std::vector<Step> steps)
+    {
+        KeysWhenUp driver(dialog, std::move(steps));
+        return dialog.ShowModal();
+    }
+
+    static Step Key(int key, int modifiers = wxMOD_NONE, std::function<bool()> done = nullptr)
+    {
+        Step step{[key, modifiers] { wxUIActionSimulator().Char(key, modifiers); }};
+        if (done)
+            step.done = std::move(done);
+        return step;
+    }
+
+    static Step Type(const char* text, std::function<bool()> done)
+    {
+        return Step{[text] { wxUIActionSimulator().Text(text); }, std::move(done)};
+    }
+
+    pid_t m_wm = 0;
+};
+
+TEST_F(DialogKeysTest, ReturnInTheExitQuestionSavesAll)
+{
+    wxArrayString names;
+    names.Add("a.bin");
+    ExitSaveDialog question(nullptr, names);
+    EXPECT_EQ(Finish(question, {Key(WXK_RETURN)}), ExitSaveDialog::kSaveAll);
+}
+
+TEST_F(DialogKeysTest, ReturnInTheSettingsDialogIsOk)
+{
+    ViewSettings settings;
+    SettingsDialog dialog(nullptr, settings);
+    EXPECT_EQ(Finish(dialog, {Key(WXK_RETURN)}), wxID_OK);
+}
+
+TEST_F(DialogKeysTest, TheArrowsChooseThePasteFormat)
+{
+    PasteFormatDialog dialog(nullptr);
+    wxRadioBox* box = dialog.GetFormatBox();
+    EXPECT_EQ(Finish(dialog, {Key(WXK_DOWN, wxMOD_NONE, [box] { return box->GetSelection() == 1; }),
+                              Key(WXK_DOWN, wxMOD_NONE, [box] { return box->GetSelection() == 2; }),
+                              Key(WXK_UP, wxMOD_NONE, [box] { return box->GetSelection() == 1; }),
+                              Key(WXK_RETURN)}),
+              wxID_OK);
+    EXPECT_EQ(dialog.GetMode(), 1);
+}
+
+TEST_F(DialogKeysTest, TheCopyFormatIsChosenByMnemonicsAndReturnIsOk)
+{
+    CopyFormatDialog dialog(nullptr);
+    CopyFormatPanel* panel = dialog.GetPanel();
+    const auto format = [panel] { return panel->GetCopyFormat().format; };
+    // The list of formats is left with the keyboard on it.
+    EXPECT_EQ(Finish(dialog,
+                     {Key('B', wxMOD_ALT, [panel] { return KeyboardIn(panel->GetBaseBox()); }),
+                      Type("16", [panel] { return panel->GetCopyFormat().base == 16; }),
+                      Key('W', wxMOD_ALT, [panel] { return KeyboardIn(panel->GetWordSizeBox()); }),
+                      Type("2", [panel] { return panel->GetCopyFormat().wordSize == 2; }),
+                      Key('F', wxMOD_ALT),
+                      Key(WXK_DOWN, wxMOD_NONE, [format] { return format() == 0; }),
+                      Key(WXK_DOWN, wxMOD_NONE, [format] { return format() == 1; }),
+                      Key(WXK_RETURN)}),
+              wxID_OK);
+    EXPECT_EQ(dialog.GetFormat().format, 1);
+    EXPECT_EQ(dialog.GetFormat().base, 16);
+    EXPECT_EQ(dialog.GetFormat().wordSize, 2);
+}
+
+TEST_F(DialogKeysTest, TabGoesFromTheFindTextToTheHexBox)
+{
+    AppSettings settings;
+    FindDialog dialog(nullptr, settings, FindTextCodec());
+    oxRecentChoice* text = dialog.GetTextBox();
+    oxRecentChoice* hex = dialog.GetHexBox();
+    // Tab into a box selects its text: the typed digits replace it.
+    EXPECT_EQ(Finish(dialog, {Type("AB", [hex] { return hex->GetValue() == "41 42 "; }),
+                              Key(WXK_TAB, wxMOD_NONE, [hex] { return KeyboardIn(hex); }),
+                              Type("43", [text] { return text->GetValue() == "C"; }),
+                              Key(WXK_RETURN)}),
+              wxID_OK);
+    EXPECT_EQ(settings.findPattern, std::vector<uint8_t>({0x43}));
+}
+
+TEST_F(DialogKeysTest, TheGoToDialogsMnemonicsEachReachOneControl)
+{
+    AppSettings settings;
+    GotoDlg2 dialog(nullptr, GotoPlace{5, 0x100, 0}, settings);
+    GotoDlgPanel* panel = dialog.GetPanel();
+    wxRadioBox* origin = panel->GetOriginBox();
+    oxRecentChoice* address = panel->GetAddressBox();
+    EXPECT_EQ(
+        Finish(dialog,
+               {Key('B', wxMOD_ALT, [origin] { return origin->GetSelection() == kGotoFromStart; }),
+                Key('A', wxMOD_ALT, [address] { return KeyboardIn(address); }),
+                Type("x1F", [address] { return address->GetValue() == "x1F"; }),
+                Key(WXK_RETURN)}),
+        wxID_OK);
+    EXPECT_EQ(panel->GetOrigin(), kGotoFromStart);
+    EXPECT_EQ(panel->GetTargetOffset(), 0x1Fu);
+
+    // The origin's first item has a key of its own.
+    GotoDlg2 again(nullptr, GotoPlace{5, 0x100, 0}, settings);
+    origin = again.GetPanel()->GetOriginBox();
+    origin->SetSelection(kGotoFromEnd);
+    EXPECT_EQ(
+        Finish(again,
+               {Key('S', wxMOD_ALT, [origin] { return origin->GetSelection() == kGotoAbsolute; }),
+                Key(WXK_ESCAPE)}),
+        wxID_CANCEL);
+}
+
+TEST_F(DialogKeysTest, TheFontListHasTheFirstFocus)
+{
+    FontDialog dialog(nullptr, wxFont(wxFontInfo(10).FaceName("DejaVu Sans Mono")));
+    wxListBox* faces = dialog.GetFaceList();
+    ASSERT_GT(faces->GetCount(), 1u);
+    const int start = faces->GetSelection();
+    const int next = start == wxNOT_FOUND ? 0 : start + 1;
+    ASSERT_LT(next, int(faces->GetCount()));
+    EXPECT_EQ(Finish(dialog,
+                     {Key(WXK_DOWN, wxMOD_NONE, [faces, next] { return faces->GetSelection() == next; }),
+                      Key(WXK_RETURN)}),
+              wxID_OK);
+    EXPECT_EQ(dialog.GetChosenFont().GetFaceName(), faces->GetString(unsigned(next)));
+}
+
+} // namespace
