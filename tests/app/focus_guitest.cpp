@@ -752,7 +752,14 @@ protected:
     {
         StartWithFocus(args);
         wxUIActionSimulator().MouseClick();
-        ASSERT_TRUE(WaitUntil([this] { return m_frame->IsActive() && View()->HasFocus(); }));
+        const auto ready = [this] { return m_frame->IsActive() && View()->HasFocus(); };
+        // A window manager that kept the keyboard with the window of an earlier frame may
+        // take the click for that one: the user then brings the frame up.
+        if (!WaitUntil(ready, 5)) {
+            m_frame->Raise();
+            wxUIActionSimulator().MouseClick();
+        }
+        ASSERT_TRUE(WaitUntil(ready));
     }
 
     // Clicks `button` with the mouse.
