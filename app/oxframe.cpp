@@ -22,6 +22,7 @@
 #include "settings/viewsettings.h"
 #include "util/userprompts.h"
 #include "views/dochistoryview.h"
+#include "widgets/focusreturn_gui.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ oxFrame::oxFrame(bool startServer, const wxString& commandLine, const wxString& 
     : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(600, 500),
               wxDEFAULT_FRAME_STYLE, "frame")
 {
+    m_focusReturn = std::make_unique<FocusReturn>(
+        *this, [this](wxWindow* hadFocus) { return FocusAfterModalWindows(hadFocus); });
     InstallDropTarget();
     SetIcon(wxIcon(oxicon_xpm));
 
@@ -363,6 +366,17 @@ void oxFrame::OnViewToolBar(wxCommandEvent&)
     }
     m_mgr.Update();
     UpdateMenus();
+}
+
+wxWindow* oxFrame::FocusAfterModalWindows(wxWindow* hadFocus) const
+{
+    for (const SideView& side : m_sideViews) {
+        wxWindow* window = side.view->GetWindow();
+        if (hadFocus && window && window->IsShownOnScreen() &&
+            (hadFocus == window || window->IsDescendant(hadFocus)))
+            return hadFocus;
+    }
+    return m_pActiveHexWnd;
 }
 
 void oxFrame::OnSetFocus(wxFocusEvent& event)

@@ -21,6 +21,7 @@ class DataView;
 class DisasmView;
 class DocHistoryView;
 class DocList;
+class FocusReturn;
 class ExportView;
 class FatView;
 class FileMap;
@@ -215,6 +216,9 @@ private:
     // active view is taken from the notebook again.
     void AfterPageDeleted();
     void WriteSettings();
+    // The window that takes the focus back once the modal windows are gone: the side view's
+    // window that had it while that view is shown, else the active view.
+    wxWindow* FocusAfterModalWindows(wxWindow* hadFocus) const;
 
     void OnPageClose(wxAuiNotebookEvent& event);
     void OnPageClosed(wxAuiNotebookEvent& event);
@@ -265,6 +269,7 @@ private:
     oxPipeOutDialog* m_pPipeOutDialog = nullptr;
     // Runs the commands of "Special Output"; made on first use.
     std::unique_ptr<SpawnHandler> m_pSpawnHandler;
+    std::unique_ptr<FocusReturn> m_focusReturn;
 
     wxDECLARE_EVENT_TABLE();
 };

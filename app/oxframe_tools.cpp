@@ -23,6 +23,7 @@
 #include "tools/ziprecovery.h"
 #include "util/numformat.h"
 #include "util/scrollmath.h"
+#include "util/sysutil.h"
 #include "util/userprompts.h"
 
 namespace {
@@ -148,6 +149,8 @@ void oxFrame::OnZipRecovery(wxCommandEvent&)
     }
     const ZipRecoveryResult result =
         RecoverZipEntries(*doc, wxFileName(doc->GetSource()->GetFileName()).GetPath());
+    // Its notes and the list of what it extracted are on the console.
+    RevealConsole();
     if (result.cancelled)
         return;
     std::printf(

@@ -2,10 +2,21 @@
 
 #include "app/oxframe.h"
 #include "hexview/hexwnd.h"
+#include "util/sysutil.h"
+
+void SpawnHandler::RevealingConsole::Write(const char* data, size_t size)
+{
+    RevealConsole();
+    StandardOutputSink().Write(data, size);
+}
 
 SpawnHandler::SpawnHandler(oxFrame* frame)
     : m_frame(frame),
-      m_pump(StandardOutputSink(), [frame](const ChildExit& exit) { frame->ReportChildExit(exit); })
+      m_pump(m_console,
+             [frame](const ChildExit& exit) {
+                 RevealConsole();
+                 frame->ReportChildExit(exit);
+             })
 {}
 
 bool SpawnHandler::Start(const std::vector<wxString>& command, const wxString& directory,

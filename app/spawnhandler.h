@@ -24,6 +24,13 @@ public:
     void DocumentsClosing(const std::vector<HexDoc*>& docs) { m_pump.DocumentsClosing(docs); }
 
 private:
+    // The debug console, brought up for each piece of a run's output and messages.
+    class RevealingConsole : public ConsoleSink {
+    public:
+        void Write(const char* data, size_t size) override;
+    };
+
     oxFrame* m_frame;
+    RevealingConsole m_console;
     PipePump m_pump;
 };

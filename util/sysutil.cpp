@@ -15,6 +15,7 @@ namespace {
 
 FatalErrorDisplay g_fatalErrorDisplay = nullptr;
 ConsoleWindowOpener g_consoleWindowOpener = nullptr;
+ConsoleRevealer g_consoleRevealer = nullptr;
 
 } // namespace
 
@@ -59,6 +60,19 @@ ConsoleWindowOpener SetConsoleWindowOpener(ConsoleWindowOpener opener)
 {
     ConsoleWindowOpener previous = g_consoleWindowOpener;
     g_consoleWindowOpener = opener;
+    return previous;
+}
+
+void RevealConsole()
+{
+    if (g_consoleRevealer)
+        g_consoleRevealer();
+}
+
+ConsoleRevealer SetConsoleRevealer(ConsoleRevealer revealer)
+{
+    ConsoleRevealer previous = g_consoleRevealer;
+    g_consoleRevealer = revealer;
     return previous;
 }
 

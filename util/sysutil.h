@@ -29,6 +29,13 @@ void OpenConsole(const wxString& title);
 // one.
 using ConsoleWindowOpener = void (*)(const wxString& title);
 ConsoleWindowOpener SetConsoleWindowOpener(ConsoleWindowOpener opener);
+// For output of a command the user ran (GUI thread): brings the console window, when there is
+// one, back on the screen above the other windows, without giving it the focus. Nothing for a
+// terminal.
+void RevealConsole();
+// How RevealConsole brings it up; nullptr for nothing. Returns the previous one.
+using ConsoleRevealer = void (*)();
+ConsoleRevealer SetConsoleRevealer(ConsoleRevealer revealer);
 
 // There is no privilege to enable: true when this process may trace other processes of its
 // user (the ptrace capability, root, or no ptrace restriction).

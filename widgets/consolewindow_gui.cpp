@@ -7,6 +7,8 @@
 #include <wx/textctrl.h>
 
 #include "platform/console.h"
+#include "platform/windowfocus_gui.h"
+#include "widgets/focusreturn_gui.h"
 
 namespace {
 
@@ -36,6 +38,9 @@ oxConsoleWindow::oxConsoleWindow(const wxString& title)
     m_textCtrl->SetFont(wxFontInfo(wxNORMAL_FONT->GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
     const wxSize text = m_textCtrl->GetTextExtent(wxString('M', kShownColumns));
     SetClientSize(text.x, text.y * kShownLines);
+    // Nor when the window manager looks for a window to focus while the main frame is
+    // disabled under a progress window or a box.
+    RefuseFocus(*this);
     Bind(wxEVT_CLOSE_WINDOW, &oxConsoleWindow::OnClose, this);
     Bind(wxEVT_THREAD, &oxConsoleWindow::OnPosted, this);
 }
@@ -70,6 +75,16 @@ bool oxConsoleWindow::CaptureStandardStreams(std::string& error)
     return true;
 }
 
+void oxConsoleWindow::Reveal()
+{
+    if (!IsShown())
+        ShowWithoutActivating();
+    // Never over a progress window or a box, which must stay in sight; the end of a run
+    // brings it up.
+    else if (!FocusReturn::ModalWindowUp())
+        RaiseWithoutFocus(*this);
+}
+
 void oxConsoleWindow::OnClose(wxCloseEvent& event)
 {
     if (event.CanVeto() && OtherWindowKeepsRunning(this)) {
@@ -96,4 +111,12 @@ void OpenConsoleWindow(const wxString& title)
         return;
     }
     window->ShowWithoutActivating();
+}
+
+void RevealConsoleWindow()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* console = dynamic_cast<oxConsoleWindow*>(window);
+            console && !console->IsBeingDeleted())
+            console->Reveal();
 }

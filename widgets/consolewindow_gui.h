@@ -1,7 +1,7 @@
 // The debug console's own window, for a start whose standard output is no terminal (from a
 // desktop): a top-level frame at the display's top-left that shows, in a read-only
 // fixed-width text, the last 1 MiB written to standard output and error. Closing it hides it;
-// it never keeps the program running and takes no focus when it opens.
+// it never keeps the program running and never takes the focus.
 #pragma once
 
 #include <memory>
@@ -27,6 +27,9 @@ public:
     // Leads standard output and error into the window while it lives. False, with the reason
     // in `error`, when they cannot be led there.
     bool CaptureStandardStreams(std::string& error);
+    // Shows it again when it was closed and puts it above the other windows, without the
+    // focus.
+    void Reveal();
 
     bool ShouldPreventAppExit() const override { return false; }
     wxTextCtrl* GetTextCtrl() const { return m_textCtrl; }
@@ -45,3 +48,5 @@ private:
 // leads the streams into it. When they cannot be led there, it says why on standard error and
 // opens no window.
 void OpenConsoleWindow(const wxString& title);
+// RevealConsole's form (util/sysutil.h): reveals the console window when there is one.
+void RevealConsoleWindow();

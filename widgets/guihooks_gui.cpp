@@ -22,4 +22,5 @@ void InstallGuiSystemHooks()
     SetBeepHook(&wxBell);
     InstallProcessWindowTitles(&DisplayProcessWindowTitles());
     SetConsoleWindowOpener(&OpenConsoleWindow);
+    SetConsoleRevealer(&RevealConsoleWindow);
 }

@@ -7,8 +7,10 @@
 #include <wx/progdlg.h>
 
 #include "util/stopwatch.h"
+#include "widgets/focusreturn_gui.h"
 
-class oxProgressDialog : public wxProgressDialog {
+// Modal while it is up, though it runs no modal loop: it disables the other windows.
+class oxProgressDialog : private ModalWindowMark, public wxProgressDialog {
 public:
     oxProgressDialog(uint64_t maximum, wxWindow* parent, const wxString& message,
                      const wxString& title, unsigned updateIntervalMs);

@@ -1,7 +1,5 @@
 #include "widgets/wxprompts_gui.h"
 
-#include <type_traits> // wx/weakref.h needs it and does not include it
-
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/dialog.h>
@@ -11,7 +9,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
-#include <wx/weakref.h>
 
 #include "platform/errors.h"
 #include "platform/filestatus.h"
@@ -25,18 +22,14 @@ class DialogProgress : public ProgressSink {
 public:
     DialogProgress(uint64_t maximum, wxWindow* parent, const wxString& message,
                    const wxString& title, unsigned intervalMs)
-        : m_focus(wxWindow::FindFocus()),
-          m_dialog(std::make_unique<oxProgressDialog>(maximum, parent, message, title,
-                                                      intervalMs))
+        : m_dialog(
+              std::make_unique<oxProgressDialog>(maximum, parent, message, title, intervalMs))
     {
     }
     ~DialogProgress() override
     {
         // Deleted at once, not at idle time, so that the windows it disabled work again.
         m_dialog.reset();
-        // GTK forgets the focus of a window while it is disabled: it goes back where it was.
-        if (m_focus && m_focus->IsShownOnScreen() && m_focus->IsEnabled())
-            m_focus->SetFocus();
     }
     DialogProgress(const DialogProgress&) = delete;
     DialogProgress& operator=(const DialogProgress&) = delete;
@@ -47,8 +40,6 @@ public:
     }
 
 private:
-    // Taken before the dialog disables the windows under it.
-    wxWeakRef<wxWindow> m_focus;
     std::unique_ptr<oxProgressDialog> m_dialog;
 };
 

@@ -1,9 +1,16 @@
 // Where the keys go after a command that shows a progress window or a box, and over which
 // window a question asked during a run is modal: the program's own prompts in a real frame,
 // the boxes answered and the keys pressed as a user does.
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,8 +47,18 @@
 #include "support/modaldrive_gui.h"
 #include "support/zip_fixtures.h"
 #include "util/messagetext.h"
+#include "platform/x11windows_gui.h"
+#include "util/sysutil.h"
+#include "widgets/consolewindow_gui.h"
 #include "widgets/progressdialog_gui.h"
 #include "widgets/wxprompts_gui.h"
+
+// Last: the X11 headers define names such as None and Bool as macros.
+#include <gdk/gdkx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
 
 namespace {
 
@@ -613,6 +630,393 @@ TEST_F(DialogFocusTest, TheCollectorsSaveErrorIsOverTheCollector)
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
     EXPECT_TRUE(m_boxes.boxes[0].text.StartsWith("Couldn't write")) << m_boxes.boxes[0].text;
     dialog->Destroy();
+}
+
+
+// A window manager of the test's own on its display, as a user's desktop has one: it gives a
+// new window the keyboard and another one when that goes away.
+class WindowManager {
+public:
+    WindowManager()
+    {
+        char program[] = "openbox";
+        char* argv[] = {program, nullptr};
+        if (posix_spawnp(&m_pid, program, nullptr, nullptr, argv, environ) != 0)
+            m_pid = 0;
+    }
+    ~WindowManager()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Started() const { return m_pid > 0; }
+    static bool Runs()
+    {
+        Display* display = gdk_x11_get_default_xdisplay();
+        return XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != 0;
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+// The client windows of the window manager, lowest first.
+std::vector<unsigned long> StackingOrder()
+{
+    Display* display = gdk_x11_get_default_xdisplay();
+    std::vector<unsigned long> order;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
+                           False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        order.assign(ids, ids + count);
+    }
+    if (data)
+        XFree(data);
+    return order;
+}
+
+bool IsAbove(const wxWindow& upper, const wxWindow& lower)
+{
+    const std::vector<unsigned long> order = StackingOrder();
+    const auto up = std::find(order.begin(), order.end(), X11WindowId(upper));
+    const auto low = std::find(order.begin(), order.end(), X11WindowId(lower));
+    return up != order.end() && low != order.end() && up > low;
+}
+
+oxConsoleWindow* Console()
+{
+    const std::vector<oxConsoleWindow*> open = OpenWindows<oxConsoleWindow>();
+    return open.empty() ? nullptr : open.back();
+}
+
+// Under a window manager, with the "OX Console" of a start from a desktop up beside the frame:
+// the commands run as a user runs them, their progress windows and boxes real.
+class DesktopFocusTest : public DialogFocusTest {
+protected:
+    void SetUp() override
+    {
+        DialogFocusTest::SetUp();
+        if (!m_wm.Started())
+            GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it): "
+                            "no window manager to move the focus";
+        ASSERT_TRUE(WaitUntil(WindowManager::Runs)) << "openbox did not start";
+        // When the window manager's frame sizes arrive, wxGTK shows the frame again at its
+        // size less the decorations, for one allocation; GTK's boxes complain of the negative
+        // room, and so do the scroll bars of the views that allocation squeezes.
+        m_tolerated.emplace_back("gtk_distribute_natural_allocation: assertion 'extra_space >= 0'");
+        m_tolerated.emplace_back("gtk_box_gadget_distribute: assertion 'size >= 0'");
+        m_previousRevealer = SetConsoleRevealer(&RevealConsoleWindow);
+        // As the program's start leaves them: what the commands print reaches the console at
+        // once.
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+        OpenConsoleWindow("OX Console");
+        ASSERT_TRUE(Console());
+    }
+    void TearDown() override
+    {
+        DialogFocusTest::TearDown();
+        if (oxConsoleWindow* console = Console()) {
+            console->Destroy();
+            PumpEvents();
+        }
+        SetConsoleRevealer(m_previousRevealer);
+    }
+
+    // A file of `size` bytes that holds `bytes` at `offset` and zeros elsewhere, without
+    // costing the disk more than those bytes.
+    std::string SparseFile(const std::string& name, uint64_t size, uint64_t offset = 0,
+                           const std::string& bytes = std::string())
+    {
+        const std::string path = folder.File(name);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(ftruncate(fd, off_t(size)), 0);
+        if (!bytes.empty()) {
+            EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), off_t(offset)),
+                      ssize_t(bytes.size()));
+        }
+        close(fd);
+        return path;
+    }
+
+    // The frame over `args`, the focus in its view as a click there leaves it.
+    void StartOnDesktop(const std::vector<std::string>& args)
+    {
+        StartWithFocus(args);
+        wxUIActionSimulator().MouseClick();
+        const auto ready = [this] { return m_frame->IsActive() && View()->HasFocus(); };
+        // A window manager that kept the keyboard with the window of an earlier frame may
+        // take the click for that one: the user then brings the frame up.
+        if (!WaitUntil(ready, 5)) {
+            m_frame->Raise();
+            wxUIActionSimulator().MouseClick();
+        }
+        ASSERT_TRUE(WaitUntil(ready));
+    }
+
+    // Clicks `button` with the mouse.
+    static void Click(wxWindow* button)
+    {
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(WaitUntil([&] { return button->IsShownOnScreen(); }));
+        wxUIActionSimulator click;
+        click.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        click.MouseClick();
+    }
+
+    // Presses `keys` in turn (each with its modifiers).
+    static void PressKeys(const std::vector<std::pair<int, int>>& keys)
+    {
+        for (const auto& [key, modifiers] : keys)
+            wxUIActionSimulator().Char(key, modifiers);
+    }
+
+    // Opens a `Dialog` by `keys`, runs `drive` inside it and waits until it closed.
+    template <class Dialog>
+    void RunDialog(const std::vector<std::pair<int, int>>& keys,
+                   std::function<void(Dialog&)> drive)
+    {
+        DriveWhenShown<Dialog> driver(std::move(drive));
+        PressKeys(keys);
+        ASSERT_TRUE(WaitUntil([&] { return driver.shown && !IsUp<Dialog>(); }));
+    }
+
+    // Once every window of the command is gone and the frame has the keyboard again: a real
+    // Right moves the cursor, or ends the selection, and (with `edit`) a real hex digit edits
+    // the document, without a click into the view first.
+    void ExpectKeysReachTheViewOnDesktop(bool edit = true)
+    {
+        ASSERT_TRUE(WaitUntil([this] { return m_prompts.up == 0 && !m_boxes.IsUp(); }));
+        const uint64_t cursor = View()->GetCursor(), anchor = View()->GetAnchor();
+        wxUIActionSimulator().Char(WXK_RIGHT);
+        ASSERT_TRUE(WaitUntil([&] {
+            return View()->GetCursor() != cursor ||
+                   (anchor != cursor && View()->GetAnchor() == View()->GetCursor());
+        })) << "the focus is in " << FocusName();
+        if (!edit)
+            return;
+        const uint64_t at = View()->GetCursor(), size = Doc()->GetSize();
+        const uint8_t before = at < size ? ByteAt(at) : 0;
+        wxUIActionSimulator().Char('A');
+        EXPECT_TRUE(WaitUntil([&] {
+            return Doc()->GetSize() != size || (at < size && ByteAt(at) != before);
+        })) << "the focus is in " << FocusName();
+    }
+
+    // Types `text` into the search dialog's text box and searches forward.
+    void Search(FindDialog& dialog, const wxString& text)
+    {
+        FocusInDialog(dialog.GetTextBox());
+        Type(dialog.GetTextBox(), text);
+        wxUIActionSimulator().Char(WXK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return !dialog.IsModal(); }));
+    }
+
+    // "Special Output" of the whole document into `target`, a command (`pipe`, given
+    // `arguments`) or a file.
+    void WriteSpecial(const wxString& target, bool pipe, const wxString& arguments = wxString())
+    {
+        RunDialog<oxPipeOutDialog>({{'S', wxMOD_CONTROL | wxMOD_SHIFT}}, [&](oxPipeOutDialog& d) {
+            if (!pipe) {
+                wxUIActionSimulator().Char('F', wxMOD_ALT);
+                ASSERT_TRUE(WaitUntil([&] { return d.GetWhitherBox()->GetSelection() == 1; }));
+            }
+            FocusInDialog(d.GetTargetBox());
+            Type(d.GetTargetBox(), target);
+            if (!arguments.empty()) {
+                FocusInDialog(d.GetArgumentsBox());
+                Type(d.GetArgumentsBox(), arguments);
+            }
+            Click(d.FindWindow(wxID_OK));
+            ASSERT_TRUE(WaitUntil([&] { return !d.IsModal(); }));
+        });
+    }
+
+    WindowManager m_wm;
+
+private:
+    std::list<ToleratedToolkitMessage> m_tolerated;
+    ConsoleRevealer m_previousRevealer = nullptr;
+};
+
+const uint64_t kMiB = 1 << 20;
+
+// Each command ends with its windows gone and the focus where it was before, whichever of them
+// it showed: a search started from the find dialog (found, not found, aborted), the string
+// collector's run, Special Output into a pipe and into a file, the reverse FAT map and Add32.
+TEST_F(DesktopFocusTest, KeysReachTheViewAfterEachCommandThatRan)
+{
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        // What the boxes said, in order.
+        std::vector<wxString> boxes;
+    };
+    const std::vector<Command> commands = {
+        {"a search found after its progress window",
+         [&] {
+             StartOnDesktop({SparseFile("found.bin", 64 * kMiB, 60 * kMiB, "needle")});
+             RunDialog<FindDialog>({{'F', wxMOD_CONTROL}},
+                                   [&](FindDialog& d) { Search(d, "needle"); });
+             uint64_t start = 0, end = 0;
+             View()->GetSelectionRange(start, end);
+             EXPECT_EQ(start, 60 * kMiB);
+         },
+         {}},
+        {"a search not found",
+         [&] {
+             StartOnDesktop({SparseFile("absent.bin", 16 * kMiB)});
+             RunDialog<FindDialog>({{'F', wxMOD_CONTROL}},
+                                   [&](FindDialog& d) { Search(d, "absent"); });
+         },
+         {"Search string not found."}},
+        {"a search aborted in its progress window",
+         [&] {
+             StartOnDesktop({SparseFile("long.bin", 1024 * kMiB)});
+             m_prompts.onUpdate = [&] {
+                 m_prompts.onUpdate = nullptr;
+                 for (wxWindow* window : wxTopLevelWindows)
+                     if (dynamic_cast<oxProgressDialog*>(window))
+                         ClickCancel(window);
+             };
+             RunDialog<FindDialog>({{'F', wxMOD_CONTROL}},
+                                   [&](FindDialog& d) { Search(d, "absent"); });
+         },
+         {"Are you sure you want to abort?"}},
+        {"the string collector's run, then closing it",
+         [&] {
+             StartOnDesktop({SparseFile("strings.bin", 4 * kMiB, kMiB, "a string of text")});
+             PressKeys({{'T', wxMOD_ALT}, {'C', wxMOD_NONE}});
+             StringCollectDialog* dialog = nullptr;
+             ASSERT_TRUE(WaitUntil([&] {
+                 const std::vector<StringCollectDialog*> open = OpenWindows<StringCollectDialog>();
+                 dialog = open.empty() ? nullptr : open.back();
+                 return dialog && dialog->IsActive();
+             }));
+             Click(dialog->FindWindow(wxID_OK));
+             ASSERT_TRUE(WaitUntil([&] { return dialog->GetStrings().GetCount() == 1; }));
+             ASSERT_TRUE(WaitUntil([&] { return m_prompts.up == 0; }));
+             gtk_window_close(GTK_WINDOW(dialog->GetHandle()));
+             ASSERT_TRUE(WaitUntil([] { return !IsUp<StringCollectDialog>(); }));
+         },
+         {}},
+        {"Special Output into a pipe",
+         [&] {
+             StartOnDesktop({File("data.bin", kBytes)});
+             WriteSpecial("wc", true);
+         },
+         {}},
+        {"Special Output into a file",
+         [&] {
+             StartOnDesktop({SparseFile("image.bin", 16 * kMiB)});
+             WriteSpecial(folder.File("out.bin"), false);
+             EXPECT_EQ(std::filesystem::file_size(folder.File("out.bin")), 16 * kMiB);
+         },
+         {}},
+        {"building the reverse FAT map",
+         [&] {
+             ToolImage image(folder.Path(), 16);
+             ASSERT_TRUE(image.IsOk());
+             StartOnDesktop({image.Path()});
+             wxUIActionSimulator().Char(WXK_F6);
+             ASSERT_TRUE(WaitUntil([this] { return m_prompts.shown == 1 && m_prompts.up == 0; }));
+             EXPECT_TRUE(std::filesystem::exists(folder.File("backward.fat")));
+         },
+         {"Build backward FAT32?"}},
+        // Adding 0 reads every word and writes none: a run long enough for its progress window,
+        // which shows only after half a second, at no cost in memory.
+        {"Add32 over 1 GiB",
+         [&] {
+             StartOnDesktop({SparseFile("words.bin", 1024 * kMiB + 0x100)});
+             View()->SetSelection(1024 * kMiB, 0, 0, 0);
+             RunDialog<oxRecentChoiceDialog>(
+                 {{'T', wxMOD_ALT}, {'O', wxMOD_NONE}, {'A', wxMOD_NONE}},
+                 [&](oxRecentChoiceDialog& d) {
+                     FocusInDialog(d.GetChoice());
+                     wxUIActionSimulator().Char('A', wxMOD_CONTROL);
+                     Type(d.GetChoice(), "0");
+                     Click(d.FindWindow(wxID_OK));
+                     ASSERT_TRUE(WaitUntil([&] { return !d.IsModal(); }));
+                 });
+             ASSERT_TRUE(WaitUntil([this] { return m_prompts.shown == 1 && m_prompts.up == 0; }));
+         },
+         {}},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        m_prompts.shown = 0;
+        m_boxes.boxes.clear();
+        command.run();
+        EXPECT_GE(m_prompts.shown, 1) << "no progress window";
+        std::vector<wxString> said;
+        for (const BoxAnswerer::Box& box : m_boxes.boxes)
+            said.push_back(box.text);
+        EXPECT_EQ(said, command.boxes);
+        ExpectKeysReachTheViewOnDesktop();
+        EXPECT_FALSE(Console()->HasFocus() || Console()->GetTextCtrl()->HasFocus());
+        m_frame->Destroy();
+        PumpEvents();
+        m_frame = nullptr;
+        m_prompts.onUpdate = nullptr;
+    }
+}
+
+// Closed by the user, the console comes back with a command's output, and without the focus;
+// behind the frame, it comes up above it.
+TEST_F(DesktopFocusTest, TheConsoleShowsAgainForACommandsOutputWithoutTheFocus)
+{
+    oxConsoleWindow* console = Console();
+    StartOnDesktop({File("data.bin", kBytes)});
+    gtk_window_close(GTK_WINDOW(console->GetHandle()));
+    ASSERT_TRUE(WaitUntil([&] { return !console->IsShown(); }));
+    WriteSpecial("echo", true, "hi");
+    ASSERT_TRUE(WaitUntil([&] {
+        return console->IsShownOnScreen() &&
+               console->GetTextCtrl()->GetValue().Contains("The child process exited");
+    })) << console->GetTextCtrl()->GetValue();
+    EXPECT_TRUE(console->GetTextCtrl()->GetValue().Contains("\nhi\n"))
+        << console->GetTextCtrl()->GetValue();
+    ExpectKeysReachTheViewOnDesktop(false);
+    EXPECT_FALSE(console->GetTextCtrl()->HasFocus());
+
+    // In a second frame, as the console does not end with the first one.
+    wxFrame* first = m_frame;
+    StartOnDesktop({File("archive.zip", ZipEntry({"secret.txt", "x", false, 1}) +
+                                            ZipEntry({"plain.txt", "plain"}) +
+                                            ZipCentralDirectoryStart())});
+    first->Destroy();
+    PumpEvents();
+    gtk_window_close(GTK_WINDOW(console->GetHandle()));
+    ASSERT_TRUE(WaitUntil([&] { return !console->IsShown(); }));
+    m_boxes.boxes.clear();
+    PressKeys({{'T', wxMOD_ALT}, {'O', wxMOD_NONE}, {'Z', wxMOD_NONE}});
+    ASSERT_TRUE(WaitUntil([&] { return m_boxes.boxes.size() == 1 && !m_boxes.IsUp(); }));
+    EXPECT_TRUE(m_boxes.boxes[0].text.Contains("plain.txt")) << m_boxes.boxes[0].text;
+    EXPECT_TRUE(WaitUntil([&] {
+        return console->IsShownOnScreen() && console->GetTextCtrl()->GetValue().Contains(
+                                                 "secret.txt: skipped: it is encrypted.");
+    })) << console->GetTextCtrl()->GetValue();
+    ExpectKeysReachTheViewOnDesktop(false);
+    EXPECT_FALSE(console->GetTextCtrl()->HasFocus());
+
+    // The user brings the frame up over the console: the next run brings the console up.
+    std::filesystem::remove(folder.File("plain.txt"));
+    gdk_window_lower(gtk_widget_get_window(console->GetHandle()));
+    ASSERT_TRUE(WaitUntil([&] { return IsAbove(*m_frame, *console); }));
+    m_boxes.boxes.clear();
+    PressKeys({{'T', wxMOD_ALT}, {'O', wxMOD_NONE}, {'Z', wxMOD_NONE}});
+    ASSERT_TRUE(WaitUntil([&] { return m_boxes.boxes.size() == 1 && !m_boxes.IsUp(); }));
+    EXPECT_TRUE(WaitUntil([&] { return IsAbove(*console, *m_frame); }))
+        << "the console stayed behind the frame";
+    ExpectKeysReachTheViewOnDesktop(false);
 }
 
 } // namespace

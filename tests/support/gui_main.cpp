@@ -4,8 +4,10 @@
 // toolkits carry on after one, so a refused text or a misused widget would pass unseen.
 #include <clocale>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -33,7 +35,8 @@ std::string LogField(const GLogField* fields, gsize count, const char* key)
     return std::string();
 }
 
-std::string g_tolerated;
+// The parts of the messages that tolerances alive now let pass.
+std::vector<std::string> g_tolerated;
 
 // Every message still reaches standard error as usual. wxGTK installs no writer of its own
 // unless the program allows it, which these tests never do.
@@ -41,7 +44,10 @@ GLogWriterOutput FailOnWarnings(GLogLevelFlags level, const GLogField* fields, g
                                 gpointer)
 {
     const std::string message = LogField(fields, count, "MESSAGE");
-    const bool tolerated = !g_tolerated.empty() && message.find(g_tolerated) != std::string::npos;
+    const bool tolerated =
+        std::any_of(g_tolerated.begin(), g_tolerated.end(), [&](const std::string& part) {
+            return message.find(part) != std::string::npos;
+        });
     if (!tolerated && (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)))
         ADD_FAILURE() << LogField(fields, count, "GLIB_DOMAIN") << " "
                       << (level & G_LOG_LEVEL_WARNING ? "warning" : "critical") << ": "
@@ -59,8 +65,15 @@ bool OnlyListing(int argc, char** argv)
 
 } // namespace
 
-ToleratedToolkitMessage::ToleratedToolkitMessage(const std::string& part) { g_tolerated = part; }
-ToleratedToolkitMessage::~ToleratedToolkitMessage() { g_tolerated.clear(); }
+ToleratedToolkitMessage::ToleratedToolkitMessage(const std::string& part) : m_part(part)
+{
+    g_tolerated.push_back(part);
+}
+
+ToleratedToolkitMessage::~ToleratedToolkitMessage()
+{
+    g_tolerated.erase(std::find(g_tolerated.begin(), g_tolerated.end(), m_part));
+}
 
 int main(int argc, char** argv)
 {

@@ -34,4 +34,7 @@ public:
     ~ToleratedToolkitMessage();
     ToleratedToolkitMessage(const ToleratedToolkitMessage&) = delete;
     ToleratedToolkitMessage& operator=(const ToleratedToolkitMessage&) = delete;
+
+private:
+    std::string m_part;
 };

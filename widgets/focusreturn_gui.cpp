@@ -1,0 +1,126 @@
+#include "widgets/focusreturn_gui.h"
+
+#include <algorithm>
+
+#include <wx/frame.h>
+
+namespace {
+
+std::vector<FocusReturn*> g_keepers;
+// Modal windows without a modal loop of their own that are up.
+int g_marked = 0;
+
+} // namespace
+
+FocusReturn::FocusReturn(wxFrame& frame, Chooser choose)
+    : m_frame(frame), m_choose(std::move(choose))
+{
+    g_keepers.push_back(this);
+    Register();
+    m_frame.Bind(wxEVT_CHILD_FOCUS, &FocusReturn::OnChildFocus, this);
+    m_frame.Bind(wxEVT_ACTIVATE, &FocusReturn::OnActivate, this);
+}
+
+FocusReturn::~FocusReturn()
+{
+    m_frame.Unbind(wxEVT_CHILD_FOCUS, &FocusReturn::OnChildFocus, this);
+    m_frame.Unbind(wxEVT_ACTIVATE, &FocusReturn::OnActivate, this);
+    Unregister();
+    g_keepers.erase(std::remove(g_keepers.begin(), g_keepers.end(), this), g_keepers.end());
+}
+
+void FocusReturn::MarkOpened()
+{
+    for (FocusReturn* keeper : g_keepers)
+        keeper->BeforeOpening();
+    ++g_marked;
+}
+
+void FocusReturn::MarkClosed()
+{
+    --g_marked;
+    for (FocusReturn* keeper : g_keepers)
+        keeper->AfterClosing();
+}
+
+bool FocusReturn::ModalWindowUp()
+{
+    return g_marked > 0 || std::any_of(g_keepers.begin(), g_keepers.end(), [](FocusReturn* keeper) {
+               return keeper->AnyModalWindowUp();
+           });
+}
+
+int FocusReturn::Enter(wxDialog* dialog)
+{
+    BeforeOpening();
+    m_modalDialogs.emplace_back(dialog);
+    return wxID_NONE;
+}
+
+void FocusReturn::Exit(wxDialog* dialog)
+{
+    const auto it = std::find_if(m_modalDialogs.begin(), m_modalDialogs.end(),
+                                 [dialog](const wxWeakRef<wxDialog>& d) { return d == dialog; });
+    if (it != m_modalDialogs.end())
+        m_modalDialogs.erase(it);
+    AfterClosing();
+}
+
+bool FocusReturn::AnyModalWindowUp()
+{
+    m_modalDialogs.erase(std::remove_if(m_modalDialogs.begin(), m_modalDialogs.end(),
+                                        [](const wxWeakRef<wxDialog>& d) { return !d; }),
+                         m_modalDialogs.end());
+    return g_marked > 0 || !m_modalDialogs.empty();
+}
+
+void FocusReturn::BeforeOpening()
+{
+    if (AnyModalWindowUp())
+        return;
+    m_hadFocus = m_lastFocus.get();
+    m_pending = false;
+}
+
+void FocusReturn::AfterClosing()
+{
+    if (AnyModalWindowUp())
+        return;
+    m_pending = true;
+    // Once the toolkit has put away the window that closed and enabled the others again.
+    m_frame.CallAfter([this] { ReturnWhenActive(); });
+}
+
+void FocusReturn::ReturnWhenActive()
+{
+    if (!m_pending || AnyModalWindowUp())
+        return;
+    const bool active = m_frame.IsActive();
+    // The window manager may give the keyboard to no window when the last one went (one it
+    // picked declined it, or there is no window manager): none of ours has it then, and the
+    // frame asks for it back.
+    if (!active && wxWindow::FindFocus())
+        return;
+    wxWindow* target = m_choose(m_hadFocus.get());
+    if (target && target->IsShownOnScreen() && target->IsEnabled() && !target->HasFocus())
+        target->SetFocus();
+    if (active)
+        m_pending = false;
+    else
+        m_frame.Raise();
+}
+
+void FocusReturn::OnChildFocus(wxChildFocusEvent& event)
+{
+    event.Skip();
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && focus != &m_frame && wxGetTopLevelParent(focus) == &m_frame)
+        m_lastFocus = focus;
+}
+
+void FocusReturn::OnActivate(wxActivateEvent& event)
+{
+    event.Skip();
+    if (event.GetActive() && m_pending)
+        m_frame.CallAfter([this] { ReturnWhenActive(); });
+}
