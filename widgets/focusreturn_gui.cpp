@@ -4,6 +4,8 @@
 
 #include <wx/frame.h>
 
+#include "widgets/consolewindow_gui.h"
+
 namespace {
 
 std::vector<FocusReturn*> g_keepers;
@@ -79,6 +81,7 @@ void FocusReturn::BeforeOpening()
     if (AnyModalWindowUp())
         return;
     m_hadFocus = m_lastFocus.get();
+    m_focusBefore = wxWindow::FindFocus();
     m_pending = false;
 }
 
@@ -91,11 +94,33 @@ void FocusReturn::AfterClosing()
     m_frame.CallAfter([this] { ReturnWhenActive(); });
 }
 
+bool FocusReturn::OtherWindowOfOursShown() const
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window != &m_frame && window->IsShown() &&
+            !dynamic_cast<oxConsoleWindow*>(window))
+            return true;
+    }
+    return false;
+}
+
 void FocusReturn::ReturnWhenActive()
 {
     if (!m_pending || AnyModalWindowUp())
         return;
     const bool active = m_frame.IsActive();
+    // A tool window of ours (the histogram, the string collector) has the keys. GTK forgot
+    // the focus of the windows it disabled: the tool window gets back its own, or else the
+    // frame its own, behind the tool window; the frame takes the keys once the user comes
+    // back to it.
+    if (!active && OtherWindowOfOursShown()) {
+        wxWindow* before = m_focusBefore.get();
+        if (!before || wxGetTopLevelParent(before) == &m_frame)
+            before = m_choose(m_hadFocus.get());
+        if (before && before->IsShownOnScreen() && before->IsEnabled())
+            before->SetFocus();
+        return;
+    }
     // The window manager may give the keyboard to no window when the last one went (one it
     // picked declined it, or there is no window manager): none of ours has it then, and the
     // frame asks for it back.

@@ -44,6 +44,8 @@ private:
     void BeforeOpening();
     void AfterClosing();
     void ReturnWhenActive();
+    // Whether a top-level window of the program but the frame and the console is shown.
+    bool OtherWindowOfOursShown() const;
     void OnChildFocus(wxChildFocusEvent& event);
     void OnActivate(wxActivateEvent& event);
 
@@ -56,6 +58,8 @@ private:
     wxWeakRef<wxWindow> m_lastFocus;
     // The one that had it when the first modal window opened.
     wxWeakRef<wxWindow> m_hadFocus;
+    // The window of any of ours that had the focus then.
+    wxWeakRef<wxWindow> m_focusBefore;
     bool m_pending = false;
 };
 
