@@ -147,40 +147,6 @@ private:
     uint64_t m_nFailedOffset = 0;
 };
 
-// A bit per cluster of the volume.
-class ClusterSet {
-public:
-    explicit ClusterSet(uint32_t clusterCount) : m_nCount(clusterCount) {}
-
-    // Makes room for the bits; false when there is no memory for them.
-    bool Reserve()
-    {
-        try {
-            m_bits.assign((size_t(m_nCount) + 63) / 64, 0);
-            return true;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-    bool IsReserved() const { return !m_bits.empty(); }
-    // True when the cluster was not in the set yet. Only after Reserve.
-    bool Add(uint64_t cluster)
-    {
-        if (cluster >= m_nCount)
-            return false;
-        uint64_t& word = m_bits[size_t(cluster / 64)];
-        uint64_t bit = uint64_t(1) << (cluster % 64);
-        if (word & bit)
-            return false;
-        word |= bit;
-        return true;
-    }
-
-private:
-    uint32_t m_nCount;
-    std::vector<uint64_t> m_bits;
-};
-
 // The parts of a long name, put together from long-name entries in any order.
 class LongNameParts {
 public:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
@@ -393,19 +392,15 @@ FatSaveStatus FollowChain(const FatVolume& volume, FatSavePlan& plan)
     const FatLayout& layout = volume.GetLayout();
     const uint64_t docSize = volume.GetDocument()->GetSize();
     const uint64_t wanted = plan.entry.size ? plan.entry.size : UINT64_MAX;
-    std::vector<bool> visited;
-    try {
-        visited.assign(layout.clusterCount, false);
-    } catch (const std::bad_alloc&) {
+    ClusterSet visited(layout.clusterCount);
+    if (!visited.Reserve())
         return FatSaveStatus::CantTell;
-    }
     uint64_t cluster = plan.entry.firstCluster;
     while (plan.length < wanted && volume.IsValidCluster(cluster)) {
-        if (visited[cluster]) {
+        if (!visited.Add(cluster)) {
             plan.chainLoops = true;
             break;
         }
-        visited[cluster] = true;
         const uint64_t at = volume.GetRegionOffset(kFatRegionData, cluster);
         if (at >= docSize)
             break;
