@@ -244,7 +244,6 @@ bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const 
         ShowKeepFailure(total, error);
         return false;
     }
-    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(total, HexDoc::kMaxLoad)));
     for (SharingSource& e : sharing) {
         if (e.needed.empty())
             continue;
@@ -252,23 +251,20 @@ bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const 
         e.ownPlaceRemap = std::make_unique<SourceRemap>(e.source, copy);
         for (const ByteRange& r : e.needed) {
             uint64_t copyStart = copy->GetSize();
-            for (uint64_t at = r.start; at < r.end;) {
-                uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(r.end - at, piece.size()));
-                if (!e.source->Read(at, n, piece.data())) {
-                    std::printf("Save(): couldn't read the old bytes at 0x%" PRIX64 ".\n", at);
+            uint64_t readFailedAt = 0;
+            if (!copy->AppendFrom(e.source, r.start, r.end, readFailedAt)) {
+                if (readFailedAt == UINT64_MAX) {
+                    ShowKeepFailure(total, errno);
+                } else {
+                    std::printf("Save(): couldn't read the old bytes at 0x%" PRIX64 ".\n",
+                                readFailedAt);
                     ShowMessage(wxString::Format(
                         "Couldn't read the old bytes at 0x%" PRIX64 " that undo steps, copies "
                         "and other documents still need, so nothing was saved.",
-                        at));
-                    copy->Release();
-                    return false;
+                        readFailedAt));
                 }
-                if (!copy->Append(piece.data(), n)) {
-                    ShowKeepFailure(total, errno);
-                    copy->Release();
-                    return false;
-                }
-                at += n;
+                copy->Release();
+                return false;
             }
             e.remap->AddInterval(r.start, r.end, copyStart);
             std::vector<ByteRange> gone;
@@ -331,17 +327,13 @@ bool CopyOutNamedBytes(DataSource* source, const HexDoc* except, int& error)
     if (!copy)
         return false;
     SourceRemap remap(source, copy);
-    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(total, HexDoc::kMaxLoad)));
     for (const ByteRange& r : needed) {
         remap.AddInterval(r.start, r.end, copy->GetSize());
-        for (uint64_t at = r.start; at < r.end;) {
-            uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(r.end - at, piece.size()));
-            if (!source->Read(at, n, piece.data()) || !copy->Append(piece.data(), n)) {
-                error = errno ? errno : EIO;
-                copy->Release();
-                return false;
-            }
-            at += n;
+        uint64_t readFailedAt = 0;
+        if (!copy->AppendFrom(source, r.start, r.end, readFailedAt)) {
+            error = errno ? errno : EIO;
+            copy->Release();
+            return false;
         }
     }
     for (StoredBlob* blob : blobs)

@@ -22,19 +22,15 @@ bool RollbackCopy::Keep(DataSource* source, const std::vector<ByteRange>& ranges
     m_pCopy = SpillBuffer::Create(total, error);
     if (!m_pCopy)
         return false;
-    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(total, HexDoc::kMaxLoad)));
     for (const ByteRange& r : ranges) {
         m_kept.push_back({r, m_pCopy->GetSize()});
-        for (uint64_t at = r.start; at < r.end;) {
-            uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(r.end - at, piece.size()));
-            if (!source->Read(at, n, piece.data()) || !m_pCopy->Append(piece.data(), n)) {
-                error = errno ? errno : EIO;
-                m_kept.clear();
-                m_pCopy->Release();
-                m_pCopy = nullptr;
-                return false;
-            }
-            at += n;
+        uint64_t readFailedAt = 0;
+        if (!m_pCopy->AppendFrom(source, r.start, r.end, readFailedAt)) {
+            error = errno ? errno : EIO;
+            m_kept.clear();
+            m_pCopy->Release();
+            m_pCopy = nullptr;
+            return false;
         }
     }
     return true;

@@ -80,6 +80,24 @@ bool SpillBuffer::MoveToFile()
     return true;
 }
 
+bool SpillBuffer::AppendFrom(DataSource* source, uint64_t start, uint64_t end,
+                             uint64_t& readFailedAt)
+{
+    readFailedAt = UINT64_MAX;
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(end - start, 0x100000)));
+    for (uint64_t at = start; at < end;) {
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(end - at, piece.size()));
+        if (!source->Read(at, n, piece.data())) {
+            readFailedAt = at;
+            return false;
+        }
+        if (!Append(piece.data(), n))
+            return false;
+        at += n;
+    }
+    return true;
+}
+
 bool SpillBuffer::Append(const uint8_t* data, uint32_t count)
 {
     if (m_pMemory && m_nSize + count > g_memoryLimit && !MoveToFile())

@@ -24,6 +24,10 @@ public:
     // False with errno set when the bytes could not be kept (memory or the disk full). A
     // buffer in memory that grows past the memory limit moves to a temporary file.
     bool Append(const uint8_t* data, uint32_t count);
+    // Appends [start, end) of `source`, read in pieces of at most 1 MiB. False when a read
+    // failed (`readFailedAt` then holds the piece's offset) or the bytes could not be kept
+    // (`readFailedAt` is UINT64_MAX; errno says why).
+    bool AppendFrom(DataSource* source, uint64_t start, uint64_t end, uint64_t& readFailedAt);
     uint64_t GetSize() const { return m_nSize; }
     void SetTitle(const wxString& title) { m_title = title; }
 
