@@ -1,6 +1,7 @@
 #include "models/consoletext.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "util/utf8lead.h"
 
@@ -18,6 +19,17 @@ size_t CountCharacters(const std::string& text, size_t end)
     return size_t(std::count_if(text.begin(), text.begin() + std::ptrdiff_t(end), [](char c) {
         return !IsContinuation(static_cast<unsigned char>(c));
     }));
+}
+
+// Where to cut the start of `text` so that no more than its last `size() - least` bytes
+// remain: after a line end where one is, else at a character.
+size_t StartCut(std::string_view text, size_t least)
+{
+    const size_t lineEnd = text.find('\n', least - 1);
+    size_t cut = lineEnd != std::string_view::npos && lineEnd + 1 < text.size() ? lineEnd + 1 : least;
+    while (cut < text.size() && IsContinuation(static_cast<unsigned char>(text[cut])))
+        ++cut;
+    return cut;
 }
 
 } // namespace
@@ -70,11 +82,7 @@ ConsoleText::Change ConsoleText::Append(const char* data, size_t size)
     if (m_text.size() <= m_limit)
         return change;
 
-    const size_t least = m_text.size() - m_limit;
-    const size_t lineEnd = m_text.find('\n', least - 1);
-    size_t cut = lineEnd != std::string::npos && lineEnd + 1 < m_text.size() ? lineEnd + 1 : least;
-    while (cut < m_text.size() && IsContinuation(static_cast<unsigned char>(m_text[cut])))
-        ++cut;
+    const size_t cut = StartCut(m_text, m_text.size() - m_limit);
     if (cut <= shown) {
         change.removed = CountCharacters(m_text, cut);
     } else {
@@ -89,12 +97,14 @@ bool ConsoleInbox::Put(const char* data, size_t size)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const bool wasEmpty = m_bytes.empty();
-    if (size >= m_limit) {
-        m_bytes.assign(data + (size - m_limit), m_limit);
+    // As the shown text drops them: whole lines, so that what is shown still starts at one.
+    if (size > m_limit) {
+        const size_t cut = StartCut(std::string_view(data, size), size - m_limit);
+        m_bytes.assign(data + cut, size - cut);
     } else {
         m_bytes.append(data, size);
         if (m_bytes.size() > m_limit)
-            m_bytes.erase(0, m_bytes.size() - m_limit);
+            m_bytes.erase(0, StartCut(m_bytes, m_bytes.size() - m_limit));
     }
     return wasEmpty;
 }

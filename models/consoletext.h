@@ -35,7 +35,7 @@ private:
     std::string m_partial; // the start of a character that a later write completes
 };
 
-// Bytes handed from the reading thread to the GUI thread. At most `limit` wait; older ones are
+// Bytes handed from the reading thread to the GUI thread. At most `limit` wait; older lines are
 // dropped first, as the shown text would drop them anyway.
 class ConsoleInbox {
 public:

@@ -133,6 +133,21 @@ TEST(ConsoleInbox, TellsOnceUntilTakenAndKeepsTheNewestBytes)
     EXPECT_EQ(inbox.Take(), "56789abc");
 }
 
+// Dropped bytes would leave the shown text starting in the middle of a line.
+TEST(ConsoleInbox, DropsWholeLinesWhereItCan)
+{
+    ConsoleInbox inbox(8);
+    inbox.Put("ab\ncd\n", 6);
+    inbox.Put("efg\n", 4);
+    EXPECT_EQ(inbox.Take(), "cd\nefg\n");
+    inbox.Put("abc\ndefgh\nij\n", 13);
+    EXPECT_EQ(inbox.Take(), "ij\n") << "a write larger than the limit";
+    inbox.Put("a\nbcdefghijk\n", 13);
+    EXPECT_EQ(inbox.Take(), "efghijk\n") << "a line longer than the limit is cut";
+    inbox.Put("abc\xC3\xA9" "defghij", 12);
+    EXPECT_EQ(inbox.Take(), "defghij") << "at a character";
+}
+
 TEST(ConsoleInbox, NothingIsLostBetweenTwoThreads)
 {
     ConsoleInbox inbox(kConsoleTextLimit);
