@@ -283,8 +283,7 @@ TEST_F(HexScrollTest, RangeBroughtIntoViewSideways)
     ASSERT_TRUE(ResizeFrameClient(wxSize(320, 400)));
     ASSERT_TRUE(WaitUntil(
         [this] { return View()->GetViewGeometry().visibleWidth == View()->GetClientSize().x; }));
-    const int client = View()->GetClientSize().x;
-    ASSERT_GT(View()->GetLineWidth(), client + 100);
+    ASSERT_GT(View()->GetLineWidth(), View()->GetClientSize().x + 100);
     const int margin = 2 * View()->GetFontState().GetTextCellWidth();
     enum Expect { RightAtMargin, LeftAtMargin, Centred, AtStart };
     struct Case {
@@ -311,6 +310,8 @@ TEST_F(HexScrollTest, RangeBroughtIntoViewSideways)
         View()->ApplySettings(settings);
         PumpEvents();
         View()->ScrollTo(0, c.from);
+        // As the view reads it now: on a loaded display a scroll bar may still come or go.
+        const int client = View()->GetClientSize().x;
         const uint64_t offset = 5 * 16 + uint64_t(c.column);
         View()->ScrollToRange(offset, offset + 1, c.flags, 1);
         const int left = c.sticky ? View()->GetViewGeometry().stickyWidth : 0;
