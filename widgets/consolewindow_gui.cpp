@@ -77,11 +77,28 @@ bool oxConsoleWindow::CaptureStandardStreams(std::string& error)
 
 void oxConsoleWindow::Reveal()
 {
+    m_revealWaits = true;
     if (!IsShown())
         ShowWithoutActivating();
-    // Never over a progress window or a box, which must stay in sight; the end of a run
-    // brings it up.
+    // Never over a progress window or a box, which must stay in sight.
     else if (!FocusReturn::ModalWindowUp())
+        RaiseWithoutFocus(*this);
+    // A command that reveals the console and then reports in a box: the window manager
+    // brings the frame up with its box, over the console. With no modal window since, the
+    // reveal is done.
+    const unsigned opened = FocusReturn::ModalWindowsOpened();
+    CallAfter([this, opened] {
+        if (!FocusReturn::ModalWindowUp() && FocusReturn::ModalWindowsOpened() == opened)
+            m_revealWaits = false;
+    });
+}
+
+void oxConsoleWindow::RaiseWhenRevealed()
+{
+    if (!m_revealWaits)
+        return;
+    m_revealWaits = false;
+    if (IsShown())
         RaiseWithoutFocus(*this);
 }
 
@@ -119,4 +136,12 @@ void RevealConsoleWindow()
         if (auto* console = dynamic_cast<oxConsoleWindow*>(window);
             console && !console->IsBeingDeleted())
             console->Reveal();
+}
+
+void RaiseRevealedConsoleWindow()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* console = dynamic_cast<oxConsoleWindow*>(window);
+            console && !console->IsBeingDeleted())
+            console->RaiseWhenRevealed();
 }

@@ -28,8 +28,13 @@ public:
     // in `error`, when they cannot be led there.
     bool CaptureStandardStreams(std::string& error);
     // Shows it again when it was closed and puts it above the other windows, without the
-    // focus.
+    // focus: at once, and again once the modal windows of the command are gone when one of
+    // them is up now or opens before the program is idle again (they, and the frame coming
+    // back in front after them, go over it).
     void Reveal();
+    // Puts it above the other windows, without the focus, when a reveal waits for the modal
+    // windows to go.
+    void RaiseWhenRevealed();
 
     bool ShouldPreventAppExit() const override { return false; }
     wxTextCtrl* GetTextCtrl() const { return m_textCtrl; }
@@ -42,6 +47,7 @@ private:
     ConsoleText m_text;
     ConsoleInbox m_inbox;
     std::unique_ptr<StandardStreamCapture> m_capture;
+    bool m_revealWaits = false;
 };
 
 // OpenConsole's window opener (util/sysutil.h): shows the window without activating it and
@@ -50,3 +56,5 @@ private:
 void OpenConsoleWindow(const wxString& title);
 // RevealConsole's form (util/sysutil.h): reveals the console window when there is one.
 void RevealConsoleWindow();
+// Once the last modal window has gone: brings up a console window whose reveal waited.
+void RaiseRevealedConsoleWindow();

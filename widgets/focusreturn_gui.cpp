@@ -11,6 +11,7 @@ namespace {
 std::vector<FocusReturn*> g_keepers;
 // Modal windows without a modal loop of their own that are up.
 int g_marked = 0;
+unsigned g_opened = 0;
 
 } // namespace
 
@@ -36,6 +37,7 @@ void FocusReturn::MarkOpened()
     for (FocusReturn* keeper : g_keepers)
         keeper->BeforeOpening();
     ++g_marked;
+    ++g_opened;
 }
 
 void FocusReturn::MarkClosed()
@@ -52,8 +54,11 @@ bool FocusReturn::ModalWindowUp()
            });
 }
 
+unsigned FocusReturn::ModalWindowsOpened() { return g_opened; }
+
 int FocusReturn::Enter(wxDialog* dialog)
 {
+    ++g_opened;
     BeforeOpening();
     m_modalDialogs.emplace_back(dialog);
     return wxID_NONE;
@@ -129,10 +134,12 @@ void FocusReturn::ReturnWhenActive()
     wxWindow* target = m_choose(m_hadFocus.get());
     if (target && target->IsShownOnScreen() && target->IsEnabled() && !target->HasFocus())
         target->SetFocus();
-    if (active)
-        m_pending = false;
-    else
+    if (!active) {
         m_frame.Raise();
+        return;
+    }
+    m_pending = false;
+    RaiseRevealedConsoleWindow();
 }
 
 void FocusReturn::OnChildFocus(wxChildFocusEvent& event)

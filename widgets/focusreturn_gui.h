@@ -31,6 +31,8 @@ public:
 
     // Whether a modal window of the program is up.
     static bool ModalWindowUp();
+    // Grows each time a modal window opens.
+    static unsigned ModalWindowsOpened();
 
 private:
     friend class ModalWindowMark;

@@ -125,6 +125,8 @@ public:
 
     std::vector<Box> boxes;
     bool IsUp() const { return m_box != nullptr; }
+    // Run while a box is up, until it returns true: only then is the box answered.
+    std::function<bool()> beforeAnswer;
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -152,6 +154,8 @@ private:
     {
         auto* widget = static_cast<GtkWidget*>(m_box ? m_box->GetHandle() : nullptr);
         if (!widget || !gtk_widget_get_mapped(widget))
+            return;
+        if (beforeAnswer && !beforeAnswer())
             return;
         const auto now = std::chrono::steady_clock::now();
         if (!m_pressedAt) {
@@ -242,12 +246,42 @@ protected:
         ASSERT_TRUE(WaitUntil([cancel] { return !cancel->IsEnabled(); }));
     }
 
+    // Where the toolkit and the X server have the keyboard, for a failure's message.
     std::string FocusName()
     {
         wxWindow* focus = wxWindow::FindFocus();
-        return focus ? (wxString(focus->GetClassInfo()->GetClassName()) + " \"" +
-                        focus->GetName() + "\"").utf8_string()
-                     : "no window";
+        std::string name = focus ? (wxString(focus->GetClassInfo()->GetClassName()) + " \"" +
+                                    focus->GetName() + "\"").utf8_string()
+                                 : "no window";
+        name += m_frame && m_frame->IsActive() ? ", the frame active" : ", the frame inactive";
+        if (m_frame && !m_frame->IsEnabled())
+            name += " and disabled";
+        const wxWindow* holder = XFocusHolder();
+        return name + "; the X focus in " +
+               (holder ? "\"" + holder->GetLabel().utf8_string() + "\"" : "no window of ours");
+    }
+
+    // The top-level window of ours that the X server sends the keys to now, if any.
+    static const wxWindow* XFocusHolder()
+    {
+        Display* display = gdk_x11_get_default_xdisplay();
+        Window w = 0;
+        int revert = 0;
+        XGetInputFocus(display, &w, &revert);
+        // From the focused window up to the top-level window of ours it belongs to.
+        while (w && w != PointerRoot && w != DefaultRootWindow(display)) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (X11WindowId(*window) == w)
+                    return window;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display, w, &root, &parent, &children, &count))
+                break;
+            if (children)
+                XFree(children);
+            w = parent;
+        }
+        return nullptr;
     }
 
     WatchedPrompts m_prompts;
@@ -747,19 +781,33 @@ protected:
         return path;
     }
 
-    // The frame over `args`, the focus in its view as a click there leaves it.
+    // The frame over `args`, the focus in its view and the cursor on its first byte, as a
+    // click there leaves them.
     void StartOnDesktop(const std::vector<std::string>& args)
     {
         StartWithFocus(args);
-        wxUIActionSimulator().MouseClick();
-        const auto ready = [this] { return m_frame->IsActive() && View()->HasFocus(); };
+        ASSERT_GT(Doc()->GetSize(), 1u);
+        View()->SetSelection(1, 1, 0, 0);
+        // Where the first byte is when the click comes: the window manager may still have
+        // been placing the frame when the pointer was moved. The click is handled once the
+        // cursor is on that byte; a later one would move the cursor the test set.
+        const auto clickFirstByte = [this] {
+            const wxRect cell = View()->GetCellRect(0, 0, 1, 1, 0);
+            wxUIActionSimulator click;
+            click.MouseMove(View()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
+            click.MouseClick();
+        };
+        const auto ready = [this] {
+            return m_frame->IsActive() && View()->HasFocus() && View()->GetCursor() == 0;
+        };
+        clickFirstByte();
         // A window manager that kept the keyboard with the window of an earlier frame may
         // take the click for that one: the user then brings the frame up.
         if (!WaitUntil(ready, 5)) {
             m_frame->Raise();
-            wxUIActionSimulator().MouseClick();
+            clickFirstByte();
         }
-        ASSERT_TRUE(WaitUntil(ready));
+        ASSERT_TRUE(WaitUntil(ready)) << "the focus is in " << FocusName();
     }
 
     // Clicks `button` with the mouse.
@@ -795,6 +843,10 @@ protected:
     void ExpectKeysReachTheViewOnDesktop(bool edit = true)
     {
         ASSERT_TRUE(WaitUntil([this] { return m_prompts.up == 0 && !m_boxes.IsUp(); }));
+        // As a user types once the frame is back in front: until the window manager has
+        // moved the keyboard there, the keys go to the window that is closing.
+        ASSERT_TRUE(WaitUntil([this] { return m_frame->IsActive() && XFocusHolder() == m_frame; }))
+            << "the focus is in " << FocusName();
         const uint64_t cursor = View()->GetCursor(), anchor = View()->GetAnchor();
         wxUIActionSimulator().Char(WXK_RIGHT);
         ASSERT_TRUE(WaitUntil([&] {
@@ -1012,8 +1064,17 @@ TEST_F(DesktopFocusTest, TheConsoleShowsAgainForACommandsOutputWithoutTheFocus)
     gdk_window_lower(gtk_widget_get_window(console->GetHandle()));
     ASSERT_TRUE(WaitUntil([&] { return IsAbove(*m_frame, *console); }));
     m_boxes.boxes.clear();
+    // As a window manager may do, the frame comes up with its box, over the console.
+    bool raised = false;
+    m_boxes.beforeAnswer = [&] {
+        if (!raised)
+            gdk_window_raise(gtk_widget_get_window(m_frame->GetHandle()));
+        raised = true;
+        return IsAbove(*m_frame, *console);
+    };
     PressKeys({{'T', wxMOD_ALT}, {'O', wxMOD_NONE}, {'Z', wxMOD_NONE}});
     ASSERT_TRUE(WaitUntil([&] { return m_boxes.boxes.size() == 1 && !m_boxes.IsUp(); }));
+    m_boxes.beforeAnswer = nullptr;
     EXPECT_TRUE(WaitUntil([&] { return IsAbove(*console, *m_frame); }))
         << "the console stayed behind the frame";
     ExpectKeysReachTheViewOnDesktop(false);
