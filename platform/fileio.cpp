@@ -848,7 +848,6 @@ bool ReplacementFile::CopyIntoTarget(int& error)
     // on, the whole new content stays at hand.
     if (m_tempPath.empty() && !NameUnnamedFile(error))
         return false;
-    m_kept = true;
     uint64_t length = 0;
     if (!GetFileLength(m_fd, length)) {
         error = errno;
@@ -859,20 +858,29 @@ bool ReplacementFile::CopyIntoTarget(int& error)
     if (target < 0)
         return false;
     // Room first, so that a full disk fails the copy before it wrote a byte.
-    bool copied = AllocateFileSpace(target, length) || errno == EOPNOTSUPP;
+    uint64_t targetLength = 0;
+    bool copied = GetFileLength(target, targetLength);
+    if (copied && !AllocateFileSpace(target, length))
+        copied = errno == EOPNOTSUPP;
+    bool touched = copied && length > targetLength;
     std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(length, 0x100000)));
     for (uint64_t at = 0; copied && at < length;) {
         uint64_t n = std::min<uint64_t>(length - at, piece.size());
-        copied = ReadAt(m_fd, at, piece.data(), n) && WriteAt(target, at, piece.data(), n);
+        copied = ReadAt(m_fd, at, piece.data(), n);
+        touched = touched || copied;
+        copied = copied && WriteAt(target, at, piece.data(), n);
         at += n;
     }
+    touched = touched || (copied && length != targetLength);
     copied = copied && SetFileLength(target, length) && SyncFile(target);
     if (!copied)
         error = errno;
     close(target);
-    if (!copied)
+    if (!copied) {
+        // A target left as it was needs no copy of the new content beside it.
+        m_kept = touched;
         return false;
-    m_kept = false;
+    }
     m_committed = true;
     unlink(m_tempPath.fn_str());
     return true;

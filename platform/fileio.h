@@ -212,8 +212,8 @@ public:
     bool Commit(int& error);
     // For a target with other names (hard links), which a rename would leave with the old
     // content: syncs the temporary file, names it, copies it into the target itself (cut to
-    // its length and synced) and removes it. When the target could not take the copy, the
-    // temporary file stays, holding the whole new content under GetKeptPath().
+    // its length and synced) and removes it. When the copy failed once the target was
+    // touched, the temporary file stays, holding the whole new content under GetKeptPath().
     bool CopyIntoTarget(int& error);
     // The name of the temporary file that a failed CopyIntoTarget kept; empty otherwise.
     wxString GetKeptPath() const { return m_kept ? m_tempPath : wxString(); }

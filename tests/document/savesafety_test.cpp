@@ -1052,6 +1052,29 @@ TEST(SaveSafety, AWholeFileSaveThatCannotKeepWhatUndoNeedsReplacesNothing)
     EXPECT_TRUE(Shown(*tab.doc) == original);
 }
 
+// Without a second descriptor on the old file, what undo needs of it is copied out: the save
+// goes through, and undo still reaches the first bytes.
+TEST(SaveSafety, AWholeFileSaveThatCannotKeepTheOldFileOpenCopiesOutWhatUndoNeeds)
+{
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    const std::string path = folder.File("kept.bin");
+    const std::vector<uint8_t> original = ScrambledBytes(0x20000);
+    WriteWholeFile(path, original);
+    Tab tab(path);
+    ASSERT_TRUE(tab.doc->DeleteRange(0, 0x10000));
+    const std::vector<uint8_t> edited = Shown(*tab.doc);
+    SetDuplicateHook([] { return EMFILE; });
+    const SaveResult result = tab.doc->WriteRange(path, 0, tab.doc->GetSize());
+    SetDuplicateHook({});
+    EXPECT_EQ(result, SaveResult::Saved);
+    EXPECT_TRUE(prompts.Texts("message").empty());
+    EXPECT_TRUE(ReadWholeFile(path) == edited);
+    EXPECT_FALSE(tab.doc->IsModified());
+    ASSERT_TRUE(tab.doc->Undo());
+    EXPECT_TRUE(Shown(*tab.doc) == original);
+}
+
 TEST(SaveSafety, WholeFileSavesGoThroughOnAFileSystemWithoutModesOrOwners)
 {
     TempFolder folder;
@@ -1213,12 +1236,15 @@ TEST(SaveSafety, AWholeFileSaveOfALinkedFileKeepsItsOtherNames)
     }
 }
 
-TEST(SaveSafety, AFailedCopyIntoALinkedFileKeepsTheNewContentInANamedFile)
+// A linked file that could not be opened is as it was: nothing of the new content is left
+// beside it, and the message says the new file could not be put in its place.
+TEST(SaveSafety, ACopyIntoALinkedFileThatCannotOpenItLeavesItAsItWas)
 {
     ScriptedPrompts prompts;
     TempFolder folder;
     std::string path = folder.File("a.bin"), other = folder.File("b.bin");
-    WriteWholeFile(path, ScrambledBytes(5000));
+    const std::vector<uint8_t> original = ScrambledBytes(5000);
+    WriteWholeFile(path, original);
     ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
     Tab tab(path);
     uint8_t b = 0x77;
@@ -1231,19 +1257,48 @@ TEST(SaveSafety, AFailedCopyIntoALinkedFileKeepsTheNewContentInANamedFile)
         });
         EXPECT_EQ(tab.doc->Save(), SaveResult::Failed);
     }
-    std::vector<std::string> entries = FolderEntries(folder.Path());
-    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>({"a.bin", "b.bin"}));
+    EXPECT_EQ(ReadWholeFile(path), original);
+    EXPECT_EQ(prompts.Texts("message"),
+              std::vector<std::string>({"Couldn't put the new file in place of \"" + path +
+                                        "\".\n" + SystemErrorText(EIO)}));
+    EXPECT_EQ(Shown(*tab.doc), edited);
+    EXPECT_TRUE(tab.doc->IsModified());
+}
+
+// A copy that fails once it has written into the linked file keeps the whole new content in
+// a file of its own, and says where: here the holes of a sparse file find no room.
+TEST(SaveSafety, AFailedCopyIntoALinkedFileKeepsTheNewContentInANamedFile)
+{
+    SmallFileSystem fs("size=1m");
+    if (!fs.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    ScriptedPrompts prompts;
+    std::string path = fs.File("a.bin"), other = fs.File("b.bin");
+    std::vector<uint8_t> original = ScrambledBytes(4096);
+    original.resize(512 << 10);
+    WriteWholeFile(path, std::vector<uint8_t>(original.begin(), original.begin() + 4096));
+    ASSERT_EQ(truncate(path.c_str(), off_t(original.size())), 0);
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    WriteWholeFile(fs.File("filler"), std::vector<uint8_t>((1024 - 4 - 64) << 10, 1));
+    Tab tab(path);
+    uint8_t b = 0x77;
+    ASSERT_TRUE(tab.doc->ReplaceAt(0, 0, &b, 1));
+    const std::vector<uint8_t> edited = Shown(*tab.doc);
+    EXPECT_EQ(tab.doc->Save(), SaveResult::Failed);
+    std::vector<std::string> entries = FolderEntries(fs.Path());
+    ASSERT_EQ(entries.size(), 4u);
     std::string kept = entries[0]; // a hidden name sorts first
     EXPECT_EQ(kept.rfind(".a.bin.", 0), 0u) << kept;
-    EXPECT_EQ(ReadWholeFile(folder.File(kept)), edited);
-    char* real = realpath(folder.Path().c_str(), nullptr);
+    EXPECT_EQ(ReadWholeFile(fs.File(kept)), edited);
+    char* real = realpath(fs.Path().c_str(), nullptr);
     ASSERT_NE(real, nullptr);
     std::string keptPath = std::string(real) + "/" + kept;
     std::free(real);
     EXPECT_EQ(
         prompts.Texts("message"),
         std::vector<std::string>({"Couldn't copy the new content into \"" + path +
-                                  "\", so it may be damaged.\n" + SystemErrorText(EIO) +
+                                  "\", so it may be damaged.\n" + SystemErrorText(ENOSPC) +
                                   "\nThe whole new content is kept in \"" + keptPath + "\"."}));
     EXPECT_EQ(Shown(*tab.doc), edited);
     EXPECT_TRUE(tab.doc->IsModified());
