@@ -8,6 +8,7 @@
 #include "hexview/hexwnd.h"
 #include "tools/searchplan.h"
 #include "util/scrollmath.h"
+#include "util/sysutil.h"
 #include "util/userprompts.h"
 
 using ScrollMath::kScrollToCursor;
@@ -52,9 +53,12 @@ bool HexWnd::Find(const uint8_t* pattern, uint32_t length, int flags)
         wxString error;
         const int result = doc->Find(pattern, length, 0, matchCase, start, end, &error);
         if (result == kSearchFound) {
-            if (!failures.empty())
+            // Said nowhere else: the console comes up with it.
+            if (!failures.empty()) {
                 std::printf("Find skipped what it could not read:\n%s\n",
                             static_cast<const char*>(failures.utf8_str()));
+                RevealConsole();
+            }
             if (doc != m_pDoc)
                 SetDocument(doc);
             Select(start, end, 0, 0, kScrollToCursor);

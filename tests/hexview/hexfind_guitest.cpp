@@ -12,6 +12,7 @@
 #include "hexview/commandids.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
+#include "util/sysutil.h"
 
 namespace {
 
@@ -171,13 +172,20 @@ TEST_F(HexFindTest, UnreadableRegionsAreNamedAndTheWalkGoesOn)
     ExpectShown(2, 20, 25);
 }
 
-// The middle region cannot be read: both directions pass it and find what lies beyond.
+int g_consoleReveals = 0;
+
+// The middle region cannot be read: both directions pass it and find what lies beyond, and
+// the console, which names what was passed, comes up.
 TEST_F(HexFindTest, BothDirectionsSkipAnUnreadableRegion)
 {
     m_source->unreadableStart = kRegionSize;
     m_source->unreadableEnd = 2 * kRegionSize;
     Show(2, 0, 0);
+    g_consoleReveals = 0;
+    const ConsoleRevealer previous = SetConsoleRevealer([] { ++g_consoleReveals; });
     EXPECT_TRUE(Find("needle", kAllRegions | kBackward));
+    SetConsoleRevealer(previous);
+    EXPECT_EQ(g_consoleReveals, 1);
     ExpectShown(0, 36, 30);
     Show(0, 40, 40);
     EXPECT_TRUE(Find("needle", kAllRegions | kIgnoreCase));
