@@ -3,6 +3,8 @@
 # and its description is the README's first paragraph, so the two never drift apart.
 
 file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
+# An edit of the README configures again, so the next package carries it.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
 # The title, a blank line, then the paragraph's lines up to the next blank line.
 if(NOT readme MATCHES "^#[^\n]*\n\n(([^\n]+\n)+)\n")
   message(FATAL_ERROR "README.md must start with a title and a paragraph that describes the "
