@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "settings/viewsettings.h"
 #include "util/stopwatch.h"
+#include "util/visibletext.h"
 
 namespace {
 

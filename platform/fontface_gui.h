@@ -89,7 +89,3 @@ private:
 // a height, the width is that of "0" in the font at that height. Empty when the family has no
 // such face, or when fontconfig is told to reject bitmap fonts (Debian's 70-no-bitmaps.conf).
 std::vector<std::pair<int, int>> ListBitmapSizes(const wxFont& font);
-
-// The glyph form of a control character, as code page 437 draws bytes 0x01-0x1F and 0x7F
-// (U+263A for U+0001, ..., U+2302 for U+007F); every other character is returned as it is.
-wchar_t GlyphFormOfControl(wchar_t c);

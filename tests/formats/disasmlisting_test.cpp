@@ -4,14 +4,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <fstream>
+#include <map>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/doc_fixtures.h"
 
 namespace {
 
@@ -157,6 +165,34 @@ TEST(DisasmListing, Lines)
          "00000000  8B 44 24  mov ax, [si+0x24]\n"},
         {"an instruction cut off by the end", {0x90, 0xE8, 0x12, 0x34}, 4, 0, 1,
          "00000000  90        nop\n"},
+        {"zero displacements",
+         {0x8B, 0x46, 0x00, 0xC6, 0x44, 0x15, 0x00, 0x00, 0x8B, 0x05, 0, 0, 0, 0, 0x8D, 0x74,
+          0x26, 0x00},
+         18, 0, 1,
+         "00000000  8B 46 00  mov eax, [esi]\n"
+         "00000003  C6 44 15..mov byte ptr [ebp+edx], 0x00\n"
+         "00000008  8B 05 00..mov eax, [0x0]\n"
+         "0000000E  8D 74 26..lea esi, [esi]\n"},
+        {"memory sizes no register gives",
+         {0x80, 0xBC, 0xD5, 0x2C, 0xFF, 0xFF, 0xFF, 0x06, 0x66, 0x83, 0x78, 0x02, 0x03, 0xFF,
+          0x30, 0xDD, 0x00, 0xDB, 0x28, 0x0F, 0xB6, 0x01, 0xD3, 0x20, 0xF2, 0x0F, 0x2A, 0x00},
+         28, 0, 1,
+         "00000000  80 BC D5..cmp byte ptr [ebp+edx*8-0xD4], 0x06\n"
+         "00000008  66 83 78..cmp word ptr [eax+0x2], 0x03\n"
+         "0000000D  FF 30     push dword ptr [eax]\n"
+         "0000000F  DD 00     fld qword ptr [eax]\n"
+         "00000011  DB 28     fld tbyte ptr [eax]\n"
+         "00000013  0F B6 01  movzx eax, byte ptr [ecx]\n"
+         "00000016  D3 20     shl dword ptr [eax], cl\n"
+         "00000018  F2 0F 2A..cvtsi2sd xmm0, dword ptr [eax]\n"},
+        {"sizes a register gives, and none for lea or a state area",
+         {0x66, 0x89, 0x0E, 0x8B, 0x44, 0x24, 0x04, 0x8D, 0x84, 0xCB, 0x2C, 0xFF, 0xFF, 0xFF,
+          0x0F, 0xAE, 0x00},
+         17, 0, 1,
+         "00000000  66 89 0E  mov [esi], cx\n"
+         "00000003  8B 44 24..mov eax, [esp+0x4]\n"
+         "00000007  8D 84 CB..lea eax, [ebx+ecx*8-0xD4]\n"
+         "0000000E  0F AE 00  fxsave [eax]\n"},
     };
     const DisasmLibrary library(kDisasmIgnoreNulls);
     GuardedBytes guarded;
@@ -234,6 +270,226 @@ TEST(DisasmListing, HostileBytesGiveWellFormedLinesAndNoReadPastThem)
         if (!check(data, data.empty() ? 0 : random() % (data.size() + 1), int(random() % 8)))
             return;
     }
+}
+
+// A real function as a compiler makes it: loops over a structure with byte, word, dword,
+// float and double members, calls through pointers, a global and zero displacements.
+const char kSampleFunction[] = R"(
+struct Entry {
+    unsigned char kind;
+    signed char delta;
+    short count;
+    int value;
+    double weight;
+    float scale;
+    int (*visit)(struct Entry*, int);
+};
+
+extern void Report(int value);
+extern int (*g_handlers[8])(int);
+int g_total;
+
+int Walk(struct Entry* entries, int n, unsigned char* marks, short* counts, double* sum)
+{
+    int total = 0;
+    for (int i = 0; i < n; ++i) {
+        struct Entry* e = &entries[i];
+        if (e->kind == 6) {
+            total += e->value + e->delta;
+            Report(e->value);
+        }
+        if (e->count > 3)
+            counts[i] = 0;
+        marks[i] = 0;
+        *sum += e->weight * e->scale;
+        if (e->visit)
+            total += e->visit(e, marks[i + 1]);
+        total += g_handlers[e->kind & 7](total);
+        g_total += counts[i];
+    }
+    return total;
+}
+)";
+
+struct ListedInstruction {
+    unsigned long offset;
+    std::string mnemonic;
+    std::vector<std::string> operands;
+};
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Hexadecimal numbers without leading zeros, so that widths do not count.
+std::string Canonical(const std::string& operand)
+{
+    static const std::regex zeros("0x0*([0-9a-f])");
+    return std::regex_replace(Lower(operand), zeros, "0x$1");
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator)
+{
+    std::vector<std::string> parts;
+    if (text.empty())
+        return parts;
+    for (size_t at = 0;;) {
+        const size_t next = text.find(separator, at);
+        parts.push_back(text.substr(at, next - at));
+        if (next == std::string::npos)
+            return parts;
+        at = next + separator.size();
+    }
+}
+
+// objdump's habits, turned into the listing's: a branch target's symbol goes and its bare
+// address gets "0x" like any number; the pseudo-register eiz (no index), a scale of 1 and a
+// zero displacement are left out; an address without register reads "[address]"
+// ("ds:0x10" is "[0x10]", "fs:0x30" is "fs:[0x30]").
+std::string FromObjdump(std::string operand)
+{
+    static const std::regex symbol(" <[^>]*>$"), bare("^[0-9a-f]+$"),
+        eiz("\\+eiz\\*[1248]|eiz\\*[1248]\\+"), scaleOne("\\*1\\b"), zero("\\+0x0\\]"),
+        absolute("\\b([c-gs]s):(0x[0-9a-f]+)"), defaultSegment("\\bds:\\[0x");
+    operand = std::regex_replace(Lower(operand), symbol, "");
+    if (std::regex_match(operand, bare))
+        operand = "0x" + operand;
+    operand = std::regex_replace(operand, eiz, "");
+    operand = std::regex_replace(operand, scaleOne, "");
+    operand = std::regex_replace(operand, zero, "]");
+    operand = std::regex_replace(operand, absolute, "$1:[$2]");
+    operand = std::regex_replace(operand, defaultSegment, "[0x");
+    return Canonical(operand);
+}
+
+// The width in bytes of a register operand, 0 for anything else.
+size_t RegisterWidth(const std::string& operand)
+{
+    static const std::map<std::string, size_t> widths = [] {
+        std::map<std::string, size_t> w;
+        for (const char* name : {"al", "cl", "dl", "bl", "ah", "ch", "dh", "bh"})
+            w[name] = 1;
+        for (const char* name : {"ax", "cx", "dx", "bx", "sp", "bp", "si", "di"}) {
+            w[name] = 2;
+            w[std::string("e") + name] = 4;
+        }
+        for (const char* name : {"es", "cs", "ss", "ds", "fs", "gs"})
+            w[name] = 2;
+        for (char n = '0'; n <= '7'; ++n) {
+            w[std::string("mm") + n] = 8;
+            w[std::string("xmm") + n] = 16;
+        }
+        return w;
+    }();
+    const auto found = widths.find(operand);
+    return found == widths.end() ? 0 : found->second;
+}
+
+// objdump sizes every memory operand but lea's; the listing only those no register operand
+// of the same width sizes already.
+void DropSizesRegistersGive(std::vector<std::string>& operands)
+{
+    static const std::map<std::string, size_t> sizes = {
+        {"byte", 1}, {"word", 2}, {"dword", 4}, {"qword", 8}, {"tbyte", 10}, {"xmmword", 16}};
+    for (std::string& operand : operands) {
+        const size_t ptr = operand.find(" ptr ");
+        if (ptr == std::string::npos)
+            continue;
+        const auto size = sizes.find(operand.substr(0, ptr));
+        ASSERT_NE(size, sizes.end()) << operand;
+        for (const std::string& other : operands)
+            if (RegisterWidth(other) == size->second) {
+                operand.erase(0, ptr + 5);
+                break;
+            }
+    }
+}
+
+// Runs a command through the shell; its standard output, or false when it failed.
+bool Capture(const std::string& command, std::string& output)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return false;
+    output.clear();
+    char block[4096];
+    for (size_t got; (got = fread(block, 1, sizeof block, pipe)) > 0;)
+        output.append(block, got);
+    return pclose(pipe) == 0;
+}
+
+bool HasProgram(const std::string& name)
+{
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(DisasmListing, OperandsReadAsObjdumpsIntelSyntaxOverARealFunction)
+{
+    for (const char* program : {"gcc", "objdump"})
+        if (!HasProgram(program))
+            GTEST_SKIP() << program << " is not installed: no 32-bit function to compare";
+    TempFolder folder;
+    {
+        std::ofstream source(folder.File("walk.c"));
+        source << kSampleFunction;
+    }
+    std::string output;
+    ASSERT_TRUE(Capture("gcc -m32 -O2 -fno-pic -c -o '" + folder.File("walk.o") + "' '" +
+                            folder.File("walk.c") + "' 2>&1",
+                        output))
+        << output;
+    ASSERT_TRUE(Capture("objdump -d -M intel --insn-width=15 '" + folder.File("walk.o") + "'",
+                        output));
+
+    // "   4:\t8b 7c 24 18   \tmov    edi,DWORD PTR [esp+0x18]"
+    static const std::regex line("^ *([0-9a-f]+):\t([0-9a-f ]+)\t(\\S+) *(.*)$");
+    std::vector<uint8_t> bytes;
+    std::vector<ListedInstruction> expected;
+    std::istringstream lines(output);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch match;
+        if (!std::regex_match(text, match, line))
+            continue;
+        ListedInstruction insn{std::stoul(match[1], nullptr, 16), match[3], {}};
+        for (const std::string& byte : Split(match[2], " "))
+            if (!byte.empty())
+                bytes.push_back(uint8_t(std::stoul(byte, nullptr, 16)));
+        for (const std::string& operand : Split(match[4], ","))
+            insn.operands.push_back(FromObjdump(operand));
+        DropSizesRegistersGive(insn.operands);
+        // objdump's name for the two-byte nop that pads code.
+        if (insn.mnemonic == "xchg" && insn.operands == std::vector<std::string>{"ax", "ax"})
+            insn = {insn.offset, "nop", {}};
+        expected.push_back(insn);
+    }
+    ASSERT_GT(expected.size(), 50u) << output;
+
+    const DisasmLibrary library(kDisasmIgnoreNulls);
+    std::istringstream listing(List(bytes.data(), bytes.size(), bytes.size()));
+    // libdisasm names some condition codes after the other flag.
+    const std::map<std::string, std::string> sameOpcode = {{"jz", "je"}, {"jnz", "jne"}};
+    size_t compared = 0;
+    for (std::string text; std::getline(listing, text); ++compared) {
+        ASSERT_LT(compared, expected.size()) << text;
+        const ListedInstruction& want = expected[compared];
+        SCOPED_TRACE(text);
+        EXPECT_EQ(std::stoul(text.substr(0, 8), nullptr, 16), want.offset);
+        const std::string instruction = text.substr(20);
+        const size_t blank = instruction.find(' ');
+        std::string mnemonic = instruction.substr(0, blank);
+        if (sameOpcode.count(mnemonic))
+            mnemonic = sameOpcode.at(mnemonic);
+        EXPECT_EQ(mnemonic, want.mnemonic);
+        std::vector<std::string> operands;
+        if (blank != std::string::npos)
+            for (const std::string& operand : Split(instruction.substr(blank + 1), ", "))
+                operands.push_back(Canonical(operand));
+        EXPECT_EQ(operands, want.operands);
+    }
+    EXPECT_EQ(compared, expected.size());
 }
 
 } // namespace

@@ -225,12 +225,12 @@ TEST_F(FatPositions, EntryNamesAreTheLongNameAndShowEveryByte)
         std::string name;
     } cases[] = {
         {root + 70, "a very long name.txt"},
-        {root + 96, "LF\u240ANAME\u2401.TX"},
-        {root + 140, "NUL\u2400NAME.TXT"},
+        {root + 96, "LF\u25D9NAME\u263A.TX"},
+        {root + 140, "NUL\u00B7NAME.TXT"},
         {root + 224, "Own"},
         {root + 300, "?ONE.TXT"},
         // Unused: its bytes are all zero.
-        {root + 330, "\u2400\u2400\u2400\u2400\u2400\u2400\u2400\u2400.\u2400\u2400\u2400"},
+        {root + 330, "\u00B7\u00B7\u00B7\u00B7\u00B7\u00B7\u00B7\u00B7.\u00B7\u00B7\u00B7"},
         {second + 1, "Crossing.Name"},
     };
     MemoryDoc memory(image.bytes);

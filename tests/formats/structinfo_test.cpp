@@ -76,7 +76,7 @@ TEST(StructMemberTexts, TypesAndValues)
         {"float f", {0x00, 0x00, 0xC0, 0x3F}, "float", "1.5"},
         {"double d", {0, 0, 0, 0, 0, 0, 0x02, 0xC0}, "double", "-2.25"},
         {"char name[8]", Text("hdr\t1\0\0\0"s), "char[8]",
-         wxString::FromUTF8("\"hdr\u24091\u2400\u2400\u2400\"")},
+         wxString::FromUTF8("\"hdr\u25CB1\u00B7\u00B7\u00B7\"")},
         {"char name[3]", {0xE9, 'A', 0x80}, "char[3]", wxString::FromUTF8("\"\xC3\xA9" "A\xE2\x82\xAC\"")},
         {"char text[n]", Text("Hello\x01 world"), "char[0]", "\"Hello\""},
         {"char text[n]", Repeated(150, 'a'), "char[0]", "\"" + wxString(100, 'a') + "\""},

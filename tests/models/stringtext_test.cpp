@@ -158,7 +158,7 @@ TEST(StringText, FixedEncodings)
          {L'A', bad}, {0, 4, 8}},
         // One stand-in a control character: the view's lines are the text's own.
         {"control characters", Bytes({'a', 1, '\t', '\n', '\r', 0x1B, 0x7F, 0}),
-         TextEncoding::Ascii, false, {L'a', 0x2401, L'\t', L'\n', L'\r', 0x241B, 0x2421, L' '},
+         TextEncoding::Ascii, false, {L'a', 0x263A, L'\t', L'\n', L'\r', 0x2190, 0x2302, L' '},
          {0, 1, 2, 3, 4, 5, 6, 7, 8}},
         {"UTF-16 NEL and line separator", Bytes({0x85, 0, 0x28, 0x20}), TextEncoding::Utf16,
          false, {bad, bad}, {0, 2, 4}},

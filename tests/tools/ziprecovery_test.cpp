@@ -660,7 +660,7 @@ TEST(RecoveryListTextTest, NamesTheFirstFiftyThenCounts)
               "These files were extracted:\n a\n b (1 byte of 2 bytes)");
     // A name's control characters would break the box's lines.
     EXPECT_EQ(RecoveryListText(extracted({"a\nb"}), 50, 5),
-              wxString::FromUTF8("These files were extracted:\n a\u240Ab"));
+              wxString::FromUTF8("These files were extracted:\n a\u25D9b"));
     std::vector<wxString> many;
     for (int i = 0; i < 53; ++i)
         many.push_back(wxString::Format("f%d", i));

@@ -91,7 +91,7 @@ TEST_F(ExportViewTest, ANameShowsItsControlBytesAndAnEmptySlotLeadsNowhere)
     ASSERT_TRUE(Doc()->ReplaceAt(m_image.namePositions[1], 4, name, 4));
     ASSERT_TRUE(Doc()->ReplaceAt(m_image.functionsPosition + 4, 4, none, 4));
     ASSERT_TRUE(WaitUntil([this] { return View()->GetCellText(0, 0) != "Beta"; }));
-    EXPECT_EQ(View()->GetCellText(0, 0), wxString::FromUTF8("B\u240At\u2401"));
+    EXPECT_EQ(View()->GetCellText(0, 0), wxString::FromUTF8("B\u25D9t\u263A"));
     EXPECT_EQ(View()->GetCellText(1, 3), "");
 
     // Double clicks as the user gives them: a function's row moves the cursor, the empty

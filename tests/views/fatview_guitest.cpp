@@ -151,9 +151,9 @@ TEST_F(FatViewTest, EveryEntryShowsItsNameAndALongNameWins)
     // An unused entry's name is its zero bytes, shown; the text is whole.
     MoveTo(unused + 3, wxString::Format("Root directory %d (0x%X)", int((unused - root) / 32),
                                         unsigned((unused - root) / 32)));
-    const wxString zeros(8, wxUniChar(0x2400));
+    const wxString zeros(8, wxUniChar(0x00B7));
     EXPECT_TRUE(View()->GetValue().EndsWith(
-        "\n\n " + zeros + "." + wxString(3, wxUniChar(0x2400)) +
+        "\n\n " + zeros + "." + wxString(3, wxUniChar(0x00B7)) +
         "\n 1980-00-00  00:00:00              0         0"))
         << View()->GetValue();
 }

@@ -156,7 +156,7 @@ TEST_F(StructureViewTest, ASelectedMemberHighlightsExactlyItsBytesAtTheAnchor)
     Active()->Select(20, 2, 0, 0, 0);
     ASSERT_TRUE(WaitUntil([this] { return Active()->GetHighlightStart() == 26u; }));
     EXPECT_EQ(Active()->GetHighlightEnd(), 34u);
-    EXPECT_EQ(Value(2), "\"" + wxString(8, wxUniChar(0x2400)) + "\"");
+    EXPECT_EQ(Value(2), "\"" + wxString(8, wxUniChar(0x00B7)) + "\"");
     EXPECT_EQ(View()->GetBaseText()->GetValue(), "14");
 }
 
