@@ -65,7 +65,9 @@ FileDataSource::FileDataSource(const wxString& path, bool readOnly)
                               "Message");
         return;
     }
-    AddDoc(0, m_nLengthAtOpen, "File: " + path)->SetProtection(kPageReadWrite);
+    // The region list shows the access got, which a refused write open narrowed.
+    AddDoc(0, m_nLengthAtOpen, "File: " + path)
+        ->SetProtection(m_bWriteAccess ? kPageReadWrite : kPageReadOnly);
     m_bOpened = true;
 }
 

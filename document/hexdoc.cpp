@@ -220,7 +220,7 @@ bool HexDoc::ReplaceAt(uint64_t offset, uint64_t oldLength, const uint8_t* data,
         return false;
     }
     AdjustCache(offset, oldLength, inserted);
-    StoreRange(offset, inserted, step->m_inserted);
+    EndStep(step, offset, oldLength, inserted);
     Notify(offset, oldLength, inserted);
     return true;
 }
@@ -253,7 +253,9 @@ bool HexDoc::ReplaceSegments(uint64_t offset, uint64_t oldLength, const std::str
         return false;
     }
     AdjustCache(offset, oldLength, total);
-    if (step)
+    if (step == m_pGroupStep && step)
+        EndStep(step, offset, oldLength, total);
+    else if (step)
         step->m_inserted.Assign(blob);
     Notify(offset, oldLength, total);
     return true;
@@ -261,9 +263,71 @@ bool HexDoc::ReplaceSegments(uint64_t offset, uint64_t oldLength, const std::str
 
 UndoAction* HexDoc::BeginStep(uint64_t offset, uint64_t oldLength)
 {
+    if (m_nUndoGroupDepth > 0 && ExtendGroupStep(offset, oldLength))
+        return m_pGroupStep;
     UndoAction* step = m_pUndo->AddAction(offset, m_pView ? m_pView->GetSelection() : Selection());
     StoreRange(offset, oldLength, step->m_removed);
+    if (m_nUndoGroupDepth > 0) {
+        m_pGroupStep = step;
+        m_nGroupLength = oldLength;
+        m_nGroupChangeCount = m_pUndo->GetChangeCount();
+    }
     return step;
+}
+
+bool HexDoc::ExtendGroupStep(uint64_t offset, uint64_t oldLength)
+{
+    UndoAction* step = m_pGroupStep;
+    // After an undo, a save or a cleared history the step no longer ends the document's story.
+    if (!step || m_pUndo->GetChangeCount() != m_nGroupChangeCount ||
+        step != m_pUndo->GetCurrent() || step != m_pUndo->GetLast() || m_pUndo->IsSavedAt(step)) {
+        m_pGroupStep = nullptr;
+        return false;
+    }
+    const uint64_t start = step->m_nOffset;
+    const uint64_t end = start + m_nGroupLength;
+    const uint64_t newStart = std::min(start, offset);
+    const uint64_t newEnd = std::max(end, offset + oldLength);
+    if (newStart < start || newEnd > end) {
+        // Outside its range the group has changed nothing: the bytes there are as they were
+        // before it, and its step removes them too.
+        std::vector<StoredPiece> removed;
+        if (CollectPieces(newStart, start - newStart))
+            removed = m_pieces;
+        const StoredPiece* own = step->m_removed.GetPieces();
+        removed.insert(removed.end(), own, own + step->m_removed.GetPieceCount());
+        if (CollectPieces(end, newEnd - end))
+            removed.insert(removed.end(), m_pieces.begin(), m_pieces.end());
+        step->m_removed.Assign(removed.data(), removed.size());
+        step->m_nOffset = newStart;
+        m_nGroupLength = newEnd - newStart;
+    }
+    return true;
+}
+
+void HexDoc::EndStep(UndoAction* step, uint64_t offset, uint64_t oldLength, uint64_t newLength)
+{
+    if (step != m_pGroupStep) {
+        StoreRange(offset, newLength, step->m_inserted);
+        return;
+    }
+    m_nGroupLength = m_nGroupLength - oldLength + newLength;
+    StoreRange(step->m_nOffset, m_nGroupLength, step->m_inserted);
+    step->m_description.reset();
+    // The history view shows the step's new description.
+    m_pUndo->StepChanged();
+    m_nGroupChangeCount = m_pUndo->GetChangeCount();
+}
+
+HexDoc::UndoGroup::UndoGroup(HexDoc& doc) : m_doc(doc)
+{
+    ++m_doc.m_nUndoGroupDepth;
+}
+
+HexDoc::UndoGroup::~UndoGroup()
+{
+    if (--m_doc.m_nUndoGroupDepth == 0)
+        m_doc.m_pGroupStep = nullptr;
 }
 
 uint64_t HexDoc::GetSerializedSize(uint64_t offset, uint64_t length)

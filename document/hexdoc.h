@@ -105,6 +105,20 @@ public:
     void StoreRange(uint64_t offset, uint64_t length, StoredBlob& into);
 
     // ---- Undo ----
+    // While one lives, the edits make one undo step, which one Undo takes back whole: a
+    // command that writes a long range in pieces (Add32, the byte-order swaps) is undone as
+    // the user gave it, also when it stopped half-way. The step spans from the lowest start
+    // of its edits to the highest end; it names the pieces there, never copies of the bytes.
+    class UndoGroup {
+    public:
+        explicit UndoGroup(HexDoc& doc);
+        ~UndoGroup();
+        UndoGroup(const UndoGroup&) = delete;
+        UndoGroup& operator=(const UndoGroup&) = delete;
+
+    private:
+        HexDoc& m_doc;
+    };
     bool Undo();
     bool Redo();
     UndoList* GetUndoList() const { return m_pUndo; }
@@ -216,8 +230,15 @@ private:
     // Fills m_pieces with the pieces of the range; false (and none) for length 0 or a range
     // past the end.
     bool CollectPieces(uint64_t offset, uint64_t length);
-    // The view's selection and a new undo step holding the blob of the range about to go.
+    // The view's selection and a new undo step holding the blob of the range about to go;
+    // in an undo group, the group's step, grown over that range.
     UndoAction* BeginStep(uint64_t offset, uint64_t oldLength);
+    // After the edit `step` records: the blob of what it inserted (of the group's whole range
+    // for the group's step).
+    void EndStep(UndoAction* step, uint64_t offset, uint64_t oldLength, uint64_t newLength);
+    // Grows the open group's step so that it also removes [offset, offset + oldLength); false
+    // when the group has no step that may grow (none yet, or the history moved on from it).
+    bool ExtendGroupStep(uint64_t offset, uint64_t oldLength);
     void TellViewAfterUndo(const Selection& selection);
 
     bool CoversWholeSource() const;
@@ -286,6 +307,12 @@ private:
     uint32_t m_nChangeCount = 0;
     int m_nByteOrder = 0;
     UndoList* m_pUndo;
+    // The open undo groups, the step their edits make, that step's range's length now and the
+    // history's change count when the step last changed.
+    int m_nUndoGroupDepth = 0;
+    UndoAction* m_pGroupStep = nullptr;
+    uint64_t m_nGroupLength = 0;
+    uint64_t m_nGroupChangeCount = 0;
     // The length of the source range that the document mirrored when last saved or opened.
     uint64_t m_nSavedSize;
 

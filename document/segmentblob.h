@@ -107,9 +107,10 @@ public:
     bool IsEmpty() const { return m_nCount == 0; }
     // Whether the blob given was valid.
     bool IsValid() const { return m_bValid; }
+    const StoredPiece* GetPieces() const { return m_nCount > 1 ? m_pMany : &m_one; }
+    uint32_t GetPieceCount() const { return m_nCount; }
 
 private:
-    const StoredPiece* GetPieces() const { return m_nCount > 1 ? m_pMany : &m_one; }
     // Lets go of the pieces and of their sources.
     void Release();
 

@@ -68,6 +68,10 @@ public:
     // Moves on at every add, drop and clear: a list of the steps taken under an unchanged
     // count names only live steps.
     uint64_t GetChangeCount() const { return m_nChangeCount; }
+    // A step already in the list now names other ranges (an undo group grew it).
+    void StepChanged() { ++m_nChangeCount; }
+    // Whether the document was last saved (or opened) with `step` current.
+    bool IsSavedAt(const UndoAction* step) const { return m_bSavedReachable && m_pSaved == step; }
     void Clear();
     void DropRedoTail();
 

@@ -6,7 +6,9 @@
 
 namespace {
 
-// The ChangeFlags the rule reads (hexview/changeflags.h): another document shown, and all.
+// The ChangeFlags the rule reads (hexview/changeflags.h): the document's size changed,
+// another document shown, and all.
+constexpr int kDocumentSize = 4;
 constexpr int kDocumentShown = 64;
 constexpr int kAllChanges = 0x7F;
 
@@ -102,8 +104,10 @@ RegionListUpdate DecideRegionListUpdate(const void* followed, const void* notify
     if (busy)
         return RegionListUpdate::None;
     if (notifying && notifying == followed) {
-        if (!(flags & kDocumentShown) || flags == -1)
+        if (flags == -1)
             return RegionListUpdate::None;
+        if (!(flags & kDocumentShown))
+            return flags & kDocumentSize ? RegionListUpdate::Refresh : RegionListUpdate::None;
         return rowsHoldCurrent ? RegionListUpdate::Reselect : RegionListUpdate::Rebuild;
     }
     return (flags & kAllChanges) == kAllChanges ? RegionListUpdate::Rebuild

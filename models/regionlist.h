@@ -24,13 +24,15 @@ int CompareRegions(const HexDoc& a, const HexDoc& b, int column);
 // rows that compare equal keep their order.
 void SortRegions(std::vector<HexDoc*>& rows, int column, int direction);
 
-enum class RegionListUpdate { None, Reselect, Rebuild };
+// Refresh: the rows stand, but a document's size changed, so the sizes are drawn again.
+enum class RegionListUpdate { None, Reselect, Refresh, Rebuild };
 // What the list does when `notifying` (none for no view) reports `flags` (ChangeFlags, -1
 // for all), while it follows `followed` and its rows hold (or lack) that view's current
 // document:
 // - nothing while the list itself switches the view's document (`busy`);
 // - for the followed view, a switch of document (64, flags other than -1) selects its row,
-//   or rebuilds when the rows lack it (the view took another source); nothing otherwise;
+//   or rebuilds when the rows lack it (the view took another source); a change of the
+//   document's size (4) refreshes; nothing otherwise;
 // - for another view or none, a rebuild when every flag of 0x7F is set, else nothing.
 RegionListUpdate DecideRegionListUpdate(const void* followed, const void* notifying, int flags,
                                         bool busy, bool rowsHoldCurrent);

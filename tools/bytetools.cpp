@@ -114,6 +114,7 @@ SwapResult SwapByteGroups(HexDoc& doc, uint64_t start, uint64_t length, int grou
         progress = Prompts().StartProgress(swapped, "Swapping...", "O. Hex", 1000);
     std::vector<uint8_t> bytes(size_t(std::min(piece, swapped)));
     HexDoc::ChangeBatch batch(doc);
+    HexDoc::UndoGroup oneStep(doc);
     for (uint64_t done = 0; done < swapped;) {
         const uint32_t n = uint32_t(std::min(piece, swapped - done));
         if (!doc.Read(start + done, n, bytes.data()))

@@ -25,7 +25,7 @@ enum class SwapResult { Swapped, Empty, TooLarge, Refused, ReadFailed, Stopped }
 constexpr uint64_t kMaxSwapBytes = uint64_t(1) << 30;
 
 // Reverses each whole group of `groupSize` bytes of [start, start + length) in place; the
-// bytes after the last whole group stay. One undo step per piece of up to 1 MiB, the view told
-// of them together; more than one piece shows "Swapping..." under a progress display, whose
-// stop keeps the pieces done.
+// bytes after the last whole group stay. Written in pieces of up to 1 MiB that make one undo
+// step, the view told of them together; more than one piece shows "Swapping..." under a
+// progress display, whose stop keeps the pieces done, in that one step.
 SwapResult SwapByteGroups(HexDoc& doc, uint64_t start, uint64_t length, int groupSize);

@@ -153,6 +153,7 @@ Add32Result AddToWords(HexDoc& doc, uint64_t start, uint64_t end, int32_t addend
     const uint64_t total = end > start ? (end - start) / 4 * 4 : 0;
     const bool bigEndian = doc.GetByteOrder() == 1;
     HexDoc::ChangeBatch batch(doc);
+    HexDoc::UndoGroup oneStep(doc);
     std::vector<uint8_t> piece(size_t(std::min<uint64_t>(total, kPiece)));
     uint64_t lastProgress = MonotonicTickCount();
     for (uint64_t done = 0; done < total;) {

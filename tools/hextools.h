@@ -24,9 +24,9 @@ struct Add32Result {
     uint64_t wordsChanged = 0;
 };
 // Adds `addend` (modulo 2^32) to every non-zero 32-bit word that lies whole inside
-// [start, end), read and written in the document's byte order. One undo step per piece of at
-// most 1 MiB (one a word would cost far more than the bytes); the view hears of the pieces
-// together (HexDoc::ChangeBatch), and the progress is asked at least every 50 ms.
+// [start, end), read and written in the document's byte order, in pieces of at most 1 MiB
+// that make one undo step (HexDoc::UndoGroup), also when the run stops early; the view hears
+// of the pieces together (HexDoc::ChangeBatch), and the progress is asked at least every 50 ms.
 Add32Result AddToWords(HexDoc& doc, uint64_t start, uint64_t end, int32_t addend,
                        ProgressSink* progress = nullptr);
 

@@ -65,6 +65,7 @@ void DocList::Invalidate(HexWnd* hexWnd, int flags)
     switch (DecideRegionListUpdate(m_pHexWnd, hexWnd, flags, m_bBusy, rowsHold)) {
     case RegionListUpdate::None: break;
     case RegionListUpdate::Reselect: SelectRegion(current); break;
+    case RegionListUpdate::Refresh: RefreshSizes(); break;
     case RegionListUpdate::Rebuild: Rebuild(hexWnd); break;
     }
 }
@@ -82,13 +83,12 @@ void DocList::Rebuild(HexWnd* hexWnd)
         return;
     m_rows = hexWnd->GetDocuments();
 
-    uint64_t lastStart = 0, longestSize = 0;
+    uint64_t lastStart = 0;
     size_t titleLength = 0, accessLength = 0;
     // Regions share a few protections.
     std::vector<int32_t> protections;
     for (const HexDoc* doc : m_rows) {
         lastStart = std::max(lastStart, doc->GetStartInSource());
-        longestSize = std::max(longestSize, doc->GetSize());
         if (doc->GetTitle().length() > titleLength) {
             titleLength = doc->GetTitle().length();
             m_longest[kColumnItem] = doc->GetTitle();
@@ -104,9 +104,8 @@ void DocList::Rebuild(HexWnd* hexWnd)
         }
     }
     m_nOffsetDigits = CountDigits(lastStart, 16);
-    m_nSizeDigits = m_rows.empty() ? 0 : CountDigits(longestSize, 16);
     m_longest[kColumnOffset] = FormatGroupedNumber(lastStart, 16, m_nOffsetDigits);
-    m_longest[kColumnSize] = FormatGroupedNumber(longestSize, 16, m_nSizeDigits);
+    MeasureSizes();
 
     m_nSortColumn = std::clamp(hexWnd->m_nRegionSortColumn, 0, kRegionColumns - 1);
     for (int column = 0; column < kRegionColumns; ++column)
@@ -120,6 +119,28 @@ void DocList::Rebuild(HexWnd* hexWnd)
     }
 }
 
+void DocList::MeasureSizes()
+{
+    uint64_t longestSize = 0;
+    for (const HexDoc* doc : m_rows)
+        longestSize = std::max(longestSize, doc->GetSize());
+    m_nSizeDigits = m_rows.empty() ? 0 : CountDigits(longestSize, 16);
+    m_longest[kColumnSize] = FormatGroupedNumber(longestSize, 16, m_nSizeDigits);
+}
+
+void DocList::RefreshSizes()
+{
+    const wxString before = m_longest[kColumnSize];
+    MeasureSizes();
+    if (m_longest[kColumnSize] != before)
+        m_bRefit = true;
+    // Sorting draws the rows again.
+    if (m_nSortColumn == kColumnSize)
+        SortRows();
+    else
+        m_pList->Refresh();
+}
+
 void DocList::ClearRows()
 {
     m_rows.clear();
@@ -130,14 +151,17 @@ void DocList::ClearRows()
 
 void DocList::UpdateView()
 {
-    if (!m_bRebuilt)
+    if (!m_bRebuilt && !m_bRefit)
         return;
-    m_bRebuilt = false;
     for (int column = 0; column < kRegionColumns; ++column)
         m_anFittedWidth[column] =
             FitColumnToText(m_pList, column, m_longest[column], m_anHeaderWidth[column]);
     NarrowColumnToFit(m_pList, kColumnItem, m_anHeaderWidth[kColumnItem]);
-    m_pList->Thaw();
+    m_bRefit = false;
+    if (m_bRebuilt) {
+        m_bRebuilt = false;
+        m_pList->Thaw();
+    }
 }
 
 void DocList::OnListSize(wxSizeEvent& event)

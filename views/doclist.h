@@ -50,6 +50,11 @@ public:
 
 private:
     void Rebuild(HexWnd* hexWnd);
+    // After a document of the rows changed its size: the sizes drawn again, in a column as
+    // wide as the longest now needs, and in size order when the rows are sorted by size.
+    void RefreshSizes();
+    // The digits and the text of the longest size among the rows.
+    void MeasureSizes();
     bool RowsHold(const HexDoc* doc) const;
     long RowOf(const HexDoc* doc) const;
     // Sorts by the followed view's state, the focused row's document staying focused.
@@ -76,6 +81,8 @@ private:
     wxSize m_contentSize;
     // Rebuilt and frozen until the next idle time.
     bool m_bRebuilt = false;
+    // The columns are sized again at the next idle time.
+    bool m_bRefit = false;
     int m_nRebuilds = 0;
     int m_nSortColumn = 1;
     int m_anSortDirection[4] = {1, 1, 1, 1};

@@ -13,6 +13,7 @@
 #include "document/hexdoc.h"
 #include "document/modifybuffer.h"
 #include "document/unsaveddatasource.h"
+#include "platform/pageprotection.h"
 #include "support/doc_fixtures.h"
 #include "support/scripted_prompts.h"
 
@@ -224,6 +225,36 @@ TEST(FileDataSource, RefusedReadWriteOpenFallsBackToReadOnly)
     uint8_t b = 1;
     EXPECT_FALSE(source->Write(0, 1, &b));
     Dispose(source);
+}
+
+// The region list's access column shows the document's protection: the access the file got.
+TEST(FileDataSource, ProtectionFollowsTheAccessGot)
+{
+    TempFolder folder;
+    std::string path = folder.File("access.bin");
+    WriteWholeFile(path, {7});
+    const struct {
+        const char* name;
+        bool readOnly;
+        bool refuseWrite;
+        int32_t protection;
+    } cases[] = {
+        {"read/write", false, false, kPageReadWrite},
+        {"opened read-only", true, false, kPageReadOnly},
+        {"write refused", false, true, kPageReadOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        const bool refuse = c.refuseWrite;
+        HookGuard hook([refuse](const wxString&, bool readWrite) {
+            return refuse && readWrite ? EACCES : 0;
+        });
+        FileDataSource* source = new FileDataSource(path, c.readOnly);
+        ASSERT_TRUE(source->IsOpen());
+        EXPECT_EQ(source->GetDocs()[0]->GetProtection(), c.protection);
+        Dispose(source);
+    }
 }
 
 TEST(FileDataSource, RefusedReadOnlyOpenIsReported)

@@ -90,7 +90,7 @@ public:
         uint64_t size = m_expected.size();
         uint64_t offset = Pick(size);
         uint64_t maxOld = size - offset;
-        switch (m_rng() % 9) {
+        switch (m_rng() % 10) {
         case 0: { // replace
             uint64_t old = Pick(std::min<uint64_t>(maxOld, 40));
             Replace(offset, old, RandomBytes(Pick(40)), 1);
@@ -132,6 +132,9 @@ public:
             Apply(offset, old, piece);
             break;
         }
+        case 9: // a command that writes in pieces: one undo step for them all
+            ReplaceInGroup(offset, Pick(std::min<uint64_t>(maxOld, 300)));
+            break;
         case 7: // undo
             if (m_now > 0) {
                 ASSERT_TRUE(m_doc->Undo());
@@ -178,6 +181,40 @@ public:
         for (uint64_t i = 0; i < count; ++i)
             inserted.insert(inserted.end(), data.begin(), data.end());
         Apply(offset, old, std::move(inserted));
+    }
+
+    // Replaces, inserts and deletes inside [offset, offset + window) and pastes over it,
+    // in an undo group; its window is the vector's one edit.
+    void ReplaceInGroup(uint64_t offset, uint64_t window)
+    {
+        std::vector<uint8_t> before(m_expected.begin() + offset,
+                                    m_expected.begin() + offset + window);
+        uint64_t length = window;
+        {
+            HexDoc::UndoGroup group(*m_doc);
+            const int edits = 1 + int(m_rng() % 6);
+            for (int i = 0; i < edits; ++i) {
+                const uint64_t at = offset + Pick(length);
+                const uint64_t old = Pick(std::min<uint64_t>(offset + length - at, 40));
+                std::vector<uint8_t> data = RandomBytes(Pick(30));
+                if (m_rng() % 4 == 0) { // a paste of a range from elsewhere
+                    const uint64_t from = Pick(m_expected.size());
+                    const uint64_t n = Pick(std::min<uint64_t>(m_expected.size() - from, 30));
+                    data.assign(m_expected.begin() + from, m_expected.begin() + from + n);
+                    ASSERT_TRUE(m_doc->ReplaceSegments(at, old, m_doc->SerializeRange(from, n),
+                                                       false));
+                } else {
+                    ASSERT_TRUE(m_doc->ReplaceAt(at, old, data.data(), uint32_t(data.size())));
+                }
+                Splice(at, old, data);
+                length = length - old + data.size();
+            }
+        }
+        m_edits.resize(m_now);
+        m_edits.push_back({offset, length, std::move(before)});
+        ++m_now;
+        if (m_checkEachEdit)
+            CheckAround(offset, length);
     }
 
     void Apply(uint64_t offset, uint64_t old, std::vector<uint8_t> inserted)

@@ -117,6 +117,10 @@ TEST(RegionList, InvalidateRule)
         {followed, -1, false, true, U::None},
         {followed, -1, false, false, U::None},
         {followed, 16, false, false, U::None},
+        {followed, 8, false, true, U::None},      // bytes changed in place
+        {followed, 8 | 4, false, true, U::Refresh}, // an insert or a delete: the size changed
+        {followed, 8 | 4, true, true, U::None},
+        {other, 8 | 4, false, true, U::None},
         {other, 64, false, false, U::None},
         {other, 127, false, false, U::Rebuild},
         {other, -1, false, false, U::Rebuild},

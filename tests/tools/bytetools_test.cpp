@@ -37,6 +37,15 @@ std::vector<uint8_t> Text(size_t n)
     return bytes;
 }
 
+// Bytes that differ from their neighbours, so that every swap changes them.
+std::vector<uint8_t> Varied(size_t n)
+{
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = uint8_t(i * 7);
+    return bytes;
+}
+
 // How many undo steps take the document back to its bytes, undoing one at a time.
 int UndoSteps(HexDoc& doc)
 {
@@ -118,7 +127,7 @@ TEST(BinaryChars, LongSearchesCanBeStoppedAndLeaveNothingFound)
     EXPECT_EQ(FindPrevBinaryChar(*doc, 20u << 20, found), StepResult::NotFound); // not asked again
 }
 
-TEST(ByteSwaps, WholeGroupsOnlyInOneUndoStepAPiece)
+TEST(ByteSwaps, WholeGroupsOnlyInOneUndoStep)
 {
     struct Case {
         size_t length;
@@ -143,20 +152,42 @@ TEST(ByteSwaps, WholeGroupsOnlyInOneUndoStepAPiece)
     }
 }
 
-TEST(ByteSwaps, ThreeMegabytesAreThreeUndoSteps)
+// Three pieces of a megabyte: one Undo takes the whole swap back, one Redo does it again.
+TEST(ByteSwaps, ThreeMegabytesAreOneUndoStep)
 {
     const uint32_t size = 3u << 20;
-    std::vector<uint8_t> bytes(size);
-    for (uint32_t i = 0; i < size; ++i)
-        bytes[i] = uint8_t(i * 7);
+    const std::vector<uint8_t> bytes = Varied(size);
     Doc doc(bytes);
     ScriptedPrompts prompts;
     EXPECT_EQ(SwapByteGroups(*doc, 0, size, 4), SwapResult::Swapped);
     const std::vector<uint8_t> swapped = doc.Bytes(size - 4, 4);
     EXPECT_EQ(swapped, (std::vector<uint8_t>(bytes.rbegin(), bytes.rbegin() + 4)));
     EXPECT_EQ(prompts.Texts("progress"), std::vector<std::string>{"Swapping..."});
-    EXPECT_EQ(UndoSteps(*doc), 3);
+    const std::vector<uint8_t> after = doc.Bytes(0, size);
+    EXPECT_EQ(UndoSteps(*doc), 1);
     EXPECT_EQ(doc.Bytes(0, size), bytes);
+    ASSERT_TRUE((*doc).Redo());
+    EXPECT_FALSE((*doc).Redo());
+    EXPECT_EQ(doc.Bytes(0, size), after);
+}
+
+TEST(ByteSwaps, AStoppedSwapKeepsItsPiecesInOneUndoStep)
+{
+    const uint32_t size = 3u << 20;
+    const std::vector<uint8_t> bytes = Varied(size);
+    Doc doc(bytes);
+    ScriptedPrompts prompts;
+    prompts.cancelProgressAtUpdate = 1;
+    prompts.yesNoAnswers = {true};
+    EXPECT_EQ(SwapByteGroups(*doc, 0, size, 2), SwapResult::Stopped);
+    const std::vector<uint8_t> after = doc.Bytes(0, size);
+    EXPECT_EQ(after[0], bytes[1]);
+    EXPECT_EQ(after[(1u << 20) + 1], bytes[1u << 20]); // the second piece is done
+    EXPECT_EQ(after[(2u << 20) + 1], bytes[(2u << 20) + 1]); // the third is not
+    EXPECT_EQ(UndoSteps(*doc), 1);
+    EXPECT_EQ(doc.Bytes(0, size), bytes);
+    ASSERT_TRUE((*doc).Redo());
+    EXPECT_EQ(doc.Bytes(0, size), after);
 }
 
 TEST(ByteSwaps, TheViewHearsOfTheWholeSwapOnce)

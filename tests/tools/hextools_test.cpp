@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -7,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "document/hexdoc.h"
+#include "document/undo.h"
 #include "settings/palette.h"
 #include "support/doc_fixtures.h"
 #include "support/fakeclock.h"
 #include "support/fat_fixtures.h"
+#include "support/scripted_prompts.h"
 #include "tools/hextools.h"
 #include "util/userprompts.h"
 
@@ -68,8 +71,9 @@ TEST(AddToWords, ReadOnlyDocumentStopsAtTheFirstWrite)
     EXPECT_EQ(ReadAllSegments(*m.doc), Bytes("01000000 01000000"));
 }
 
-// Every word of `size` bytes of 01 becomes 02 01 01 01 when 1 is added.
-TEST(AddToWords, OneUndoStepAPieceOfAtMostAMegabyteAndOneNoticeForTheView)
+// Every word of `size` bytes of 01 becomes 02 01 01 01 when 1 is added; the run over four
+// pieces is taken back by one Undo and done again by one Redo.
+TEST(AddToWords, OneUndoStepForTheWholeRunAndOneNoticeForTheView)
 {
     FakeClock clock; // no time passes: nothing is due before the end
     const size_t size = (3u << 20) + 8;
@@ -83,11 +87,50 @@ TEST(AddToWords, OneUndoStepAPieceOfAtMostAMegabyteAndOneNoticeForTheView)
     ASSERT_EQ(m.view.changes.size(), 1u);
     EXPECT_EQ(m.view.changes[0].offset, 0u);
     EXPECT_EQ(m.view.changes[0].newLength, size);
-    int steps = 0;
-    while (m.doc->Undo())
-        ++steps;
-    EXPECT_EQ(steps, 4);
+    // The history view's one line for it.
+    const UndoList& history = *m.doc->GetUndoList();
+    ASSERT_EQ(history.GetFirst(), history.GetLast());
+    EXPECT_EQ(GetDescription(*history.GetLast()), "At 00: * 3145736 bytes");
+    ASSERT_TRUE(m.doc->Undo());
     EXPECT_EQ(ReadAllSegments(*m.doc), ones);
+    EXPECT_FALSE(m.doc->Undo());
+    EXPECT_FALSE(m.doc->IsModified());
+    ASSERT_TRUE(m.doc->Redo());
+    EXPECT_EQ(ReadAllSegments(*m.doc), after);
+    EXPECT_FALSE(m.doc->Redo());
+}
+
+// A run stopped after its second piece keeps the pieces done, which one Undo takes back. The
+// words are not all alike, and zero words lie at the pieces' ends: the step spans the gaps.
+TEST(AddToWords, AStoppedRunIsOneUndoStepToo)
+{
+    class StopAtSecond : public ProgressSink {
+    public:
+        bool UpdateProgress(uint64_t, bool, const wxString&) override { return ++updates < 2; }
+        int updates = 0;
+    } progress;
+    FakeClock clock; // a piece is a whole megabyte
+    ScriptedPrompts prompts;
+    prompts.yesNoAnswers = {true}; // stop
+    std::vector<uint8_t> bytes((4u << 20) + 12);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 13);
+    for (size_t piece = 0; piece < bytes.size(); piece += 1u << 20)
+        for (size_t i = piece; i < std::min(bytes.size(), piece + 8); ++i)
+            bytes[i] = 0;
+    MemoryDoc m(bytes);
+    m.doc->SetByteOrder(1);
+    const Add32Result r = AddToWords(*m.doc, 4, bytes.size(), 0x01020304, &progress);
+    EXPECT_EQ(r.status, Add32Status::Aborted);
+    const std::vector<uint8_t> after = ReadAllSegments(*m.doc);
+    EXPECT_NE(after, bytes);
+    EXPECT_TRUE(std::equal(after.begin() + (2u << 20), after.end(), bytes.begin() + (2u << 20)));
+    ASSERT_TRUE(m.doc->Undo());
+    EXPECT_EQ(ReadAllSegments(*m.doc), bytes);
+    EXPECT_FALSE(m.doc->Undo());
+    ASSERT_TRUE(m.doc->Redo());
+    EXPECT_EQ(ReadAllSegments(*m.doc), after);
+    EXPECT_FALSE(m.doc->Redo());
 }
 
 // Each reading of the clock is 10 ms later: the progress is asked after every 50 ms of work,

@@ -11,6 +11,7 @@
 #include "models/regionlist.h"
 #include "views/dochistoryview.h"
 #include "views/doclist.h"
+#include "widgets/listctrlutil_gui.h"
 
 namespace {
 
@@ -172,6 +173,40 @@ TEST_F(DocListTest, ContextMenuOnARowButNotOnTheHeader)
     EXPECT_NE(List()->MakeContextMenu(wxDefaultPosition, at), nullptr);
 }
 
+// The list draws its cells as it paints: an insert must make it paint again, and widen the
+// size column when the size gains a digit.
+TEST_F(DocListTest, AnInsertRedrawsTheSizeAndWidensItsColumn)
+{
+    WriteSettings("bDefaultReadOnly=0\n");
+    Start({File("a.bin", std::string(0xFFFFE, 'a'))});
+    GetAppSettings().bInsertMode = true;
+    wxListCtrl* list = List()->GetList();
+    ASSERT_TRUE(WaitUntil([&] { return Rows().size() == 1 && list->IsShownOnScreen(); }));
+    int paints = 0;
+    ReportRowsWindow(list)->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    list->Refresh();
+    ASSERT_TRUE(WaitUntil([&] { return paints > 0; }));
+    PumpEvents();
+    const int widthBefore = list->GetColumnWidth(kColumnSize);
+
+    paints = 0;
+    ASSERT_TRUE(Active()->MoveCursor(0, false, 0, 0, 0));
+    ASSERT_TRUE(Active()->TypeChar(L'4'));
+    ASSERT_EQ(Active()->GetDocSize(), 0xFFFFFu);
+    EXPECT_TRUE(WaitUntil([&] { return paints > 0; })) << "the list was not drawn again";
+    EXPECT_EQ(List()->GetCellText(0, kColumnSize), "F FFFF");
+
+    ASSERT_TRUE(Active()->MoveCursor(0, false, 0, 0, 0));
+    ASSERT_TRUE(Active()->TypeChar(L'5'));
+    ASSERT_EQ(Active()->GetDocSize(), 0x100000u);
+    EXPECT_EQ(List()->GetCellText(0, kColumnSize), "10 0000");
+    EXPECT_TRUE(WaitUntil([&] { return list->GetColumnWidth(kColumnSize) > widthBefore; }))
+        << "the size column stayed as wide as the shorter size";
+}
+
 class HistoryTest : public DocListTest {
 protected:
     DocHistoryView* History() { return m_frame->GetHistoryView(); }
@@ -208,6 +243,7 @@ TEST_F(HistoryTest, TypingAddsAndSelectsALineAndUndoMovesUp)
     ASSERT_TRUE(Active()->TypeChar(L'4'));
     ASSERT_TRUE(WaitUntil([this] { return Shows(1, 0); }));
     ASSERT_TRUE(Active()->MoveCursor(10, false, 0, 0, 0));
+    ASSERT_TRUE(Active()->MoveCursor(0, false, 0, 0, 0));
     ASSERT_TRUE(Active()->TypeChar(L'5'));
     ASSERT_TRUE(WaitUntil([this] { return Shows(2, 1); }));
     EXPECT_TRUE(History()->GetItemText(1).StartsWith("At 0A: "));
