@@ -1,6 +1,9 @@
 #include "app/oxframe.h"
 
+#include <cstdio>
+
 #include <wx/aui/auibook.h>
+#include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/toolbar.h>
 
@@ -14,6 +17,7 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "models/cmdline.h"
+#include "models/perspectivecheck.h"
 #include "platform/userposition_gui.h"
 #include "platform/x11windows_gui.h"
 #include "settings/appsettings.h"
@@ -28,6 +32,19 @@ namespace {
 
 const char kCentrePane[] = "HexWnd";
 const char kTitleSuffix[] = " - Oxbow Hex";
+
+static_assert(kLayoutPaneFloating == wxAuiPaneInfo::optionFloating &&
+                  kLayoutPaneHidden == wxAuiPaneInfo::optionHidden,
+              "the layout check keeps the docking manager's own state bits");
+
+// All the displays together: a pane or dock larger than that is no layout the user made.
+LayoutScreen ScreenExtent()
+{
+    wxRect all;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        all.Union(wxDisplay(i).GetGeometry());
+    return {all.width, all.height};
+}
 
 } // namespace
 
@@ -159,11 +176,27 @@ void oxFrame::PlacePendingViews()
 void oxFrame::RestoreLayout(const wxString& perspective)
 {
     const wxString fallback = m_mgr.SavePerspective();
-    if (perspective.empty() || !m_mgr.LoadPerspective(perspective, false))
+    wxString layout;
+    if (!perspective.empty()) {
+        std::vector<LayoutPane> panes;
+        const wxAuiPaneInfoArray& all = m_mgr.GetAllPanes();
+        for (size_t i = 0; i < all.size(); ++i)
+            panes.push_back({all[i].name, all[i].caption, all[i].state});
+        const PerspectiveCheck check =
+            CheckPerspective(perspective, ScreenExtent(), panes, kCentrePane);
+        if (check.Passed())
+            layout = check.perspective;
+        else
+            std::fprintf(stderr, "The saved window layout is not used: %s. The default layout is.\n",
+                         check.problem.utf8_str().data());
+    }
+    if (layout.empty() || !m_mgr.LoadPerspective(layout, false))
         m_mgr.LoadPerspective(fallback, false);
-    // The history has no toggle: a pane saved hidden would never come back.
-    if (m_pHistoryView)
-        m_mgr.GetPane(m_pHistoryView).Show();
+    // A side view is shown when its setting says so, whatever the layout saved: one that had
+    // no room at the last close comes back when there is, and the history has no toggle.
+    const AppSettings& settings = GetAppSettings();
+    for (const SideView& side : m_sideViews)
+        m_mgr.GetPane(side.view->GetWindow()).Show(side.flag ? settings.*side.flag : true);
     ArrangeSidePanes();
     m_mgr.Update();
 }

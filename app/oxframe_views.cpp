@@ -3,6 +3,7 @@
 #include "app/oxframe.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <wx/app.h>
 #include <wx/settings.h>
@@ -162,7 +163,8 @@ bool oxFrame::ArrangeSidePanes()
     // outside it, and share the width with the hex view and the other side docks.
     const wxSize client = GetClientSize();
     int height = client.y;
-    int width = client.x - HexViewWidth() - sash;
+    // Summed wide: a pane's saved best width may be anything the settings file held.
+    long long width = (long long)client.x - HexViewWidth() - sash;
     const wxAuiPaneInfoArray& all = m_mgr.GetAllPanes();
     for (size_t i = 0; i < all.size(); ++i) {
         const wxAuiPaneInfo& pane = all[i];
@@ -173,15 +175,16 @@ bool oxFrame::ArrangeSidePanes()
             height -= pane.rect.height + sash;
         if (pane.dock_direction == wxAUI_DOCK_LEFT ||
             (pane.dock_direction == wxAUI_DOCK_RIGHT && pane.dock_layer != layer))
-            width -= std::max(pane.rect.width, pane.best_size.x) + frameWidth;
+            width -= (long long)std::max(pane.rect.width, pane.best_size.x) + frameWidth;
     }
+    width = std::clamp<long long>(width, INT_MIN / 2, client.x);
     // The frame never gets narrower than the hex view and the other docks need.
-    const int leastWidth = client.x - width;
+    const int leastWidth = int(client.x - width);
     if (GetMinClientSize().x != leastWidth)
         SetMinClientSize(wxSize(leastWidth, wxDefaultCoord));
     if (panes.empty())
         return false;
-    const SideDockPlan plan = PlanSideDock(width, height, sizes);
+    const SideDockPlan plan = PlanSideDock(int(width), height, sizes);
     bool changed = false;
     for (size_t i = 0; i < panes.size(); ++i) {
         wxAuiPaneInfo& pane = *panes[i];

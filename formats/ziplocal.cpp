@@ -401,7 +401,7 @@ bool ZipLocalReader::Inflate(const ZipLocalEntry& entry, const ZipOutput& output
             produced += count;
             const uint64_t inflatedFrom = inPos - zs.avail_in;
             if (entry.sizesInDescriptor && emitting &&
-                produced > m_maxInflateRatio * inflatedFrom + kInflateAllowance) {
+                produced > m_inflateFloor && produced > m_maxInflateRatio * inflatedFrom) {
                 result.ratioExceeded = true;
                 emitting = false;
             }

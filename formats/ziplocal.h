@@ -59,7 +59,7 @@ struct ZipReadResult {
     bool damaged = false;       // the compressed data is not sound, or ends too early
     bool crcMismatch = false;   // checked only when all the stated data came out
     bool outputFailed = false;  // the output refused the data
-    bool ratioExceeded = false; // inflating gave more than deflate can make of its input
+    bool ratioExceeded = false; // inflating gave more than real data makes of its input
     bool stopped = false;       // the progress callback asked to stop
 };
 
@@ -68,15 +68,16 @@ public:
     enum class Step { Entry, End, Broken };
 
     // Deflate codes at best 258 bytes in two bits, so no deflate data gives more than about
-    // 1032 bytes per compressed byte; output past 1100 times the compressed bytes consumed
-    // (plus kInflateAllowance for the first bytes of a stream) is not deflate data, whatever
-    // its header says, and the entry's output stops there.
-    static constexpr uint64_t kMaxInflateRatio = 1100;
-    static constexpr uint64_t kInflateAllowance = 0x10000;
+    // 1032 bytes per compressed byte, and real data far less. An entry whose sizes follow its
+    // data has nothing else to bound its output: once that passes kInflateFloor and
+    // kMaxInflateRatio times the compressed bytes consumed so far, the entry's output stops.
+    static constexpr uint64_t kMaxInflateRatio = 1000;
+    static constexpr uint64_t kInflateFloor = uint64_t(64) << 20;
 
-    // `maxInflateRatio` replaces kMaxInflateRatio (tests use a small one).
-    explicit ZipLocalReader(ZipInput& input, uint64_t maxInflateRatio = kMaxInflateRatio)
-        : m_input(input), m_maxInflateRatio(maxInflateRatio)
+    // `maxInflateRatio` and `inflateFloor` replace the bounds above (tests use small ones).
+    explicit ZipLocalReader(ZipInput& input, uint64_t maxInflateRatio = kMaxInflateRatio,
+                            uint64_t inflateFloor = kInflateFloor)
+        : m_input(input), m_maxInflateRatio(maxInflateRatio), m_inflateFloor(inflateFloor)
     {}
 
     // The entry whose local header is at the reader's position. End after the last one
@@ -115,6 +116,7 @@ private:
 
     ZipInput& m_input;
     uint64_t m_maxInflateRatio;
+    uint64_t m_inflateFloor;
     uint64_t m_position = 0;
     bool m_broken = false;
     wxString m_brokenNote;

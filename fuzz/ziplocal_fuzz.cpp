@@ -5,6 +5,7 @@
 // a descriptor found after data of unknown length holds that data's length; the walk only
 // moves forward; and every name that recovery would accept splits into components that stay
 // inside the target folder.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,15 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* options, size_t size)
         return 0;
     // The first byte is not the archive's: its bits 0-2 choose after how many progress calls a
     // read stops (0: never); bit 3 has the output refuse its second piece; bit 4 passes over
-    // every entry without an output; bit 5 makes the inflate ratio small.
+    // every entry without an output; bit 5 makes the inflate bounds small.
     const uint8_t* data = options + 1;
     --size;
     const unsigned stopAfter = options[0] % 8;
     const unsigned refuseAfter = options[0] & 0x08 ? 2 : 0;
     const bool passOver = options[0] & 0x10;
-    const uint64_t ratio = options[0] & 0x20 ? 4 : ZipLocalReader::kMaxInflateRatio;
+    const bool smallBounds = options[0] & 0x20;
+    const uint64_t ratio = smallBounds ? 4 : ZipLocalReader::kMaxInflateRatio;
+    const uint64_t floor = smallBounds ? 0x10000 : ZipLocalReader::kInflateFloor;
     BytesInput input(data, size);
-    ZipLocalReader reader(input, ratio);
+    ZipLocalReader reader(input, ratio, floor);
     ZipLocalEntry entry;
     wxString note;
     uint64_t lastHeader = 0;
@@ -93,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* options, size_t size)
         if (!entry.sizesInDescriptor)
             FUZZ_CHECK(written <= entry.size);
         else
-            FUZZ_CHECK(written <= ratio * size + ZipLocalReader::kInflateAllowance);
+            FUZZ_CHECK(written <= std::max(ratio * size, floor));
         if (result.stopped)
             break;
         const uint64_t next = reader.Position();

@@ -107,10 +107,10 @@ wxString SkipReason(const ZipLocalEntry& entry, std::vector<std::string>& compon
 
 class Recovery {
 public:
-    Recovery(HexDoc& doc, const wxString& folder, uint64_t maxInflateRatio)
+    Recovery(HexDoc& doc, const wxString& folder, uint64_t maxInflateRatio, uint64_t inflateFloor)
         : m_doc(doc),
           m_input(doc),
-          m_reader(m_input, maxInflateRatio),
+          m_reader(m_input, maxInflateRatio, inflateFloor),
           m_maxInflateRatio(maxInflateRatio)
     {
         int error = 0;
@@ -359,9 +359,10 @@ bool SplitEntryName(const ZipLocalEntry& entry, std::vector<std::string>& compon
     return true;
 }
 
-ZipRecoveryResult RecoverZipEntries(HexDoc& doc, const wxString& folder, uint64_t maxInflateRatio)
+ZipRecoveryResult RecoverZipEntries(HexDoc& doc, const wxString& folder, uint64_t maxInflateRatio,
+                                    uint64_t inflateFloor)
 {
-    return Recovery(doc, folder, maxInflateRatio).Run();
+    return Recovery(doc, folder, maxInflateRatio, inflateFloor).Run();
 }
 
 wxString RecoveryListText(const ZipRecoveryResult& result, size_t maxFiles, size_t maxReasons)

@@ -34,10 +34,11 @@ struct ZipRecoveryResult {
 
 // Walks the whole document and extracts every entry it can into `folder`, making the folders
 // the entries name. Skipped entries, the reason the walk ended and what could not be written
-// also go to the console. `maxInflateRatio` bounds the output of an entry whose size follows
-// its data (see ZipLocalReader).
+// also go to the console. `maxInflateRatio` and `inflateFloor` bound the output of an entry
+// whose size follows its data (see ZipLocalReader).
 ZipRecoveryResult RecoverZipEntries(HexDoc& doc, const wxString& folder,
-                                    uint64_t maxInflateRatio = ZipLocalReader::kMaxInflateRatio);
+                                    uint64_t maxInflateRatio = ZipLocalReader::kMaxInflateRatio,
+                                    uint64_t inflateFloor = ZipLocalReader::kInflateFloor);
 
 // "These files were extracted:" with a line for each of the first `maxFiles` files and
 // "and %d more (see the console)" for the rest, or "No files were extracted." for none; then

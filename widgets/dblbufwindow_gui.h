@@ -10,7 +10,9 @@ public:
 
     // Keeps the buffer when it already has this size; otherwise creates it anew at the
     // screen's colour depth. A window without area (a collapsed pane, a minimised frame) gets
-    // no buffer. True when the buffer is ready to draw into.
+    // no buffer, nor does one larger than the toolkit can draw into (a side beyond 32767
+    // pixels, or more than 8192 x 8192 in all): nothing is drawn rather than the toolkit
+    // stopping. True when the buffer is ready to draw into.
     bool ResizeBuffer(int width, int height);
 
     wxBitmap& GetBuffer() { return m_buffer; }

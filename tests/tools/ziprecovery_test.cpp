@@ -364,17 +364,34 @@ TEST_F(ZipRecoveryTest, AStreamedEntryPastTheInflateRatioIsStoppedAndTheWalkGoes
     mkdir(inside.c_str(), 0755);
     MemoryDoc memory(std::vector<uint8_t>(archive.begin(), archive.end()));
     testing::internal::CaptureStdout();
-    result = RecoverZipEntries(*memory.doc, wxString::FromUTF8(inside), 100);
+    result = RecoverZipEntries(*memory.doc, wxString::FromUTF8(inside), 100, 0x10000);
     console = testing::internal::GetCapturedStdout();
     ASSERT_EQ(result.extracted.size(), 2u);
     EXPECT_EQ(result.extracted[0], "zeros.bin (" +
                                        FormatByteSize(fs::file_size(inside + "/zeros.bin")) +
                                        " of " + FormatByteSize(zeros.data.size()) +
                                        ") (stopped: it grew past 100 times its compressed size)");
-    EXPECT_LE(fs::file_size(inside + "/zeros.bin"),
-              100 * compressed + ZipLocalReader::kInflateAllowance);
+    EXPECT_LE(fs::file_size(inside + "/zeros.bin"), std::max<uint64_t>(100 * compressed, 0x10000));
     EXPECT_EQ(result.extracted[1], "ok.txt");
     EXPECT_EQ(ReadText(inside + "/ok.txt"), "fine");
+}
+
+// Zeros deflate about 1030 to 1, above what real data reaches: past the floor, an entry
+// whose sizes follow its data stops there.
+TEST_F(ZipRecoveryTest, AStreamedEntryOfZerosStopsPastTheFloorOfItsBound)
+{
+    const uint64_t floor = ZipLocalReader::kInflateFloor;
+    ZipTestEntry zeros{"zeros.bin", std::string(floor + (6 << 20), '\0'), true};
+    zeros.descriptor = true;
+    const ZipRecoveryResult result = Recover(ZipEntry(zeros) + ZipEntry(Named("ok.txt", "fine")));
+    const uint64_t written = fs::file_size(inside + "/zeros.bin");
+    EXPECT_LE(written, floor);
+    EXPECT_GT(written, floor - (1 << 20));
+    EXPECT_EQ(result.extracted,
+              (std::vector<wxString>{"zeros.bin (" + FormatByteSize(written) + " of " +
+                                         FormatByteSize(zeros.data.size()) +
+                                         ") (stopped: it grew past 1000 times its compressed size)",
+                                     "ok.txt"}));
 }
 
 TEST_F(ZipRecoveryTest, AStreamedEntryLargerThanTheFreeSpaceIsRemoved)
