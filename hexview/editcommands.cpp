@@ -8,6 +8,7 @@
 #include "document/segmentblob.h"
 #include "hexview/clipboardmanager.h"
 #include "hexview/displaypane.h"
+#include "models/panecells.h"
 #include "models/pasteinterpret.h"
 #include "platform/beep.h"
 #include "util/userprompts.h"
@@ -20,6 +21,11 @@ bool IsHexByteColumn(const DisplayPane& pane)
            pane.m_base == 16;
 }
 
+bool IsUtf16Pane(const DisplayPane* pane)
+{
+    return pane && pane->m_type == DisplayPane::Utf16Text;
+}
+
 PastePane PaneKind(const DisplayPane* pane)
 {
     if (!pane)
@@ -28,21 +34,24 @@ PastePane PaneKind(const DisplayPane* pane)
         return PastePane::HexByteColumn;
     if (pane->m_type == DisplayPane::CodePageText)
         return PastePane::CodePageText;
-    if (pane->m_type == DisplayPane::Utf16Text)
+    if (IsUtf16Pane(pane))
         return PastePane::Utf16Text;
     return PastePane::Other;
 }
 
-// "Same as current pane": whole cells of the pane, rendered the way it shows them.
-void FollowPane(CopyFormat& format, uint64_t& start, uint64_t& end, uint64_t docSize,
-                const DisplayPane* pane)
+PaneCells CellsOf(const EditSettings& settings, int bytesPerCell)
 {
-    uint64_t cell = pane && pane->m_bytesPerCell > 0 ? uint64_t(pane->m_bytesPerCell) : 1;
-    start -= start % cell;
-    if (end % cell != 0)
-        end = std::min(docSize, end - end % cell + cell);
+    return PaneCells(settings.lineBytes, settings.lineStartShift, bytesPerCell);
+}
+
+// "Same as current pane": whole cells of the pane as drawn, rendered the way it shows them.
+void FollowPane(CopyFormat& format, uint64_t& start, uint64_t& end, uint64_t docSize,
+                const EditSettings& settings)
+{
+    const DisplayPane* pane = settings.pane;
+    CellsOf(settings, pane ? pane->m_bytesPerCell : 1).Widen(start, end, docSize);
     format.utf16 = false;
-    if (pane && pane->m_type == DisplayPane::Utf16Text) {
+    if (IsUtf16Pane(pane)) {
         format.format = CopyFormat::RawString;
         format.utf16 = true;
     } else if (pane && pane->m_type == DisplayPane::Number) {
@@ -86,9 +95,14 @@ bool EditCopy(ClipboardManager& clipboard, HexDoc& doc, const Selection& selecti
     if (start >= end)
         return false;
     if (format.format == CopyFormat::SameAsCurrentPane)
-        FollowPane(format, start, end, doc.GetSize(), settings.pane);
+        FollowPane(format, start, end, doc.GetSize(), settings);
     if (format.format == CopyFormat::Integers)
         format.utf16 = false;
+    // UTF-16 text is the UTF-16 pane's cells, whichever pane is active.
+    if (format.format == CopyFormat::RawString && format.utf16)
+        CellsOf(settings, 2).Widen(start, end, doc.GetSize());
+    format.lineBytes = settings.lineBytes;
+    format.lineStartShift = settings.lineStartShift;
     // Numbers are read in the byte order the view shows, whichever way the copy was asked for.
     format.byteOrder = settings.byteOrder;
     format.codePage = settings.codePage;

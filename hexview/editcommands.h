@@ -22,6 +22,10 @@ struct EditSettings {
     int codePage = 0;  // of the code-page text pane
     int byteOrder = 0; // 0 little-endian, else big-endian
     wchar_t zeroChar = L' '; // what the text panes show for a zero byte
+    // The view's lines, whose starts the cells of its panes begin at (0: no lines, cells
+    // from offset 0).
+    int lineBytes = 0;
+    int lineStartShift = 0;
     // The active pane; without one a copy is raw 8-bit text and Auto goes by the data.
     const DisplayPane* pane = nullptr;
 };

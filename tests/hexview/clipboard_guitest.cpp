@@ -147,6 +147,44 @@ TEST_F(ClipboardTest, CopyFollowsThePane)
     EXPECT_EQ(ClipboardText(), "00768\r\n");
 }
 
+// The UTF-16 pane's cells begin where its lines begin and hold units in the view's byte
+// order: a copy gives the characters the pane shows.
+TEST_F(ClipboardTest, CopyFromTheUtf16PaneTakesItsCellsAsDrawn)
+{
+    const std::vector<uint8_t> shifted = {'z', 'A', 0, 'B', 0, 'C', 0};
+    const std::vector<uint8_t> sevens = {'A', 0, 'B', 0, 'C', 0, '?', 'D', 0, 'E', 0, 'F', 0, '?'};
+    const std::vector<uint8_t> bigEndian = {0, 'A', 0, 'B', 0, 'C'};
+    struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int lineBytes, shift, byteOrder;
+        uint64_t start, end;
+        wxString expected;
+    } cases[] = {
+        {"line shift 1", shifted, 16, 1, 0, 1, 7, "ABC"},
+        {"line shift 1, inside cells", shifted, 16, 1, 0, 2, 4, "AB"},
+        {"7 bytes a line", sevens, 7, 0, 0, 1, 13, "ABCDEF"},
+        {"big-endian", bigEndian, 16, 0, 1, 0, 6, "ABC"},
+    };
+    for (const auto& c : cases) {
+        MemoryDoc m(c.bytes);
+        m_settings.pane = &m_utf16Pane;
+        m_settings.lineBytes = c.lineBytes;
+        m_settings.lineStartShift = c.shift;
+        m_settings.byteOrder = c.byteOrder;
+        ASSERT_TRUE(Copy(*m.doc, c.start, c.end)) << c.name;
+        EXPECT_EQ(ClipboardText(), c.expected) << c.name;
+        // "Raw string" as UTF-16 from another pane takes the same cells.
+        CopyFormat raw(CopyFormat::RawString);
+        raw.utf16 = true;
+        m_settings.pane = &m_hexColumn;
+        ASSERT_TRUE(EditCopy(m_clipboard, *m.doc, Selection(c.start, c.end, 1, 0), raw,
+                             m_settings))
+            << c.name;
+        EXPECT_EQ(ClipboardText(), c.expected) << c.name;
+    }
+}
+
 TEST_F(ClipboardTest, FailedRenderingStillOffersThePrivateFormat)
 {
     MemoryDoc m(Ascii("abcd"));
