@@ -64,6 +64,20 @@ void FollowPane(CopyFormat& format, uint64_t& start, uint64_t& end, uint64_t doc
     }
 }
 
+// Where a paste writes: the selection's start and, in insert mode, its length. The UTF-16
+// pane writes from the start of the cell the selection begins in and replaces the cells it
+// touches; the pasted units then run on from there as one piece, over a byte that a line's odd
+// length leaves without a cell too.
+void PasteRange(const Selection& selection, const EditSettings& settings, uint64_t docSize,
+                uint64_t& start, uint64_t& replaced)
+{
+    start = selection.GetStart();
+    uint64_t end = selection.GetEnd();
+    if (IsUtf16Pane(settings.pane))
+        CellsOf(settings, 2).Widen(start, end, docSize);
+    replaced = end - start;
+}
+
 Selection CursorAfter(HexDoc& doc, uint64_t start, uint64_t pasted, int32_t pane)
 {
     doc.AddChangedRange({start, start + pasted});
@@ -76,8 +90,12 @@ std::optional<Selection> PasteContent(const ClipboardContent& content, int mode,
     if (content.kind != ClipboardContent::Data)
         return std::nullopt;
     wxString error;
+    PasteTarget target;
+    target.pane = PaneKind(settings.pane);
+    target.codePage = settings.codePage;
+    target.bigEndian = settings.byteOrder != 0;
     ByteBuffer bytes = InterpretPaste(content.data.data(), content.data.size(), content.format,
-                                      mode, PaneKind(settings.pane), settings.codePage, &error);
+                                      mode, target, &error);
     if (!error.empty()) {
         Prompts().ShowMessage(error, "Message");
         return std::nullopt;
@@ -166,9 +184,11 @@ std::optional<Selection> EditPasteAs(ClipboardManager& clipboard, HexDoc& doc,
 std::optional<Selection> PasteBytes(HexDoc& doc, const Selection& selection,
                                     const EditSettings& settings, const ByteBuffer& bytes)
 {
-    uint64_t start = selection.GetStart();
+    uint64_t start = 0, replaced = 0;
+    PasteRange(selection, settings, doc.GetSize(), start, replaced);
     uint64_t pasted = bytes.GetCount();
-    uint64_t replaced = settings.insertMode ? selection.GetSize() : pasted;
+    if (!settings.insertMode)
+        replaced = pasted;
     if (pasted == 0 || pasted > std::numeric_limits<uint32_t>::max() ||
         !doc.CanReplace(start, replaced, pasted) ||
         !doc.ReplaceAt(start, replaced, bytes.GetData(), uint32_t(pasted))) {
@@ -182,9 +202,11 @@ std::optional<Selection> PasteBlob(HexDoc& doc, const Selection& selection,
                                    const EditSettings& settings, const std::string& blob)
 {
     SegmentBlob parsed(blob);
-    uint64_t start = selection.GetStart();
+    uint64_t start = 0, replaced = 0;
+    PasteRange(selection, settings, doc.GetSize(), start, replaced);
     uint64_t pasted = parsed.GetTotalLength();
-    uint64_t replaced = settings.insertMode ? selection.GetSize() : pasted;
+    if (!settings.insertMode)
+        replaced = pasted;
     if (!parsed.IsValid() || pasted == 0 || !doc.CanReplace(start, replaced, pasted) ||
         !doc.ReplaceSegments(start, replaced, blob, false)) {
         Beep();

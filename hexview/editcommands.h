@@ -57,8 +57,9 @@ std::optional<Selection> EditPasteAs(ClipboardManager& clipboard, HexDoc& doc,
                                      const PasteModeChooser& chooseMode = nullptr);
 
 // Writes bytes, or a blob's segments, over the selection (insert mode) or from its start
-// (overwrite mode) as one undo step, and records the pasted range as modified. Nothing to
-// paste, or a refusal, beeps and changes nothing.
+// (overwrite mode) as one undo step, and records the pasted range as modified. In the UTF-16
+// pane the selection is first widened to the cells it touches, so that the units land in the
+// cells as drawn. Nothing to paste, or a refusal, beeps and changes nothing.
 std::optional<Selection> PasteBytes(HexDoc& doc, const Selection& selection,
                                     const EditSettings& settings, const ByteBuffer& bytes);
 std::optional<Selection> PasteBlob(HexDoc& doc, const Selection& selection,
