@@ -4,7 +4,6 @@
 
 #include <wx/clipbrd.h>
 
-#include "platform/codepage.h"
 #include "util/userprompts.h"
 
 namespace {
@@ -154,10 +153,11 @@ ClipboardContent ClipboardManager::ReadClipboard(bool takeOwnCopy) const
     if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
         wxTextDataObject text;
         if (wxTheClipboard->GetData(text)) {
-            std::string units = EncodeUtf16(text.GetText(), false);
+            // The desktop's clipboard carries text as UTF-8: those bytes are the data.
+            const std::string utf8 = text.GetText().utf8_string();
             content.kind = ClipboardContent::Data;
-            content.format = ClipDataFormat::UnicodeText;
-            content.data = BytesOf(units.data(), units.size());
+            content.format = ClipDataFormat::Utf8Text;
+            content.data = BytesOf(utf8.data(), utf8.size());
             return content;
         }
     }

@@ -24,7 +24,7 @@ struct ClipboardContent {
     enum Kind {
         Nothing,
         OwnCopy, // the private data of this instance's current copy: paste its blob
-        Data,    // text (as UTF-16 units, little-endian) or other data
+        Data,    // text (as its UTF-8 bytes) or other data
     };
     Kind kind = Nothing;
     ClipDataFormat format = ClipDataFormat::Other;

@@ -8,6 +8,7 @@
 #include "document/segmentblob.h"
 #include "hexview/clipboardmanager.h"
 #include "hexview/displaypane.h"
+#include "models/panecells.h"
 #include "models/pasteinterpret.h"
 #include "platform/beep.h"
 #include "util/userprompts.h"
@@ -20,6 +21,11 @@ bool IsHexByteColumn(const DisplayPane& pane)
            pane.m_base == 16;
 }
 
+bool IsUtf16Pane(const DisplayPane* pane)
+{
+    return pane && pane->m_type == DisplayPane::Utf16Text;
+}
+
 PastePane PaneKind(const DisplayPane* pane)
 {
     if (!pane)
@@ -28,21 +34,24 @@ PastePane PaneKind(const DisplayPane* pane)
         return PastePane::HexByteColumn;
     if (pane->m_type == DisplayPane::CodePageText)
         return PastePane::CodePageText;
-    if (pane->m_type == DisplayPane::Utf16Text)
+    if (IsUtf16Pane(pane))
         return PastePane::Utf16Text;
     return PastePane::Other;
 }
 
-// "Same as current pane": whole cells of the pane, rendered the way it shows them.
-void FollowPane(CopyFormat& format, uint64_t& start, uint64_t& end, uint64_t docSize,
-                const DisplayPane* pane)
+PaneCells CellsOf(const EditSettings& settings, int bytesPerCell)
 {
-    uint64_t cell = pane && pane->m_bytesPerCell > 0 ? uint64_t(pane->m_bytesPerCell) : 1;
-    start -= start % cell;
-    if (end % cell != 0)
-        end = std::min(docSize, end - end % cell + cell);
+    return PaneCells(settings.lineBytes, settings.lineStartShift, bytesPerCell);
+}
+
+// "Same as current pane": whole cells of the pane as drawn, rendered the way it shows them.
+void FollowPane(CopyFormat& format, uint64_t& start, uint64_t& end, uint64_t docSize,
+                const EditSettings& settings)
+{
+    const DisplayPane* pane = settings.pane;
+    CellsOf(settings, pane ? pane->m_bytesPerCell : 1).Widen(start, end, docSize);
     format.utf16 = false;
-    if (pane && pane->m_type == DisplayPane::Utf16Text) {
+    if (IsUtf16Pane(pane)) {
         format.format = CopyFormat::RawString;
         format.utf16 = true;
     } else if (pane && pane->m_type == DisplayPane::Number) {
@@ -53,6 +62,20 @@ void FollowPane(CopyFormat& format, uint64_t& start, uint64_t& end, uint64_t doc
     } else {
         format.format = CopyFormat::RawString;
     }
+}
+
+// Where a paste writes: the selection's start and, in insert mode, its length. The UTF-16
+// pane writes from the start of the cell the selection begins in and replaces the cells it
+// touches; the pasted units then run on from there as one piece, over a byte that a line's odd
+// length leaves without a cell too.
+void PasteRange(const Selection& selection, const EditSettings& settings, uint64_t docSize,
+                uint64_t& start, uint64_t& replaced)
+{
+    start = selection.GetStart();
+    uint64_t end = selection.GetEnd();
+    if (IsUtf16Pane(settings.pane))
+        CellsOf(settings, 2).Widen(start, end, docSize);
+    replaced = end - start;
 }
 
 Selection CursorAfter(HexDoc& doc, uint64_t start, uint64_t pasted, int32_t pane)
@@ -67,8 +90,12 @@ std::optional<Selection> PasteContent(const ClipboardContent& content, int mode,
     if (content.kind != ClipboardContent::Data)
         return std::nullopt;
     wxString error;
+    PasteTarget target;
+    target.pane = PaneKind(settings.pane);
+    target.codePage = settings.codePage;
+    target.bigEndian = settings.byteOrder != 0;
     ByteBuffer bytes = InterpretPaste(content.data.data(), content.data.size(), content.format,
-                                      mode, PaneKind(settings.pane), settings.codePage, &error);
+                                      mode, target, &error);
     if (!error.empty()) {
         Prompts().ShowMessage(error, "Message");
         return std::nullopt;
@@ -86,9 +113,14 @@ bool EditCopy(ClipboardManager& clipboard, HexDoc& doc, const Selection& selecti
     if (start >= end)
         return false;
     if (format.format == CopyFormat::SameAsCurrentPane)
-        FollowPane(format, start, end, doc.GetSize(), settings.pane);
+        FollowPane(format, start, end, doc.GetSize(), settings);
     if (format.format == CopyFormat::Integers)
         format.utf16 = false;
+    // UTF-16 text is the UTF-16 pane's cells, whichever pane is active.
+    if (format.format == CopyFormat::RawString && format.utf16)
+        CellsOf(settings, 2).Widen(start, end, doc.GetSize());
+    format.lineBytes = settings.lineBytes;
+    format.lineStartShift = settings.lineStartShift;
     // Numbers are read in the byte order the view shows, whichever way the copy was asked for.
     format.byteOrder = settings.byteOrder;
     format.codePage = settings.codePage;
@@ -152,9 +184,11 @@ std::optional<Selection> EditPasteAs(ClipboardManager& clipboard, HexDoc& doc,
 std::optional<Selection> PasteBytes(HexDoc& doc, const Selection& selection,
                                     const EditSettings& settings, const ByteBuffer& bytes)
 {
-    uint64_t start = selection.GetStart();
+    uint64_t start = 0, replaced = 0;
+    PasteRange(selection, settings, doc.GetSize(), start, replaced);
     uint64_t pasted = bytes.GetCount();
-    uint64_t replaced = settings.insertMode ? selection.GetSize() : pasted;
+    if (!settings.insertMode)
+        replaced = pasted;
     if (pasted == 0 || pasted > std::numeric_limits<uint32_t>::max() ||
         !doc.CanReplace(start, replaced, pasted) ||
         !doc.ReplaceAt(start, replaced, bytes.GetData(), uint32_t(pasted))) {
@@ -168,9 +202,11 @@ std::optional<Selection> PasteBlob(HexDoc& doc, const Selection& selection,
                                    const EditSettings& settings, const std::string& blob)
 {
     SegmentBlob parsed(blob);
-    uint64_t start = selection.GetStart();
+    uint64_t start = 0, replaced = 0;
+    PasteRange(selection, settings, doc.GetSize(), start, replaced);
     uint64_t pasted = parsed.GetTotalLength();
-    uint64_t replaced = settings.insertMode ? selection.GetSize() : pasted;
+    if (!settings.insertMode)
+        replaced = pasted;
     if (!parsed.IsValid() || pasted == 0 || !doc.CanReplace(start, replaced, pasted) ||
         !doc.ReplaceSegments(start, replaced, blob, false)) {
         Beep();

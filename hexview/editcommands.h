@@ -22,6 +22,10 @@ struct EditSettings {
     int codePage = 0;  // of the code-page text pane
     int byteOrder = 0; // 0 little-endian, else big-endian
     wchar_t zeroChar = L' '; // what the text panes show for a zero byte
+    // The view's lines, whose starts the cells of its panes begin at (0: no lines, cells
+    // from offset 0).
+    int lineBytes = 0;
+    int lineStartShift = 0;
     // The active pane; without one a copy is raw 8-bit text and Auto goes by the data.
     const DisplayPane* pane = nullptr;
 };
@@ -53,8 +57,9 @@ std::optional<Selection> EditPasteAs(ClipboardManager& clipboard, HexDoc& doc,
                                      const PasteModeChooser& chooseMode = nullptr);
 
 // Writes bytes, or a blob's segments, over the selection (insert mode) or from its start
-// (overwrite mode) as one undo step, and records the pasted range as modified. Nothing to
-// paste, or a refusal, beeps and changes nothing.
+// (overwrite mode) as one undo step, and records the pasted range as modified. In the UTF-16
+// pane the selection is first widened to the cells it touches, so that the units land in the
+// cells as drawn. Nothing to paste, or a refusal, beeps and changes nothing.
 std::optional<Selection> PasteBytes(HexDoc& doc, const Selection& selection,
                                     const EditSettings& settings, const ByteBuffer& bytes);
 std::optional<Selection> PasteBlob(HexDoc& doc, const Selection& selection,

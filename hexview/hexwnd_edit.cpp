@@ -20,6 +20,8 @@ EditSettings HexWnd::GetEditSettings() const
     settings.codePage = m_settings.iCodePage;
     settings.byteOrder = m_settings.iByteOrder;
     settings.zeroChar = m_fontState.MapByte(0);
+    settings.lineBytes = m_settings.iLineBytes;
+    settings.lineStartShift = m_nLineStartShift;
     settings.pane = &m_panes[size_t(GetActivePane())];
     return settings;
 }

@@ -10,6 +10,7 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "hexview/keystate.h"
+#include "models/panecells.h"
 #include "platform/beep.h"
 #include "platform/codepage.h"
 #include "settings/appsettings.h"
@@ -474,12 +475,18 @@ bool HexWnd::TypeChar(wchar_t ch)
     bool overwrite = !GetAppSettings().bInsertMode || GetDigit() > 0;
     uint64_t size = GetDocSize();
     uint64_t start = GetCursor();
-    uint64_t oldLength = 0;
-    if (!overwrite) {
-        uint64_t end = 0;
+    uint64_t end = start;
+    if (!overwrite)
         GetSelectionRange(start, end);
-        oldLength = end - start;
+    // A unit goes into the UTF-16 cells the cursor or the selection is in, as the pane draws
+    // them; a byte that a line's odd length leaves without a cell takes none.
+    if (pane.m_type == DisplayPane::Utf16Text) {
+        PaneCells cells(m_settings.iLineBytes, m_nLineStartShift, 2);
+        if (!cells.IsInCell(start))
+            return false;
+        cells.Widen(start, end, size);
     }
+    uint64_t oldLength = end - start;
     // Overwriting needs a byte there: the end of the document has none to read or replace.
     if (overwrite && start >= size)
         return false;

@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "document/hexdoc.h"
+#include "models/panecells.h"
 #include "platform/codepage.h"
 #include "util/numformat.h"
 
 namespace {
-
-bool IsUtf16Raw(const CopyFormat& f)
-{
-    return f.format == CopyFormat::RawString && f.utf16;
-}
 
 uint64_t ReadWord(const uint8_t* bytes, int wordSize, bool bigEndian)
 {
@@ -103,6 +99,20 @@ void RenderFloats(const CopyFormat& f, const uint8_t* bytes, std::string& out)
     }
 }
 
+// The units of the range's whole cells in the UTF-16 pane, as little-endian bytes whichever
+// byte order the view reads them in.
+void RenderUtf16Cells(const CopyFormat& f, const uint8_t* bytes, std::string& out)
+{
+    const bool bigEndian = f.byteOrder != 0;
+    out.reserve(size_t(f.length));
+    PaneCells(f.lineBytes, f.lineStartShift, 2).ForEachCell(f.start, f.start + f.length,
+                                                            [&](uint64_t cell) {
+        const uint8_t* unit = bytes + (cell - f.start);
+        out += char(unit[bigEndian ? 1 : 0]);
+        out += char(unit[bigEndian ? 0 : 1]);
+    });
+}
+
 void RenderEscaped(const uint8_t* bytes, uint64_t count, std::string& out)
 {
     static const char kHex[] = "0123456789ABCDEF";
@@ -179,8 +189,6 @@ bool CopyFormat::ApplyLimits()
         if (shownText.empty())
             return false;
         utf16 = true;
-    } else if (IsUtf16Raw(*this)) {
-        length &= ~uint64_t(1);
     }
     return true;
 }
@@ -189,11 +197,6 @@ bool CopyFormat::ReadsBytes() const
 {
     return format == RawString || format == Integers || format == Floats || format == CCode ||
            (format == EscapedString && !utf16);
-}
-
-uint64_t CopyFormat::GetReadStart() const
-{
-    return IsUtf16Raw(*this) ? start & ~uint64_t(1) : start;
 }
 
 bool CopyFormat::RenderBytes(const uint8_t* bytes, size_t count, std::string& rendering)
@@ -205,7 +208,10 @@ bool CopyFormat::RenderBytes(const uint8_t* bytes, size_t count, std::string& re
         return false;
     switch (format) {
     case RawString:
-        rendering.assign(reinterpret_cast<const char*>(bytes), size_t(length));
+        if (utf16)
+            RenderUtf16Cells(*this, bytes, rendering);
+        else
+            rendering.assign(reinterpret_cast<const char*>(bytes), size_t(length));
         break;
     case Integers:
         RenderIntegers(*this, bytes, rendering);
@@ -235,7 +241,7 @@ bool CopyFormat::Render(uint8_t* buffer, uint64_t& size)
     if (!document || !ApplyLimits())
         return false;
     std::vector<uint8_t> bytes(ReadsBytes() ? size_t(length) : 0);
-    if (!bytes.empty() && !document->Read(GetReadStart(), uint32_t(length), bytes.data()))
+    if (!bytes.empty() && !document->Read(start, uint32_t(length), bytes.data()))
         return false;
     std::string rendering;
     if (!RenderBytes(bytes.data(), bytes.size(), rendering))

@@ -35,6 +35,10 @@ struct CopyFormat {
     int32_t wordsPerLine = 0; // 0: no limit
     int32_t byteOrder = 0;   // of the words: 0 little-endian, else big-endian
     bool utf16 = false;      // UTF-16 text instead of 8-bit
+    // Of raw UTF-16 text: the lines of the view whose UTF-16 pane the units follow, so that
+    // the text holds the pane's cells as drawn (0: no lines, units from offset 0).
+    int32_t lineBytes = 0;
+    int32_t lineStartShift = 0;
     int32_t codePage = 0;    // how 8-bit text becomes characters (0: code page 0)
     // What a zero byte (a zero unit of UTF-16 text) becomes in clipboard text: the character
     // the text pane shows for it, so that other programs never see the text end there.
@@ -47,13 +51,10 @@ struct CopyFormat {
     uint64_t length = 0;
 
     // Caps the length at kMaxRenderLength and rounds it to what the rendering covers (whole
-    // words of Integers, Floats and C code, whole units of UTF-16 raw text), storing both in
-    // the record. False for a record that cannot be rendered (a base or word size out of
-    // range, AsShownOnScreen without its text).
+    // words of Integers, Floats and C code), storing both in the record. Raw UTF-16 text holds
+    // the whole cells of the range (PaneCells of the record's lines). False for a record that
+    // cannot be rendered (a base or word size out of range, AsShownOnScreen without its text).
     bool ApplyLimits();
-    // Where the bytes that the rendering reads begin in the document: the start, rounded down
-    // to even for UTF-16 raw text. Valid after ApplyLimits.
-    uint64_t GetReadStart() const;
     // Whether the rendering reads the range's bytes at all.
     bool ReadsBytes() const;
 
@@ -61,8 +62,8 @@ struct CopyFormat {
     // (terminator included); with a buffer of `size` bytes the text is written and `size`
     // set to the bytes written. False when a read fails or the buffer is too small.
     bool Render(uint8_t* buffer, uint64_t& size);
-    // The rendering of `count` bytes that stand for the range from the read start on (at least
-    // the limited length of them). Applies the limits first.
+    // The rendering of `count` bytes that stand for the range from its start on (at least the
+    // limited length of them). Applies the limits first.
     bool RenderBytes(const uint8_t* bytes, size_t count, std::string& rendering);
 };
 

@@ -48,12 +48,25 @@ wxString TextFromUnits(const uint8_t* data, size_t size)
     return DecodeUtf16(data, size, false);
 }
 
-// The characters of the text: 8-bit text in the code page, anything else as UTF-16 units.
+// The characters of the text: 8-bit text in the code page, UTF-8 text as UTF-8 (an invalid
+// byte gives the replacement character), anything else as UTF-16 units.
 wxString TextOf(const uint8_t* data, size_t size, ClipDataFormat format, int codePage)
 {
     if (format == ClipDataFormat::Text)
         return DecodeBytes(codePage, data, size);
+    if (format == ClipDataFormat::Utf8Text)
+        return DecodeBytes(kUtf8CodePage, data, size);
     return TextFromUnits(data, size);
+}
+
+// Little-endian units in the other byte order when asked for.
+ByteBuffer UnitsInOrder(const uint8_t* data, size_t size, bool bigEndian)
+{
+    std::vector<uint8_t> bytes(data, data + (size & ~size_t(1)));
+    if (bigEndian)
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+    return ByteBuffer(std::move(bytes));
 }
 
 ByteBuffer Utf32Bytes(const wxString& text)
@@ -106,6 +119,7 @@ int ResolveAutoMode(const uint8_t* data, size_t size, ClipDataFormat format, Pas
     case ClipDataFormat::Text:
         return PasteLocale;
     case ClipDataFormat::UnicodeText:
+    case ClipDataFormat::Utf8Text:
         return PasteUtf16;
     default:
         return PasteRaw;
@@ -113,42 +127,41 @@ int ResolveAutoMode(const uint8_t* data, size_t size, ClipDataFormat format, Pas
 }
 
 ByteBuffer InterpretPaste(const uint8_t* data, size_t size, ClipDataFormat format, int mode,
-                          PastePane pane, int codePage, wxString* error)
+                          const PasteTarget& target, wxString* error)
 {
     if (error)
         error->clear();
     if (!data)
         size = 0;
     if (mode == PasteAuto)
-        mode = ResolveAutoMode(data, size, format, pane);
+        mode = ResolveAutoMode(data, size, format, target.pane);
     if (mode == PasteRaw)
         return ByteBuffer(data, size);
+    // Data that is no text is read as UTF-16 units by the escapes alone.
+    if (format == ClipDataFormat::Other && mode != PasteEscaped)
+        return ByteBuffer();
 
     size = TextByteLength(data, size, format);
-    bool text8 = format == ClipDataFormat::Text;
-    bool isText = format != ClipDataFormat::Other;
+    const wxString text = TextOf(data, size, format, target.codePage);
     switch (mode) {
     case PasteLocale:
-        if (!isText)
-            return ByteBuffer();
-        return text8 ? ByteBuffer(data, size)
-                     : FromString(EncodeText(codePage, TextFromUnits(data, size)));
+        return format == ClipDataFormat::Text ? ByteBuffer(data, size)
+                                              : FromString(EncodeText(target.codePage, text));
     case PasteUtf16:
-        if (!isText)
-            return ByteBuffer();
-        return text8 ? FromString(EncodeUtf16(DecodeBytes(codePage, data, size), false))
-                     : ByteBuffer(data, size & ~size_t(1));
+        return format == ClipDataFormat::UnicodeText
+                   ? UnitsInOrder(data, size, target.bigEndian)
+                   : FromString(EncodeUtf16(text, target.bigEndian));
     case PasteUtf8:
-        return isText ? Utf8Bytes(TextOf(data, size, format, codePage)) : ByteBuffer();
+        return Utf8Bytes(text);
     case PasteUtf32:
-        return isText ? Utf32Bytes(TextOf(data, size, format, codePage)) : ByteBuffer();
+        return Utf32Bytes(text);
     case PasteHex:
-        return isText ? BytesFromHexText(TextOf(data, size, format, codePage)) : ByteBuffer();
+        return BytesFromHexText(text);
     case PasteEscaped: {
         ByteBuffer bytes;
         wxString message;
-        bool ok = text8 ? DecodeEscapedBytes(data, size, bytes, message)
-                        : DecodeEscapedBytes(TextFromUnits(data, size), bytes, message);
+        bool ok = format == ClipDataFormat::Text ? DecodeEscapedBytes(data, size, bytes, message)
+                                                 : DecodeEscapedBytes(text, bytes, message);
         if (!ok) {
             if (error)
                 *error = message;

@@ -147,6 +147,100 @@ TEST_F(ClipboardTest, CopyFollowsThePane)
     EXPECT_EQ(ClipboardText(), "00768\r\n");
 }
 
+// The UTF-16 pane's cells begin where its lines begin and hold units in the view's byte
+// order: a copy gives the characters the pane shows.
+TEST_F(ClipboardTest, CopyFromTheUtf16PaneTakesItsCellsAsDrawn)
+{
+    const std::vector<uint8_t> shifted = {'z', 'A', 0, 'B', 0, 'C', 0};
+    const std::vector<uint8_t> sevens = {'A', 0, 'B', 0, 'C', 0, '?', 'D', 0, 'E', 0, 'F', 0, '?'};
+    const std::vector<uint8_t> bigEndian = {0, 'A', 0, 'B', 0, 'C'};
+    struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int lineBytes, shift, byteOrder;
+        uint64_t start, end;
+        wxString expected;
+    } cases[] = {
+        {"line shift 1", shifted, 16, 1, 0, 1, 7, "ABC"},
+        {"line shift 1, inside cells", shifted, 16, 1, 0, 2, 4, "AB"},
+        {"7 bytes a line", sevens, 7, 0, 0, 1, 13, "ABCDEF"},
+        {"big-endian", bigEndian, 16, 0, 1, 0, 6, "ABC"},
+    };
+    for (const auto& c : cases) {
+        MemoryDoc m(c.bytes);
+        m_settings.pane = &m_utf16Pane;
+        m_settings.lineBytes = c.lineBytes;
+        m_settings.lineStartShift = c.shift;
+        m_settings.byteOrder = c.byteOrder;
+        ASSERT_TRUE(Copy(*m.doc, c.start, c.end)) << c.name;
+        EXPECT_EQ(ClipboardText(), c.expected) << c.name;
+        // "Raw string" as UTF-16 from another pane takes the same cells.
+        CopyFormat raw(CopyFormat::RawString);
+        raw.utf16 = true;
+        m_settings.pane = &m_hexColumn;
+        ASSERT_TRUE(EditCopy(m_clipboard, *m.doc, Selection(c.start, c.end, 1, 0), raw,
+                             m_settings))
+            << c.name;
+        EXPECT_EQ(ClipboardText(), c.expected) << c.name;
+    }
+}
+
+// A paste into the UTF-16 pane writes from the start of the cursor's cell, in the view's byte
+// order; the units run on as one piece, over a byte an odd line length leaves without a cell.
+TEST_F(ClipboardTest, PasteIntoTheUtf16PaneFillsItsCells)
+{
+    struct {
+        const char* name;
+        int lineBytes, shift, byteOrder;
+        bool insert;
+        uint64_t start, end;
+        std::vector<uint8_t> expected;
+        uint64_t cursor;
+    } cases[] = {
+        {"big-endian", 16, 0, 1, false, 1, 1, {0, 'A', 0, 'B', '.', '.', '.', '.'}, 4},
+        {"line shift 1", 16, 1, 0, false, 2, 2, {'.', 'A', 0, 'B', 0, '.', '.', '.'}, 5},
+        {"7 bytes a line, over the byte without a cell", 7, 0, 0, false, 5, 5,
+         {'.', '.', '.', '.', 'A', 0, 'B', 0}, 8},
+        {"insert at a cell's second byte", 16, 0, 0, true, 3, 3,
+         {'.', '.', 'A', 0, 'B', 0, '.', '.', '.', '.', '.', '.'}, 6},
+        {"insert over cells the selection touches", 16, 1, 1, true, 2, 4,
+         {'.', 0, 'A', 0, 'B', '.', '.', '.'}, 5},
+    };
+    for (const auto& c : cases) {
+        PlaceText("AB");
+        MemoryDoc m(std::vector<uint8_t>(8, '.'));
+        EditSettings settings = m_settings;
+        settings.pane = &m_utf16Pane;
+        settings.lineBytes = c.lineBytes;
+        settings.lineStartShift = c.shift;
+        settings.byteOrder = c.byteOrder;
+        settings.insertMode = c.insert;
+        std::optional<Selection> after =
+            EditPaste(m_clipboard, *m.doc, Selection(c.start, c.end, 1, 0), settings);
+        ASSERT_TRUE(after) << c.name;
+        EXPECT_EQ(ReadAllSegments(*m.doc), c.expected) << c.name;
+        EXPECT_EQ(after->cursor, c.cursor) << c.name;
+    }
+    EXPECT_EQ(g_beeps, 0);
+}
+
+// "Raw string" places the bytes as text and Paste as "Raw" takes that text's bytes back.
+TEST_F(ClipboardTest, RawCopyPastesBackAsRaw)
+{
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{7, 8}, Ascii("xyz")}) {
+        MemoryDoc source(bytes);
+        ASSERT_TRUE(EditCopy(m_clipboard, *source.doc, Selection(0, bytes.size(), 1, 0),
+                             CopyFormat(CopyFormat::RawString), m_settings));
+        MemoryDoc target(Ascii(""));
+        auto raw = [](int& mode) {
+            mode = PasteRaw;
+            return true;
+        };
+        ASSERT_TRUE(EditPasteAs(m_clipboard, *target.doc, Selection(0), m_settings, raw));
+        EXPECT_EQ(ReadAllSegments(*target.doc), bytes);
+    }
+}
+
 TEST_F(ClipboardTest, FailedRenderingStillOffersThePrivateFormat)
 {
     MemoryDoc m(Ascii("abcd"));
@@ -308,7 +402,7 @@ TEST_F(ClipboardTest, TextOfAnotherProgramInEachMode)
         {"auto, hex column", "41 42", &m_hexColumn, PasteAuto, {0x41, 0x42}},
         {"auto, code-page pane", "41 42", &m_textPane, PasteAuto, Ascii("41 42")},
         {"auto, other text in the hex column", "hi", &m_hexColumn, PasteAuto, {'h', 0, 'i', 0}},
-        {"raw", "A", &m_textPane, PasteRaw, {'A', 0}},
+        {"raw", wxString(L"A\u00E9"), &m_textPane, PasteRaw, {'A', 0xC3, 0xA9}},
         {"locale", wxString(L"\u20AC"), &m_textPane, PasteLocale, {0x80}},
         {"UTF-8", wxString(L"\u00E9"), &m_textPane, PasteUtf8, {0xC3, 0xA9}},
         {"UTF-16", "A", &m_textPane, PasteUtf16, {'A', 0}},

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kBytePane = 1;
 constexpr int kTextPane = 2;
+constexpr int kUtf16Pane = 3;
 
 int g_beeps = 0;
 
@@ -131,6 +132,31 @@ TEST_F(HexEditTest, CopyFromTheTextPaneGivesOtherProgramsEveryByte)
     ASSERT_TRUE(wxTheClipboard->GetData(text));
     // The text pane shows a zero byte as a blank.
     EXPECT_EQ(text.GetText(), wxString(L"\x7F" L"ELF\x02\x01\x01") + wxString(9, ' '));
+}
+
+// The view hands its lines and byte order to the copy and the paste of its UTF-16 pane.
+TEST_F(HexEditTest, TheUtf16PaneCopiesAndPastesItsOwnCells)
+{
+    const std::vector<uint8_t> bytes = {'z', 0, 'A', 0, 'B', 0, 'C', '?', 0, 'D', 0, 'E', 0, 'F'};
+    ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(MakeFile("units", bytes)), false));
+    ViewSettings settings = View()->GetSettings();
+    settings.iLineBytes = 7;
+    settings.iByteOrder = 1;
+    View()->ApplySettings(settings);
+    View()->SetLineStartShift(1);
+    View()->Select(2, 13, kUtf16Pane, 0, 17);
+    ASSERT_TRUE(View()->CopyAs(CopyFormat(CopyFormat::SameAsCurrentPane)));
+    EXPECT_EQ(ClipboardText(), "ABCDEF");
+
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        ASSERT_TRUE(wxTheClipboard->SetData(new wxTextDataObject("xy")));
+    }
+    GetAppSettings().bInsertMode = false;
+    View()->Select(11, 11, kUtf16Pane, 0, 17);
+    PostCommand(123);
+    EXPECT_EQ(DocBytes(10, 4), (std::vector<uint8_t>{0, 'x', 0, 'y'}));
 }
 
 // "As shown on screen" copies the lines the selection touches as the view draws them: the

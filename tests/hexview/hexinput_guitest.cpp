@@ -335,6 +335,8 @@ TEST_F(HexInputTest, OverwriteAtTheEndBeepsAndLeavesTheDocument)
         PlaceCursor(kFileSize, pane);
         Type("a");
     }
+    // With a line shift of 1 the last byte begins a UTF-16 cell that would pass the end.
+    View()->SetLineStartShift(1);
     PlaceCursor(kFileSize - 1, kUtf16Pane);
     Type("a");
     EXPECT_EQ(g_beeps, 4);
@@ -359,6 +361,49 @@ TEST_F(HexInputTest, TextPanesTypeThroughTheirEncoding)
     Type("A");
     EXPECT_EQ(DocBytes(4, 4), (std::vector<uint8_t>{0x00, 0x4E, 0x00, 0x41}));
     EXPECT_EQ(View()->GetCursor(), 8u);
+}
+
+// A character typed in the UTF-16 pane fills the cell the cursor is in, as the pane draws it:
+// cells begin at each line's start, a line's odd last byte has none.
+TEST_F(HexInputTest, Utf16TypingFillsTheCursorsCell)
+{
+    struct {
+        const char* name;
+        int lineBytes, shift, byteOrder;
+        bool insert;
+        uint64_t cursor;
+        uint64_t written;   // where the unit lands
+        uint8_t first, second;
+    } cases[] = {
+        {"line shift 1", 16, 1, 0, false, 4, 3, 'A', 0},
+        {"7 bytes a line", 7, 0, 0, false, 8, 7, 'A', 0},
+        {"big-endian", 16, 0, 1, false, 11, 10, 0, 'A'},
+        {"insert at a cell's second byte", 16, 0, 0, true, 21, 20, 'A', 0},
+    };
+    // Each case types at its own place; the one that inserts comes last.
+    auto shape = [this](int lineBytes, int shift, int byteOrder) {
+        ViewSettings settings = View()->GetSettings();
+        settings.iLineBytes = lineBytes;
+        settings.iByteOrder = byteOrder;
+        View()->ApplySettings(settings);
+        View()->SetLineStartShift(shift);
+    };
+    for (const auto& c : cases) {
+        GetAppSettings().bInsertMode = c.insert;
+        shape(c.lineBytes, c.shift, c.byteOrder);
+        PlaceCursor(c.cursor, kUtf16Pane);
+        Type("A");
+        EXPECT_EQ(DocBytes(c.written, 2), (std::vector<uint8_t>{c.first, c.second})) << c.name;
+        EXPECT_EQ(View()->GetCursor(), c.written + 2) << c.name;
+        EXPECT_EQ(Doc()->GetSize(), kFileSize + (c.insert ? 2 : 0)) << c.name;
+    }
+    // The last byte of a line of 7 has no cell to type into.
+    GetAppSettings().bInsertMode = false;
+    shape(7, 0, 0);
+    PlaceCursor(13, kUtf16Pane);
+    Type("A");
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_EQ(DocBytes(13, 1), std::vector<uint8_t>{FileBytes()[13]});
 }
 
 TEST_F(HexInputTest, KeysWithoutACharacterNeverType)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "document/hexdoc.h"
+#include "platform/codepage.h"
 #include "support/doc_fixtures.h"
 
 namespace {
@@ -60,8 +61,8 @@ TEST(CopyFormatTest, RenderingsTable)
     const RenderCase cases[] = {
         {"raw 8-bit", {0x48, 0x00, 0xFF}, Format(0, 0, 3), Bytes({0x48, 0, 0xFF, 0})},
         {"raw 8-bit inner range", {1, 2, 3, 4}, Format(0, 1, 2), Bytes({2, 3, 0})},
-        {"raw UTF-16 odd start and length", {0x41, 0, 0x42, 0, 0x43}, Format(0, 1, 3, 0, 0, 0, 0, true),
-         Bytes({0x41, 0, 0, 0})},
+        {"raw UTF-16 takes the whole cells of the range", {0x41, 0, 0x42, 0, 0x43},
+         Format(0, 1, 3, 0, 0, 0, 0, true), Bytes({0x42, 0, 0, 0})},
         {"hex bytes", small, Format(1, 0, 3, 16, 1), "41 42 00\r\n" + Bytes({0})},
         {"decimal words two per line", words, Format(1, 0, 6, 10, 2, 2),
          "00001 00002\r\n00003\r\n" + Bytes({0})},
@@ -98,6 +99,40 @@ TEST(CopyFormatTest, RenderingsTable)
     };
     for (const RenderCase& c : cases)
         EXPECT_EQ(RenderDoc(c.bytes, c.format), c.expected) << c.name;
+}
+
+// Raw UTF-16 text holds what the UTF-16 pane shows: the cells that begin at each line's start,
+// without a line's last byte that fills no cell, units read in the view's byte order.
+TEST(CopyFormatTest, RawUtf16TextIsThePanesCells)
+{
+    const std::vector<uint8_t> shifted = {'z', 'A', 0, 'B', 0, 'C', 0};
+    const std::vector<uint8_t> sevens = {'A', 0, 'B', 0, 'C', 0, '?', 'D', 0, 'E', 0, 'F', 0, '?'};
+    const std::vector<uint8_t> bigEndian = {0, 'A', 0, 'B', 0, 'C'};
+    const std::vector<uint8_t> all = {'z', 0, 'A', 0, 'B', 0, 'C', '?', 0, 'D', 0, 'E', 0, 'F'};
+    struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int lineBytes, shift, byteOrder;
+        uint64_t start, length;
+        wxString expected;
+    } cases[] = {
+        {"line shift 1", shifted, 16, 1, 0, 0, 7, "ABC"},
+        {"7 bytes a line", sevens, 7, 0, 0, 0, 14, "ABCDEF"},
+        {"7 bytes a line from the second line", sevens, 7, 0, 0, 7, 7, "DEF"},
+        {"big-endian", bigEndian, 16, 0, 1, 0, 6, "ABC"},
+        {"big-endian, 7 a line, shift 1", all, 7, 1, 1, 0, 14, "ABCDEF"},
+        {"a range without a whole cell", sevens, 7, 0, 0, 5, 2, ""},
+    };
+    for (const auto& c : cases) {
+        CopyFormat f = Format(0, c.start, c.length, 0, 0, 0, c.byteOrder, true);
+        f.lineBytes = c.lineBytes;
+        f.lineStartShift = c.shift;
+        std::string rendering = RenderDoc(c.bytes, f);
+        EXPECT_EQ(RenderingToText(f, rendering), c.expected) << c.name;
+        // Little-endian units whatever the view's byte order, then the terminator.
+        std::string units = EncodeUtf16(c.expected, false);
+        EXPECT_EQ(rendering, units + Bytes({0, 0})) << c.name;
+    }
 }
 
 TEST(CopyFormatTest, AsShownOnScreenPlacesTheViewsTextAsUtf16)

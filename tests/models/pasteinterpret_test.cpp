@@ -70,9 +70,47 @@ TEST(PasteInterpretTest, ModesTable)
         {"hex", Wide(u"0a Ff 1"), F::UnicodeText, PasteHex, P::Other, {0x0A, 0xFF}},
         {"hex of 8-bit text", Narrow("C0DE"), F::Text, PasteHex, P::Other, {0xC0, 0xDE}},
         {"empty text", {}, F::UnicodeText, PasteAuto, P::CodePageText, {}},
+        {"raw: the desktop's text is its UTF-8 bytes", Narrow("\x07\x08\xC3\xA9"), F::Utf8Text,
+         PasteRaw, P::Other, {7, 8, 0xC3, 0xA9}},
+        {"auto: UTF-8 text that is no hex is UTF-16", Narrow("h\xC3\xA9"), F::Utf8Text, PasteAuto,
+         P::HexByteColumn, {'h', 0, 0xE9, 0}},
+        {"auto: UTF-8 hex text in the hex column", Narrow("41 42"), F::Utf8Text, PasteAuto,
+         P::HexByteColumn, {0x41, 0x42}},
+        {"locale of UTF-8 text", Narrow("\xE2\x82\xAC"), F::Utf8Text, PasteLocale, P::Other,
+         {0x80}},
+        {"UTF-8 text cut at its zero", Narrow(std::string("A\0B", 3)), F::Utf8Text, PasteUtf8,
+         P::Other, {'A'}},
+        {"invalid UTF-8 is the replacement character", Narrow("\xFF"), F::Utf8Text, PasteUtf16,
+         P::Other, {0xFD, 0xFF}},
+        {"UTF-32 of UTF-8 text", Narrow("\xF0\x9F\x98\x80"), F::Utf8Text, PasteUtf32, P::Other,
+         {0x00, 0xF6, 0x01, 0x00}},
+        {"escaped UTF-8 text", Narrow("\\x41\xC3\xA9"), F::Utf8Text, PasteEscaped, P::Other,
+         {0x41, 0xE9}},
+        {"hex of UTF-8 text", Narrow("c0 de"), F::Utf8Text, PasteHex, P::Other, {0xC0, 0xDE}},
     };
     for (const PasteCase& c : cases) {
-        ByteBuffer bytes = InterpretPaste(c.data.data(), c.data.size(), c.format, c.mode, c.pane, 0);
+        ByteBuffer bytes =
+            InterpretPaste(c.data.data(), c.data.size(), c.format, c.mode, {c.pane, 0});
+        EXPECT_EQ(bytes.GetBytes(), c.expected) << c.name;
+    }
+}
+
+// A big-endian view takes its UTF-16 units big-endian, whatever kind of text they come from.
+TEST(PasteInterpretTest, Utf16UnitsInTheTargetsByteOrder)
+{
+    const PasteCase cases[] = {
+        {"8-bit text", Narrow("A\x80"), F::Text, PasteUtf16, P::Other, {0, 'A', 0x20, 0xAC}},
+        {"UTF-16 units", Wide(u"A\u4E00"), F::UnicodeText, PasteUtf16, P::Other,
+         {0, 'A', 0x4E, 0}},
+        {"UTF-8 text", Narrow("A\xE4\xB8\x80"), F::Utf8Text, PasteUtf16, P::Other,
+         {0, 'A', 0x4E, 0}},
+        {"auto in the UTF-16 pane", Narrow("\xC3\xA9"), F::Utf8Text, PasteAuto, P::Utf16Text,
+         {0, 0xE9}},
+        {"raw stays as it is", Narrow("AB"), F::Utf8Text, PasteRaw, P::Utf16Text, {'A', 'B'}},
+    };
+    for (const PasteCase& c : cases) {
+        PasteTarget target{c.pane, 1252, true};
+        ByteBuffer bytes = InterpretPaste(c.data.data(), c.data.size(), c.format, c.mode, target);
         EXPECT_EQ(bytes.GetBytes(), c.expected) << c.name;
     }
 }
@@ -82,7 +120,7 @@ TEST(PasteInterpretTest, EscapeFailureSaysWhy)
     std::vector<uint8_t> data = Wide(u"\u0100");
     wxString error;
     ByteBuffer bytes = InterpretPaste(data.data(), data.size(), F::UnicodeText, PasteEscaped,
-                                      P::Other, 0, &error);
+                                      {P::Other, 0}, &error);
     EXPECT_TRUE(bytes.IsEmpty());
     EXPECT_FALSE(error.empty());
 }
@@ -91,7 +129,7 @@ TEST(PasteInterpretTest, CodePageOfEightBitText)
 {
     std::vector<uint8_t> data = Wide(u"\u0410");
     ByteBuffer bytes = InterpretPaste(data.data(), data.size(), F::UnicodeText, PasteLocale,
-                                      P::Other, 1251);
+                                      {P::Other, 1251});
     EXPECT_EQ(bytes.GetBytes(), std::vector<uint8_t>{0xC0});
 }
 
@@ -113,6 +151,8 @@ TEST(PasteInterpretTest, IsHexTextTable)
         {"wide unit above 127", Wide(u"41\u0661"), F::UnicodeText, false},
         {"wide zero unit ends the walk", Wide(std::u16string(u"41\0q", 4)), F::UnicodeText, true},
         {"wide unit with a digit low byte", {'4', 0x01}, F::UnicodeText, false},
+        {"UTF-8 digits", Narrow("41 42"), F::Utf8Text, true},
+        {"UTF-8 beyond ASCII", Narrow("41\xC3\xA9"), F::Utf8Text, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsHexText(c.data.data(), c.data.size(), c.format), c.expected) << c.name;

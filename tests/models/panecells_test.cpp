@@ -1,0 +1,93 @@
+#include "models/panecells.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Shape {
+    int lineBytes, shift;
+};
+
+// UTF-16 cells over the first lines: where the cell of each offset starts, and whether the
+// cell lies whole on its line.
+TEST(PaneCellsTest, CellStartsFollowEachLinesStart)
+{
+    struct {
+        const char* name;
+        Shape shape;
+        std::vector<int> starts;  // CellStart of offsets 0, 1, 2, ...
+        std::vector<bool> inCell; // IsInCell of the same offsets
+    } cases[] = {
+        {"16 a line", {16, 0}, {0, 0, 2, 2, 4, 4}, {true, true, true, true, true, true}},
+        {"line shift 1", {16, 1}, {0, 1, 1, 3, 3, 5}, {false, true, true, true, true, true}},
+        {"line shift 3", {16, 3}, {0, 0, 2, 3, 3}, {true, true, false, true, true}},
+        {"7 a line", {7, 0}, {0, 0, 2, 2, 4, 4, 6, 7, 7, 9, 9, 11, 11, 13, 14},
+         {true, true, true, true, true, true, false, true, true, true, true, true, true, false,
+          true}},
+        {"7 a line, shift 2", {7, 2}, {0, 0, 2, 2, 4, 4, 6, 6, 8},
+         {true, true, true, true, true, true, true, true, false}},
+        {"no lines", {0, 5}, {0, 0, 2, 2, 4}, {true, true, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        PaneCells cells(c.shape.lineBytes, c.shape.shift, 2);
+        for (size_t offset = 0; offset < c.starts.size(); ++offset) {
+            EXPECT_EQ(cells.CellStart(offset), uint64_t(c.starts[offset]))
+                << c.name << " " << offset;
+            EXPECT_EQ(cells.IsInCell(offset), c.inCell[offset]) << c.name << " " << offset;
+        }
+    }
+}
+
+TEST(PaneCellsTest, WholeCellsAndWidenedRanges)
+{
+    struct {
+        const char* name;
+        Shape shape;
+        uint64_t start, end;
+        std::vector<uint64_t> cells;       // whole cells in [start, end)
+        uint64_t widenedStart, widenedEnd; // the range widened, limited to 20
+    } cases[] = {
+        {"inner range", {16, 0}, 1, 5, {2}, 0, 6},
+        {"line shift 1", {16, 1}, 0, 6, {1, 3}, 0, 7},
+        {"7 a line skips each line's last byte", {7, 0}, 0, 16, {0, 2, 4, 7, 9, 11, 14}, 0, 16},
+        {"a range ending on a byte in no cell", {7, 0}, 3, 7, {4}, 2, 7},
+        {"the limit cuts the last cell", {16, 0}, 18, 19, {}, 18, 20},
+        {"past the limit", {16, 0}, 19, 21, {}, 18, 21},
+        {"an empty range moves to its cell", {16, 1}, 4, 4, {}, 3, 3},
+    };
+    for (const auto& c : cases) {
+        PaneCells cells(c.shape.lineBytes, c.shape.shift, 2);
+        std::vector<uint64_t> seen;
+        cells.ForEachCell(c.start, c.end, [&](uint64_t cell) { seen.push_back(cell); });
+        EXPECT_EQ(seen, c.cells) << c.name;
+        uint64_t start = c.start, end = c.end;
+        cells.Widen(start, end, 20);
+        EXPECT_EQ(start, c.widenedStart) << c.name;
+        EXPECT_EQ(end, c.widenedEnd) << c.name;
+    }
+}
+
+TEST(PaneCellsTest, WiderCellsAndOutOfRangeShapes)
+{
+    // Cells of 4 bytes over lines of 10: the last two bytes of each line have none.
+    PaneCells words(10, 0, 4);
+    std::vector<uint64_t> seen;
+    words.ForEachCell(0, 30, [&](uint64_t cell) { seen.push_back(cell); });
+    EXPECT_EQ(seen, (std::vector<uint64_t>{0, 4, 10, 14, 20, 24}));
+    EXPECT_FALSE(words.IsInCell(9));
+    EXPECT_EQ(words.CellStart(9), 8u);
+    // A shift as long as the line is kept below it; no bytes per cell is one byte a cell.
+    PaneCells clamped(4, 9, 0);
+    EXPECT_EQ(clamped.GetBytesPerCell(), 1);
+    EXPECT_EQ(clamped.LineStart(3), 3u);
+    EXPECT_EQ(clamped.LineEnd(3), 7u);
+    EXPECT_EQ(clamped.LineStart(2), 0u);
+    // The largest offsets neither wrap nor divide by zero.
+    PaneCells endless(0, 0, 2);
+    EXPECT_EQ(endless.CellStart(~uint64_t(0)), ~uint64_t(0) - 1);
+    EXPECT_TRUE(endless.IsInCell(~uint64_t(0) - 2));
+}
+
+} // namespace
