@@ -14,6 +14,7 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "models/cmdline.h"
+#include "platform/firstallocation_gui.h"
 #include "platform/userposition_gui.h"
 #include "platform/x11windows_gui.h"
 #include "settings/appsettings.h"
@@ -421,6 +422,7 @@ bool oxFrame::Show(bool show)
     }
     m_normalRect = GetRect();
     m_bPlacementApplied = true;
+    AllocateBeforeFirstShow(*this);
     const bool shown = wxFrame::Show(show);
     if (stored && placement.maximized)
         Maximize();
