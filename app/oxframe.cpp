@@ -18,6 +18,7 @@
 #include "hexview/hexwnd.h"
 #include "models/cmdline.h"
 #include "models/perspectivecheck.h"
+#include "platform/firstallocation_gui.h"
 #include "platform/userposition_gui.h"
 #include "platform/x11windows_gui.h"
 #include "settings/appsettings.h"
@@ -443,9 +444,18 @@ bool oxFrame::Show(bool show)
         // A window manager would place the window itself; a maximised one keeps it there.
         if (!placement.maximized)
             SetUserPosition(*this, placement.left, placement.top);
+    } else {
+        // The layout may have raised the least width above the opening size. The toolkit
+        // widens a window to its least size only when a size is set; unwidened, its first show
+        // under a window manager asks for no size, and GTK falls back on its least one: the
+        // least width and the menu bar's height.
+        wxSize size = GetSize();
+        size.IncTo(GetMinSize());
+        SetSize(size);
     }
     m_normalRect = GetRect();
     m_bPlacementApplied = true;
+    AllocateBeforeFirstShow(*this);
     const bool shown = wxFrame::Show(show);
     if (stored && placement.maximized)
         Maximize();

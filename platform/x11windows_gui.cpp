@@ -130,7 +130,7 @@ std::vector<DisplayWindowTitle> ListDisplayWindowTitles()
             continue;
         std::string title = WindowTitle(display, window);
         if (!title.empty())
-            titles.push_back(DisplayWindowTitle{static_cast<uint32_t>(pid[0]), title});
+            titles.push_back(DisplayWindowTitle{static_cast<uint32_t>(pid[0]), title, window});
     }
     gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
     return titles;

@@ -11,6 +11,7 @@ class wxWindow;
 struct DisplayWindowTitle {
     uint32_t pid;
     std::string title; // UTF-8, never empty
+    unsigned long window; // its X11 id
 };
 
 // The titled top-level windows of the GUI's display that name their process, in the window

@@ -99,6 +99,27 @@ protected:
         PumpEvents();
     }
 
+    // The hex view shows its lines, of `lineBytes` bytes or more, whole; every side view shown
+    // has at least its least size, inside the frame.
+    void ExpectEveryPaneHasRoom(int lineBytes)
+    {
+        auto* hex = dynamic_cast<HexWnd*>(CentreWindow());
+        ASSERT_TRUE(hex);
+        EXPECT_GE(hex->GetSettings().iLineBytes, lineBytes);
+        EXPECT_GE(hex->GetClientSize().x, hex->GetLineWidth());
+        const wxRect client(m_frame->GetClientAreaOrigin(), m_frame->GetClientSize());
+        for (DataView* view : m_frame->GetSideViews()) {
+            wxWindow* window = view->GetWindow();
+            if (!window->IsShown())
+                continue;
+            SCOPED_TRACE(view->GetTitle().utf8_string());
+            const wxSize least = view->GetPaneLeastSize();
+            EXPECT_GE(window->GetSize().x, std::max(least.x, 20));
+            EXPECT_GE(window->GetSize().y, std::max(least.y, 20));
+            EXPECT_TRUE(client.Contains(window->GetRect())) << window->GetRect().GetBottom();
+        }
+    }
+
     wxListCtrl* Ranges() { return m_frame->GetDocList()->GetList(); }
     wxListCtrl* Members() { return m_frame->GetStructureView()->GetMemberList(); }
 };
@@ -120,27 +141,30 @@ TEST_P(DefaultLayoutTest, TheRegionListAndTheStructureViewShowTheirRowsAndColumn
             EXPECT_LE(ColumnRight(Ranges(), column), RowsWidth(Ranges())) << column;
     }
 
-    // In a small frame the side views at the right give way to the hex view.
+    // In a small frame the side views at the right give way to the hex view: it keeps its
+    // 16 bytes a line, and the views still shown keep their least sizes inside the frame.
+    ExpectEveryPaneHasRoom(16);
+    // The structure view, when it has room, shows its members and buttons whole.
     if (!m_frame->GetStructureView()->IsShown()) {
         EXPECT_LT(param.size.x, 1000);
-        return;
-    }
-    ASSERT_EQ(Members()->GetItemCount(), 6);
-    EXPECT_GE(VisibleRows(Members()), 5);
-    for (int column :
-         {StructureView::kNameColumn, StructureView::kTypeColumn, StructureView::kValueColumn})
-        EXPECT_LE(ColumnRight(Members(), column), RowsWidth(Members())) << column;
+    } else {
+        ASSERT_EQ(Members()->GetItemCount(), 6);
+        EXPECT_GE(VisibleRows(Members()), 5);
+        for (int column :
+             {StructureView::kNameColumn, StructureView::kTypeColumn, StructureView::kValueColumn})
+            EXPECT_LE(ColumnRight(Members(), column), RowsWidth(Members())) << column;
 
-    // Two buttons, apart, each wide enough for its label.
-    auto* next =
-        wxDynamicCast(m_frame->GetStructureView()->FindWindow(StructureView::ID_NEXT), wxButton);
-    auto* prev =
-        wxDynamicCast(m_frame->GetStructureView()->FindWindow(StructureView::ID_PREV), wxButton);
-    ASSERT_TRUE(next && prev);
-    EXPECT_FALSE(next->GetRect().Intersects(prev->GetRect()));
-    EXPECT_GE(prev->GetPosition().x - next->GetRect().GetRight(), 3);
-    for (wxButton* button : {next, prev})
-        EXPECT_GT(button->GetSize().x, button->GetTextExtent(button->GetLabelText()).x);
+        // Two buttons, apart, each wide enough for its label.
+        auto* next = wxDynamicCast(m_frame->GetStructureView()->FindWindow(StructureView::ID_NEXT),
+                                   wxButton);
+        auto* prev = wxDynamicCast(m_frame->GetStructureView()->FindWindow(StructureView::ID_PREV),
+                                   wxButton);
+        ASSERT_TRUE(next && prev);
+        EXPECT_FALSE(next->GetRect().Intersects(prev->GetRect()));
+        EXPECT_GE(prev->GetPosition().x - next->GetRect().GetRight(), 3);
+        for (wxButton* button : {next, prev})
+            EXPECT_GT(button->GetSize().x, button->GetTextExtent(button->GetLabelText()).x);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,8 +240,7 @@ TEST_P(ResizeLayoutTest, TheHexViewKeepsItsLinesAndTheSideViewsTheirRoom)
 {
     WriteSettings(GetParam().settings);
     Start({File("data.bin", std::string(4096, 'x'))});
-    auto* hex = dynamic_cast<HexWnd*>(CentreWindow());
-    ASSERT_TRUE(hex);
+    ASSERT_TRUE(dynamic_cast<HexWnd*>(CentreWindow()));
     const wxSize sizes[] = {{600, 500}, {800, 600}, {1024, 768}, {1280, 900}, {1600, 1000},
                             {700, 550}};
     for (const wxSize& size : sizes) {
@@ -231,19 +254,7 @@ TEST_P(ResizeLayoutTest, TheHexViewKeepsItsLinesAndTheSideViewsTheirRoom)
         }));
         PumpEvents();
 
-        EXPECT_GE(hex->GetSettings().iLineBytes, GetParam().lineBytes);
-        EXPECT_GE(hex->GetClientSize().x, hex->GetLineWidth());
-        const wxRect client(m_frame->GetClientAreaOrigin(), m_frame->GetClientSize());
-        for (DataView* view : m_frame->GetSideViews()) {
-            wxWindow* window = view->GetWindow();
-            if (!window->IsShown())
-                continue;
-            SCOPED_TRACE(view->GetTitle().utf8_string());
-            const wxSize least = view->GetPaneLeastSize();
-            EXPECT_GE(window->GetSize().x, std::max(least.x, 20));
-            EXPECT_GE(window->GetSize().y, std::max(least.y, 20));
-            EXPECT_TRUE(client.Contains(window->GetRect())) << window->GetRect().GetBottom();
-        }
+        ExpectEveryPaneHasRoom(GetParam().lineBytes);
         if (size == wxSize(1600, 1000) && GetParam().lineBytes == 16) {
             for (DataView* view : {static_cast<DataView*>(m_frame->GetNumberView()),
                                    static_cast<DataView*>(m_frame->GetExportView())})

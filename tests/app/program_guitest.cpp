@@ -2,6 +2,7 @@
 // settings file (the settings live beside the executable, so each runs a link to the program
 // in a folder of its own), so tests in parallel never hand over to each other.
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/process.h>
+#include <wx/settings.h>
 #include <wx/stdpaths.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -30,12 +32,14 @@
 #include "platform/userruntime.h"
 #include "platform/x11windows_gui.h"
 #include "settings/settingsfile.h"
+#include "settings/viewsettings.h"
 #include "support/doc_fixtures.h"
 #include "support/guiutil_gui.h"
 #include "support/scripted_prompts.h"
 
 // Last: the X11 headers define names such as None and Bool as macros.
 #include <gdk/gdkx.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 extern char** environ;
@@ -550,6 +554,122 @@ TEST_F(ProgramTest, AKilledInstanceIsTakenOverSilently)
             }
         }
     }
+}
+
+// The window of the run whose title ends in `suffix`; 0 while there is none.
+unsigned long WindowOf(const ProgramRun& run, const std::string& suffix)
+{
+    for (const DisplayWindowTitle& window : ListDisplayWindowTitles())
+        if (long(window.pid) == run.Pid() && window.title.size() >= suffix.size() &&
+            window.title.compare(window.title.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return window.window;
+    return 0;
+}
+
+// A client window's size with the window manager's frame around it.
+wxSize FramedSize(unsigned long id)
+{
+    Display* x = gdk_x11_get_default_xdisplay();
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, Window(id), &attributes))
+        return wxSize();
+    wxSize size(attributes.width, attributes.height);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, Window(id), XInternAtom(x, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 4) {
+        const auto* extents = reinterpret_cast<const long*>(data);
+        size += wxSize(int(extents[0] + extents[1]), int(extents[2] + extents[3]));
+    }
+    if (data)
+        XFree(data);
+    return size;
+}
+
+// The width the program last reported for its hex view ("Resizing HexWnd to (W x H)."); -1
+// before the first.
+int LastHexViewWidth(const std::string& output)
+{
+    const char kReport[] = "Resizing HexWnd to (";
+    const size_t at = output.rfind(kReport);
+    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + sizeof kReport - 1);
+}
+
+// Standard error's lines from GTK, GLib or Pango that warn or are critical.
+std::vector<std::string> ToolkitMessages(const std::string& errors)
+{
+    std::vector<std::string> found;
+    size_t start = 0;
+    while (start < errors.size()) {
+        size_t end = errors.find('\n', start);
+        if (end == std::string::npos)
+            end = errors.size();
+        const std::string line = errors.substr(start, end - start);
+        start = end + 1;
+        const bool fromToolkit = line.find("Gtk-") != std::string::npos ||
+                                 line.find("GLib-") != std::string::npos ||
+                                 line.find("Pango-") != std::string::npos;
+        if (fromToolkit && (line.find("CRITICAL") != std::string::npos ||
+                            line.find("WARNING") != std::string::npos))
+            found.push_back(line);
+    }
+    return found;
+}
+
+// A first start (no settings yet) under a window manager, from a desktop: the frame opens at
+// no less than 600 x 500 and wide enough for the hex view's 16 bytes a line with every pane,
+// keeps that while the user resizes it, and GTK and GLib have nothing to complain about.
+TEST_F(ProgramTest, AFirstStartOpensWideEnoughAndResizesWithoutAToolkitMessage)
+{
+    Helper wm;
+    if (!wm.Start({"openbox"}))
+        GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it): "
+                        "no window manager to frame the window";
+    ASSERT_TRUE(WaitUntil(WindowManagerRuns)) << "openbox did not start";
+    // What a 16-byte line of the default settings needs, the view's scroll bar included.
+    LastUsedViewSettings() = ViewSettings();
+    int needed = 0;
+    {
+        wxFrame parent(nullptr, wxID_ANY, wxString());
+        auto* view = new HexWnd(&parent, nullptr);
+        ASSERT_EQ(view->GetSettings().iLineBytes, 16);
+        needed = view->GetLineWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, view);
+    }
+
+    ProgramRun run;
+    run.CaptureOutput();
+    ASSERT_TRUE(
+        run.Start(PrivateFolder(folder, "home"), PrivateFolder(folder, "run"), folder.Path(), {}));
+    unsigned long window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (window = WindowOf(run, " - Oxbow Hex")) != 0; }));
+    // Its size settles once the window manager has framed it and the hex view is laid out.
+    wxSize size;
+    ASSERT_TRUE(WaitUntil([&] {
+        size = FramedSize(window);
+        return size.x >= 600 && size.y >= 500 && LastHexViewWidth(run.Output()) >= needed;
+    })) << size.x
+        << " x " << size.y << ", hex view " << LastHexViewWidth(run.Output()) << " of " << needed
+        << "\n"
+        << run.Output();
+
+    Display* x = gdk_x11_get_default_xdisplay();
+    for (const wxSize& asked : {wxSize(1600, 1000), wxSize(800, 600), wxSize(1024, 768),
+                                wxSize(600, 500), wxSize(1280, 900)}) {
+        SCOPED_TRACE(std::to_string(asked.x) + "x" + std::to_string(asked.y));
+        const size_t before = run.Output().size();
+        XResizeWindow(x, Window(window), unsigned(asked.x), unsigned(asked.y));
+        XFlush(x);
+        // The hex view is laid out again for the new size (never narrower than its lines).
+        EXPECT_TRUE(WaitUntil([&] {
+            return run.Output().find("Resizing HexWnd to (", before) != std::string::npos &&
+                   LastHexViewWidth(run.Output()) >= needed;
+        })) << "hex view "
+            << LastHexViewWidth(run.Output()) << " of " << needed;
+    }
+    EXPECT_EQ(ToolkitMessages(run.ErrorOutput()), std::vector<std::string>()) << run.ErrorOutput();
 }
 
 // A name whose bytes are not UTF-8, as old media have them, opens from the command line.

@@ -94,10 +94,6 @@ protected:
 
 TEST_F(WindowPlacementTest, ThePositionIsRestoredAndTheRealOneRecorded)
 {
-    // When the window manager's frame sizes arrive, wxGTK shows the frame again at its size
-    // less the decorations, for one allocation; GTK's boxes complain of the negative room.
-    ToleratedToolkitMessage decorations(
-        "gtk_distribute_natural_allocation: assertion 'extra_space >= 0'");
     WriteSettings("WindowPlacement=400 300 900 600 0\n");
     Start({});
     EXPECT_EQ(PlacedAt(wxPoint(400, 300)), wxPoint(400, 300));
