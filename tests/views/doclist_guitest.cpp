@@ -243,7 +243,6 @@ TEST_F(HistoryTest, TypingAddsAndSelectsALineAndUndoMovesUp)
     ASSERT_TRUE(Active()->TypeChar(L'4'));
     ASSERT_TRUE(WaitUntil([this] { return Shows(1, 0); }));
     ASSERT_TRUE(Active()->MoveCursor(10, false, 0, 0, 0));
-    ASSERT_TRUE(Active()->MoveCursor(0, false, 0, 0, 0));
     ASSERT_TRUE(Active()->TypeChar(L'5'));
     ASSERT_TRUE(WaitUntil([this] { return Shows(2, 1); }));
     EXPECT_TRUE(History()->GetItemText(1).StartsWith("At 0A: "));
