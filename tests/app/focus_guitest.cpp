@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <functional>
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -299,6 +298,7 @@ const std::string kBytes(0x100, '\x11');
 TEST_F(FocusTest, KeysReachTheViewAfterASaveWithItsProgressWindow)
 {
     WriteSettings("bDefaultReadOnly=0\nbDisasmView=1\nbFatView=1\nbExportView=1\n");
+    m_startSize = wxDefaultSize;
     StartWithFocus({File("data.bin", kBytes)});
     Press('5');
     ASSERT_EQ(Doc()->GetSize(), 0x101u);
@@ -742,11 +742,6 @@ protected:
             GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it): "
                             "no window manager to move the focus";
         ASSERT_TRUE(WaitUntil(WindowManager::Runs)) << "openbox did not start";
-        // When the window manager's frame sizes arrive, wxGTK shows the frame again at its
-        // size less the decorations, for one allocation; GTK's boxes complain of the negative
-        // room, and so do the scroll bars of the views that allocation squeezes.
-        m_tolerated.emplace_back("gtk_distribute_natural_allocation: assertion 'extra_space >= 0'");
-        m_tolerated.emplace_back("gtk_box_gadget_distribute: assertion 'size >= 0'");
         m_previousRevealer = SetConsoleRevealer(&RevealConsoleWindow);
         // As the program's start leaves them: what the commands print reaches the console at
         // once.
@@ -895,7 +890,6 @@ protected:
     WindowManager m_wm;
 
 private:
-    std::list<ToleratedToolkitMessage> m_tolerated;
     ConsoleRevealer m_previousRevealer = nullptr;
 };
 
