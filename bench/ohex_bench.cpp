@@ -71,7 +71,7 @@ const char* const kAllRows[] = {"find",      "open",    "insert",    "save-in-pl
                                 "pipe",      "compare", "fat-chain", "fat-map",       "paint",
                                 "filemap",   "sideviews", "exports", "disasm",      "disasm-view",
                                 "diff",      "histogram", "strings", "add32", "find-cores",
-                                "insert-scale"};
+                                "insert-scale", "find-window", "save-window", "histogram-window"};
 // The differences the compare row scatters over its second file.
 constexpr uint64_t kCompareDifferences = 1000;
 
@@ -81,6 +81,7 @@ struct Options {
     uint64_t sparseSize = 64 * kGiB;
     uint64_t insertSize = kGiB;
     uint64_t bigSize = 4 * kGiB;
+    uint64_t windowSaveSize = 2 * kGiB;
     uint64_t pipeSize = kGiB;
     uint64_t compareSize = kGiB;
     uint64_t inserts = 100000;
@@ -1604,6 +1605,65 @@ void Add32Row(const Options& o, const char* argv0)
     AddRow(row);
 }
 
+// A command of the program's window against its engine, both timed by the painter in one
+// process: the painter prints "KIND runs N window MEDIAN engine MEDIAN fastest window MIN
+// engine MIN".
+void WindowRow(const std::string& workload, const char* argv0, const std::string& kind,
+               std::vector<std::string> arguments)
+{
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
+    arguments.insert(arguments.begin(), painter);
+    std::string output;
+    int status = RunProcess(arguments, &output);
+    int runs = 0;
+    double window = 0, engine = 0, fastestWindow = 0, fastestEngine = 0;
+    std::istringstream text(output);
+    bool found = false;
+    const std::string format =
+        kind + " runs %d window %lf engine %lf fastest window %lf engine %lf";
+    for (std::string line; !found && std::getline(text, line);)
+        found = std::sscanf(line.c_str(), format.c_str(), &runs, &window, &engine,
+                            &fastestWindow, &fastestEngine) == 5;
+    if (status != 0 || !found)
+        return AddMissingRow(workload, "the paint program failed (exit status " +
+                                           std::to_string(status) + ")");
+    Row row = RatioRow(workload, {window}, {engine}, 1.2, false, "<= 1.2");
+    row.notes.push_back(std::to_string(runs) + " runs of each, medians; fastest runs: window " +
+                        Duration(fastestWindow) + ", engine " + Duration(fastestEngine));
+    AddRow(row);
+}
+
+// F3 in the program's main frame over a page-cached file, for its last 13 bytes.
+void FindWindowRow(const Options& o, const char* argv0)
+{
+    Fixture file(o.folder, "find-window");
+    WriteRandomFile(file.Path(), o.findSize, o.seed);
+    WindowRow("F3 over " + Size(o.findSize) + " in the window vs the search alone", argv0,
+              "findwindow", {"--find-window", file.Path(), std::to_string(o.runs)});
+}
+
+// A byte inserted in the middle, "Save" in the window to a new file through "Save File".
+void SaveWindowRow(const Options& o, const char* argv0)
+{
+    Fixture file(o.folder, "save-window"), copy(o.folder, "save-window-copy");
+    WriteRandomFile(file.Path(), o.windowSaveSize, o.seed);
+    WindowRow("insert at " + Size(o.windowSaveSize / 2) + " of " + Size(o.windowSaveSize) +
+                  ", save as new file in the window vs the save alone",
+              argv0, "savewindow",
+              {"--save-window", file.Path(), copy.Path(), std::to_string(o.heavyRuns)});
+}
+
+// The histogram command over a page-cached file.
+void HistogramWindowRow(const Options& o, const char* argv0)
+{
+    Fixture file(o.folder, "histogram-window");
+    WriteRandomFile(file.Path(), o.findSize, o.seed);
+    WindowRow("histogram of " + Size(o.findSize) + " in the window vs its engine", argv0,
+              "histogramwindow", {"--histogram-window", file.Path(), std::to_string(o.runs)});
+}
+
 // ---- Set-up ----
 
 uint64_t ParseSize(const std::string& text)
@@ -1814,11 +1874,12 @@ void PrintUsage()
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
         "                      pipe,compare,fat-chain,fat-map,paint,filemap,sideviews,exports,\n"
         "                      disasm,disasm-view,diff,histogram,strings,add32,find-cores,\n"
-        "                      insert-scale\n"
+        "                      insert-scale,find-window,save-window,histogram-window\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
         "  --big-size SIZE     file of the save rows (default 4G)\n"
+        "  --window-save-size SIZE  file of the save in the window (default 2G)\n"
         "  --pipe-size SIZE    file piped into a command (default 1G)\n"
         "  --compare-size SIZE each of the two files compared (default 1G)\n"
         "  --inserts N         inserts of the insert stress (default 100000)\n"
@@ -1870,6 +1931,8 @@ Options ParseOptions(int argc, char** argv)
             o.insertSize = ParseSize(value);
         else if (arg == "--big-size")
             o.bigSize = ParseSize(value);
+        else if (arg == "--window-save-size")
+            o.windowSaveSize = ParseSize(value);
         else if (arg == "--pipe-size")
             o.pipeSize = ParseSize(value);
         else if (arg == "--compare-size")
@@ -1985,6 +2048,7 @@ void DescribeSetting(const Options& o)
         needed = 2 * o.bigSize + kMiB;
     else if (o.rows.count("save-in-place"))
         needed = o.bigSize;
+    needed = std::max(needed, o.rows.count("save-window") ? 2 * o.windowSaveSize + kMiB : 0);
     needed = std::max({needed, o.rows.count("find") ? o.findSize : 0,
                        o.rows.count("diff") ? 2 * o.findSize : 0,
                        o.rows.count("find-cores") ? *std::max_element(o.findCoreSizes.begin(),
@@ -2078,6 +2142,12 @@ int main(int argc, char** argv)
         Add32Row(options, argv[0]);
     if (wanted("find-cores"))
         FindCoresRows(options);
+    if (wanted("find-window"))
+        FindWindowRow(options, argv[0]);
+    if (wanted("save-window"))
+        SaveWindowRow(options, argv[0]);
+    if (wanted("histogram-window"))
+        HistogramWindowRow(options, argv[0]);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);
