@@ -861,10 +861,12 @@ uint64_t HeapInUse()
 }
 
 // What one run of `count` one-byte inserts cost: each insert, the heap's growth, the full read
-// after them and the plain read beside it, and the close of the document with its undo steps.
+// after them and the plain read beside it, the close of the document with its undo steps, and
+// the resident size before the open, with the document open and after its close.
 struct InsertScaleRun {
     std::vector<double> inserts;
     double heapGrowth = 0, read = 0, plainRead = 0, close = 0;
+    uint64_t residentBefore = 0, residentOpen = 0, residentAfter = 0;
 };
 
 InsertScaleRun RunInsertScale(const Options& o, const std::string& path, uint64_t count)
@@ -872,6 +874,7 @@ InsertScaleRun RunInsertScale(const Options& o, const std::string& path, uint64_
     InsertScaleRun run;
     run.inserts.reserve(count);
     std::vector<uint8_t> buffer(HexDoc::kMaxLoad);
+    run.residentBefore = ResidentBytes();
     auto opened = std::make_unique<OpenedFile>(path, false);
     HexDoc& doc = opened->Doc();
     Random random(o.seed);
@@ -892,7 +895,9 @@ InsertScaleRun RunInsertScale(const Options& o, const std::string& path, uint64_
         }
     });
     run.plainRead = Seconds([&] { ReadSequentially(path); });
+    run.residentOpen = ResidentBytes();
     run.close = Seconds([&] { opened.reset(); });
+    run.residentAfter = ResidentBytes();
     return run;
 }
 
@@ -909,6 +914,7 @@ void InsertScaleRows(const Options& o)
     const Scale scales[] = {{10000, 0}, {100000, 3}, {1000000, 10}};
     double firstMedian = 0, lastMedian = 0, lastHeap = 0;
     std::vector<double> lastClose;
+    InsertScaleRun keptMost; // of the runs of the last count, the one whose close kept the most
     for (const Scale& scale : scales) {
         std::vector<double> ours, baseline, everyInsert, inserting, reading, closing, heap;
         for (int i = 0; i < o.heavyRuns; ++i) {
@@ -923,6 +929,14 @@ void InsertScaleRows(const Options& o)
             baseline.push_back(run.plainRead);
             closing.push_back(run.close);
             heap.push_back(run.heapGrowth);
+            auto kept = [](const InsertScaleRun& r) {
+                return r.residentAfter > r.residentBefore ? r.residentAfter - r.residentBefore : 0;
+            };
+            if (i == 0 || kept(run) > kept(keptMost)) {
+                keptMost.residentBefore = run.residentBefore;
+                keptMost.residentOpen = run.residentOpen;
+                keptMost.residentAfter = run.residentAfter;
+            }
         }
         const std::string n = std::to_string(scale.count);
         Row row = RatioRow(n + " inserts + full read vs plain read", ours, baseline,
@@ -961,6 +975,17 @@ void InsertScaleRows(const Options& o)
     AddRow({"close of a document with " + last + " undo steps", Duration(close), "-", "-",
             "<= 100 ms", close <= 0.1 ? "met" : "MISSED",
             {"largest of the runs " + Duration(Percentile(lastClose, 1))}});
+    // What a close did not give back to the system: the run whose close kept the most, as a
+    // run after it starts from what that one kept.
+    const uint64_t kept = keptMost.residentAfter > keptMost.residentBefore
+                              ? keptMost.residentAfter - keptMost.residentBefore
+                              : 0;
+    AddRow({"resident memory after the close of a document with " + last + " undo steps",
+            "+" + Size(kept), "-", "-", "< 32 MiB above before the open",
+            kept < 32 * kMiB ? "met" : "MISSED",
+            {"resident before the open " + Size(keptMost.residentBefore) +
+             ", with the document open " + Size(keptMost.residentOpen) + ", after the close " +
+             Size(keptMost.residentAfter)}});
 }
 
 void SaveInPlaceRow(const Options& o)
