@@ -42,6 +42,7 @@
 #include "formats/disasmlisting.h"
 #include "formats/fatvolume.h"
 #include "formats/peexports.h"
+#include "platform/memorypages.h"
 #include "platform/processors.h"
 #include "platform/spawn.h"
 #include "support/peimage.h"
@@ -853,19 +854,24 @@ void InsertRow(const Options& o)
     AddRow(row);
 }
 
-// The bytes the heap has handed out and not had back, less what the document's pools keep
-// free for reuse.
+// The bytes the heap has handed out and not had back, with the document's pools' chunks less
+// what those keep free for reuse.
 uint64_t HeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return uint64_t(info.uordblks) + uint64_t(info.hblkhd) - g_pooledFreeBytes.load();
+    return uint64_t(info.uordblks) + uint64_t(info.hblkhd) + g_pooledChunkBytes.load() -
+           g_pooledFreeBytes.load();
 }
 
 // What one run of `count` one-byte inserts cost: each insert, the heap's growth, the full read
-// after them and the plain read beside it, and the close of the document with its undo steps.
+// after them and the plain read beside it, the close of the document with its undo steps, and
+// the resident size before the open, with the document open and after its close.
 struct InsertScaleRun {
     std::vector<double> inserts;
     double heapGrowth = 0, read = 0, plainRead = 0, close = 0;
+    // How long the memory took to go back to the system after the close returned.
+    double givingBack = 0;
+    uint64_t residentBefore = 0, residentOpen = 0, residentAfter = 0;
 };
 
 InsertScaleRun RunInsertScale(const Options& o, const std::string& path, uint64_t count)
@@ -873,6 +879,7 @@ InsertScaleRun RunInsertScale(const Options& o, const std::string& path, uint64_
     InsertScaleRun run;
     run.inserts.reserve(count);
     std::vector<uint8_t> buffer(HexDoc::kMaxLoad);
+    run.residentBefore = ResidentBytes();
     auto opened = std::make_unique<OpenedFile>(path, false);
     HexDoc& doc = opened->Doc();
     Random random(o.seed);
@@ -893,7 +900,10 @@ InsertScaleRun RunInsertScale(const Options& o, const std::string& path, uint64_
         }
     });
     run.plainRead = Seconds([&] { ReadSequentially(path); });
+    run.residentOpen = ResidentBytes();
     run.close = Seconds([&] { opened.reset(); });
+    run.givingBack = Seconds([] { WaitForUnmappedPages(); });
+    run.residentAfter = ResidentBytes();
     return run;
 }
 
@@ -910,6 +920,7 @@ void InsertScaleRows(const Options& o)
     const Scale scales[] = {{10000, 0}, {100000, 3}, {1000000, 10}};
     double firstMedian = 0, lastMedian = 0, lastHeap = 0;
     std::vector<double> lastClose;
+    InsertScaleRun keptMost; // of the runs of the last count, the one whose close kept the most
     for (const Scale& scale : scales) {
         std::vector<double> ours, baseline, everyInsert, inserting, reading, closing, heap;
         for (int i = 0; i < o.heavyRuns; ++i) {
@@ -924,6 +935,15 @@ void InsertScaleRows(const Options& o)
             baseline.push_back(run.plainRead);
             closing.push_back(run.close);
             heap.push_back(run.heapGrowth);
+            auto kept = [](const InsertScaleRun& r) {
+                return r.residentAfter > r.residentBefore ? r.residentAfter - r.residentBefore : 0;
+            };
+            if (i == 0 || kept(run) > kept(keptMost)) {
+                keptMost.givingBack = run.givingBack;
+                keptMost.residentBefore = run.residentBefore;
+                keptMost.residentOpen = run.residentOpen;
+                keptMost.residentAfter = run.residentAfter;
+            }
         }
         const std::string n = std::to_string(scale.count);
         Row row = RatioRow(n + " inserts + full read vs plain read", ours, baseline,
@@ -962,6 +982,18 @@ void InsertScaleRows(const Options& o)
     AddRow({"close of a document with " + last + " undo steps", Duration(close), "-", "-",
             "<= 100 ms", close <= 0.1 ? "met" : "MISSED",
             {"largest of the runs " + Duration(Percentile(lastClose, 1))}});
+    // What a close did not give back to the system: the run whose close kept the most, as a
+    // run after it starts from what that one kept.
+    const uint64_t kept = keptMost.residentAfter > keptMost.residentBefore
+                              ? keptMost.residentAfter - keptMost.residentBefore
+                              : 0;
+    AddRow({"resident memory after the close of a document with " + last + " undo steps",
+            "+" + Size(kept), "-", "-", "< 32 MiB above before the open",
+            kept < 32 * kMiB ? "met" : "MISSED",
+            {"resident before the open " + Size(keptMost.residentBefore) +
+                 ", with the document open " + Size(keptMost.residentOpen) +
+                 ", after the close " + Size(keptMost.residentAfter),
+             "given back " + Duration(keptMost.givingBack) + " after the close returned"}});
 }
 
 void SaveInPlaceRow(const Options& o)
