@@ -42,6 +42,7 @@
 #include "formats/disasmlisting.h"
 #include "formats/fatvolume.h"
 #include "formats/peexports.h"
+#include "platform/memorypages.h"
 #include "platform/processors.h"
 #include "platform/spawn.h"
 #include "support/peimage.h"
@@ -71,7 +72,7 @@ const char* const kAllRows[] = {"find",      "open",    "insert",    "save-in-pl
                                 "pipe",      "compare", "fat-chain", "fat-map",       "paint",
                                 "filemap",   "sideviews", "exports", "disasm",      "disasm-view",
                                 "diff",      "histogram", "strings", "add32", "find-cores",
-                                "insert-scale"};
+                                "insert-scale", "find-window", "save-window", "histogram-window"};
 // The differences the compare row scatters over its second file.
 constexpr uint64_t kCompareDifferences = 1000;
 
@@ -81,6 +82,7 @@ struct Options {
     uint64_t sparseSize = 64 * kGiB;
     uint64_t insertSize = kGiB;
     uint64_t bigSize = 4 * kGiB;
+    uint64_t windowSaveSize = 2 * kGiB;
     uint64_t pipeSize = kGiB;
     uint64_t compareSize = kGiB;
     uint64_t inserts = 100000;
@@ -852,19 +854,24 @@ void InsertRow(const Options& o)
     AddRow(row);
 }
 
-// The bytes the heap has handed out and not had back, less what the document's pools keep
-// free for reuse.
+// The bytes the heap has handed out and not had back, with the document's pools' chunks less
+// what those keep free for reuse.
 uint64_t HeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return uint64_t(info.uordblks) + uint64_t(info.hblkhd) - g_pooledFreeBytes.load();
+    return uint64_t(info.uordblks) + uint64_t(info.hblkhd) + g_pooledChunkBytes.load() -
+           g_pooledFreeBytes.load();
 }
 
 // What one run of `count` one-byte inserts cost: each insert, the heap's growth, the full read
-// after them and the plain read beside it, and the close of the document with its undo steps.
+// after them and the plain read beside it, the close of the document with its undo steps, and
+// the resident size before the open, with the document open and after its close.
 struct InsertScaleRun {
     std::vector<double> inserts;
     double heapGrowth = 0, read = 0, plainRead = 0, close = 0;
+    // How long the memory took to go back to the system after the close returned.
+    double givingBack = 0;
+    uint64_t residentBefore = 0, residentOpen = 0, residentAfter = 0;
 };
 
 InsertScaleRun RunInsertScale(const Options& o, const std::string& path, uint64_t count)
@@ -872,6 +879,7 @@ InsertScaleRun RunInsertScale(const Options& o, const std::string& path, uint64_
     InsertScaleRun run;
     run.inserts.reserve(count);
     std::vector<uint8_t> buffer(HexDoc::kMaxLoad);
+    run.residentBefore = ResidentBytes();
     auto opened = std::make_unique<OpenedFile>(path, false);
     HexDoc& doc = opened->Doc();
     Random random(o.seed);
@@ -892,7 +900,10 @@ InsertScaleRun RunInsertScale(const Options& o, const std::string& path, uint64_
         }
     });
     run.plainRead = Seconds([&] { ReadSequentially(path); });
+    run.residentOpen = ResidentBytes();
     run.close = Seconds([&] { opened.reset(); });
+    run.givingBack = Seconds([] { WaitForUnmappedPages(); });
+    run.residentAfter = ResidentBytes();
     return run;
 }
 
@@ -909,6 +920,7 @@ void InsertScaleRows(const Options& o)
     const Scale scales[] = {{10000, 0}, {100000, 3}, {1000000, 10}};
     double firstMedian = 0, lastMedian = 0, lastHeap = 0;
     std::vector<double> lastClose;
+    InsertScaleRun keptMost; // of the runs of the last count, the one whose close kept the most
     for (const Scale& scale : scales) {
         std::vector<double> ours, baseline, everyInsert, inserting, reading, closing, heap;
         for (int i = 0; i < o.heavyRuns; ++i) {
@@ -923,6 +935,15 @@ void InsertScaleRows(const Options& o)
             baseline.push_back(run.plainRead);
             closing.push_back(run.close);
             heap.push_back(run.heapGrowth);
+            auto kept = [](const InsertScaleRun& r) {
+                return r.residentAfter > r.residentBefore ? r.residentAfter - r.residentBefore : 0;
+            };
+            if (i == 0 || kept(run) > kept(keptMost)) {
+                keptMost.givingBack = run.givingBack;
+                keptMost.residentBefore = run.residentBefore;
+                keptMost.residentOpen = run.residentOpen;
+                keptMost.residentAfter = run.residentAfter;
+            }
         }
         const std::string n = std::to_string(scale.count);
         Row row = RatioRow(n + " inserts + full read vs plain read", ours, baseline,
@@ -961,6 +982,18 @@ void InsertScaleRows(const Options& o)
     AddRow({"close of a document with " + last + " undo steps", Duration(close), "-", "-",
             "<= 100 ms", close <= 0.1 ? "met" : "MISSED",
             {"largest of the runs " + Duration(Percentile(lastClose, 1))}});
+    // What a close did not give back to the system: the run whose close kept the most, as a
+    // run after it starts from what that one kept.
+    const uint64_t kept = keptMost.residentAfter > keptMost.residentBefore
+                              ? keptMost.residentAfter - keptMost.residentBefore
+                              : 0;
+    AddRow({"resident memory after the close of a document with " + last + " undo steps",
+            "+" + Size(kept), "-", "-", "< 32 MiB above before the open",
+            kept < 32 * kMiB ? "met" : "MISSED",
+            {"resident before the open " + Size(keptMost.residentBefore) +
+                 ", with the document open " + Size(keptMost.residentOpen) +
+                 ", after the close " + Size(keptMost.residentAfter),
+             "given back " + Duration(keptMost.givingBack) + " after the close returned"}});
 }
 
 void SaveInPlaceRow(const Options& o)
@@ -1604,6 +1637,65 @@ void Add32Row(const Options& o, const char* argv0)
     AddRow(row);
 }
 
+// A command of the program's window against its engine, both timed by the painter in one
+// process: the painter prints "KIND runs N window MEDIAN engine MEDIAN fastest window MIN
+// engine MIN".
+void WindowRow(const std::string& workload, const char* argv0, const std::string& kind,
+               std::vector<std::string> arguments)
+{
+    const std::string painter = FindPainter(workload, argv0);
+    if (painter.empty())
+        return;
+    arguments.insert(arguments.begin(), painter);
+    std::string output;
+    int status = RunProcess(arguments, &output);
+    int runs = 0;
+    double window = 0, engine = 0, fastestWindow = 0, fastestEngine = 0;
+    std::istringstream text(output);
+    bool found = false;
+    const std::string format =
+        kind + " runs %d window %lf engine %lf fastest window %lf engine %lf";
+    for (std::string line; !found && std::getline(text, line);)
+        found = std::sscanf(line.c_str(), format.c_str(), &runs, &window, &engine,
+                            &fastestWindow, &fastestEngine) == 5;
+    if (status != 0 || !found)
+        return AddMissingRow(workload, "the paint program failed (exit status " +
+                                           std::to_string(status) + ")");
+    Row row = RatioRow(workload, {window}, {engine}, 1.2, false, "<= 1.2");
+    row.notes.push_back(std::to_string(runs) + " runs of each, medians; fastest runs: window " +
+                        Duration(fastestWindow) + ", engine " + Duration(fastestEngine));
+    AddRow(row);
+}
+
+// F3 in the program's main frame over a page-cached file, for its last 13 bytes.
+void FindWindowRow(const Options& o, const char* argv0)
+{
+    Fixture file(o.folder, "find-window");
+    WriteRandomFile(file.Path(), o.findSize, o.seed);
+    WindowRow("F3 over " + Size(o.findSize) + " in the window vs the search alone", argv0,
+              "findwindow", {"--find-window", file.Path(), std::to_string(o.runs)});
+}
+
+// A byte inserted in the middle, "Save" in the window to a new file through "Save File".
+void SaveWindowRow(const Options& o, const char* argv0)
+{
+    Fixture file(o.folder, "save-window"), copy(o.folder, "save-window-copy");
+    WriteRandomFile(file.Path(), o.windowSaveSize, o.seed);
+    WindowRow("insert at " + Size(o.windowSaveSize / 2) + " of " + Size(o.windowSaveSize) +
+                  ", save as new file in the window vs the save alone",
+              argv0, "savewindow",
+              {"--save-window", file.Path(), copy.Path(), std::to_string(o.heavyRuns)});
+}
+
+// The histogram command over a page-cached file.
+void HistogramWindowRow(const Options& o, const char* argv0)
+{
+    Fixture file(o.folder, "histogram-window");
+    WriteRandomFile(file.Path(), o.findSize, o.seed);
+    WindowRow("histogram of " + Size(o.findSize) + " in the window vs its engine", argv0,
+              "histogramwindow", {"--histogram-window", file.Path(), std::to_string(o.runs)});
+}
+
 // ---- Set-up ----
 
 uint64_t ParseSize(const std::string& text)
@@ -1814,11 +1906,12 @@ void PrintUsage()
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
         "                      pipe,compare,fat-chain,fat-map,paint,filemap,sideviews,exports,\n"
         "                      disasm,disasm-view,diff,histogram,strings,add32,find-cores,\n"
-        "                      insert-scale\n"
+        "                      insert-scale,find-window,save-window,histogram-window\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
         "  --big-size SIZE     file of the save rows (default 4G)\n"
+        "  --window-save-size SIZE  file of the save in the window (default 2G)\n"
         "  --pipe-size SIZE    file piped into a command (default 1G)\n"
         "  --compare-size SIZE each of the two files compared (default 1G)\n"
         "  --inserts N         inserts of the insert stress (default 100000)\n"
@@ -1870,6 +1963,8 @@ Options ParseOptions(int argc, char** argv)
             o.insertSize = ParseSize(value);
         else if (arg == "--big-size")
             o.bigSize = ParseSize(value);
+        else if (arg == "--window-save-size")
+            o.windowSaveSize = ParseSize(value);
         else if (arg == "--pipe-size")
             o.pipeSize = ParseSize(value);
         else if (arg == "--compare-size")
@@ -1985,6 +2080,7 @@ void DescribeSetting(const Options& o)
         needed = 2 * o.bigSize + kMiB;
     else if (o.rows.count("save-in-place"))
         needed = o.bigSize;
+    needed = std::max(needed, o.rows.count("save-window") ? 2 * o.windowSaveSize + kMiB : 0);
     needed = std::max({needed, o.rows.count("find") ? o.findSize : 0,
                        o.rows.count("diff") ? 2 * o.findSize : 0,
                        o.rows.count("find-cores") ? *std::max_element(o.findCoreSizes.begin(),
@@ -2078,6 +2174,12 @@ int main(int argc, char** argv)
         Add32Row(options, argv[0]);
     if (wanted("find-cores"))
         FindCoresRows(options);
+    if (wanted("find-window"))
+        FindWindowRow(options, argv[0]);
+    if (wanted("save-window"))
+        SaveWindowRow(options, argv[0]);
+    if (wanted("histogram-window"))
+        HistogramWindowRow(options, argv[0]);
 
     PrintMarkdownTable();
     InstallPrompts(nullptr);

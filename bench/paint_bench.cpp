@@ -18,6 +18,14 @@
 //     add32 runs N window MEDIAN engine MEDIAN command MEDIAN notices N fastest window MIN
 //     engine MIN
 //   (seconds; the notices the view had of one command)
+// - ohex_bench_paint --find-window FILE RUNS, --save-window FILE COPY RUNS,
+//   --histogram-window FILE RUNS: a command of the program's window with its progress window,
+//   in the main frame with its default side views, from the command to its end; beside its
+//   engine over the same document, without a progress window or a view:
+//     KIND runs N window MEDIAN engine MEDIAN fastest window MIN engine MIN   (seconds)
+//   The find is F3 (menu command "Find Next") for the file's last 13 bytes from its start; the
+//   save inserts a byte in the middle and saves through "Save File" (answered COPY) to a new
+//   file, which it deletes after each run; the histogram covers the whole file.
 // - ohex_bench_paint --sideviews RUNS: the region list rebuilt over 65,000 regions sorted by
 //   size; the document history filled from 100,000 undo steps, and refreshed after one more:
 //     regions N rebuild MEDIAN P99
@@ -31,6 +39,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -45,6 +55,7 @@
 #include <wx/timer.h>
 
 #include "app/oxframe.h"
+#include "dialogs/histogramdialog.h"
 #include "dialogs/recentchoice.h"
 #include "document/docview.h"
 #include "document/hexdoc.h"
@@ -54,14 +65,19 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "models/cmdline.h"
+#include "document/search.h"
 #include "models/regionlist.h"
+#include "settings/appsettings.h"
+#include "util/scrollmath.h"
 #include "settings/settingsfile.h"
 #include "settings/viewsettings.h"
 #include "tools/hextools.h"
+#include "tools/histogram.h"
 #include "views/disasmview.h"
 #include "views/dochistoryview.h"
 #include "views/doclist.h"
 #include "views/filemap.h"
+#include "widgets/wxprompts_gui.h"
 
 namespace {
 
@@ -457,24 +473,58 @@ bool ViewsCurrent(const oxFrame& frame)
     return true;
 }
 
+// The program's main frame (its default size and side views) over a file opened writable, with
+// a settings file of its own, for as long as it lives.
+class FrameOverFile {
+public:
+    explicit FrameOverFile(const char* path)
+    {
+        if (!mkdtemp(m_folder))
+            return;
+        SetConfigFolderOverride(m_folder);
+        m_settings = GetSettingsFilePath();
+        std::ofstream(m_settings.ToStdString()) << "bDefaultReadOnly=0\n";
+        wxArrayString commandLine;
+        commandLine.Add("ohex");
+        commandLine.Add(wxString::FromUTF8(path));
+        frame = new oxFrame(false, RebuildCommandLine(commandLine), wxString());
+        frame->Show();
+        LetToolkitSettle();
+        view = frame->GetActiveHexWnd();
+        doc = view ? view->GetDocument() : nullptr;
+        if (doc && doc->IsReadOnly())
+            doc = nullptr;
+    }
+    ~FrameOverFile()
+    {
+        if (frame) {
+            frame->Destroy();
+            LetToolkitSettle();
+        }
+        if (!m_settings.empty())
+            wxRemoveFile(m_settings);
+        rmdir(m_folder);
+    }
+    FrameOverFile(const FrameOverFile&) = delete;
+    FrameOverFile& operator=(const FrameOverFile&) = delete;
+
+    oxFrame* frame = nullptr;
+    HexWnd* view = nullptr;
+    HexDoc* doc = nullptr; // none unless the file opened writable
+
+private:
+    char m_folder[32] = "/tmp/ohex-bench-frame-XXXXXX";
+    wxString m_settings;
+};
+
 int MeasureAdd32(const char* path, int runs)
 {
-    char folder[] = "/tmp/ohex-bench-add32-XXXXXX";
-    if (!mkdtemp(folder))
-        return Fail("no folder for the settings file");
-    SetConfigFolderOverride(folder);
-    const wxString settings = GetSettingsFilePath();
-    std::ofstream(settings.ToStdString()) << "bDefaultReadOnly=0\n";
-    wxArrayString commandLine;
-    commandLine.Add("ohex");
-    commandLine.Add(wxString::FromUTF8(path));
-    auto* frame = new oxFrame(false, RebuildCommandLine(commandLine), wxString());
-    frame->Show();
-    LetToolkitSettle();
-    HexWnd* view = frame->GetActiveHexWnd();
-    HexDoc* doc = view ? view->GetDocument() : nullptr;
+    FrameOverFile opened(path);
+    oxFrame* frame = opened.frame;
+    HexWnd* view = opened.view;
+    HexDoc* doc = opened.doc;
     const uint64_t length = 1u << 20;
-    if (!doc || doc->IsReadOnly() || doc->GetSize() < length)
+    if (!doc || doc->GetSize() < length)
         return Fail("the frame did not open the file writable");
     view->Select(0, length, 0, 0, 0);
     LetToolkitSettle();
@@ -515,10 +565,190 @@ int MeasureAdd32(const char* path, int runs)
                 notices, Percentile(window, 0), Percentile(engine, 0));
     std::fflush(stdout);
     doc->SetView(view);
-    frame->Destroy();
-    LetToolkitSettle();
-    wxRemoveFile(settings);
-    rmdir(folder);
+    return 0;
+}
+
+// The program's own prompts, but "Save File" answers the path set here, and while `windowed`
+// is off a progress display has no window: the engine's runs.
+class WindowRowPrompts : public WxPrompts {
+public:
+    WindowRowPrompts() : m_previous(InstallPrompts(this)) {}
+    ~WindowRowPrompts() override { InstallPrompts(m_previous); }
+    WindowRowPrompts(const WindowRowPrompts&) = delete;
+    WindowRowPrompts& operator=(const WindowRowPrompts&) = delete;
+
+    bool AskSaveFileName(const wxString&, const wxString&, wxString& path) override
+    {
+        path = savePath;
+        return !path.empty();
+    }
+    std::unique_ptr<ProgressSink> StartProgress(uint64_t maximum, const wxString& message,
+                                                const wxString& title,
+                                                unsigned intervalMs) override
+    {
+        if (windowed)
+            return WxPrompts::StartProgress(maximum, message, title, intervalMs);
+        return std::make_unique<Unstoppable>();
+    }
+
+    bool windowed = true;
+    wxString savePath;
+
+private:
+    class Unstoppable : public ProgressSink {
+    public:
+        bool UpdateProgress(uint64_t, bool, const wxString&) override { return true; }
+    };
+    UserPrompts* m_previous;
+};
+
+// One command of the frame, sent as its menu or key sends it, until it returns.
+double TimedCommand(oxFrame& frame, int id)
+{
+    return Timed([&] {
+        wxCommandEvent command(wxEVT_MENU, id);
+        frame.GetEventHandler()->ProcessEvent(command);
+    });
+}
+
+void PrintWindowRow(const char* kind, const std::vector<double>& window,
+                    const std::vector<double>& engine)
+{
+    std::printf("%s runs %zu window %.9f engine %.9f fastest window %.9f engine %.9f\n", kind,
+                window.size(), Percentile(window, 0.5), Percentile(engine, 0.5),
+                Percentile(window, 0), Percentile(engine, 0));
+    std::fflush(stdout);
+}
+
+// Reads the whole file once, so that the runs find it in the page cache.
+void ReadIntoPageCache(const char* path)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    std::vector<char> piece(1 << 20);
+    while (fd >= 0 && read(fd, piece.data(), piece.size()) > 0) {
+    }
+    if (fd >= 0)
+        close(fd);
+}
+
+// F3 from the file's start for its last 13 bytes (random data: found only there).
+int MeasureFindWindow(const char* path, int runs)
+{
+    ReadIntoPageCache(path);
+    FrameOverFile opened(path);
+    HexDoc* doc = opened.doc;
+    const uint32_t length = 13;
+    if (!doc || doc->GetSize() < 2 * kSearchBlockSize)
+        return Fail("the frame did not open the file");
+    const uint64_t size = doc->GetSize();
+    std::vector<uint8_t> pattern(length);
+    if (!doc->Read(size - length, length, pattern.data()))
+        return Fail("the file's end could not be read");
+    AppSettings& settings = GetAppSettings();
+    settings.findPattern = pattern;
+    settings.find_bIgnoreCase = false;
+    settings.bFindAllRegions = false;
+    WindowRowPrompts prompts;
+    std::vector<double> window, engine;
+    for (int run = 0; run < runs; ++run) {
+        opened.view->Select(0, 0, 0, 0, ScrollMath::kScrollToCursor);
+        LetFrameSettle(*opened.frame);
+        prompts.windowed = true;
+        window.push_back(TimedCommand(*opened.frame, IDM_FIND_NEXT));
+        if (opened.view->GetAnchor() != size - length)
+            return Fail("F3 did not select the match");
+        LetFrameSettle(*opened.frame);
+        prompts.windowed = false;
+        uint64_t start = 0, end = size;
+        int found = 0;
+        engine.push_back(Timed([&] { found = doc->Find(pattern.data(), length, 0, true, start, end); }));
+        if (found != kSearchFound || start != size - length)
+            return Fail("the search did not find the match");
+    }
+    PrintWindowRow("findwindow", window, engine);
+    return 0;
+}
+
+void SyncFileSystemOf(const char* path)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        syncfs(fd);
+        close(fd);
+    }
+}
+
+// One byte inserted in the middle, the document saved through "Save File" to `copy`; the
+// insert is undone after each save, and the copy deleted.
+int MeasureSaveWindow(const char* path, const char* copy, int runs)
+{
+    FrameOverFile opened(path);
+    HexDoc* doc = opened.doc;
+    if (!doc || doc->GetSize() < 2)
+        return Fail("the frame did not open the file writable");
+    const uint64_t size = doc->GetSize();
+    WindowRowPrompts prompts;
+    prompts.savePath = wxString::FromUTF8(copy);
+    std::vector<double> window, engine;
+    const uint8_t byte = 0x5A;
+    const auto savedWhole = [&] {
+        struct stat status {};
+        const bool whole = stat(copy, &status) == 0 && uint64_t(status.st_size) == size + 1;
+        unlink(copy);
+        return whole;
+    };
+    for (int run = 0; run < runs; ++run) {
+        for (bool inWindow : {true, false}) {
+            if (!doc->ReplaceAt(size / 2, 0, &byte, 1))
+                return Fail("the insert was refused");
+            LetFrameSettle(*opened.frame);
+            SyncFileSystemOf(path);
+            prompts.windowed = inWindow;
+            if (inWindow) {
+                window.push_back(TimedCommand(*opened.frame, IDM_SAVE));
+            } else {
+                doc->SetView(nullptr);
+                engine.push_back(Timed([&] { doc->Save(); }));
+                doc->SetView(opened.view);
+            }
+            if (!savedWhole())
+                return Fail("the save did not write the whole document");
+            if (!doc->Undo() || doc->GetSize() != size)
+                return Fail("the insert could not be undone");
+            opened.view->OnDataChanged(0, size, size);
+            LetFrameSettle(*opened.frame);
+        }
+    }
+    PrintWindowRow("savewindow", window, engine);
+    return 0;
+}
+
+// The histogram command over the whole file, its window closed after each run.
+int MeasureHistogramWindow(const char* path, int runs)
+{
+    ReadIntoPageCache(path);
+    FrameOverFile opened(path);
+    HexDoc* doc = opened.doc;
+    if (!doc || doc->GetSize() == 0)
+        return Fail("the frame did not open the file");
+    WindowRowPrompts prompts;
+    std::vector<double> window, engine;
+    for (int run = 0; run < runs; ++run) {
+        opened.view->Select(0, 0, 0, 0, 0);
+        LetFrameSettle(*opened.frame);
+        prompts.windowed = true;
+        window.push_back(TimedCommand(*opened.frame, IDM_HISTOGRAM));
+        for (wxWindow* shown : wxTopLevelWindows)
+            if (dynamic_cast<HistogramDialog*>(shown))
+                shown->Destroy();
+        LetFrameSettle(*opened.frame);
+        prompts.windowed = false;
+        HistogramData data;
+        engine.push_back(Timed([&] { data.Build(*doc, 0, doc->GetSize(), "bench"); }));
+        if (data.bytesCounted != doc->GetSize())
+            return Fail("the histogram did not count every byte");
+    }
+    PrintWindowRow("histogramwindow", window, engine);
     return 0;
 }
 
@@ -526,14 +756,20 @@ int MeasureAdd32(const char* path, int runs)
 
 int main(int argc, char** argv)
 {
-    const bool fileMap = argc == 4 && std::string(argv[1]) == "--filemap";
-    const bool disasm = argc == 3 && std::string(argv[1]) == "--disasm";
-    const bool sideViews = argc == 3 && std::string(argv[1]) == "--sideviews";
-    const bool add32 = argc == 4 && std::string(argv[1]) == "--add32";
-    if (!disasm && ((argc != 3 && !fileMap && !add32) || std::atoi(argv[argc - 1]) < 1))
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool fileMap = argc == 4 && mode == "--filemap";
+    const bool disasm = argc == 3 && mode == "--disasm";
+    const bool sideViews = argc == 3 && mode == "--sideviews";
+    const bool add32 = argc == 4 && mode == "--add32";
+    const bool findWindow = argc == 4 && mode == "--find-window";
+    const bool saveWindow = argc == 5 && mode == "--save-window";
+    const bool histogramWindow = argc == 4 && mode == "--histogram-window";
+    const bool withMode = fileMap || add32 || findWindow || saveWindow || histogramWindow;
+    if (!disasm && ((argc != 3 && !withMode) || std::atoi(argv[argc - 1]) < 1))
         return Fail("usage: ohex_bench_paint [--filemap] FILE FRAMES, --disasm FILE, "
-                    "--add32 FILE RUNS or --sideviews RUNS");
-    const char* path = argv[argc - 2 + (disasm ? 1 : 0)];
+                    "--add32 FILE RUNS, --find-window FILE RUNS, --save-window FILE COPY RUNS, "
+                    "--histogram-window FILE RUNS or --sideviews RUNS");
+    const char* path = saveWindow ? argv[2] : argv[argc - 2 + (disasm ? 1 : 0)];
     int frames = disasm ? 0 : std::atoi(argv[argc - 1]);
     // Overlay scroll bars take room or not as the toolkit's timing has it, which now and then
     // left the view short of its client area; classic ones always take it (as in the GUI tests).
@@ -544,11 +780,14 @@ int main(int argc, char** argv)
         return Fail("no display (run it under Xvfb with a 1920x1080 screen)");
     int result = 1;
     if (wxTheApp->CallOnInit()) {
-        result = fileMap     ? MeasureFileMap(path, frames)
-                 : add32     ? MeasureAdd32(path, frames)
-                 : disasm    ? MeasureDisasm(path)
-                 : sideViews ? MeasureSideViews(frames)
-                             : Measure(path, frames);
+        result = fileMap           ? MeasureFileMap(path, frames)
+                 : add32           ? MeasureAdd32(path, frames)
+                 : findWindow      ? MeasureFindWindow(path, frames)
+                 : saveWindow      ? MeasureSaveWindow(path, argv[3], frames)
+                 : histogramWindow ? MeasureHistogramWindow(path, frames)
+                 : disasm          ? MeasureDisasm(path)
+                 : sideViews       ? MeasureSideViews(frames)
+                                   : Measure(path, frames);
         wxTheApp->OnExit();
     }
     wxEntryCleanup();

@@ -155,19 +155,25 @@ bool DiskDataSource::Read(uint64_t offset, uint32_t size, uint8_t* buffer)
     // Past the end, a short last sector's buffer holds no bytes of the image.
     if (!m_bCdAudio && !IsSumWithin(offset, size, m_nLength))
         return false;
-    if (!m_bCdAudio && offset % sectorSize == 0 &&
-        (size % sectorSize == 0 || offset + size == m_nLength)) {
-        int error = 0;
-        if (m_device.ReadAt(offset, buffer, size, error))
-            return true;
-        std::printf("ReadFile(%p, %X) failed.  Code %d\n", static_cast<void*>(buffer), size,
-                    error);
-        // Bytes that did not arrive are never passed off as data: the read fails.
-        std::memset(buffer, 0xFF, size);
-        return false;
-    }
     int error = 0;
     while (size > 0) {
+        // The whole sectors of the range (a short last sector of the image with them) go
+        // straight into the buffer in one read; a sector that the range starts or ends inside
+        // goes through the sector buffer, as does every frame of an audio CD.
+        const uint32_t whole = offset + size == m_nLength ? size : size - size % sectorSize;
+        if (!m_bCdAudio && offset % sectorSize == 0 && whole > 0) {
+            if (!m_device.ReadAt(offset, buffer, whole, error)) {
+                std::printf("ReadFile(%p, %X) failed.  Code %d\n", static_cast<void*>(buffer),
+                            whole, error);
+                // Bytes that did not arrive are never passed off as data: the read fails.
+                std::memset(buffer, 0xFF, whole);
+                return false;
+            }
+            offset += whole;
+            buffer += whole;
+            size -= whole;
+            continue;
+        }
         if (!LoadSector(offset, error))
             return false;
         uint32_t within = uint32_t(offset - m_nLoadedSector);

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <zlib.h>
 
@@ -23,13 +24,14 @@
 
 namespace {
 
-// In-place writes and the whole rewrite go in pieces of at most this size.
-constexpr uint32_t kSavePiece = 0x100000;
+// Saving, file output and the checksum read their bytes in pieces of at most this size,
+// straight from the segments: a long copy through the cache would push out what the view shows,
+// and report every piece on the console.
+constexpr uint32_t kCopyPiece = HexDoc::kMaxLoad;
 // Superseded files kept open for what undo steps and copies name of them, at most.
 constexpr size_t kHeldSupersededFiles = 4;
 // Documents below this size whose source can be rewritten are rewritten whole.
 constexpr uint64_t kRewriteLimit = 0x100000;
-constexpr uint32_t kOutputPiece = 0x10000;
 
 void ShowOutputFailure(int error)
 {
@@ -266,16 +268,16 @@ SaveResult HexDoc::WriteRunsInPlace(const std::vector<ByteRange>& runs)
 
 bool HexDoc::WriteInPlace(const ByteRange& range, uint64_t& reached)
 {
+    std::vector<uint8_t> buffer(size_t(std::min<uint64_t>(range.end - range.start, kCopyPiece)));
     for (uint64_t at = range.start; at < range.end;) {
-        uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(range.end - at, kSavePiece));
+        uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(range.end - at, kCopyPiece));
         reached = at + piece; // a failed write may have written any part of the piece
-        const uint8_t* p = Load(at, piece);
-        if (!p) {
+        if (!ReadFromSegments(at, piece, buffer.data())) {
             std::printf("Save(): Load(0x%" PRIX64 ", 0x%X) failed.\n", at, piece);
             errno = EIO;
             return false;
         }
-        if (!m_pSource->Write(m_nStartInSource + at, piece, p)) {
+        if (!m_pSource->Write(m_nStartInSource + at, piece, buffer.data())) {
             const int error = errno; // the caller shows the reason
             std::printf("Save() Error code %d from Write()\n", error);
             errno = error;
@@ -623,7 +625,7 @@ SaveResult HexDoc::WriteRangesToHandle(int fd, const std::vector<ByteRange>& ran
         return SaveResult::Failed;
     }
     std::unique_ptr<ProgressSink> progress = Prompts().StartProgress(length, message, "O. Hex", 1000);
-    std::vector<uint8_t> buffer(kOutputPiece);
+    std::vector<uint8_t> buffer(size_t(std::min<uint64_t>(length, kCopyPiece)));
     // Into a file written from its end (a new one), zero blocks become holes: a sparse image
     // stays sparse.
     SequentialWriter output(fd, true);
@@ -632,8 +634,8 @@ SaveResult HexDoc::WriteRangesToHandle(int fd, const std::vector<ByteRange>& ran
     for (size_t i = 0; i < ranges.size() && !cancelled; ++i) {
         for (uint64_t at = ranges[i].start; at < ranges[i].end;) {
             uint32_t piece =
-                static_cast<uint32_t>(std::min<uint64_t>(ranges[i].end - at, kOutputPiece));
-            if (!Read(at, piece, buffer.data())) {
+                static_cast<uint32_t>(std::min<uint64_t>(ranges[i].end - at, kCopyPiece));
+            if (!ReadFromSegments(at, piece, buffer.data())) {
                 std::printf("WriteRangeToHandle(): read at 0x%" PRIX64 " failed.\n", at);
                 ShowMessage(wxString::Format("Couldn't read the document at 0x%" PRIX64 ".", at));
                 return SaveResult::Failed;
@@ -676,17 +678,17 @@ bool HexDoc::ComputeAdler32(uint64_t offset, uint64_t length, uint32_t& checksum
         return false;
     std::unique_ptr<ProgressSink> progress =
         Prompts().StartProgress(length, "Computing Adler32 for\n" + m_title, "O. Hex", 1000);
+    std::vector<uint8_t> buffer(size_t(std::min<uint64_t>(length, kCopyPiece)));
     uLong sum = 0;
     for (uint64_t pos = 0; pos < length;) {
         if (!progress->UpdateProgress(pos, true))
             return false;
-        uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(length - pos, kMaxLoad));
-        const uint8_t* p = Load(offset + pos, piece);
-        if (!p) {
+        uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(length - pos, kCopyPiece));
+        if (!ReadFromSegments(offset + pos, piece, buffer.data())) {
             std::printf("Couldn't read from doc at 0x%" PRIX64 "\n", offset + pos);
             return false;
         }
-        sum = adler32(sum, p, piece);
+        sum = adler32(sum, buffer.data(), piece);
         pos += piece;
     }
     checksum = static_cast<uint32_t>(sum);

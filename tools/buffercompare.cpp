@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/hexdoc.h"
 #include "platform/errors.h"
@@ -92,6 +93,38 @@ void PrintUnreadable(int side, uint64_t offset)
     std::printf("Couldn't read from doc %d at 0x%" PRIX64 "\n", side, offset);
 }
 
+// The pieces of both sides at one position, read straight from the documents' segments into
+// buffers of their own: through the caches they would push out what the views show.
+class SidePieces {
+public:
+    // For a comparison of n bytes.
+    explicit SidePieces(uint64_t n)
+        : m_left(size_t(std::min<uint64_t>(n, HexDoc::kMaxLoad))), m_right(m_left.size())
+    {
+    }
+
+    // `piece` bytes (at most kMaxLoad, and at most n) of each side from `position` past its
+    // start; false, with the side that failed said on the console, when one cannot be read.
+    bool Read(const CompareSide& left, const CompareSide& right, uint64_t position,
+              uint32_t piece)
+    {
+        if (!left.doc->ReadFromSegments(left.start + position, piece, m_left.data())) {
+            PrintUnreadable(1, left.start + position);
+            return false;
+        }
+        if (!right.doc->ReadFromSegments(right.start + position, piece, m_right.data())) {
+            PrintUnreadable(2, right.start + position);
+            return false;
+        }
+        return true;
+    }
+    const uint8_t* Left() const { return m_left.data(); }
+    const uint8_t* Right() const { return m_right.data(); }
+
+private:
+    std::vector<uint8_t> m_left, m_right;
+};
+
 } // namespace
 
 void ScanDifferences(const uint8_t* left, const uint8_t* right, size_t n,
@@ -153,17 +186,10 @@ wxString LengthDifferenceText(const CompareSide& left, const CompareSide& right)
 QuickCheck RunQuickCheck(const CompareSide& left, const CompareSide& right, uint64_t n)
 {
     const uint32_t piece = uint32_t(std::min<uint64_t>(n, HexDoc::kMaxLoad));
-    const uint8_t* a = left.doc->Load(left.start, piece);
-    if (!a) {
-        PrintUnreadable(1, left.start);
+    SidePieces pieces(piece);
+    if (!pieces.Read(left, right, 0, piece))
         return QuickCheck::NoResult;
-    }
-    const uint8_t* b = right.doc->Load(right.start, piece);
-    if (!b) {
-        PrintUnreadable(2, right.start);
-        return QuickCheck::NoResult;
-    }
-    if (std::memcmp(a, b, piece) != 0)
+    if (std::memcmp(pieces.Left(), pieces.Right(), piece) != 0)
         return QuickCheck::FirstMegabyteDiffers;
     // A checksum that was stopped or could not be read decides nothing.
     uint32_t leftSum = 0, rightSum = 0;
@@ -220,22 +246,19 @@ CompareResult CompareRanges(const CompareSide& left, const CompareSide& right, i
         progress =
             Prompts().StartProgress(n, left.title + "\n" + right.title, kCompareCaption, 1000);
     int countWidth = 2;
+    SidePieces pieces(n);
     for (uint64_t p = 0; p < n;) {
         if (!progress->UpdateProgress(p, true, DifferenceCountText(result.blocks))) {
             result.outcome = CompareResult::Stopped;
             return result;
         }
         const uint32_t piece = uint32_t(std::min<uint64_t>(n - p, HexDoc::kMaxLoad));
-        const uint8_t* a = left.doc->Load(left.start + p, piece);
-        const uint8_t* b = a ? right.doc->Load(right.start + p, piece) : nullptr;
-        if (!b) {
-            if (a)
-                PrintUnreadable(2, right.start + p);
-            else
-                PrintUnreadable(1, left.start + p);
+        if (!pieces.Read(left, right, p, piece)) {
             result.outcome = CompareResult::ReadFailed;
             return result;
         }
+        const uint8_t* a = pieces.Left();
+        const uint8_t* b = pieces.Right();
         if (std::memcmp(a, b, piece) != 0) {
             ScanDifferences(a, b, piece, [&](size_t position, size_t length) {
                 const uint64_t at = p + position;

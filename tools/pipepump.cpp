@@ -211,7 +211,9 @@ bool PipePump::SendInput()
             const size_t n = size_t(std::min<uint64_t>(kPieceSize, m_job.length - m_sent));
             m_piece.resize(n);
             m_pieceSent = 0;
-            const bool read = m_job.doc->Read(m_job.offset + m_sent, uint32_t(n), m_piece.data());
+            // Past the cache, which keeps what the view shows.
+            const bool read =
+                m_job.doc->ReadFromSegments(m_job.offset + m_sent, uint32_t(n), m_piece.data());
             PrintLine("Writing %" PRIX64 " bytes at offset %" PRIX64 "... ", uint64_t(n), m_sent);
             if (!read) {
                 PrintLine("Failed.\n");

@@ -1,11 +1,20 @@
 #include "widgets/progressdialog_gui.h"
 
+#include <chrono>
+#include <thread>
+
+#include <wx/evtloop.h>
+#include <wx/toplevel.h>
+
 #include "util/numformat.h"
 #include "util/userprompts.h"
 
 namespace {
 
 const int kGaugeSteps = 1000;
+// How long a new window may take to be drawn before the operation goes on without it: only a
+// display that never shows it (or a badly loaded one) waits this long.
+const std::chrono::milliseconds kFirstPaintLimit(2000);
 
 // Bytes per second over `ticks` milliseconds; no time passed gives no rate rather than a
 // division by zero.
@@ -33,6 +42,40 @@ oxProgressDialog::oxProgressDialog(uint64_t maximum, wxWindow* parent, const wxS
     // it as the parent of a box; the boxes of the run would go over the main frame, which this
     // window disables, and could hide behind it. It outlives the boxes its run asks.
     SetExtraStyle(GetExtraStyle() & ~wxWS_EX_TRANSIENT);
+    Bind(wxEVT_PAINT, &oxProgressDialog::OnPaint, this);
+    WaitUntilPainted();
+}
+
+void oxProgressDialog::OnPaint(wxPaintEvent& event)
+{
+    m_painted = true;
+    event.Skip();
+}
+
+void oxProgressDialog::WaitUntilPainted()
+{
+    // GTK draws a window only once the X server (and the window manager, if any) has mapped
+    // it; until then the toolkit's update draws nothing. The operation that follows keeps the
+    // program busy, so the window is drawn here, before the first block.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop || !IsShown())
+        return;
+    const auto limit = std::chrono::steady_clock::now() + kFirstPaintLimit;
+    while (!m_painted && std::chrono::steady_clock::now() < limit) {
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        if (m_painted)
+            break;
+        // Draws it as soon as it is mapped, not at the next tick of GTK's frame clock; the
+        // round trip to the server brings the map in.
+        wxDialog::Update();
+        if (!m_painted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The window it goes over (a dialog just shown, a frame that disabling changed) is drawn
+    // now too rather than at the first redraw; and the drawing goes to the X server now.
+    if (wxWindow* parent = GetParent())
+        wxGetTopLevelParent(parent)->Update();
+    wxDialog::Update();
 }
 
 void oxProgressDialog::SetUpdateInterval(unsigned milliseconds)
@@ -64,9 +107,9 @@ bool oxProgressDialog::UpdateProgress(uint64_t position, bool withRate, const wx
         Resume();
         m_stopped = false;
     }
+    const uint64_t now = MonotonicTickCount();
     wxString text;
     if (m_textThrottle.IntervalElapsed()) {
-        uint64_t now = MonotonicTickCount();
         text = m_message;
         if (withRate || !extra.empty())
             text += "\n";
@@ -79,7 +122,16 @@ bool oxProgressDialog::UpdateProgress(uint64_t position, bool withRate, const wx
         m_lastTick = now;
         m_textThrottle.Start();
     }
-    m_stopped = !Update(GaugeStep(position), text);
+    // The toolkit's update moves the gauge, sets the text and the times, handles the pending
+    // events and draws: the costly part, done once per redraw interval (and for a new text,
+    // which the update interval limits), not once per block.
+    if (!m_redrawn || !text.empty() || now - m_redrawTick >= kRedrawIntervalMs) {
+        m_redrawn = true;
+        m_redrawTick = now;
+        Update(GaugeStep(position), text);
+    }
+    // Only the handling of events in a redraw (or in a box asked meanwhile) can press Cancel.
+    m_stopped = WasCancelled();
     return !m_stopped;
 }
 

@@ -9,15 +9,26 @@
 #include "util/stopwatch.h"
 #include "widgets/focusreturn_gui.h"
 
+class wxPaintEvent;
+
 // Modal while it is up, though it runs no modal loop: it disables the other windows.
+// Its cost does not depend on how often it is told the position: the window redraws and
+// handles its events (Cancel, repaints, the window manager) at most once per redraw interval
+// of elapsed time, and the updates in between only record where the operation is.
 class oxProgressDialog : private ModalWindowMark, public wxProgressDialog {
 public:
+    // The least time between two redraws; a new text is drawn at once.
+    static constexpr unsigned kRedrawIntervalMs = 50;
+
+    // Shows the window and waits until it has been drawn, so that it is never left blank
+    // while the operation keeps the program busy.
     oxProgressDialog(uint64_t maximum, wxWindow* parent, const wxString& message,
                      const wxString& title, unsigned updateIntervalMs);
 
-    // Moves the gauge to `position` and, once the update interval has passed, shows the
-    // message with the rate line (`withRate`) and `extra`. False when the user asked to stop.
-    // Calling it again after a stop means the operation goes on: the dialog resumes.
+    // Records `position` and, once the update interval has passed, makes the message with the
+    // rate line (`withRate`) and `extra`; redraws the window when either is due. False when
+    // the user asked to stop. Calling it again after a stop means the operation goes on: the
+    // dialog resumes.
     bool UpdateProgress(uint64_t position, bool withRate = false,
                         const wxString& extra = wxString());
     void SetUpdateInterval(unsigned milliseconds);
@@ -28,6 +39,8 @@ public:
 private:
     int GaugeStep(uint64_t position) const;
     wxString RateLine(uint64_t position, uint64_t now) const;
+    void WaitUntilPainted();
+    void OnPaint(wxPaintEvent& event);
 
     uint64_t m_maximum;
     uint64_t m_previousPosition = 0;
@@ -38,5 +51,9 @@ private:
     unsigned m_updateIntervalMs = 0;
     Stopwatch m_textThrottle;
     wxString m_message;
+    // The tick count of the last redraw; none before the first update.
+    uint64_t m_redrawTick = 0;
+    bool m_redrawn = false;
+    bool m_painted = false;
     bool m_stopped = false;
 };

@@ -2,6 +2,7 @@
 // the active view, as the keys and the dialogs' buttons run them.
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <string>
 
@@ -21,6 +22,8 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "support/modaldrive_gui.h"
+#include "widgets/progressdialog_gui.h"
+#include "widgets/wxprompts_gui.h"
 
 namespace {
 
@@ -32,6 +35,49 @@ std::string FileBytes()
     bytes.replace(0x60, 6, "needle");
     return bytes;
 }
+
+// The program's own prompts while it lives, its progress displays running `onFirstBlock` when
+// their command reports its first block.
+class FirstBlockWatch : public WxPrompts {
+public:
+    explicit FirstBlockWatch(std::function<void()> onFirstBlock)
+        : m_onFirstBlock(std::move(onFirstBlock)), m_previous(InstallPrompts(this))
+    {
+    }
+    ~FirstBlockWatch() override { InstallPrompts(m_previous); }
+    FirstBlockWatch(const FirstBlockWatch&) = delete;
+    FirstBlockWatch& operator=(const FirstBlockWatch&) = delete;
+
+    std::unique_ptr<ProgressSink> StartProgress(uint64_t maximum, const wxString& message,
+                                                const wxString& title,
+                                                unsigned intervalMs) override
+    {
+        return std::make_unique<Watched>(
+            WxPrompts::StartProgress(maximum, message, title, intervalMs), m_onFirstBlock);
+    }
+
+private:
+    class Watched : public ProgressSink {
+    public:
+        Watched(std::unique_ptr<ProgressSink> shown, std::function<void()> onFirstBlock)
+            : m_shown(std::move(shown)), m_onFirstBlock(std::move(onFirstBlock))
+        {
+        }
+        bool UpdateProgress(uint64_t position, bool withRate, const wxString& extra) override
+        {
+            if (m_onFirstBlock)
+                std::exchange(m_onFirstBlock, nullptr)();
+            return m_shown->UpdateProgress(position, withRate, extra);
+        }
+
+    private:
+        std::unique_ptr<ProgressSink> m_shown;
+        std::function<void()> m_onFirstBlock;
+    };
+
+    std::function<void()> m_onFirstBlock;
+    UserPrompts* m_previous;
+};
 
 class FindGotoTest : public FrameFixture {
 protected:
@@ -128,6 +174,34 @@ TEST_F(FindGotoTest, DialogSearchesEveryRegionWithItsOptions)
     EXPECT_TRUE(previous.shown);
     EXPECT_EQ(m_view->GetDocument(), regions[0]);
     ExpectSelection(0x40, 0x3C);
+}
+
+// A search of several blocks started the moment the dialog shows, as a quick user would: when
+// it reports its first block, the dialog and the progress window over it are on the screen,
+// drawn, not blank while the search keeps the program busy.
+TEST_F(FindGotoTest, DialogAndProgressAreDrawnWhileASearchRuns)
+{
+    std::vector<uint8_t> bytes(8 << 20, '.');
+    std::memcpy(bytes.data() + bytes.size() - 6, "needle", 6);
+    ASSERT_TRUE(m_view->SetDataSource(MemorySource::Create(bytes)));
+    wxDialog* find = nullptr;
+    bool findDrawn = false, progressDrawn = false;
+    FirstBlockWatch watch([&] {
+        findDrawn = find && ShowsItsBackground(find);
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* progress = dynamic_cast<oxProgressDialog*>(window))
+                progressDrawn = ShowsItsBackground(progress);
+    });
+    DriveWhenShown<FindDialog> drive([&](FindDialog& dialog) {
+        find = &dialog;
+        dialog.GetTextBox()->SetValue("needle");
+        ClickButton(&dialog, wxID_OK);
+    });
+    SendCommand(IDM_FIND);
+    ASSERT_TRUE(drive.shown);
+    ExpectSelection(bytes.size() - 6, bytes.size());
+    EXPECT_TRUE(findDrawn) << "the find dialog";
+    EXPECT_TRUE(progressDrawn) << "the progress window";
 }
 
 // The selection's own bytes fill the dialog; "Find Next" with nothing searched yet opens it.

@@ -101,6 +101,24 @@ TEST_F(DiskImageTest, WritesMatchTheImageReadBack)
     EXPECT_TRUE(std::equal(back.begin(), back.end(), m_image.begin() + kSector * 3 - 77));
 }
 
+// A long read that starts and ends inside sectors reads the whole sectors between in one go,
+// not one sector at a time.
+TEST_F(DiskImageTest, AReadFromInsideASectorReadsTheSectorsBetweenAtOnce)
+{
+    std::vector<uint32_t> readSizes;
+    SectorHookGuard hook([&](bool write, uint64_t, uint32_t size) {
+        if (!write)
+            readSizes.push_back(size);
+        return 0;
+    });
+    const uint64_t start = 2 * kSector + 17;
+    std::vector<uint8_t> bytes(3 * 1024 * 1024);
+    ASSERT_TRUE(m_source->Read(start, uint32_t(bytes.size()), bytes.data()));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), m_image.begin() + start));
+    const uint32_t between = uint32_t(bytes.size() - (kSector - 17)) / kSector * kSector;
+    EXPECT_EQ(readSizes, std::vector<uint32_t>({kSector, between, kSector}));
+}
+
 TEST_F(DiskImageTest, WholeSectorWriteOverTheBufferedSectorIsNotUndone)
 {
     uint8_t byte = 0;

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "document/cachedfile.h"
 #include "document/docstreams.h"
@@ -344,6 +346,78 @@ TEST(HexDocSave, AbortLeavesNoPartialOutput)
     EXPECT_EQ(prompts.Texts("progress")[0], "Saving 196,608 bytes to \n" + out);
 }
 
+// Saving, writing out and the checksum read a long range straight from the segments in pieces
+// of 1 MiB: the cache keeps what the view shows, and no piece is reported on the console.
+TEST(HexDocSave, LongCopiesReadPastTheCacheInPiecesOfAMebibyte)
+{
+    const uint8_t typed = 0xEE;
+    const auto insertAtStart = [&](HexDoc& doc) { return doc.ReplaceAt(0, 0, &typed, 1); };
+    enum class Output { File, Source, Checksum };
+    struct Case {
+        const char* what;
+        std::function<bool(HexDoc&)> edit;
+        // Copies [start, size) to the file `path`, into the source or into `sum`.
+        std::function<bool(HexDoc&, const std::string& path, uint32_t& sum)> copy;
+        uint64_t start;
+        Output output;
+        // One for each piece of the source's bytes; -1 where the save reads the source for a
+        // copy of what it writes over.
+        int sourceReads;
+        bool keepsCache; // a save clears it first
+    };
+    const auto save = [](HexDoc& doc, const std::string&, uint32_t&) {
+        return doc.Save() == SaveResult::Saved;
+    };
+    const Case cases[] = {
+        {"a whole-file save with a shift", insertAtStart, save, 0, Output::File, 4, false},
+        {"a save in place of a long overwrite",
+         [&](HexDoc& doc) { return doc.ReplaceAt(5, 3 << 20, &typed, 1, 3 << 20); }, save, 0,
+         Output::Source, -1, false},
+        {"a write of a range to a file", insertAtStart,
+         [](HexDoc& doc, const std::string& path, uint32_t&) {
+             return doc.WriteRange(path, 0x1234, doc.GetSize() - 0x1234) == SaveResult::Saved;
+         },
+         0x1234, Output::File, 3, true},
+        {"the checksum", insertAtStart,
+         [](HexDoc& doc, const std::string&, uint32_t& sum) {
+             return doc.ComputeAdler32(0, doc.GetSize(), sum);
+         },
+         0, Output::Checksum, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts;
+        TempFolder folder;
+        const std::string path = folder.File("out.bin");
+        prompts.saveFileNames.push_back(path);
+        MemoryFixture f(ScrambledBytes((3 << 20) + 100));
+        ASSERT_TRUE(c.edit(*f.doc));
+        std::vector<uint8_t> expected = ReadAllSegments(*f.doc);
+        expected.erase(expected.begin(), expected.begin() + c.start);
+        uint8_t shown[0x800];
+        ASSERT_TRUE(f.doc->Read(0x2000, sizeof shown, shown)); // as the view paints
+        const unsigned readsBefore = f.source->readCalls;
+
+        uint32_t sum = 0;
+        testing::internal::CaptureStdout();
+        const bool copied = c.copy(*f.doc, path, sum);
+        const std::string console = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(console.find("Cache filled"), std::string::npos) << console.substr(0, 200);
+        EXPECT_EQ(f.doc->IsCached(0x2000, sizeof shown), c.keepsCache);
+        if (c.sourceReads >= 0) {
+            EXPECT_EQ(f.source->readCalls - readsBefore, unsigned(c.sourceReads));
+        }
+        switch (c.output) {
+        case Output::File: EXPECT_TRUE(ReadWholeFile(path) == expected); break;
+        case Output::Source: EXPECT_TRUE(f.source->bytes == expected); break;
+        case Output::Checksum:
+            EXPECT_EQ(sum, adler32(0, expected.data(), uInt(expected.size())));
+            break;
+        }
+    }
+}
+
 TEST(HexDocSave, UnwritableOutputIsReported)
 {
     ScriptedPrompts prompts;
@@ -505,14 +579,14 @@ TEST(HexDocSave, ACancelledWriteLeavesTheOutputAsLongAsWhatItWrote)
     prompts.cancelProgressAtUpdate = 2;
     prompts.yesNoAnswers.push_back(true);
     std::vector<uint8_t> bytes = ScrambledBytes(4096);
-    bytes.resize(1 << 20);
+    bytes.resize(4 * HexDoc::kMaxLoad);
     MemoryDoc f(bytes);
     const std::string path = folder.File("cancelled.bin");
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(f.doc->WriteRangeToHandle(fd, 0, bytes.size(), "x"), SaveResult::Cancelled);
     close(fd);
-    bytes.resize(3 * 0x10000); // three pieces went out before the answer
+    bytes.resize(3 * HexDoc::kMaxLoad); // three pieces went out before the answer
     const std::vector<uint8_t> written = ReadWholeFile(path);
     EXPECT_EQ(written.size(), bytes.size());
     EXPECT_TRUE(written == bytes);

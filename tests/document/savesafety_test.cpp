@@ -805,7 +805,10 @@ TEST(SaveSafety, AWriteToANewNameThatFailsOrIsCancelledLeavesNothingThere)
     ScriptedPrompts prompts;
     prompts.cancelProgressAtUpdate = 1;
     prompts.yesNoAnswers.push_back(true);
-    EXPECT_EQ(big.doc->WriteRange(existing, 0, 0x30000), SaveResult::Cancelled);
+    // Zeros, which the new file holds as holes: more pieces than the file system has room for
+    // go out before the cancel.
+    MemoryDoc zeros(std::vector<uint8_t>(3 << 20));
+    EXPECT_EQ(zeros.doc->WriteRange(existing, 0, 3 << 20), SaveResult::Cancelled);
     EXPECT_EQ(ReadWholeFile(existing), ScrambledBytes(100, 9));
     EXPECT_EQ(FolderEntries(fs.Path()), std::vector<std::string>({"old.bin"}));
 }

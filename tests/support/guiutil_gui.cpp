@@ -8,6 +8,11 @@
 #include <wx/dcmemory.h>
 #include <wx/utils.h>
 
+// Last: the X11 headers define names such as None and Bool as macros.
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 class KeyReleaseCounter : public wxEventFilter {
@@ -74,6 +79,44 @@ wxImage CaptureWindow(wxWindow* window)
     target.Blit(0, 0, size.x, size.y, &source, 0, 0);
     target.SelectObject(wxNullBitmap);
     return bitmap.ConvertToImage();
+}
+
+wxImage CaptureScreen(const wxRect& rect)
+{
+    Display* display = gdk_x11_get_default_xdisplay();
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y,
+                             unsigned(rect.width), unsigned(rect.height), AllPlanes, ZPixmap);
+    wxImage image(rect.GetSize());
+    if (!shot)
+        return image;
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (mask == 0)
+            return 0ul;
+        const int shift = __builtin_ctzl(mask);
+        return ((pixel & mask) >> shift) * 255 / (mask >> shift);
+    };
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            image.SetRGB(x, y, channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
+                         channel(pixel, shot->blue_mask));
+        }
+    XDestroyImage(shot);
+    return image;
+}
+
+bool ShowsItsBackground(wxWindow* window)
+{
+    const wxImage image =
+        CaptureScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
+    const wxColour background = window->GetBackgroundColour();
+    int plain = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            plain += image.GetRed(x, y) == background.Red() &&
+                     image.GetGreen(x, y) == background.Green() &&
+                     image.GetBlue(x, y) == background.Blue();
+    return plain > image.GetWidth() * image.GetHeight() / 2;
 }
 
 int BlendedPixels(const wxImage& image, const wxRect& rect, const wxColour& first,

@@ -21,6 +21,14 @@ bool WaitForKeyReleases(unsigned before, unsigned count = 1);
 // What the window shows on screen, read back from the display.
 wxImage CaptureWindow(wxWindow* window);
 
+// What the screen shows in `rect` (screen coordinates), whichever windows are there.
+wxImage CaptureScreen(const wxRect& rect);
+
+// Whether the screen over the window's client area shows mostly its background colour: the
+// window, or one of ours over it, has been drawn there. A window not drawn yet shows what was
+// there before it (black on a fresh display).
+bool ShowsItsBackground(wxWindow* window);
+
 // The pixels of the rectangle (the part inside the image) that are neither of two colours:
 // what antialiased text blends.
 int BlendedPixels(const wxImage& image, const wxRect& rect, const wxColour& first,

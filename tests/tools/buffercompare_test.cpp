@@ -224,6 +224,31 @@ TEST_F(CompareTest, AStopOrAnUnreadableBlockGivesNoSummary)
     EXPECT_EQ(Report(), "L\nR\nL\nR\n");
 }
 
+// Both sides are read straight from their segments in pieces of 1 MiB: the caches keep what
+// the views show, and no piece is reported on the console.
+TEST_F(CompareTest, ReadsPastTheCachesInPiecesOfAMebibyte)
+{
+    std::vector<uint8_t> bytes = ScrambledBytes((3 << 20) + 100);
+    MemoryDoc a(bytes);
+    bytes[0x280000] ^= 1;
+    MemoryDoc b(bytes);
+    uint8_t shown[0x800];
+    for (MemoryDoc* side : {&a, &b}) {
+        ASSERT_TRUE(side->doc->Read(0x2000, sizeof shown, shown)); // as the view paints
+        side->source->readCalls = 0;
+    }
+    testing::internal::CaptureStdout();
+    const CompareResult result = Compare(a, b);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.blocks, 1u);
+    EXPECT_EQ(result.firstDifference, 0x280000u);
+    EXPECT_EQ(console.find("Cache filled"), std::string::npos) << console.substr(0, 200);
+    for (MemoryDoc* side : {&a, &b}) {
+        EXPECT_TRUE(side->doc->IsCached(0x2000, sizeof shown));
+        EXPECT_EQ(side->source->readCalls, 4u);
+    }
+}
+
 class QuickCheckTest : public CompareTest {};
 
 TEST_F(QuickCheckTest, DecidesByTheFirstMegabyteThenTheChecksums)

@@ -3,16 +3,22 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "support/fakeclock.h"
 #include "support/guiutil_gui.h"
 #include "util/numformat.h"
 #include "util/stopwatch.h"
 #include "widgets/progressdialog_gui.h"
 #include "widgets/wxprompts_gui.h"
 
+// Last: the X11 headers define names such as None and Bool as macros.
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 namespace {
 
 uint64_t g_nowMs = 0;
-uint64_t FakeClock()
+uint64_t ReadFakeClock()
 {
     return g_nowMs * 1000000;
 }
@@ -44,7 +50,7 @@ protected:
     void SetUp() override
     {
         g_nowMs = 100000;
-        m_previousClock = SetMonotonicClock(FakeClock);
+        m_previousClock = SetMonotonicClock(ReadFakeClock);
         InstallWxPrompts();
     }
     void TearDown() override
@@ -63,6 +69,34 @@ protected:
 private:
     MonotonicClockFn m_previousClock = nullptr;
 };
+
+// Counts the toolkit's updates: each one moves the gauge, handles the pending events and
+// draws the window.
+class CountingDialog : public oxProgressDialog {
+public:
+    using oxProgressDialog::oxProgressDialog;
+    using oxProgressDialog::Update;
+    bool Update(int value, const wxString& message, bool* skip) override
+    {
+        ++redraws;
+        return oxProgressDialog::Update(value, message, skip);
+    }
+
+    int redraws = 0;
+};
+
+// Moves the pointer onto `button` and clicks it, through the X server as a mouse would; when
+// it returns, the press and the release wait in the program's queue, not yet handled.
+void ClickQueued(wxWindow* button)
+{
+    Display* x = gdk_x11_get_default_xdisplay();
+    const wxRect rect = button->GetScreenRect();
+    XTestFakeMotionEvent(x, -1, rect.x + rect.width / 2, rect.y + rect.height / 2, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    // The server has made the events once it answers; the answer comes after them.
+    XSync(x, False);
+}
 
 wxString RateLine(uint64_t current, uint64_t average)
 {
@@ -142,4 +176,61 @@ TEST_F(ProgressDialogTest, SinkResumesWhenTheCallerGoesOn)
     wxTEST_DIALOG(abort = AskAbort(), AnswerQuestion(wxID_NO, &question, &caption));
     EXPECT_FALSE(abort);
     EXPECT_TRUE(sink->UpdateProgress(30));
+}
+
+// The operation that follows the dialog's construction keeps the program busy: the window must
+// be on the screen, drawn, before the first block, not black until the toolkit gets time.
+TEST_F(ProgressDialogTest, WindowIsDrawnBeforeTheFirstBlock)
+{
+    oxProgressDialog dialog(100, nullptr, "Searching", "Test", 1000);
+    EXPECT_TRUE(ShowsItsBackground(&dialog));
+    const wxImage image = CaptureWindow(&dialog);
+    const wxColour background = dialog.GetBackgroundColour();
+    wxWindow* label = wxWindow::FindWindowByLabel("Searching\n ", &dialog);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(BlendedPixels(image, label->GetRect(), background, label->GetForegroundColour()), 0)
+        << "the message's text";
+}
+
+// However many blocks a command reports over a time, the window redraws (and handles its
+// events) about every redraw interval, and a new text adds at most one redraw per second.
+TEST_F(ProgressDialogTest, RedrawsABoundedNumberOfTimesWhateverTheBlocks)
+{
+    const uint64_t seconds = 10;
+    for (uint64_t blocks : {500, 20000}) {
+        SCOPED_TRACE(blocks);
+        FakeClock clock;
+        CountingDialog dialog(blocks, nullptr, "Reading", "Test", 1000);
+        const uint64_t start = FakeClock::now;
+        for (uint64_t block = 1; block <= blocks; ++block) {
+            FakeClock::now = start + seconds * 1000000000 * block / blocks;
+            ASSERT_TRUE(dialog.UpdateProgress(block, true));
+        }
+        const int perSecond = 1000 / oxProgressDialog::kRedrawIntervalMs;
+        EXPECT_LE(dialog.redraws, int(seconds) * (perSecond + 1) + 1);
+        EXPECT_GE(dialog.redraws, int(seconds) * perSecond * 3 / 4) << "it still redraws";
+    }
+}
+
+// Cancel clicked while the run goes on, the clock moving 1 ms a block: the run stops within
+// 100 ms of the click's arrival.
+TEST_F(ProgressDialogTest, ClickOnCancelStopsTheRunWithin100Ms)
+{
+    oxProgressDialog dialog(100000, nullptr, "Comparing", "Test", 1000);
+    ASSERT_TRUE(dialog.UpdateProgress(0));
+    PumpEvents();
+    wxWindow* cancel = dialog.FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    const uint64_t clickAt = 500;
+    uint64_t stoppedAt = 0;
+    for (uint64_t block = 1; block < 5000 && !stoppedAt; ++block) {
+        g_nowMs += 1;
+        if (block == clickAt)
+            ClickQueued(cancel);
+        if (!dialog.UpdateProgress(block))
+            stoppedAt = block;
+    }
+    ASSERT_NE(stoppedAt, 0u) << "the click never stopped the run";
+    EXPECT_GE(stoppedAt, clickAt);
+    EXPECT_LE(stoppedAt - clickAt, 100u);
 }
