@@ -42,6 +42,7 @@
 #include "formats/disasmlisting.h"
 #include "formats/fatvolume.h"
 #include "formats/peexports.h"
+#include "platform/memorypages.h"
 #include "platform/processors.h"
 #include "platform/spawn.h"
 #include "support/peimage.h"
@@ -852,12 +853,13 @@ void InsertRow(const Options& o)
     AddRow(row);
 }
 
-// The bytes the heap has handed out and not had back, less what the document's pools keep
-// free for reuse.
+// The bytes the heap has handed out and not had back, with the document's pools' chunks less
+// what those keep free for reuse.
 uint64_t HeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return uint64_t(info.uordblks) + uint64_t(info.hblkhd) - g_pooledFreeBytes.load();
+    return uint64_t(info.uordblks) + uint64_t(info.hblkhd) + g_pooledChunkBytes.load() -
+           g_pooledFreeBytes.load();
 }
 
 // What one run of `count` one-byte inserts cost: each insert, the heap's growth, the full read
@@ -866,6 +868,8 @@ uint64_t HeapInUse()
 struct InsertScaleRun {
     std::vector<double> inserts;
     double heapGrowth = 0, read = 0, plainRead = 0, close = 0;
+    // How long the memory took to go back to the system after the close returned.
+    double givingBack = 0;
     uint64_t residentBefore = 0, residentOpen = 0, residentAfter = 0;
 };
 
@@ -897,6 +901,7 @@ InsertScaleRun RunInsertScale(const Options& o, const std::string& path, uint64_
     run.plainRead = Seconds([&] { ReadSequentially(path); });
     run.residentOpen = ResidentBytes();
     run.close = Seconds([&] { opened.reset(); });
+    run.givingBack = Seconds([] { WaitForUnmappedPages(); });
     run.residentAfter = ResidentBytes();
     return run;
 }
@@ -933,6 +938,7 @@ void InsertScaleRows(const Options& o)
                 return r.residentAfter > r.residentBefore ? r.residentAfter - r.residentBefore : 0;
             };
             if (i == 0 || kept(run) > kept(keptMost)) {
+                keptMost.givingBack = run.givingBack;
                 keptMost.residentBefore = run.residentBefore;
                 keptMost.residentOpen = run.residentOpen;
                 keptMost.residentAfter = run.residentAfter;
@@ -984,8 +990,9 @@ void InsertScaleRows(const Options& o)
             "+" + Size(kept), "-", "-", "< 32 MiB above before the open",
             kept < 32 * kMiB ? "met" : "MISSED",
             {"resident before the open " + Size(keptMost.residentBefore) +
-             ", with the document open " + Size(keptMost.residentOpen) + ", after the close " +
-             Size(keptMost.residentAfter)}});
+                 ", with the document open " + Size(keptMost.residentOpen) +
+                 ", after the close " + Size(keptMost.residentAfter),
+             "given back " + Duration(keptMost.givingBack) + " after the close returned"}});
 }
 
 void SaveInPlaceRow(const Options& o)

@@ -9,6 +9,7 @@
 #include "document/datasource.h"
 #include "document/docview.h"
 #include "document/modifybuffer.h"
+#include "document/objectpool.h"
 #include "document/segment.h"
 #include "document/segmentblob.h"
 #include "document/sourceregistry.h"
@@ -46,6 +47,9 @@ HexDoc::~HexDoc()
     std::free(m_pCacheBuffer);
     m_pModifyBuffer->Release();
     m_pSource->Release();
+    // A long edit session leaves its memory free in the pools and the heap, still resident
+    // for the rest of the session unless it goes back to the system now.
+    ReleaseFreePoolChunks();
 }
 
 void HexDoc::DeleteSegments()
