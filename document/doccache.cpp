@@ -178,6 +178,21 @@ struct Piece {
 
 } // namespace
 
+bool HexDoc::ReadCopyPiece(uint64_t offset, uint32_t length, uint8_t* buffer,
+                           uint64_t& failedAt)
+{
+    if (ReadFromSegments(offset, length, buffer))
+        return true;
+    // The longest start of the piece that reads: `reads` bytes read, `fails` do not.
+    uint32_t reads = 0, fails = length;
+    while (fails - reads > 1) {
+        const uint32_t middle = reads + (fails - reads) / 2;
+        (ReadFromSegments(offset, middle, buffer) ? reads : fails) = middle;
+    }
+    failedAt = offset + reads;
+    return false;
+}
+
 bool HexDoc::ReadFromSegments(uint64_t offset, uint32_t length, uint8_t* buffer)
 {
     if (!IsSumWithin(offset, length, m_nSize))

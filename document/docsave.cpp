@@ -272,8 +272,9 @@ bool HexDoc::WriteInPlace(const ByteRange& range, uint64_t& reached)
     for (uint64_t at = range.start; at < range.end;) {
         uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(range.end - at, kCopyPiece));
         reached = at + piece; // a failed write may have written any part of the piece
-        if (!ReadFromSegments(at, piece, buffer.data())) {
-            std::printf("Save(): Load(0x%" PRIX64 ", 0x%X) failed.\n", at, piece);
+        uint64_t failedAt = 0;
+        if (!ReadCopyPiece(at, piece, buffer.data(), failedAt)) {
+            std::printf("Save(): reading at 0x%" PRIX64 " failed.\n", failedAt);
             errno = EIO;
             return false;
         }
@@ -635,9 +636,11 @@ SaveResult HexDoc::WriteRangesToHandle(int fd, const std::vector<ByteRange>& ran
         for (uint64_t at = ranges[i].start; at < ranges[i].end;) {
             uint32_t piece =
                 static_cast<uint32_t>(std::min<uint64_t>(ranges[i].end - at, kCopyPiece));
-            if (!ReadFromSegments(at, piece, buffer.data())) {
-                std::printf("WriteRangeToHandle(): read at 0x%" PRIX64 " failed.\n", at);
-                ShowMessage(wxString::Format("Couldn't read the document at 0x%" PRIX64 ".", at));
+            uint64_t failedAt = 0;
+            if (!ReadCopyPiece(at, piece, buffer.data(), failedAt)) {
+                std::printf("WriteRangeToHandle(): read at 0x%" PRIX64 " failed.\n", failedAt);
+                ShowMessage(
+                    wxString::Format("Couldn't read the document at 0x%" PRIX64 ".", failedAt));
                 return SaveResult::Failed;
             }
             if (!output.Write(buffer.data(), piece)) {
@@ -684,8 +687,9 @@ bool HexDoc::ComputeAdler32(uint64_t offset, uint64_t length, uint32_t& checksum
         if (!progress->UpdateProgress(pos, true))
             return false;
         uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(length - pos, kCopyPiece));
-        if (!ReadFromSegments(offset + pos, piece, buffer.data())) {
-            std::printf("Couldn't read from doc at 0x%" PRIX64 "\n", offset + pos);
+        uint64_t failedAt = 0;
+        if (!ReadCopyPiece(offset + pos, piece, buffer.data(), failedAt)) {
+            std::printf("Couldn't read from doc at 0x%" PRIX64 "\n", failedAt);
             return false;
         }
         sum = adler32(sum, buffer.data(), piece);

@@ -183,6 +183,9 @@ public:
     // is, with typed bytes between its pieces) are read with one read of the span they lie
     // in; the pieces of other sources between them on their own.
     bool ReadFromSegments(uint64_t offset, uint32_t length, uint8_t* buffer);
+    // ReadFromSegments for the pieces of a long copy; when it fails, `failedAt` is the first
+    // offset of the piece that does not read, for the message.
+    bool ReadCopyPiece(uint64_t offset, uint32_t length, uint8_t* buffer, uint64_t& failedAt);
     // Where [offset, offset + length) lies in the document's own source, when one plain piece
     // of it holds the whole range.
     bool FindSourceSpan(uint64_t offset, uint64_t length, uint64_t& sourceOffset);

@@ -108,12 +108,13 @@ public:
     bool Read(const CompareSide& left, const CompareSide& right, uint64_t position,
               uint32_t piece)
     {
-        if (!left.doc->ReadFromSegments(left.start + position, piece, m_left.data())) {
-            PrintUnreadable(1, left.start + position);
+        uint64_t failedAt = 0;
+        if (!left.doc->ReadCopyPiece(left.start + position, piece, m_left.data(), failedAt)) {
+            PrintUnreadable(1, failedAt);
             return false;
         }
-        if (!right.doc->ReadFromSegments(right.start + position, piece, m_right.data())) {
-            PrintUnreadable(2, right.start + position);
+        if (!right.doc->ReadCopyPiece(right.start + position, piece, m_right.data(), failedAt)) {
+            PrintUnreadable(2, failedAt);
             return false;
         }
         return true;

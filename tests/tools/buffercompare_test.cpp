@@ -222,6 +222,16 @@ TEST_F(CompareTest, AStopOrAnUnreadableBlockGivesNoSummary)
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Couldn't read from doc 2 at 0x0\n"),
               std::string::npos);
     EXPECT_EQ(Report(), "L\nR\nL\nR\n");
+
+    // Inside a piece, the first byte that does not read is named.
+    b.source->failReads = false;
+    b.source->unreadableStart = 0x123456;
+    b.source->unreadableEnd = 0x123457;
+    b.doc->ClearCache();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Compare(a, b).outcome, CompareResult::ReadFailed);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("Couldn't read from doc 2 at 0x123456\n"), std::string::npos) << console;
 }
 
 // Both sides are read straight from their segments in pieces of 1 MiB: the caches keep what
