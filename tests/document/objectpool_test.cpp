@@ -25,6 +25,9 @@ void InsertScattered(HexDoc& doc, std::vector<uint8_t>& expected, uint32_t count
 // with one edit leaves them.
 TEST(ObjectPool, AClosedDocumentLeavesNoFreeChunkBehind)
 {
+#ifdef OHEX_POOL_USES_HEAP
+    GTEST_SKIP() << "under the address sanitizer every block comes from the heap";
+#endif
     {
         MemoryDoc small(ScrambledBytes(100));
         std::vector<uint8_t> bytes = small.source->bytes;
