@@ -676,6 +676,35 @@ TEST(SaveSafety, ASaveThroughALoopDeviceOverAReplacedImageKeepsTheImagesUndo)
     }
 }
 
+// A loop device over an image open in a tab writes into the image: it is never output, named
+// by its path or given as an open descriptor.
+TEST(SaveSafety, ALoopDeviceOverAnOpenImageIsNeverOutput)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "loop devices need root";
+    TempFolder folder;
+    const std::string image = folder.File("disk.img");
+    const std::vector<uint8_t> original = ScrambledBytes(1 << 20);
+    WriteWholeFile(image, original);
+    LoopDevice loop(image, "");
+    if (!loop.WhyNot().empty())
+        GTEST_SKIP() << "no loop device: " << loop.WhyNot();
+    ScriptedPrompts prompts;
+    Tab file(image);
+    MemoryDoc output(ScrambledBytes(4096, 7));
+    EXPECT_EQ(output.doc->WriteRange(loop.Path(), 0, 4096), SaveResult::Failed);
+    int fd = open(loop.Path().c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_EQ(output.doc->WriteRangeToHandle(fd, 0, 4096, "out"), SaveResult::Failed);
+    close(fd);
+    EXPECT_TRUE(ReadWholeFile(image) == original);
+    EXPECT_TRUE(Shown(*file.doc) == original);
+    const std::vector<std::string> messages = prompts.Texts("message");
+    ASSERT_EQ(messages.size(), 2u);
+    for (const std::string& m : messages)
+        EXPECT_NE(m.find("that an open document reads"), std::string::npos) << m;
+}
+
 // Another writer changed a sector, and its neighbour in the same page, after the device read
 // it: writing part of the sector keeps those bytes, so the sector comes from the device and
 // not from the pages the system still holds of it.
