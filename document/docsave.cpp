@@ -38,13 +38,17 @@ void ShowOutputFailure(int error)
     ShowMessage("Couldn't write the output.\n" + wxString(SystemErrorText(error)));
 }
 
-// The live sources that read the same file or device.
+// The live sources that read the same file, or, for a device, the same storage: the device
+// through any node, the disk it is a partition of, the file it is a loop device over.
 std::vector<DataSource*> SourcesReading(const FileIdentity& target)
 {
+    const bool device = target.kind == FileKind::BlockDeviceNode;
+    const StoragePlace storage = device ? PlaceOfIdentity(target) : StoragePlace();
     std::vector<DataSource*> found;
     for (DataSource* s : SourceRegistry::LiveSources()) {
         FileIdentity id;
-        if (s->GetFileIdentity(id) && id.SameFile(target))
+        if ((s->GetFileIdentity(id) && id.SameFile(target)) ||
+            (device && s->GetStoragePlace().SameStorage(storage)))
             found.push_back(s);
     }
     return found;

@@ -1,7 +1,12 @@
 #include "platform/storage.h"
 
+#include <fcntl.h>
+#include <linux/loop.h>
+#include <linux/major.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -33,40 +38,38 @@ bool ReadDeviceFile(const std::string& path, uint64_t& device)
     return true;
 }
 
-StoragePlace PlaceAt(const FileIdentity& identity, const std::string& sysRoot, int depth);
+// Where the kernel's answers are read.
+struct Kernel {
+    const std::string& sysRoot;
+    const LoopQuery& queryLoop;
+};
 
-// The place of the loop device whose folder is `disk`: in its backing file, at its offset, up to
-// its size limit. False when the kernel does not say, or the file is deleted.
-bool LoopPlace(const std::string& disk, const std::string& sysRoot, int depth, StoragePlace& place)
+StoragePlace PlaceAt(const FileIdentity& identity, const Kernel& kernel, int depth);
+
+// The place of the loop device `device`, whose folder is `disk`: in its backing file, at its
+// offset, up to its size limit. False when it is no bound loop device the kernel tells of.
+bool LoopPlace(uint64_t device, const std::string& disk, const Kernel& kernel, int depth,
+               StoragePlace& place)
 {
-    std::ifstream in(disk + "/loop/backing_file");
-    std::string backing;
-    uint64_t offset = 0, sizeLimit = 0;
-    const std::string deleted = " (deleted)";
-    if (depth >= kMaxLoopDepth || !std::getline(in, backing) || backing.empty() ||
-        (backing.size() >= deleted.size() &&
-         backing.compare(backing.size() - deleted.size(), deleted.size(), deleted) == 0) ||
-        !ReadNumberFile(disk + "/loop/offset", offset) ||
-        !ReadNumberFile(disk + "/loop/sizelimit", sizeLimit))
-        return false;
-    struct stat st;
-    if (stat(backing.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)))
+    LoopBinding binding;
+    if (depth >= kMaxLoopDepth || major(device) != LOOP_MAJOR ||
+        !kernel.queryLoop(device, disk, binding) || binding.inode == 0)
         return false;
     FileIdentity file;
-    file.device = st.st_dev;
-    file.inode = st.st_ino;
-    file.kind = S_ISREG(st.st_mode) ? FileKind::Regular : FileKind::BlockDeviceNode;
-    file.rdev = S_ISBLK(st.st_mode) ? st.st_rdev : 0;
-    place = PlaceAt(file, sysRoot, depth + 1);
-    if (offset > place.end - place.base)
+    file.device = binding.device;
+    file.inode = binding.inode;
+    file.kind = binding.rdev != 0 ? FileKind::BlockDeviceNode : FileKind::Regular;
+    file.rdev = binding.rdev;
+    place = PlaceAt(file, kernel, depth + 1);
+    if (binding.offset > place.end - place.base)
         return false;
-    place.base += offset;
-    if (sizeLimit != 0 && sizeLimit < place.end - place.base)
-        place.end = place.base + sizeLimit;
+    place.base += binding.offset;
+    if (binding.sizeLimit != 0 && binding.sizeLimit < place.end - place.base)
+        place.end = place.base + binding.sizeLimit;
     return true;
 }
 
-StoragePlace PlaceAt(const FileIdentity& identity, const std::string& sysRoot, int depth)
+StoragePlace PlaceAt(const FileIdentity& identity, const Kernel& kernel, int depth)
 {
     StoragePlace place;
     if (identity.kind == FileKind::Regular) {
@@ -80,8 +83,8 @@ StoragePlace PlaceAt(const FileIdentity& identity, const std::string& sysRoot, i
     place.known = true;
     place.blockDevice = true;
     place.device = identity.rdev;
-    std::string entry = sysRoot + "/dev/block/" + std::to_string(major(identity.rdev)) + ":" +
-                        std::to_string(minor(identity.rdev));
+    std::string entry = kernel.sysRoot + "/dev/block/" + std::to_string(major(identity.rdev)) +
+                        ":" + std::to_string(minor(identity.rdev));
     char* real = realpath(entry.c_str(), nullptr);
     if (!real)
         return place;
@@ -98,16 +101,52 @@ StoragePlace PlaceAt(const FileIdentity& identity, const std::string& sysRoot, i
         disk = parent;
     }
     StoragePlace loop;
-    if (LoopPlace(disk, sysRoot, depth, loop) && place.base <= loop.end - loop.base) {
+    if (LoopPlace(place.device, disk, kernel, depth, loop) && place.base <= loop.end - loop.base) {
         loop.base += place.base;
         return loop;
     }
     return place;
 }
 
+// The name of the device whose sysfs folder this is, as its node under /dev is named.
+std::string DeviceName(const std::string& sysFolder)
+{
+    std::ifstream in(sysFolder + "/uevent");
+    const std::string key = "DEVNAME=";
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, key.size(), key) == 0)
+            return line.substr(key.size());
+    return std::string();
+}
+
 } // namespace
 
-StoragePlace PlaceOfIdentity(const FileIdentity& identity, const std::string& sysRoot)
+bool QueryLoopDevice(uint64_t device, const std::string& sysFolder, LoopBinding& binding)
 {
-    return PlaceAt(identity, sysRoot, 0);
+    std::string name = DeviceName(sysFolder);
+    if (name.empty())
+        return false;
+    int fd = open(("/dev/" + name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    loop_info64 info = {};
+    // The node must stand for the device asked about, whatever its name came to mean.
+    bool told = fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == device &&
+                ioctl(fd, LOOP_GET_STATUS64, &info) == 0;
+    close(fd);
+    if (!told)
+        return false;
+    binding.device = info.lo_device;
+    binding.inode = info.lo_inode;
+    binding.rdev = info.lo_rdevice;
+    binding.offset = info.lo_offset;
+    binding.sizeLimit = info.lo_sizelimit;
+    return true;
+}
+
+StoragePlace PlaceOfIdentity(const FileIdentity& identity, const std::string& sysRoot,
+                             const LoopQuery& queryLoop)
+{
+    return PlaceAt(identity, Kernel{sysRoot, queryLoop}, 0);
 }

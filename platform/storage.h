@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/fileio.h"
@@ -29,7 +30,28 @@ struct StoragePlace {
     }
 };
 
-// The storage of an open file or device. A partition is found on its disk, and a loop device
-// (or its partition) in its backing file, through <sysRoot>/dev/block/MAJOR:MINOR; a device
-// the kernel tells nothing about, or a loop device over a deleted file, is storage of its own.
-StoragePlace PlaceOfIdentity(const FileIdentity& identity, const std::string& sysRoot = "/sys");
+// What the kernel says a bound loop device reads: the device and inode of its backing file,
+// the device number that file stands for when it is a device node (0 for a regular file),
+// where the loop device starts in it and how much of it it reaches (0: up to its end).
+struct LoopBinding {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t rdev = 0;
+    uint64_t offset = 0;
+    uint64_t sizeLimit = 0;
+};
+
+// Asks the loop device with this device number, whose folder under sysfs is `sysFolder`, what
+// it is bound to. False when it is no bound loop device or the kernel does not say.
+using LoopQuery =
+    std::function<bool(uint64_t device, const std::string& sysFolder, LoopBinding& binding)>;
+// The kernel's answer (LOOP_GET_STATUS64 on the device's node under /dev). The backing file is
+// known by its device and inode, which stay right when it was deleted or replaced under its
+// name, never by the path the kernel keeps.
+bool QueryLoopDevice(uint64_t device, const std::string& sysFolder, LoopBinding& binding);
+
+// The storage of an open file or device. A partition is found on its disk through
+// <sysRoot>/dev/block/MAJOR:MINOR, and a loop device (or its partition) in its backing file
+// through `queryLoop`; a device the kernel tells nothing about is storage of its own.
+StoragePlace PlaceOfIdentity(const FileIdentity& identity, const std::string& sysRoot = "/sys",
+                             const LoopQuery& queryLoop = QueryLoopDevice);

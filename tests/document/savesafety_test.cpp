@@ -637,6 +637,74 @@ TEST(SaveSafety, TwoLoopDevicesOverOneImageSavedInTurnKeepEachOthersBytes)
     }
 }
 
+// A whole save of an image puts a new file under its name, while a loop device over it (or its
+// partition) goes on reading the old file, which the image's undo steps read too: a save
+// through the device keeps for them the bytes it overwrites.
+TEST(SaveSafety, ASaveThroughALoopDeviceOverAReplacedImageKeepsTheImagesUndo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "loop devices need root";
+    for (bool throughPartition : {false, true}) {
+        SCOPED_TRACE(throughPartition ? "through its partition" : "through the loop device");
+        TempFolder folder;
+        const std::string image = folder.File("disk.img");
+        LoopDisk loop(image);
+        if (!loop.WhyNot().empty())
+            GTEST_SKIP() << "no loop device: " << loop.WhyNot();
+        const std::vector<uint8_t> original = ReadWholeFile(image);
+        ScriptedPrompts prompts;
+        Tab file(image);
+        OpenDisk device(throughPartition ? loop.Partition() : loop.Disk());
+        ASSERT_TRUE(device.doc);
+        const uint64_t base = throughPartition ? LoopDisk::kPartitionStart : 0;
+        const uint64_t at = LoopDisk::kPartitionStart + 0x80000;
+        const uint8_t inserted = 0x11;
+        ASSERT_TRUE(file.doc->PutByte(at, original[at] ^ 0x5A));
+        ASSERT_TRUE(file.doc->ReplaceAt(0, 0, &inserted, 1));
+        prompts.saveFileNames.push_back(image);
+        ASSERT_EQ(file.doc->Save(), SaveResult::Saved); // too large to rewrite: a new file
+        ASSERT_EQ(ReadWholeFile(image).size(), original.size() + 1);
+
+        ASSERT_TRUE(device.doc->PutByte(at - base, original[at] ^ 0xA5));
+        ASSERT_EQ(device.doc->Save(), SaveResult::Saved);
+        ASSERT_TRUE(file.doc->Undo());
+        ASSERT_TRUE(file.doc->Undo());
+        EXPECT_EQ(file.doc->GetAt(at), original[at]) << "undo shows the byte the device wrote";
+        EXPECT_TRUE(Shown(*file.doc) == original);
+        EXPECT_EQ(device.doc->GetAt(at - base), original[at] ^ 0xA5);
+        EXPECT_TRUE(prompts.Texts("message").empty());
+    }
+}
+
+// A loop device over an image open in a tab writes into the image: it is never output, named
+// by its path or given as an open descriptor.
+TEST(SaveSafety, ALoopDeviceOverAnOpenImageIsNeverOutput)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "loop devices need root";
+    TempFolder folder;
+    const std::string image = folder.File("disk.img");
+    const std::vector<uint8_t> original = ScrambledBytes(1 << 20);
+    WriteWholeFile(image, original);
+    LoopDevice loop(image, "");
+    if (!loop.WhyNot().empty())
+        GTEST_SKIP() << "no loop device: " << loop.WhyNot();
+    ScriptedPrompts prompts;
+    Tab file(image);
+    MemoryDoc output(ScrambledBytes(4096, 7));
+    EXPECT_EQ(output.doc->WriteRange(loop.Path(), 0, 4096), SaveResult::Failed);
+    int fd = open(loop.Path().c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_EQ(output.doc->WriteRangeToHandle(fd, 0, 4096, "out"), SaveResult::Failed);
+    close(fd);
+    EXPECT_TRUE(ReadWholeFile(image) == original);
+    EXPECT_TRUE(Shown(*file.doc) == original);
+    const std::vector<std::string> messages = prompts.Texts("message");
+    ASSERT_EQ(messages.size(), 2u);
+    for (const std::string& m : messages)
+        EXPECT_NE(m.find("that an open document reads"), std::string::npos) << m;
+}
+
 // Another writer changed a sector, and its neighbour in the same page, after the device read
 // it: writing part of the sector keeps those bytes, so the sector comes from the device and
 // not from the pages the system still holds of it.

@@ -2,11 +2,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -53,40 +52,80 @@ StoragePlace DiskPlace(unsigned major, unsigned minor)
     return place;
 }
 
-// Adds loop device loopN (7:N) to the tree, as the kernel shows one bound to a file: its
-// backing file's path, offset and size limit (0 for none) under loop/. An empty `offset`
-// leaves that file out.
-void AddLoop(const TempFolder& sys, unsigned n, const std::string& backing,
-             const std::string& offset, const std::string& sizeLimit)
+// Loop devices in a made-up sysfs, and what the kernel says each is bound to.
+class LoopDevices {
+public:
+    explicit LoopDevices(const TempFolder& sys) : m_sys(sys) {}
+
+    // Adds loop device loopN (7:N) to the tree, as the kernel shows one: under loop/ the path it
+    // keeps of its backing file, which is just text once the file was deleted or replaced, and
+    // to its query the backing file's identity with its offset and size limit.
+    void Add(unsigned n, const std::string& pathShown, const LoopBinding& binding)
+    {
+        AddUnbound(n);
+        WriteText(
+            m_sys.File("devices/virtual/block/loop" + std::to_string(n) + "/loop/backing_file"),
+            pathShown + "\n");
+        m_bindings[makedev(7, n)] = binding;
+    }
+    // A loop device bound to nothing.
+    void AddUnbound(unsigned n)
+    {
+        std::string name = "loop" + std::to_string(n);
+        std::string folder = m_sys.File("devices/virtual/block/" + name);
+        std::filesystem::create_directories(folder + "/loop");
+        std::filesystem::create_directories(m_sys.File("dev/block"));
+        WriteText(folder + "/dev", "7:" + std::to_string(n) + "\n");
+        ASSERT_EQ(symlink(("../../devices/virtual/block/" + name).c_str(),
+                          m_sys.File("dev/block/7:" + std::to_string(n)).c_str()),
+                  0);
+    }
+    // Adds partition loopNp1 as 259:minor, starting at sector `start` of loopN.
+    void AddPartition(unsigned n, unsigned minor, const std::string& start)
+    {
+        std::string name = "loop" + std::to_string(n);
+        std::string folder = m_sys.File("devices/virtual/block/" + name + "/" + name + "p1");
+        std::filesystem::create_directories(folder);
+        WriteText(folder + "/dev", "259:" + std::to_string(minor) + "\n");
+        WriteText(folder + "/partition", "1\n");
+        WriteText(folder + "/start", start + "\n");
+        ASSERT_EQ(symlink(("../../devices/virtual/block/" + name + "/" + name + "p1").c_str(),
+                          m_sys.File("dev/block/259:" + std::to_string(minor)).c_str()),
+                  0);
+    }
+    StoragePlace PlaceOf(const FileIdentity& identity) const
+    {
+        return PlaceOfIdentity(
+            identity, m_sys.Path(),
+            [this](uint64_t device, const std::string& folder, LoopBinding& binding) {
+                auto found = m_bindings.find(device);
+                if (found == m_bindings.end())
+                    return false;
+                EXPECT_EQ(std::filesystem::path(folder).filename(),
+                          "loop" + std::to_string(minor(device)));
+                binding = found->second;
+                return true;
+            });
+    }
+
+private:
+    const TempFolder& m_sys;
+    std::map<uint64_t, LoopBinding> m_bindings;
+};
+
+LoopBinding BoundTo(const std::string& file, uint64_t offset, uint64_t sizeLimit)
 {
-    std::string name = "loop" + std::to_string(n);
-    std::string folder = sys.File("devices/virtual/block/" + name);
-    std::filesystem::create_directories(folder + "/loop");
-    std::filesystem::create_directories(sys.File("dev/block"));
-    WriteText(folder + "/dev", "7:" + std::to_string(n) + "\n");
-    WriteText(folder + "/loop/backing_file", backing + "\n");
-    if (!offset.empty())
-        WriteText(folder + "/loop/offset", offset + "\n");
-    WriteText(folder + "/loop/sizelimit", sizeLimit + "\n");
-    ASSERT_EQ(symlink(("../../devices/virtual/block/" + name).c_str(),
-                      sys.File("dev/block/7:" + std::to_string(n)).c_str()),
-              0);
+    FileIdentity id = IdentifyPath(wxString(file));
+    LoopBinding binding;
+    binding.device = id.device;
+    binding.inode = id.inode;
+    binding.offset = offset;
+    binding.sizeLimit = sizeLimit;
+    return binding;
 }
 
-// Adds partition loopNp1 as 259:minor, starting at sector `start` of loopN.
-void AddLoopPartition(const TempFolder& sys, unsigned n, unsigned minor, const std::string& start)
-{
-    std::string name = "loop" + std::to_string(n);
-    std::string folder = sys.File("devices/virtual/block/" + name + "/" + name + "p1");
-    std::filesystem::create_directories(folder);
-    WriteText(folder + "/dev", "259:" + std::to_string(minor) + "\n");
-    WriteText(folder + "/partition", "1\n");
-    WriteText(folder + "/start", start + "\n");
-    ASSERT_EQ(symlink(("../../devices/virtual/block/" + name + "/" + name + "p1").c_str(),
-                      sys.File("dev/block/259:" + std::to_string(minor)).c_str()),
-              0);
-}
-
+// A loop device lies in the file the kernel identifies by device and inode, whatever the path
+// it shows, and a loop device the kernel tells nothing of is storage of its own.
 TEST(StoragePlace, ALoopDeviceLiesInItsBackingFileAtItsOffset)
 {
     TempFolder sys;
@@ -94,14 +133,19 @@ TEST(StoragePlace, ALoopDeviceLiesInItsBackingFileAtItsOffset)
     WriteText(image, "image");
     WriteText(other, "other");
     const uint64_t offset = (1 << 20) + 1536, limit = 1 << 20;
-    AddLoop(sys, 0, image, "0", "0");
-    AddLoop(sys, 1, image, std::to_string(offset), std::to_string(limit));
-    AddLoopPartition(sys, 1, 0, "8");
-    AddLoop(sys, 2, image + " (deleted)", "4096", "0");
-    AddLoopPartition(sys, 2, 1, "8");
-    AddLoop(sys, 3, image, "", "0");
-    AddLoop(sys, 4, other, "512", "0");
-    AddLoop(sys, 5, sys.File("missing.img"), "0", "0");
+    LoopDevices loops(sys);
+    loops.Add(0, image, BoundTo(image, 0, 0));
+    loops.Add(1, image, BoundTo(image, offset, limit));
+    loops.AddPartition(1, 0, "8");
+    loops.Add(2, image + " (deleted)", BoundTo(image, 4096, 0));
+    loops.AddPartition(2, 1, "8");
+    loops.AddUnbound(3);
+    loops.AddPartition(3, 2, "8");
+    loops.Add(4, other, BoundTo(other, 512, 0));
+    loops.Add(5, other, BoundTo(image, 0, 0)); // other.img was renamed over its name since
+    LoopBinding unknown = BoundTo(image, 0, 0);
+    unknown.device = unknown.inode = 0;
+    loops.Add(6, image, unknown);
     const StoragePlace imageFile = PlaceOfIdentity(IdentifyPath(wxString(image)));
     const StoragePlace otherFile = PlaceOfIdentity(IdentifyPath(wxString(other)));
     ASSERT_TRUE(imageFile.known);
@@ -114,16 +158,21 @@ TEST(StoragePlace, ALoopDeviceLiesInItsBackingFileAtItsOffset)
         {"over the whole file", BlockDeviceNode(7, 0), imageFile, 0, UINT64_MAX},
         {"with offset and size limit", BlockDeviceNode(7, 1), imageFile, offset, offset + limit},
         {"its partition", BlockDeviceNode(259, 0), imageFile, offset + 8 * 512, offset + limit},
-        {"over a deleted file", BlockDeviceNode(7, 2), DiskPlace(7, 2), 0, UINT64_MAX},
-        {"partition of one over a deleted file", BlockDeviceNode(259, 1), DiskPlace(7, 2),
-         8 * 512, UINT64_MAX},
-        {"offset unreadable", BlockDeviceNode(7, 3), DiskPlace(7, 3), 0, UINT64_MAX},
+        {"over a deleted file", BlockDeviceNode(7, 2), imageFile, 4096, UINT64_MAX},
+        {"partition of one over a deleted file", BlockDeviceNode(259, 1), imageFile, 4096 + 8 * 512,
+         UINT64_MAX},
+        {"bound to nothing", BlockDeviceNode(7, 3), DiskPlace(7, 3), 0, UINT64_MAX},
+        {"partition of one bound to nothing", BlockDeviceNode(259, 2), DiskPlace(7, 3), 8 * 512,
+         UINT64_MAX},
         {"over another file", BlockDeviceNode(7, 4), otherFile, 512, UINT64_MAX},
-        {"over a file that is gone", BlockDeviceNode(7, 5), DiskPlace(7, 5), 0, UINT64_MAX},
+        {"over a file whose name now names another", BlockDeviceNode(7, 5), imageFile, 0,
+         UINT64_MAX},
+        {"the kernel does not identify the file", BlockDeviceNode(7, 6), DiskPlace(7, 6), 0,
+         UINT64_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StoragePlace place = PlaceOfIdentity(c.device, sys.Path());
+        StoragePlace place = loops.PlaceOf(c.device);
         EXPECT_TRUE(place.SameStorage(c.storage));
         EXPECT_EQ(place.SameStorage(imageFile), c.storage.SameStorage(imageFile));
         EXPECT_EQ(place.base, c.base);
@@ -132,17 +181,21 @@ TEST(StoragePlace, ALoopDeviceLiesInItsBackingFileAtItsOffset)
 }
 
 // A loop device over a disk's device node (to reach a partition the kernel shows none for)
-// lies on that disk.
+// lies on that disk: the kernel names the node's device number.
 TEST(StoragePlace, ALoopDeviceOverADiskLiesOnTheDisk)
 {
     TempFolder sys;
     MakeSysTree(sys);
-    std::string node = sys.File("sda");
-    if (mknod(node.c_str(), S_IFBLK | 0600, makedev(8, 0)) != 0)
-        GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
-    AddLoop(sys, 0, node, "4096", "8192");
-    StoragePlace disk = PlaceOfIdentity(BlockDeviceNode(8, 0), sys.Path());
-    StoragePlace loop = PlaceOfIdentity(BlockDeviceNode(7, 0), sys.Path());
+    LoopDevices loops(sys);
+    LoopBinding binding;
+    binding.device = 5; // the node's own file system
+    binding.inode = 321;
+    binding.rdev = makedev(8, 0);
+    binding.offset = 4096;
+    binding.sizeLimit = 8192;
+    loops.Add(0, "/dev/sda", binding);
+    StoragePlace disk = loops.PlaceOf(BlockDeviceNode(8, 0));
+    StoragePlace loop = loops.PlaceOf(BlockDeviceNode(7, 0));
     EXPECT_TRUE(loop.SameStorage(disk));
     EXPECT_TRUE(loop.blockDevice);
     EXPECT_EQ(loop.base, 4096u);
