@@ -1224,18 +1224,172 @@ TEST(SaveSafety, AWholeFileSaveOfALinkedFileKeepsItsOtherNames)
         ASSERT_TRUE(first.doc->Undo());
         ASSERT_TRUE(first.doc->Undo());
         EXPECT_EQ(Shown(*first.doc), original);
-        // The other tab is a view of the file as far as it reaches, but for its own edit, whose
-        // undo restores the byte it replaced; the copy still pastes the old bytes.
-        std::vector<uint8_t> secondShows(edited.begin(), edited.begin() + 5000);
+        // The other tab goes on showing the file it opened, with its own edit, whose undo
+        // restores the byte it replaced; the copy still pastes the old bytes.
+        std::vector<uint8_t> secondShows = original;
         secondShows[10] = 0x22;
         EXPECT_EQ(Shown(*second.doc), secondShows);
         EXPECT_EQ(CheckSegmentList(*second.doc), "");
+        EXPECT_FALSE(second.doc->CanSaveInPlace()); // the file no longer holds what it shows
         ASSERT_TRUE(second.doc->Undo());
         EXPECT_EQ(second.doc->GetAt(10), original[10]);
         ASSERT_TRUE(second.doc->ReplaceSegments(0, 100, copied.GetBytes(), false));
         std::vector<uint8_t> pasted(100);
         ASSERT_TRUE(second.doc->Read(0, 100, pasted.data()));
         EXPECT_EQ(pasted, std::vector<uint8_t>(original.begin(), original.begin() + 100));
+    }
+}
+
+// A tab over one name of a file with two, and a model of it cell by cell: each byte it shows,
+// and the offset of the file it reads that byte from, if any. A cell read from the file where
+// it lies is a view of the file where a save writes over bytes in place; after a whole new
+// content, and everywhere else, every cell keeps its byte.
+class LinkedTab {
+public:
+    struct Cell {
+        uint8_t value;
+        int64_t fileOffset; // -1: not read from the file
+    };
+
+    LinkedTab(const std::string& path, const std::vector<uint8_t>& bytes) : m_path(path), m_tab(path)
+    {
+        for (size_t i = 0; i < bytes.size(); ++i)
+            m_cells.push_back({bytes[i], int64_t(i)});
+    }
+
+    HexDoc& Doc() { return *m_tab.doc; }
+
+    void Replace(size_t offset, size_t oldLength, const std::vector<uint8_t>& bytes)
+    {
+        ASSERT_TRUE(m_tab.doc->ReplaceAt(offset, oldLength, bytes.data(),
+                                         uint32_t(bytes.size()), bytes.empty() ? 0 : 1));
+        Step step{offset, {m_cells.begin() + long(offset),
+                           m_cells.begin() + long(offset + oldLength)},
+                  bytes.size()};
+        m_cells.erase(m_cells.begin() + long(offset), m_cells.begin() + long(offset + oldLength));
+        for (size_t i = 0; i < bytes.size(); ++i)
+            m_cells.insert(m_cells.begin() + long(offset + i), Cell{bytes[i], -1});
+        m_undo.push_back(std::move(step));
+    }
+
+    void Undo()
+    {
+        ASSERT_TRUE(m_tab.doc->Undo());
+        Step step = std::move(m_undo.back());
+        m_undo.pop_back();
+        m_cells.erase(m_cells.begin() + long(step.offset),
+                      m_cells.begin() + long(step.offset + step.inserted));
+        m_cells.insert(m_cells.begin() + long(step.offset), step.removed.begin(),
+                       step.removed.end());
+    }
+
+    // Saves: a tab whose file took a whole new content through the other name asks for a
+    // name, and is given its own.
+    void Save(ScriptedPrompts& prompts, std::vector<LinkedTab*> tabs, std::vector<uint8_t>& file)
+    {
+        const bool inPlace = m_tab.doc->CanSaveInPlace();
+        EXPECT_FALSE(inPlace && m_replaced);
+        prompts.saveFileNames = {m_path};
+        ASSERT_EQ(m_tab.doc->Save(), SaveResult::Saved);
+        EXPECT_EQ(prompts.saveFileNames.empty(), m_replaced) << "asked for a name";
+        prompts.saveFileNames.clear();
+        const std::vector<uint8_t> old = file;
+        file = Values();
+        auto overwritten = [&](int64_t at) {
+            return at >= 0 && (size_t(at) >= file.size() || file[size_t(at)] != old[size_t(at)]);
+        };
+        for (LinkedTab* t : tabs) {
+            for (Step& step : t->m_undo)
+                for (Cell& c : step.removed)
+                    if (!inPlace || overwritten(c.fileOffset))
+                        c.fileOffset = -1;
+            if (t == this)
+                continue;
+            t->m_replaced = t->m_replaced || !inPlace;
+            for (size_t i = 0; i < t->m_cells.size(); ++i) {
+                Cell& c = t->m_cells[i];
+                if (inPlace && c.fileOffset == int64_t(i) && i < file.size())
+                    c.value = file[i];
+                else if (!inPlace || overwritten(c.fileOffset))
+                    c.fileOffset = -1;
+            }
+        }
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            m_cells[i].fileOffset = int64_t(i);
+        m_replaced = false;
+        EXPECT_EQ(ReadWholeFile(m_path), file);
+        EXPECT_FALSE(m_tab.doc->IsModified());
+        for (LinkedTab* t : tabs) {
+            SCOPED_TRACE(t->m_path);
+            EXPECT_EQ(Shown(*t->m_tab.doc), t->Values());
+            EXPECT_EQ(CheckSegmentList(*t->m_tab.doc), "");
+        }
+    }
+
+private:
+    struct Step {
+        size_t offset;
+        std::vector<Cell> removed;
+        size_t inserted;
+    };
+
+    std::vector<uint8_t> Values() const
+    {
+        std::vector<uint8_t> values;
+        for (const Cell& c : m_cells)
+            values.push_back(c.value);
+        return values;
+    }
+
+    std::string m_path;
+    Tab m_tab;
+    std::vector<Cell> m_cells;
+    std::vector<Step> m_undo;
+    bool m_replaced = false;
+};
+
+// Two names of one file in two tabs: an insert, a delete and an overwrite saved through either
+// name, then a save of the other tab's own edit, then undo in each and save. A whole new
+// content leaves the other tab showing the file it opened, with its own edit, and its next
+// save (under the name it gives) writes what it shows; an in-place save shows in it.
+TEST(SaveSafety, TwoNamesOfAFileInTwoTabsEachSaveWhatTheyShow)
+{
+    struct Case {
+        const char* name;
+        size_t offset, oldLength;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"insert", 0, 0, {0xA1, 0xA2}},
+        {"delete", 100, 5, {}},
+        {"overwrite", 10, 1, {0xB7}},
+    };
+    for (const Case& c : cases) {
+        for (int saver : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + " through " + (saver ? "t.link" : "t.bin"));
+            ScriptedPrompts prompts;
+            TempFolder folder;
+            std::vector<uint8_t> file = ScrambledBytes(3000);
+            const std::vector<uint8_t> original = file;
+            WriteWholeFile(folder.File("t.bin"), file);
+            ASSERT_EQ(link(folder.File("t.bin").c_str(), folder.File("t.link").c_str()), 0);
+            LinkedTab first(folder.File("t.bin"), file), second(folder.File("t.link"), file);
+            std::vector<LinkedTab*> tabs = {&first, &second};
+            LinkedTab& saving = *tabs[saver];
+            LinkedTab& other = *tabs[1 - saver];
+            other.Replace(40, 1, {0xC3});
+            saving.Replace(c.offset, c.oldLength, c.bytes);
+            EXPECT_EQ(saving.Doc().CanSaveInPlace(), c.bytes.size() == c.oldLength);
+            saving.Save(prompts, tabs, file);
+            other.Save(prompts, tabs, file);
+            saving.Undo();
+            saving.Save(prompts, tabs, file);
+            other.Undo();
+            other.Save(prompts, tabs, file);
+            EXPECT_EQ(file, original);
+            if (HasFailure())
+                return;
+        }
     }
 }
 
