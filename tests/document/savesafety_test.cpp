@@ -303,6 +303,30 @@ TEST(SaveSafety, ADocumentOverlappingTheSavedRegionFollowsItsSource)
     delete region;
 }
 
+// A save that moves bytes rewrites the whole source: a region's document over it keeps the
+// bytes it showed, and its own save then writes them where it lies.
+TEST(SaveSafety, AWholeRewriteLeavesAnOverlappingDocumentItsBytes)
+{
+    const std::vector<uint8_t> original = ScrambledBytes(100);
+    MemoryDoc module(original);
+    HexDoc* region = module.source->AddDoc(20, 10, "- region");
+    const std::vector<uint8_t> shown(original.begin() + 20, original.begin() + 30);
+    uint8_t b = 0x5A;
+    ASSERT_TRUE(module.doc->ReplaceAt(0, 0, &b, 1)); // everything moves
+    ASSERT_FALSE(module.doc->CanSaveInPlace());
+    EXPECT_EQ(module.doc->Save(), SaveResult::Saved);
+    EXPECT_EQ(module.source->bytes[0], 0x5A);
+    EXPECT_EQ(ReadAllSegments(*region), shown);
+    EXPECT_EQ(CheckSegmentList(*region), "");
+    ASSERT_TRUE(region->CanSaveInPlace());
+    EXPECT_EQ(region->Save(), SaveResult::Saved);
+    EXPECT_EQ(std::vector<uint8_t>(module.source->bytes.begin() + 20,
+                                   module.source->bytes.begin() + 30),
+              shown);
+    EXPECT_EQ(module.doc->GetAt(20), shown[0]); // a view of the source where it saved in place
+    delete region;
+}
+
 // A window onto a byte vector shared with others, each at its own place on it, standing for a
 // disk and its partitions.
 class StorageWindow : public DataSource {
@@ -1391,6 +1415,26 @@ TEST(SaveSafety, TwoNamesOfAFileInTwoTabsEachSaveWhatTheyShow)
                 return;
         }
     }
+}
+
+// A range of a document written onto another name of its own file is a whole new content
+// for the file: the document goes on showing its bytes, and no longer saves in place.
+TEST(SaveSafety, ARangeWrittenOntoAnotherNameOfItsOwnFileLeavesTheDocumentItsBytes)
+{
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    std::string path = folder.File("t.bin"), other = folder.File("t.link");
+    const std::vector<uint8_t> original = ScrambledBytes(3000);
+    WriteWholeFile(path, original);
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    Tab tab(path);
+    EXPECT_EQ(tab.doc->WriteRange(other, 1000, 500), SaveResult::Saved);
+    EXPECT_EQ(ReadWholeFile(path),
+              std::vector<uint8_t>(original.begin() + 1000, original.begin() + 1500));
+    EXPECT_EQ(Shown(*tab.doc), original);
+    EXPECT_EQ(CheckSegmentList(*tab.doc), "");
+    EXPECT_FALSE(tab.doc->CanSaveInPlace());
+    EXPECT_TRUE(prompts.Texts("message").empty());
 }
 
 // A linked file that could not be opened is as it was: nothing of the new content is left
