@@ -63,8 +63,8 @@ struct StorageChange {
 bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const HexDoc* except);
 
 // Copies out of `source` (that one source alone) every byte that holders other than `except`
-// name of it, and points them at the copy, so that none of them reads `source` any more. False with `error` (an errno
-// value) when the bytes could not be read or kept; then nothing changed.
+// name of it, and points them at the copy, so that none of them reads `source` any more. False
+// with `error` (an errno value) when the bytes could not be read or kept; then nothing changed.
 bool CopyOutNamedBytes(DataSource* source, const HexDoc* except, int& error);
 
 // Points every holder other than `except` that names `from` at the same offsets of `to`.

@@ -1275,7 +1275,8 @@ public:
         int64_t fileOffset; // -1: not read from the file
     };
 
-    LinkedTab(const std::string& path, const std::vector<uint8_t>& bytes) : m_path(path), m_tab(path)
+    LinkedTab(const std::string& path, const std::vector<uint8_t>& bytes)
+        : m_path(path), m_tab(path)
     {
         for (size_t i = 0; i < bytes.size(); ++i)
             m_cells.push_back({bytes[i], int64_t(i)});
