@@ -147,8 +147,8 @@ std::vector<ByteRange> Translate(const std::vector<ByteRange>& ranges, const Sto
 struct SharingSource {
     DataSource* source;
     StoragePlace place;
-    std::vector<ByteRange> all;     // rewritten or removed
-    std::vector<ByteRange> removed; // gone from the storage
+    std::vector<ByteRange> all;      // rewritten or replaced
+    std::vector<ByteRange> replaced; // no longer the old bytes of their place
     std::vector<ByteRange> needed;
     // Where the copies lie: for every holder, and for documents reading their own place.
     std::unique_ptr<SourceRemap> remap;
@@ -176,43 +176,38 @@ bool ReadsOwnPlace(const HexDoc& doc, const StoragePlace& docPlace, const Segmen
                docPlace.base + doc.GetStartInSource() + position;
 }
 
-bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const HexDoc* except)
-{
-    std::vector<ByteRange> all = change.rewritten;
-    all.insert(all.end(), change.removed.begin(), change.removed.end());
-    all = Normalise(std::move(all));
-    if (all.empty())
-        return true;
+namespace {
 
-    StoragePlace place = source->GetStoragePlace();
-    std::vector<SharingSource> sharing;
-    for (DataSource* s : SourcesSharingStorage(source)) {
-        SharingSource entry{s, s == source ? place : s->GetStoragePlace(), {}, {}, {}, {}, {}};
-        entry.all = Translate(all, place, entry.place);
-        entry.removed = Translate(change.removed, place, entry.place);
-        if (!entry.all.empty())
-            sharing.push_back(std::move(entry));
-    }
+// Why the old bytes could not be kept.
+struct KeepFailure {
+    uint64_t total = 0;              // the bytes that were to be kept
+    int error = 0;                   // errno of a failed allocation or write of the copy
+    uint64_t readFailedAt = UINT64_MAX; // the first old byte that did not read, if that was it
+};
+
+// Copies out what the holders other than `except` name of the changing parts of the sources in
+// `sharing`, and points them at the copy; documents reading a source at their own place keep
+// only what is replaced, and `writer` (whose bytes the storage holds at its place afterwards)
+// none of that. False with `failure` set when the bytes could not be kept; then nothing changed.
+bool KeepNamedBytes(std::vector<SharingSource>& sharing, const HexDoc* except,
+                    const HexDoc* writer, KeepFailure& failure)
+{
     auto entryOf = [&sharing](const DataSource* s) -> SharingSource* {
         for (SharingSource& e : sharing)
             if (e.source == s)
                 return &e;
         return nullptr;
     };
+    const std::vector<ByteRange> none;
 
     std::vector<StoredBlob*> blobs = SourceRegistry::LiveBlobs();
     std::vector<HexDoc*> docs = SourceRegistry::LiveDocuments();
     for (StoredBlob* blob : blobs) {
         SegmentBlob parsed(blob->GetBytes());
-        for (uint32_t i = 0; i < parsed.GetSegmentCount(); ++i) {
-            BlobRecord r;
-            DataSource* s = nullptr;
-            parsed.GetRecord(i, r);
-            if (!parsed.GetSource(r.sourceIndex, s))
-                continue;
-            if (SharingSource* e = entryOf(s))
-                AddNamed(e->all, r.sourceOffset, r.length, r.repeat, e->needed);
-        }
+        StoredPiece r;
+        for (uint32_t i = 0; parsed.GetPiece(i, r); ++i)
+            if (SharingSource* e = entryOf(r.source))
+                AddNamed(e->all, r.offset, r.length, r.repeat, e->needed);
     }
     for (HexDoc* doc : docs) {
         if (doc == except)
@@ -225,25 +220,23 @@ bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const 
             if (!e)
                 continue;
             bool ownPlace = ReadsOwnPlace(*doc, docPlace, *s, e->place, position);
-            AddNamed(ownPlace ? e->removed : e->all, s->m_nSourceOffset, s->m_nLength,
-                     s->m_bRepeat, e->needed);
+            const std::vector<ByteRange>& named =
+                !ownPlace ? e->all : doc == writer ? none : e->replaced;
+            AddNamed(named, s->m_nSourceOffset, s->m_nLength, s->m_bRepeat, e->needed);
         }
     }
-    uint64_t total = 0;
+    failure.total = 0;
     for (SharingSource& e : sharing) {
         e.needed = Normalise(std::move(e.needed));
         for (const ByteRange& r : e.needed)
-            total += r.end - r.start;
+            failure.total += r.end - r.start;
     }
-    if (total == 0)
+    if (failure.total == 0)
         return true;
 
-    int error = 0;
-    SpillBuffer* copy = SpillBuffer::Create(total, error);
-    if (!copy) {
-        ShowKeepFailure(total, error);
+    SpillBuffer* copy = SpillBuffer::Create(failure.total, failure.error);
+    if (!copy)
         return false;
-    }
     for (SharingSource& e : sharing) {
         if (e.needed.empty())
             continue;
@@ -251,24 +244,14 @@ bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const 
         e.ownPlaceRemap = std::make_unique<SourceRemap>(e.source, copy);
         for (const ByteRange& r : e.needed) {
             uint64_t copyStart = copy->GetSize();
-            uint64_t readFailedAt = 0;
-            if (!copy->AppendFrom(e.source, r.start, r.end, readFailedAt)) {
-                if (readFailedAt == UINT64_MAX) {
-                    ShowKeepFailure(total, errno);
-                } else {
-                    std::printf("Save(): couldn't read the old bytes at 0x%" PRIX64 ".\n",
-                                readFailedAt);
-                    ShowMessage(wxString::Format(
-                        "Couldn't read the old bytes at 0x%" PRIX64 " that undo steps, copies "
-                        "and other documents still need, so nothing was saved.",
-                        readFailedAt));
-                }
+            if (!copy->AppendFrom(e.source, r.start, r.end, failure.readFailedAt)) {
+                failure.error = errno ? errno : EIO;
                 copy->Release();
                 return false;
             }
             e.remap->AddInterval(r.start, r.end, copyStart);
             std::vector<ByteRange> gone;
-            Intersect(e.removed, r.start, r.end, gone);
+            Intersect(e.replaced, r.start, r.end, gone);
             for (const ByteRange& g : gone)
                 e.ownPlaceRemap->AddInterval(g.start, g.end, copyStart + (g.start - r.start));
         }
@@ -287,62 +270,61 @@ bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const 
             const SharingSource* e = entryOf(s.m_pSource);
             if (!e || !e->remap)
                 return nullptr;
-            return ReadsOwnPlace(*doc, docPlace, s, e->place, position) ? e->ownPlaceRemap.get()
-                                                                       : e->remap.get();
+            if (!ReadsOwnPlace(*doc, docPlace, s, e->place, position))
+                return e->remap.get();
+            return doc == writer ? nullptr : e->ownPlaceRemap.get();
         });
     }
     copy->Release(); // the holders keep it alive
     return true;
 }
 
+} // namespace
+
+bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const HexDoc* except)
+{
+    std::vector<ByteRange> all = change.rewritten;
+    all.insert(all.end(), change.replaced.begin(), change.replaced.end());
+    all = Normalise(std::move(all));
+    if (all.empty())
+        return true;
+
+    StoragePlace place = source->GetStoragePlace();
+    std::vector<SharingSource> sharing;
+    for (DataSource* s : SourcesSharingStorage(source)) {
+        SharingSource entry{s, s == source ? place : s->GetStoragePlace(), {}, {}, {}, {}, {}};
+        entry.all = Translate(all, place, entry.place);
+        entry.replaced = Translate(change.replaced, place, entry.place);
+        if (!entry.all.empty())
+            sharing.push_back(std::move(entry));
+    }
+    KeepFailure failure;
+    if (KeepNamedBytes(sharing, except, change.writer, failure))
+        return true;
+    if (failure.readFailedAt == UINT64_MAX) {
+        ShowKeepFailure(failure.total, failure.error);
+    } else {
+        std::printf("Save(): couldn't read the old bytes at 0x%" PRIX64 ".\n",
+                    failure.readFailedAt);
+        ShowMessage(wxString::Format("Couldn't read the old bytes at 0x%" PRIX64 " that undo "
+                                     "steps, copies and other documents still need, so nothing "
+                                     "was saved.",
+                                     failure.readFailedAt));
+    }
+    return false;
+}
+
 bool CopyOutNamedBytes(DataSource* source, const HexDoc* except, int& error)
 {
-    std::vector<ByteRange> needed;
-    auto name = [&needed](uint64_t offset, uint64_t length, bool repeat) {
-        needed.push_back({offset, offset + (repeat ? 1 : length)});
-    };
-    std::vector<StoredBlob*> blobs = SourceRegistry::LiveBlobs();
-    std::vector<HexDoc*> docs = SourceRegistry::LiveDocuments();
-    for (StoredBlob* blob : blobs) {
-        SegmentBlob parsed(blob->GetBytes());
-        StoredPiece r;
-        for (uint32_t i = 0; parsed.GetPiece(i, r); ++i)
-            if (r.source == source)
-                name(r.offset, r.length, r.repeat);
-    }
-    for (HexDoc* doc : docs) {
-        if (doc == except)
-            continue;
-        for (const Segment* s = doc->GetHead()->m_pNext; s != doc->GetTail(); s = s->m_pNext)
-            if (s->m_pSource == source)
-                name(s->m_nSourceOffset, s->m_nLength, s->m_bRepeat);
-    }
-    needed = Normalise(std::move(needed));
-    uint64_t total = 0;
-    for (const ByteRange& r : needed)
-        total += r.end - r.start;
-    if (total == 0)
+    // Every byte of the source goes, for every holder.
+    const std::vector<ByteRange> whole = {{0, HexDoc::kMaxSize}};
+    std::vector<SharingSource> sharing;
+    sharing.push_back({source, source->GetStoragePlace(), whole, whole, {}, {}, {}});
+    KeepFailure failure;
+    if (KeepNamedBytes(sharing, except, nullptr, failure))
         return true;
-    SpillBuffer* copy = SpillBuffer::Create(total, error);
-    if (!copy)
-        return false;
-    SourceRemap remap(source, copy);
-    for (const ByteRange& r : needed) {
-        remap.AddInterval(r.start, r.end, copy->GetSize());
-        uint64_t readFailedAt = 0;
-        if (!copy->AppendFrom(source, r.start, r.end, readFailedAt)) {
-            error = errno ? errno : EIO;
-            copy->Release();
-            return false;
-        }
-    }
-    for (StoredBlob* blob : blobs)
-        RepointBlob(*blob, remap);
-    for (HexDoc* doc : docs)
-        if (doc != except)
-            doc->RepointSource(remap);
-    copy->Release(); // the holders keep it alive
-    return true;
+    error = failure.error;
+    return false;
 }
 
 void RetargetSource(DataSource* from, DataSource* to, const HexDoc* except)

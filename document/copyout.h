@@ -2,7 +2,8 @@
 // (stored blobs such as undo steps and clipboard copies, and the segments of other documents,
 // through any source on the same storage) are copied out and those holders are pointed at the
 // copy, so nothing ever shows or restores bytes that the save overwrote. Documents that read
-// the storage at their own place are a view of it: they show the new bytes.
+// the storage at their own place are a view of it where a save writes new bytes over old ones
+// in place; where the storage takes a whole new content, they keep what they showed.
 #pragma once
 
 #include <cstdint>
@@ -44,20 +45,26 @@ private:
     std::vector<Interval> m_intervals;
 };
 
-// What a save is about to do to a source, in offsets of the source: write new bytes over
-// `rewritten`, and cut `removed` off the end.
+// What a save is about to do to a source, in offsets of the source.
 struct StorageChange {
+    // New bytes written over old ones at their place: documents reading the storage at their
+    // own place are a view of it there and show the new bytes.
     std::vector<ByteRange> rewritten;
-    std::vector<ByteRange> removed;
+    // Where the storage no longer holds its old content at all: the end cut off, or a whole new
+    // content written over it. Every holder keeps the old bytes it names.
+    std::vector<ByteRange> replaced;
+    // The document whose bytes the storage holds at its own place afterwards: what it reads
+    // there needs no copy.
+    const HexDoc* writer = nullptr;
 };
 
 // Preserves what the holders other than `except` name of the storage that `change` touches.
 // False, with a message shown, when the old bytes could not be kept; then nothing changed.
 bool PreserveSourceBytes(DataSource* source, const StorageChange& change, const HexDoc* except);
 
-// Copies out of `source` every byte that holders other than `except` name of it, and points
-// them at the copy, so that none of them reads `source` any more. False with `error` (an errno
-// value) when the bytes could not be read or kept; then nothing changed.
+// Copies out of `source` (that one source alone) every byte that holders other than `except`
+// name of it, and points them at the copy, so that none of them reads `source` any more. False
+// with `error` (an errno value) when the bytes could not be read or kept; then nothing changed.
 bool CopyOutNamedBytes(DataSource* source, const HexDoc* except, int& error);
 
 // Points every holder other than `except` that names `from` at the same offsets of `to`.

@@ -63,8 +63,10 @@ public:
     virtual bool IsAppendOnly() const { return false; }
     // Another source wrote into this one's storage: drop any bytes kept from before.
     virtual void ForgetCachedBytes() {}
-    // Another save renamed a new file over the one this source reads: the source still reads
-    // the old, now nameless file, so nothing may be written into it any more.
+    // Another save renamed a new file over the one this source reads, so the source reads the
+    // old, now nameless file; or it wrote a whole new content into the file under another of
+    // its names, and this source's documents kept what they showed. Either way nothing may be
+    // written into it any more.
     virtual void MarkReplaced() { m_bWriteAccess = false; }
 
     int AddRef();

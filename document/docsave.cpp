@@ -183,7 +183,7 @@ SaveResult HexDoc::SaveInPlace()
     for (const ByteRange& r : runs)
         change.rewritten.push_back({m_nStartInSource + r.start, m_nStartInSource + r.end});
     if (m_nSize < m_nSavedSize)
-        change.removed.push_back({m_nStartInSource + m_nSize, m_nStartInSource + m_nSavedSize});
+        change.replaced.push_back({m_nStartInSource + m_nSize, m_nStartInSource + m_nSavedSize});
     if (!PreserveSourceBytes(m_pSource, change, this))
         return SaveResult::Failed;
     SaveResult result = WriteRunsInPlace(runs);
@@ -354,10 +354,10 @@ SaveResult HexDoc::RewriteWhole()
                     uint64_t(0), m_nSize);
         return SaveResult::Failed;
     }
+    // Bytes moved: other documents keep what they showed of the old content.
     StorageChange change;
-    change.rewritten.push_back({m_nStartInSource, m_nStartInSource + m_nSize});
-    if (m_nSavedSize > m_nSize)
-        change.removed.push_back({m_nStartInSource + m_nSize, m_nStartInSource + m_nSavedSize});
+    change.replaced.push_back(
+        {m_nStartInSource, m_nStartInSource + std::max(m_nSize, m_nSavedSize)});
     if (!PreserveSourceBytes(m_pSource, change, this))
         return SaveResult::Failed;
     bool written = size == 0 || m_pSource->Write(m_nStartInSource, size, bytes.data());
@@ -564,31 +564,37 @@ SaveResult HexDoc::CopyIntoLinkedFile(ReplacementFile& replacement, const wxStri
                                       uint64_t length, bool wholeDocument,
                                       const std::vector<DataSource*>& readers)
 {
-    // The file itself takes the new content, so whatever names its old bytes keeps a copy of
-    // them first. The saving document's own segments are kept too: should the copy fail half
-    // way, the document still shows its bytes.
+    // The file itself takes a whole new content, so whatever names its old bytes keeps a copy
+    // of them first, other documents reading the file at their own place too: they go on
+    // showing the file they opened. The saving document's own segments are kept as well:
+    // should the copy fail half way, the document still shows its bytes. Only where it saves
+    // itself whole onto its own file does what it reads at its place stay as it is.
+    const bool ownFile = wholeDocument && m_nStartInSource == 0 &&
+                         std::find(readers.begin(), readers.end(), m_pSource) != readers.end();
     DataSource* storage = readers.empty() ? nullptr : readers.front();
     if (storage) {
         uint64_t oldLength = kMaxSize; // everything past the new end, when it cannot be told
         storage->GetLength(oldLength);
         StorageChange change;
-        change.rewritten.push_back({0, length});
-        if (oldLength > length)
-            change.removed.push_back({length, oldLength});
+        change.replaced.push_back({0, std::max(length, oldLength)});
+        change.writer = ownFile ? this : nullptr;
         if (!PreserveSourceBytes(storage, change, nullptr))
             return SaveResult::Failed;
     }
-    // The saving document reads the file again when it saved itself whole onto its own file.
-    bool ownFile = wholeDocument && m_nStartInSource == 0 &&
-                   std::find(readers.begin(), readers.end(), m_pSource) != readers.end();
     int error = 0;
     bool copied = replacement.CopyIntoTarget(error);
+    wxString kept = replacement.GetKeptPath();
+    if (storage && (copied || !kept.empty())) {
+        // The file no longer holds what the other sources' documents show.
+        for (DataSource* s : SourcesSharingStorage(storage))
+            if (!ownFile || s != m_pSource)
+                s->MarkReplaced();
+    }
     // Whatever was written, documents reading this file must not show what was there.
     if (storage)
         ForgetCachedStorage(storage, ownFile ? this : nullptr);
     if (!copied) {
         std::printf("WriteRange(): copy into the linked file failed, code %d.\n", error);
-        wxString kept = replacement.GetKeptPath();
         ShowMessage(kept.empty()
                         ? wxString::Format("Couldn't put the new file in place of \"%s\".\n%s",
                                            path, wxString(SystemErrorText(error)))
@@ -599,8 +605,10 @@ SaveResult HexDoc::CopyIntoLinkedFile(ReplacementFile& replacement, const wxStri
         return SaveResult::Failed;
     }
     if (ownFile) {
-        // The source keeps the file's new length as its own, as after an in-place save.
-        if (!m_pSource->SetSize(length))
+        // The source reads the file as its own again, at its new length, as after an
+        // in-place save.
+        auto* file = dynamic_cast<FileDataSource*>(m_pSource);
+        if (!(file ? file->TakeWrittenContent(length) : m_pSource->SetSize(length)))
             std::printf("WriteRange(): SetSize(0x%" PRIX64 ") failed.\n", length);
         RebuildOverSource();
         m_pUndo->MarkSaved();

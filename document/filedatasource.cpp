@@ -261,6 +261,17 @@ void FileDataSource::AdoptFile(int fd)
         m_nLengthAtOpen = 0;
 }
 
+bool FileDataSource::TakeWrittenContent(uint64_t length)
+{
+    uint64_t actual = 0;
+    if (m_fd < 0 || !GetFileLength(m_fd, actual) || actual != length)
+        return false;
+    m_nLengthAtOpen = length;
+    m_bReplaced = false;
+    m_bChangedUnderUs = false;
+    return true;
+}
+
 ProcessFileDataSource::ProcessFileDataSource(int pid, int fd)
 {
     int error = 0;

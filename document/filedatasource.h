@@ -36,6 +36,10 @@ public:
     bool IsSuperseded() const { return m_bSuperseded; }
     // Reads from `fd` (the new file now at this path) from here on; the old descriptor closes.
     void AdoptFile(int fd);
+    // This source's document was just written whole into the file it reads, `length` bytes:
+    // the source is the file's own again, as after an in-place save. False when the file is
+    // not that long.
+    bool TakeWrittenContent(uint64_t length);
     // The file was found shorter than expected: something else cut it, so it is not written
     // in place again unless it adopts a new file.
     bool HasChangedUnderUs() const { return m_bChangedUnderUs; }

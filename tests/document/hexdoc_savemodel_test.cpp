@@ -2,8 +2,10 @@
 // saved every couple of thousand steps, in place where it can be and otherwise to a file the
 // prompt names: after every step the document must match a plain vector, after every save the
 // file must hold exactly what the document shows, and at the end undo must lead back to the
-// original bytes. A second source open on the file for part of the run must show the file
-// where a save wrote in place and keep what it showed where the file was replaced.
+// original bytes. A second source open on the file for part of the run, first through a second
+// name of the file (a hard link, so whole saves copy into the file itself), then through the
+// same name, must show the file where a save wrote in place and keep what it showed where the
+// file took a whole new content.
 //
 // Options after the test program's own: --seed=N, --steps=N.
 #include <sys/statfs.h>
@@ -301,7 +303,7 @@ public:
                 std::copy_n(file.begin(), n, m_secondShows.begin());
             }
             if (!inPlace)
-                m_secondFollowsFile = false; // it reads the replaced file from now on
+                m_secondFollowsFile = false; // it shows the file it opened from now on
         } else {
             // A new file: opened again, it shows what the document showed.
             ASSERT_EQ(ReadWholeFile(target), expected);
@@ -314,9 +316,15 @@ public:
         CheckSecond();
     }
 
-    void OpenSecond()
+    void OpenSecond(bool throughSecondName)
     {
-        m_second = new FileDataSource(m_path, false);
+        std::string path = m_path;
+        if (throughSecondName) {
+            m_linkPath = m_folder + "/model.link";
+            ASSERT_EQ(link(m_path.c_str(), m_linkPath.c_str()), 0);
+            path = m_linkPath;
+        }
+        m_second = new FileDataSource(path, false);
         ASSERT_TRUE(m_second->IsOpen());
         m_secondShows = ReadWholeFile(m_path);
         m_secondFollowsFile = true;
@@ -327,6 +335,9 @@ public:
         if (m_second)
             Dispose(m_second);
         m_second = nullptr;
+        if (!m_linkPath.empty())
+            std::remove(m_linkPath.c_str());
+        m_linkPath.clear();
     }
 
     void CheckSecond()
@@ -365,6 +376,7 @@ public:
     // going in place.
     MemoryDoc m_scratch{ScrambledBytes(4096, 77)};
     FileDataSource* m_second = nullptr;
+    std::string m_linkPath; // the file's second name while the second source reads it
     std::vector<uint8_t> m_secondShows;
     bool m_secondFollowsFile = false;
     int m_saves = 0;
@@ -401,8 +413,13 @@ TEST(HexDocSaveModel, LongRandomRunWithSavesMatchesAPlainVector)
                 model.Save(prompts, phase % 3 != 0);
                 ++phase;
                 model.StartPhase();
-                if (phase == 8) // before a phase that saves in place, then replaces the file
-                    model.OpenSecond();
+                // Each time before a phase that saves in place, then one over the whole file.
+                if (phase == 2)
+                    model.OpenSecond(true);
+                if (phase == 8) {
+                    model.CloseSecond();
+                    model.OpenSecond(false);
+                }
                 if (phase == 16)
                     model.CloseSecond();
                 nextSave += 1500 + timing() % 1000;

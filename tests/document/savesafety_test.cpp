@@ -303,6 +303,30 @@ TEST(SaveSafety, ADocumentOverlappingTheSavedRegionFollowsItsSource)
     delete region;
 }
 
+// A save that moves bytes rewrites the whole source: a region's document over it keeps the
+// bytes it showed, and its own save then writes them where it lies.
+TEST(SaveSafety, AWholeRewriteLeavesAnOverlappingDocumentItsBytes)
+{
+    const std::vector<uint8_t> original = ScrambledBytes(100);
+    MemoryDoc module(original);
+    HexDoc* region = module.source->AddDoc(20, 10, "- region");
+    const std::vector<uint8_t> shown(original.begin() + 20, original.begin() + 30);
+    uint8_t b = 0x5A;
+    ASSERT_TRUE(module.doc->ReplaceAt(0, 0, &b, 1)); // everything moves
+    ASSERT_FALSE(module.doc->CanSaveInPlace());
+    EXPECT_EQ(module.doc->Save(), SaveResult::Saved);
+    EXPECT_EQ(module.source->bytes[0], 0x5A);
+    EXPECT_EQ(ReadAllSegments(*region), shown);
+    EXPECT_EQ(CheckSegmentList(*region), "");
+    ASSERT_TRUE(region->CanSaveInPlace());
+    EXPECT_EQ(region->Save(), SaveResult::Saved);
+    EXPECT_EQ(std::vector<uint8_t>(module.source->bytes.begin() + 20,
+                                   module.source->bytes.begin() + 30),
+              shown);
+    EXPECT_EQ(module.doc->GetAt(20), shown[0]); // a view of the source where it saved in place
+    delete region;
+}
+
 // A window onto a byte vector shared with others, each at its own place on it, standing for a
 // disk and its partitions.
 class StorageWindow : public DataSource {
@@ -1292,12 +1316,13 @@ TEST(SaveSafety, AWholeFileSaveOfALinkedFileKeepsItsOtherNames)
         ASSERT_TRUE(first.doc->Undo());
         ASSERT_TRUE(first.doc->Undo());
         EXPECT_EQ(Shown(*first.doc), original);
-        // The other tab is a view of the file as far as it reaches, but for its own edit, whose
-        // undo restores the byte it replaced; the copy still pastes the old bytes.
-        std::vector<uint8_t> secondShows(edited.begin(), edited.begin() + 5000);
+        // The other tab goes on showing the file it opened, with its own edit, whose undo
+        // restores the byte it replaced; the copy still pastes the old bytes.
+        std::vector<uint8_t> secondShows = original;
         secondShows[10] = 0x22;
         EXPECT_EQ(Shown(*second.doc), secondShows);
         EXPECT_EQ(CheckSegmentList(*second.doc), "");
+        EXPECT_FALSE(second.doc->CanSaveInPlace()); // the file no longer holds what it shows
         ASSERT_TRUE(second.doc->Undo());
         EXPECT_EQ(second.doc->GetAt(10), original[10]);
         ASSERT_TRUE(second.doc->ReplaceSegments(0, 100, copied.GetBytes(), false));
@@ -1305,6 +1330,180 @@ TEST(SaveSafety, AWholeFileSaveOfALinkedFileKeepsItsOtherNames)
         ASSERT_TRUE(second.doc->Read(0, 100, pasted.data()));
         EXPECT_EQ(pasted, std::vector<uint8_t>(original.begin(), original.begin() + 100));
     }
+}
+
+// A tab over one name of a file with two, and a model of it cell by cell: each byte it shows,
+// and the offset of the file it reads that byte from, if any. A cell read from the file where
+// it lies is a view of the file where a save writes over bytes in place; after a whole new
+// content, and everywhere else, every cell keeps its byte.
+class LinkedTab {
+public:
+    struct Cell {
+        uint8_t value;
+        int64_t fileOffset; // -1: not read from the file
+    };
+
+    LinkedTab(const std::string& path, const std::vector<uint8_t>& bytes)
+        : m_path(path), m_tab(path)
+    {
+        for (size_t i = 0; i < bytes.size(); ++i)
+            m_cells.push_back({bytes[i], int64_t(i)});
+    }
+
+    HexDoc& Doc() { return *m_tab.doc; }
+
+    void Replace(size_t offset, size_t oldLength, const std::vector<uint8_t>& bytes)
+    {
+        ASSERT_TRUE(m_tab.doc->ReplaceAt(offset, oldLength, bytes.data(),
+                                         uint32_t(bytes.size()), bytes.empty() ? 0 : 1));
+        Step step{offset, {m_cells.begin() + long(offset),
+                           m_cells.begin() + long(offset + oldLength)},
+                  bytes.size()};
+        m_cells.erase(m_cells.begin() + long(offset), m_cells.begin() + long(offset + oldLength));
+        for (size_t i = 0; i < bytes.size(); ++i)
+            m_cells.insert(m_cells.begin() + long(offset + i), Cell{bytes[i], -1});
+        m_undo.push_back(std::move(step));
+    }
+
+    void Undo()
+    {
+        ASSERT_TRUE(m_tab.doc->Undo());
+        Step step = std::move(m_undo.back());
+        m_undo.pop_back();
+        m_cells.erase(m_cells.begin() + long(step.offset),
+                      m_cells.begin() + long(step.offset + step.inserted));
+        m_cells.insert(m_cells.begin() + long(step.offset), step.removed.begin(),
+                       step.removed.end());
+    }
+
+    // Saves: a tab whose file took a whole new content through the other name asks for a
+    // name, and is given its own.
+    void Save(ScriptedPrompts& prompts, std::vector<LinkedTab*> tabs, std::vector<uint8_t>& file)
+    {
+        const bool inPlace = m_tab.doc->CanSaveInPlace();
+        EXPECT_FALSE(inPlace && m_replaced);
+        prompts.saveFileNames = {m_path};
+        ASSERT_EQ(m_tab.doc->Save(), SaveResult::Saved);
+        EXPECT_EQ(prompts.saveFileNames.empty(), m_replaced) << "asked for a name";
+        prompts.saveFileNames.clear();
+        const std::vector<uint8_t> old = file;
+        file = Values();
+        auto overwritten = [&](int64_t at) {
+            return at >= 0 && (size_t(at) >= file.size() || file[size_t(at)] != old[size_t(at)]);
+        };
+        for (LinkedTab* t : tabs) {
+            for (Step& step : t->m_undo)
+                for (Cell& c : step.removed)
+                    if (!inPlace || overwritten(c.fileOffset))
+                        c.fileOffset = -1;
+            if (t == this)
+                continue;
+            t->m_replaced = t->m_replaced || !inPlace;
+            for (size_t i = 0; i < t->m_cells.size(); ++i) {
+                Cell& c = t->m_cells[i];
+                if (inPlace && c.fileOffset == int64_t(i) && i < file.size())
+                    c.value = file[i];
+                else if (!inPlace || overwritten(c.fileOffset))
+                    c.fileOffset = -1;
+            }
+        }
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            m_cells[i].fileOffset = int64_t(i);
+        m_replaced = false;
+        EXPECT_EQ(ReadWholeFile(m_path), file);
+        EXPECT_FALSE(m_tab.doc->IsModified());
+        for (LinkedTab* t : tabs) {
+            SCOPED_TRACE(t->m_path);
+            EXPECT_EQ(Shown(*t->m_tab.doc), t->Values());
+            EXPECT_EQ(CheckSegmentList(*t->m_tab.doc), "");
+        }
+    }
+
+private:
+    struct Step {
+        size_t offset;
+        std::vector<Cell> removed;
+        size_t inserted;
+    };
+
+    std::vector<uint8_t> Values() const
+    {
+        std::vector<uint8_t> values;
+        for (const Cell& c : m_cells)
+            values.push_back(c.value);
+        return values;
+    }
+
+    std::string m_path;
+    Tab m_tab;
+    std::vector<Cell> m_cells;
+    std::vector<Step> m_undo;
+    bool m_replaced = false;
+};
+
+// Two names of one file in two tabs: an insert, a delete and an overwrite saved through either
+// name, then a save of the other tab's own edit, then undo in each and save. A whole new
+// content leaves the other tab showing the file it opened, with its own edit, and its next
+// save (under the name it gives) writes what it shows; an in-place save shows in it.
+TEST(SaveSafety, TwoNamesOfAFileInTwoTabsEachSaveWhatTheyShow)
+{
+    struct Case {
+        const char* name;
+        size_t offset, oldLength;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"insert", 0, 0, {0xA1, 0xA2}},
+        {"delete", 100, 5, {}},
+        {"overwrite", 10, 1, {0xB7}},
+    };
+    for (const Case& c : cases) {
+        for (int saver : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + " through " + (saver ? "t.link" : "t.bin"));
+            ScriptedPrompts prompts;
+            TempFolder folder;
+            std::vector<uint8_t> file = ScrambledBytes(3000);
+            const std::vector<uint8_t> original = file;
+            WriteWholeFile(folder.File("t.bin"), file);
+            ASSERT_EQ(link(folder.File("t.bin").c_str(), folder.File("t.link").c_str()), 0);
+            LinkedTab first(folder.File("t.bin"), file), second(folder.File("t.link"), file);
+            std::vector<LinkedTab*> tabs = {&first, &second};
+            LinkedTab& saving = *tabs[saver];
+            LinkedTab& other = *tabs[1 - saver];
+            other.Replace(40, 1, {0xC3});
+            saving.Replace(c.offset, c.oldLength, c.bytes);
+            EXPECT_EQ(saving.Doc().CanSaveInPlace(), c.bytes.size() == c.oldLength);
+            saving.Save(prompts, tabs, file);
+            other.Save(prompts, tabs, file);
+            saving.Undo();
+            saving.Save(prompts, tabs, file);
+            other.Undo();
+            other.Save(prompts, tabs, file);
+            EXPECT_EQ(file, original);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// A range of a document written onto another name of its own file is a whole new content
+// for the file: the document goes on showing its bytes, and no longer saves in place.
+TEST(SaveSafety, ARangeWrittenOntoAnotherNameOfItsOwnFileLeavesTheDocumentItsBytes)
+{
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    std::string path = folder.File("t.bin"), other = folder.File("t.link");
+    const std::vector<uint8_t> original = ScrambledBytes(3000);
+    WriteWholeFile(path, original);
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    Tab tab(path);
+    EXPECT_EQ(tab.doc->WriteRange(other, 1000, 500), SaveResult::Saved);
+    EXPECT_EQ(ReadWholeFile(path),
+              std::vector<uint8_t>(original.begin() + 1000, original.begin() + 1500));
+    EXPECT_EQ(Shown(*tab.doc), original);
+    EXPECT_EQ(CheckSegmentList(*tab.doc), "");
+    EXPECT_FALSE(tab.doc->CanSaveInPlace());
+    EXPECT_TRUE(prompts.Texts("message").empty());
 }
 
 // A linked file that could not be opened is as it was: nothing of the new content is left
