@@ -1,7 +1,10 @@
 #include "formats/disasmlisting.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include <libdis.h>
@@ -91,13 +94,194 @@ const char* SizeName(x86_op_t& op)
 }
 
 // Whether a register operand the listing shows is as wide as `memory`, which says its size.
+// The port of ins and outs is no data, whatever its width.
 bool RegisterGivesSize(const x86_insn_t& insn, x86_op_t& memory)
 {
+    if (insn.type == insn_in || insn.type == insn_out)
+        return false;
     for (const x86_oplist_t* node = insn.operands; node; node = node->next)
         if (node->op.type == op_register && !(node->op.flags & op_implied) &&
             node->op.data.reg.size == x86_operand_size(&memory))
             return true;
     return false;
+}
+
+// The number of prefix bytes before the opcode.
+unsigned PrefixCount(const x86_insn_t& insn)
+{
+    static const uint8_t kPrefixes[] = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65, 0x66, 0x67,
+                                        0xF0, 0xF2, 0xF3};
+    unsigned count = 0;
+    while (count + 1 < insn.size &&
+           std::find(std::begin(kPrefixes), std::end(kPrefixes), insn.bytes[count]) !=
+               std::end(kPrefixes))
+        ++count;
+    return count;
+}
+
+bool HasOperandSizePrefix(const x86_insn_t& insn)
+{
+    const unsigned prefixes = PrefixCount(insn);
+    return std::find(insn.bytes, insn.bytes + prefixes, 0x66) != insn.bytes + prefixes;
+}
+
+// Whether the operands are 32 bits wide, not 16: the mode's width, switched by the prefix.
+bool HasWideOperands(const x86_insn_t& insn)
+{
+    return ((x86_get_options() & opt_16_bit) != 0) == HasOperandSizePrefix(insn);
+}
+
+bool IsMnemonic(const x86_insn_t& insn, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* name) { return std::strcmp(insn.mnemonic, name) == 0; });
+}
+
+// push (6A), imul (6B) and the arithmetic group (83) widen their 8-bit immediate to the
+// operand size with its sign; libdisasm keeps the byte, so that "cmp eax, -1" would read as
+// a compare with 255.
+void WidenSignedByteImmediate(x86_insn_t& insn)
+{
+    const uint8_t opcode = insn.bytes[PrefixCount(insn)];
+    x86_op_t* imm = x86_get_imm(&insn);
+    if ((opcode != 0x6A && opcode != 0x6B && opcode != 0x83) || !imm || imm->datatype != op_byte)
+        return;
+    const int32_t value = imm->data.sbyte;
+    const bool wide = HasWideOperands(insn);
+    imm->datatype = wide ? op_dword : op_word;
+    imm->data.dword = wide ? uint32_t(value) : uint16_t(value);
+}
+
+// The operands of the port instructions: the port in dx is always dx, which libdisasm names
+// after the data size in ins and outs (dl, edx); and in and out with a port number (E5, E7)
+// move eax or ax, which libdisasm names al as in the byte forms.
+void MendPortOperands(x86_insn_t& insn)
+{
+    constexpr unsigned kEax = 1, kEdx = 3, kAx = 9, kDx = 11;
+    if (insn.type != insn_in && insn.type != insn_out)
+        return;
+    const uint8_t opcode = insn.bytes[PrefixCount(insn)];
+    for (x86_oplist_t* node = insn.operands; node; node = node->next) {
+        x86_op_t& op = node->op;
+        if (op.type != op_register)
+            continue;
+        const x86_reg_t& reg = op.data.reg;
+        if (reg.id != kDx && (reg.id == kEdx || (reg.alias == kEdx && reg.shift == 0))) {
+            x86_reg_from_id(kDx, &op.data.reg);
+            op.datatype = op_word;
+        } else if ((opcode == 0xE5 || opcode == 0xE7) && reg.size == 1) {
+            const bool wide = HasWideOperands(insn);
+            x86_reg_from_id(wide ? kEax : kAx, &op.data.reg);
+            op.datatype = wide ? op_dword : op_word;
+        }
+    }
+}
+
+// Memory operands libdisasm gives the wrong width: pinsrw reads a word; the MMX packs,
+// compares and high unpacks read as much as their register holds (a qword, not a dword), as
+// do unpcklps and unpckhps (an xmmword, not a qword).
+void MendMemoryWidths(x86_insn_t& insn)
+{
+    const bool word = IsMnemonic(insn, {"pinsrw"});
+    const bool registerWide =
+        IsMnemonic(insn, {"packsswb", "packssdw", "packuswb", "pcmpgtb", "pcmpgtw", "pcmpgtd",
+                          "punpckhbw", "punpckhwd", "punpckhdq", "unpcklps", "unpckhps"});
+    if (!word && !registerWide)
+        return;
+    x86_oplist_t* first = insn.operands;
+    const unsigned registerSize =
+        first && first->op.type == op_register ? first->op.data.reg.size : 0;
+    for (x86_oplist_t* node = insn.operands; node; node = node->next) {
+        x86_op_t& op = node->op;
+        if (op.type != op_expression && op.type != op_offset)
+            continue;
+        if (word)
+            op.datatype = op_word;
+        else if (registerSize == 8)
+            op.datatype = op_qword;
+        else if (registerSize == 16)
+            op.datatype = op_dqword;
+    }
+}
+
+// Shows only the explicit operand `shown` of an instruction whose tables list two: the other
+// stays in the list as an implied operand.
+void ShowOnlyOperand(x86_insn_t& insn, x86_oplist_t* shown)
+{
+    x86_oplist_t* first = insn.operands;
+    if (shown != first)
+        std::swap(first->op, shown->op);
+    first->next->op.flags = x86_op_flags(first->next->op.flags | op_implied);
+    insn.explicit_count = 1;
+}
+
+// Operands an instruction implies that libdisasm lists as shown: fld, fxch, fcom, fcomp,
+// fucom and fucomp name one register, st(i), and work on it and st(0); the 16-bit mul, imul,
+// div and idiv (F7 with the size prefix) work on ax as the 8- and 32-bit forms do on al and
+// eax, which libdisasm leaves implied.
+void HideImpliedOperands(x86_insn_t& insn)
+{
+    x86_oplist_t* first = insn.operands;
+    if (insn.explicit_count != 2 || !first || !first->next || first->op.type != op_register)
+        return;
+    x86_oplist_t* second = first->next;
+    const uint8_t opcode = insn.bytes[PrefixCount(insn)];
+    if (IsMnemonic(insn, {"fld", "fxch", "fcom", "fcomp", "fucom", "fucomp"}) &&
+        second->op.type == op_register)
+        ShowOnlyOperand(insn, std::strcmp(first->op.data.reg.name, "st(0)") == 0 ? second : first);
+    else if ((opcode == 0xF6 || opcode == 0xF7) && (first->op.flags & op_hardcode) &&
+             !(first->op.flags & op_implied))
+        ShowOnlyOperand(insn, second);
+}
+
+// The base register of a memory operand, 0 for none.
+unsigned BaseRegister(const x86_op_t& op)
+{
+    const x86_reg_t& base = op.data.expression.base;
+    return base.alias != 0 ? base.alias : base.id;
+}
+
+// String instructions read and write es:[edi] and ds:[esi], where a segment prefix names
+// another segment for ds:[esi] only. libdisasm ORs the prefix into the default segment's bits
+// (es: reads as fs:, cs: as gs:) and applies it to es:[edi] as well. It also lists cmps's byte
+// form with es:[edi] first, where the other forms, and the processor, compare ds:[esi] with
+// es:[edi].
+void MendStringOperands(x86_insn_t& insn)
+{
+    constexpr unsigned kEsi = 7, kEdi = 8;
+    constexpr unsigned kSegmentBits = 0xF00;
+    static const std::pair<uint8_t, x86_op_flags> kSegmentPrefixes[] = {
+        {0x26, op_es_seg}, {0x2E, op_cs_seg}, {0x36, op_ss_seg},
+        {0x3E, op_ds_seg}, {0x64, op_fs_seg}, {0x65, op_gs_seg}};
+    const unsigned prefixes = PrefixCount(insn);
+    x86_op_flags sourceSegment = op_ds_seg;
+    for (unsigned i = 0; i < prefixes; ++i)
+        for (const auto& [prefix, segment] : kSegmentPrefixes)
+            if (insn.bytes[i] == prefix)
+                sourceSegment = segment;
+    for (x86_oplist_t* node = insn.operands; node; node = node->next) {
+        x86_op_t& op = node->op;
+        if (op.type != op_expression || !(op.flags & op_string))
+            continue;
+        const unsigned base = BaseRegister(op);
+        if (base == kEsi || base == kEdi)
+            op.flags = x86_op_flags((op.flags & ~kSegmentBits) |
+                                    (base == kEdi ? op_es_seg : sourceSegment));
+    }
+    x86_oplist_t* first = insn.operands;
+    if (insn.bytes[prefixes] == 0xA6 && insn.explicit_count == 2 && first && first->next &&
+        first->op.type == op_expression && BaseRegister(first->op) == kEdi)
+        std::swap(first->op, first->next->op);
+}
+
+// libdisasm's decoding, mended where it misreads an operand.
+void MendOperands(x86_insn_t& insn)
+{
+    WidenSignedByteImmediate(insn);
+    MendPortOperands(insn);
+    MendMemoryWidths(insn);
+    HideImpliedOperands(insn);
+    MendStringOperands(insn);
 }
 
 // libdisasm's Intel text of a decoded instruction, its memory operands mended: a zero
@@ -137,6 +321,14 @@ std::string FormatInstruction(x86_insn_t& insn)
     return text;
 }
 
+// A byte that is no instruction, as a listing declares it.
+std::string DataByte(uint8_t byte)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "db\t0x%02X", byte);
+    return text;
+}
+
 } // namespace
 
 DisasmLibrary::DisasmLibrary(int options)
@@ -168,15 +360,15 @@ void DisasmLister::AppendLines(std::string& listing, size_t lines)
         const unsigned size = x86_disasm(window, unsigned(windowSize),
                                          uint32_t(m_nAddress + m_nOffset), 0, &insn);
         const bool valid = size != 0 && size <= windowSize && size == insn.size;
-        const std::string text = valid ? FormatInstruction(insn) : std::string();
+        if (valid)
+            MendOperands(insn);
+        const std::string text = valid ? FormatInstruction(insn) : DataByte(window[0]);
         // Each decoding allocates the operands afresh, valid or not.
         x86_oplist_free(&insn);
-        if (!valid) {
-            m_bEnded = true;
-            break;
-        }
-        AppendLine(listing, m_formatAddress, m_nOffset, window, size, text);
-        m_nOffset += size;
+        // A byte that begins no instruction is shown as data, and decoding goes on after it.
+        const unsigned shown = valid ? size : 1;
+        AppendLine(listing, m_formatAddress, m_nOffset, window, shown, text);
+        m_nOffset += shown;
         m_bEnded = m_nOffset >= m_nCount || m_nOffset >= m_nLength;
     }
 }

@@ -34,9 +34,10 @@ public:
 
 // The lines of the instructions from the start of `bytes` (`count` of them, none read past)
 // up to `length`, or of the one instruction there when `length` is 0, made a number of lines
-// at a time; the listing ends at the first invalid instruction. `address` is the decoder's
-// address of the first byte, from which branch targets are computed (modulo 2^32). The bytes
-// must outlive the object, and a DisasmLibrary must be alive while it lists.
+// at a time; a byte that begins no valid instruction is a line of data ("db 0xFF"), and
+// decoding goes on with the next byte. `address` is the decoder's address of the first byte,
+// from which branch targets are computed (modulo 2^32). The bytes must outlive the object,
+// and a DisasmLibrary must be alive while it lists.
 class DisasmLister {
 public:
     DisasmLister(const uint8_t* bytes, size_t count, size_t length, uint32_t address,

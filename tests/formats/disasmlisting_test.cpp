@@ -135,7 +135,8 @@ TEST(DisasmListing, Lines)
     } rows[] = {
         {"no selection: the instruction at the cursor", {0x90, 0x55}, 0, 0, 1,
          "00000000  90        nop\n"},
-        {"no selection on invalid bytes", {0xFF, 0xFF, 0x90}, 0, 0, 1, ""},
+        {"no selection on invalid bytes: a data byte", {0xFF, 0xFF, 0x90}, 0, 0, 1,
+         "00000000  FF        db 0xFF\n"},
         {"no selection at the end", {}, 0, 0, 1, ""},
         {"a selection that ends inside an instruction", {0xE8, 0x12, 0x34, 0x56, 0x78, 0x90},
          2, 0x1000, 1, "00000000  E8 12 34..call 0x78564417\n"},
@@ -145,14 +146,21 @@ TEST(DisasmListing, Lines)
          "00000001  EB FE     jmp 0x00000001\n"
          "00000003  8B 45 08  mov eax, [ebp+0x8]\n"
          "00000006  8B 44 24..mov eax, [esp+0x4]\n"},
-        {"data stops at the first invalid instruction", {0x90, 0x90, 0xFF, 0xFF, 0x90}, 5, 0, 1,
+        {"bytes that begin no instruction are data, and decoding goes on after each",
+         {0x90, 0x90, 0xFF, 0xFF, 0x90}, 5, 0, 1,
          "00000000  90        nop\n"
-         "00000001  90        nop\n"},
-        {"four zero bytes ignored", {0, 0, 0, 0}, 4, 0, 1, ""},
+         "00000001  90        nop\n"
+         "00000002  FF        db 0xFF\n"
+         "00000003  FF        db 0xFF\n"
+         "00000004  90        nop\n"},
+        {"four zero bytes ignored, three decoded", {0, 0, 0, 0}, 4, 0, 1,
+         "00000000  00        db 0x00\n"
+         "00000001  00 00     add [eax], al\n"
+         "00000003  00        db 0x00\n"},
         {"four zero bytes decoded", {0, 0, 0, 0}, 4, 0, 0,
          "00000000  00 00     add [eax], al\n"
          "00000002  00 00     add [eax], al\n"},
-        {"two zero bytes are an instruction", {0, 0, 1}, 3, 0, 1,
+        {"two zero bytes are an instruction", {0, 0, 1}, 2, 0, 1,
          "00000000  00 00     add [eax], al\n"},
         {"a call in a region based at 0x7FFE0000", {0x90, 0xE8, 0, 0, 0, 0}, 6, 0x7FFE0000, 1,
          "00000000  90        nop\n"
@@ -161,10 +169,12 @@ TEST(DisasmListing, Lines)
          "00000000  90        nop\n"
          "00000001  90        nop\n"
          "00000002  EB FE     jmp 0x00000000\n"},
-        {"16-bit code", {0x8B, 0x44, 0x24, 0x04}, 4, 0, kDisasm16Bit,
+        {"16-bit code", {0x8B, 0x44, 0x24, 0x04}, 3, 0, kDisasm16Bit,
          "00000000  8B 44 24  mov ax, [si+0x24]\n"},
-        {"an instruction cut off by the end", {0x90, 0xE8, 0x12, 0x34}, 4, 0, 1,
-         "00000000  90        nop\n"},
+        {"instructions cut off by the end are data", {0x90, 0xE8, 0x12}, 3, 0, 1,
+         "00000000  90        nop\n"
+         "00000001  E8        db 0xE8\n"
+         "00000002  12        db 0x12\n"},
         {"zero displacements",
          {0x8B, 0x46, 0x00, 0xC6, 0x44, 0x15, 0x00, 0x00, 0x8B, 0x05, 0, 0, 0, 0, 0x8D, 0x74,
           0x26, 0x00},
@@ -178,7 +188,7 @@ TEST(DisasmListing, Lines)
           0x30, 0xDD, 0x00, 0xDB, 0x28, 0x0F, 0xB6, 0x01, 0xD3, 0x20, 0xF2, 0x0F, 0x2A, 0x00},
          28, 0, 1,
          "00000000  80 BC D5..cmp byte ptr [ebp+edx*8-0xD4], 0x06\n"
-         "00000008  66 83 78..cmp word ptr [eax+0x2], 0x03\n"
+         "00000008  66 83 78..cmp word ptr [eax+0x2], 0x0003\n"
          "0000000D  FF 30     push dword ptr [eax]\n"
          "0000000F  DD 00     fld qword ptr [eax]\n"
          "00000011  DB 28     fld tbyte ptr [eax]\n"
@@ -204,6 +214,102 @@ TEST(DisasmListing, Lines)
     }
 }
 
+// The instruction texts of a listing, one a line, without addresses and bytes.
+std::string Texts(const std::string& listing)
+{
+    std::string texts;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);)
+        texts += line.substr(20) + "\n";
+    return texts;
+}
+
+// Operands libdisasm misreads, as objdump -M intel lists the same bytes (its text after each
+// row), in the listing's own syntax: immediates at their operand's width, sizes shown only
+// where no register gives them, "st(0)" for "st".
+TEST(DisasmListing, OperandsReadAsObjdumpReadsThem)
+{
+    struct Row {
+        std::vector<uint8_t> bytes;
+        const char* expected;
+        int options = kDisasmIgnoreNulls;
+    } rows[] = {
+        // An 8-bit immediate that the instruction extends with its sign.
+        {{0x83, 0xF8, 0xFF}, "cmp eax, 0xFFFFFFFF"},               // cmp eax,0xffffffff
+        {{0x83, 0xF8, 0x05}, "cmp eax, 0x00000005"},               // cmp eax,0x5
+        {{0x66, 0x83, 0xF8, 0xFF}, "cmp ax, 0xFFFF"},              // cmp ax,0xffff
+        {{0x83, 0x20, 0xFE}, "and dword ptr [eax], 0xFFFFFFFE"},   // and DWORD PTR [eax],0xfffffffe
+        {{0x66, 0x83, 0x20, 0xFE}, "and word ptr [eax], 0xFFFE"},  // and WORD PTR [eax],0xfffe
+        {{0x6A, 0xFF}, "push 0xFFFFFFFF"},                         // push 0xffffffff
+        {{0x6A, 0x80}, "push 0xFFFFFF80"},                         // push 0xffffff80
+        {{0x66, 0x6A, 0xFF}, "push 0xFFFF"},                       // pushw 0xffff
+        {{0x6B, 0xC0, 0xFF}, "imul eax, eax, 0xFFFFFFFF"},         // imul eax,eax,0xffffffff
+        {{0x66, 0x6B, 0xC0, 0x80}, "imul ax, ax, 0xFF80"},         // imul ax,ax,0xff80
+        {{0x80, 0xF8, 0xFF}, "cmp al, 0xFF"},                      // cmp al,0xff
+        // In 16-bit code (objdump -m i8086) the prefix makes the operands 32 bits wide.
+        {{0x83, 0xF8, 0xFF}, "cmp ax, 0xFFFF", kDisasm16Bit},      // cmp ax,0xffff
+        {{0x66, 0x83, 0xF8, 0xFF}, "cmp eax, 0xFFFFFFFF", kDisasm16Bit}, // cmp eax,0xffffffff
+        {{0x6A, 0xFE}, "push 0xFFFE", kDisasm16Bit},               // push 0xfffe
+        // Memory as wide as the instruction reads it.
+        {{0x66, 0x0F, 0xC4, 0x00, 0x02}, "pinsrw xmm0, word ptr [eax], 0x02"},
+        // pinsrw xmm0,WORD PTR [eax],0x2
+        {{0x0F, 0xC4, 0x40, 0x04, 0x03}, "pinsrw mm0, word ptr [eax+0x4], 0x03"},
+        // pinsrw mm0,WORD PTR [eax+0x4],0x3
+        {{0x0F, 0x63, 0x00}, "packsswb mm0, [eax]"},               // packsswb mm0,QWORD PTR [eax]
+        {{0x0F, 0x6A, 0x08}, "punpckhdq mm1, [eax]"},              // punpckhdq mm1,QWORD PTR [eax]
+        {{0x0F, 0x14, 0x00}, "unpcklps xmm0, [eax]"},
+        // unpcklps xmm0,XMMWORD PTR [eax]
+        {{0x0F, 0x15, 0x40, 0x08}, "unpckhps xmm0, [eax+0x8]"},
+        // unpckhps xmm0,XMMWORD PTR [eax+0x8]
+        {{0x0F, 0x60, 0x00}, "punpcklbw mm0, dword ptr [eax]"},    // punpcklbw mm0,DWORD PTR [eax]
+        // The port in dx, and the data register of in and out.
+        {{0x6C}, "ins byte ptr es:[edi], dx"},                     // ins BYTE PTR es:[edi],dx
+        {{0x6D}, "ins dword ptr es:[edi], dx"},                    // ins DWORD PTR es:[edi],dx
+        {{0x66, 0x6D}, "ins word ptr es:[edi], dx"},               // ins WORD PTR es:[edi],dx
+        {{0x6E}, "outs dx, byte ptr ds:[esi]"},                    // outs dx,BYTE PTR ds:[esi]
+        {{0x6F}, "outs dx, dword ptr ds:[esi]"},                   // outs dx,DWORD PTR ds:[esi]
+        {{0xF3, 0x6C}, "repz ins byte ptr es:[edi], dx"},          // rep ins BYTE PTR es:[edi],dx
+        {{0xEC}, "in al, dx"},                                     // in al,dx
+        {{0xEF}, "out dx, eax"},                                   // out dx,eax
+        {{0xE5, 0x10}, "in eax, 0x10"},                            // in eax,0x10
+        {{0x66, 0xE7, 0x10}, "out 0x10, ax"},                      // out 0x10,ax
+        // x87 forms that name one register; those that name two keep both.
+        {{0xD9, 0xC9}, "fxch st(1)"},                              // fxch st(1)
+        {{0xD9, 0xC1}, "fld st(1)"},                               // fld st(1)
+        {{0xD9, 0xC0}, "fld st(0)"},                               // fld st(0)
+        {{0xD8, 0xD1}, "fcom st(1)"},                              // fcom st(1)
+        {{0xD8, 0xD9}, "fcomp st(1)"},                             // fcomp st(1)
+        {{0xDD, 0xE1}, "fucom st(1)"},                             // fucom st(1)
+        {{0xDD, 0xE9}, "fucomp st(1)"},                            // fucomp st(1)
+        {{0xD8, 0xC1}, "fadd st(0), st(1)"},                       // fadd st,st(1)
+        {{0xDC, 0xC1}, "fadd st(1), st(0)"},                       // fadd st(1),st
+        // The accumulator of a multiply or divide is implied in every width.
+        {{0x66, 0xF7, 0x20}, "mul word ptr [eax]"},                // mul WORD PTR [eax]
+        {{0x66, 0xF7, 0xF9}, "idiv cx"},                           // idiv cx
+        {{0xF7, 0xE1}, "mul ecx"},                                 // mul ecx
+        // String operands: ds:[esi] takes a segment prefix, es:[edi] never.
+        {{0xA6}, "cmps byte ptr ds:[esi], byte ptr es:[edi]"},
+        // cmps BYTE PTR ds:[esi],BYTE PTR es:[edi]
+        {{0xF3, 0xA6}, "repz cmps byte ptr ds:[esi], byte ptr es:[edi]"},
+        // repz cmps BYTE PTR ds:[esi],BYTE PTR es:[edi]
+        {{0xA7}, "cmps dword ptr ds:[esi], dword ptr es:[edi]"},
+        // cmps DWORD PTR ds:[esi],DWORD PTR es:[edi]
+        {{0x26, 0xAC}, "lods al, es:[esi]"},                       // lods al,BYTE PTR es:[esi]
+        {{0x64, 0xA4}, "movs byte ptr es:[edi], byte ptr fs:[esi]"},
+        // movs BYTE PTR es:[edi],BYTE PTR fs:[esi]
+        {{0x2E, 0xAE}, "scas al, es:[edi]"},                       // cs scas al,BYTE PTR es:[edi]
+        // An instruction libdisasm does not know (xgetbv): its first byte is data, and the
+        // listing goes on with the next.
+        {{0x0F, 0x01, 0xD0, 0x90}, "db 0x0F\nadd eax, edx\nnop"},
+    };
+    const DisasmLibrary library(kDisasmIgnoreNulls);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expected);
+        EXPECT_EQ(Texts(List(row.bytes.data(), row.bytes.size(), row.bytes.size(), 0, row.options)),
+                  std::string(row.expected) + "\n");
+    }
+}
+
 TEST(DisasmListing, LinesAreCutBeforeColumn198)
 {
     const DisasmLibrary library(kDisasmIgnoreNulls);
@@ -220,7 +326,7 @@ TEST(DisasmListing, MadeInPiecesOfLines)
     const DisasmLibrary library(kDisasmIgnoreNulls);
     const uint8_t bytes[] = {0x90, 0xEB, 0xFE, 0x8B, 0x45, 0x08, 0x55, 0xC3, 0xFF, 0xFF};
     const std::string whole = List(bytes, sizeof bytes, sizeof bytes);
-    ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 5);
+    ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 7);
     for (size_t lines : {1, 2, 5}) {
         SCOPED_TRACE(lines);
         DisasmLister lister(bytes, sizeof bytes, sizeof bytes, 0, kDisasmIgnoreNulls, HexOffset);
