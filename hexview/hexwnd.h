@@ -332,6 +332,11 @@ private:
     void OnMouseCaptureChanged(wxMouseCaptureChangedEvent& event);
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
     void OnMouseMove(wxMouseEvent& event);
+    // The hover and the pointer's shape for the pointer at a window point; true when the
+    // hover changed.
+    bool HoverAt(const wxPoint& point);
+    // A new layout puts other cells under the pointer: the hover follows them.
+    void RehitHover();
     void OnEnterWindow(wxMouseEvent& event);
     void OnLeaveWindow(wxMouseEvent& event);
     void OnScrollTimer(wxTimerEvent& event);

@@ -170,25 +170,35 @@ void HexWnd::OnMouseMove(wxMouseEvent& event)
         DragTo(line, cell, half, event.ShiftDown());
         return;
     }
+    if (HoverAt(event.GetPosition()))
+        Update();
+}
+
+bool HexWnd::HoverAt(const wxPoint& point)
+{
     uint64_t offset = 0, line = 0;
     int digit = 0, half = 0;
-    int pane = HitTest(event.GetPosition(), offset, line, digit, half);
+    int pane = HitTest(point, offset, line, digit, half);
     m_nHoverPane = pane;
     const bool inData = pane > ViewGeometry::HitAddress;
     SetCursor(wxCursor(inData ? wxCURSOR_IBEAM : wxCURSOR_ARROW));
     if (!inData) {
         m_nHoverLength = 1;
-        if (m_bHover) {
-            ClearHover();
-            Update();
-        }
+        const bool wasHovering = m_bHover;
+        ClearHover();
         m_nHoverLine = line;
-        return;
+        return wasHovering;
     }
-    if (m_bHover && offset == m_nHoverOffset)
-        return;
+    if (m_bHover && offset == m_nHoverOffset && line == m_nHoverLine)
+        return false;
     SetHover(offset, uint64_t(m_panes[size_t(pane)].m_bytesPerCell), line, pane);
-    Update();
+    return true;
+}
+
+void HexWnd::RehitHover()
+{
+    if (m_bHover)
+        HoverAt(ScreenToClient(wxGetMousePosition()));
 }
 
 void HexWnd::OnEnterWindow(wxMouseEvent& event)

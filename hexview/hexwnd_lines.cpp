@@ -331,6 +331,7 @@ void HexWnd::OnSize(wxSizeEvent& event)
         size = GetSize();
     }
     m_nVisibleWidth = std::min(GetClientSize().x, m_nLineWidth);
+    RehitHover();
     UpdateCaret();
     Redraw();
     NotifyChange(CF_RESIZED);
