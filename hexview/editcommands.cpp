@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "document/hexdoc.h"
 #include "document/segmentblob.h"
@@ -44,12 +45,26 @@ PaneCells CellsOf(const EditSettings& settings, int bytesPerCell)
     return PaneCells(settings.lineBytes, settings.lineStartShift, bytesPerCell);
 }
 
-// "Same as current pane": whole cells of the pane as drawn, rendered the way it shows them.
-void FollowPane(CopyFormat& format, uint64_t& start, uint64_t& end, uint64_t docSize,
-                const EditSettings& settings)
+PaneCells ActivePaneCells(const EditSettings& settings)
+{
+    return CellsOf(settings, settings.pane ? settings.pane->m_bytesPerCell : 1);
+}
+
+// The bytes a selection made in the active pane stands for: the whole cells it touches, as
+// the pane draws them. Copy, cut and delete all take these.
+void PaneSelection(const Selection& selection, const EditSettings& settings, uint64_t docSize,
+                   uint64_t& start, uint64_t& end)
+{
+    start = selection.GetStart();
+    end = std::min(selection.GetEnd(), docSize);
+    if (start < end)
+        ActivePaneCells(settings).Widen(start, end, docSize);
+}
+
+// "Same as current pane": the pane's selection, rendered the way the pane shows it.
+void FollowPane(CopyFormat& format, const EditSettings& settings)
 {
     const DisplayPane* pane = settings.pane;
-    CellsOf(settings, pane ? pane->m_bytesPerCell : 1).Widen(start, end, docSize);
     format.utf16 = false;
     if (IsUtf16Pane(pane)) {
         format.format = CopyFormat::RawString;
@@ -66,8 +81,7 @@ void FollowPane(CopyFormat& format, uint64_t& start, uint64_t& end, uint64_t doc
 
 // Where a paste writes: the selection's start and, in insert mode, its length. The UTF-16
 // pane writes from the start of the cell the selection begins in and replaces the cells it
-// touches; the pasted units then run on from there as one piece, over a byte that a line's odd
-// length leaves without a cell too.
+// touches.
 void PasteRange(const Selection& selection, const EditSettings& settings, uint64_t docSize,
                 uint64_t& start, uint64_t& replaced)
 {
@@ -78,10 +92,47 @@ void PasteRange(const Selection& selection, const EditSettings& settings, uint64
     replaced = end - start;
 }
 
-Selection CursorAfter(HexDoc& doc, uint64_t start, uint64_t pasted, int32_t pane)
+// The cells a paste fills: the UTF-16 pane's, one byte each elsewhere.
+PaneCells PasteCells(const EditSettings& settings)
+{
+    return CellsOf(settings, IsUtf16Pane(settings.pane) ? 2 : 1);
+}
+
+// The cursor goes to the cell after the last byte pasted, at a line's end to the next line's
+// first cell.
+Selection CursorAfter(HexDoc& doc, const EditSettings& settings, uint64_t start,
+                      uint64_t pasted, int32_t pane)
 {
     doc.AddChangedRange({start, start + pasted});
-    return Selection(start + pasted, start + pasted, pane, 0);
+    uint64_t next = std::min(PasteCells(settings).NextCell(start + pasted - 1), doc.GetSize());
+    return Selection(next, next, pane, 0);
+}
+
+// Text pasted into the UTF-16 pane lands in its cells as drawn, each byte without a cell on
+// the way passed over as typing passes over it: in overwrite mode it keeps its byte, in insert
+// mode it takes the next of the bytes that follow the replaced range (and a zero byte past the
+// document's end), just as typing the units one by one moves them there. `replaced` grows by
+// the bytes so taken. False when one of those bytes does not read.
+bool LayIntoPaneCells(HexDoc& doc, const EditSettings& settings, uint64_t start,
+                      uint64_t& replaced, const ByteBuffer& bytes, std::vector<uint8_t>& run)
+{
+    const uint64_t size = doc.GetSize();
+    bool read = true;
+    auto byteAt = [&](uint64_t at) {
+        uint8_t value = 0;
+        if (at < size)
+            read = doc.Read(at, 1, &value) && read;
+        return value;
+    };
+    const uint64_t end = start + replaced;
+    uint64_t following = end;
+    run = CellsOf(settings, 2).LayIntoCells(
+        start, bytes.GetData(), bytes.GetCount(), [&](uint64_t at) {
+            return settings.insertMode ? byteAt(following++) : byteAt(at);
+        });
+    if (settings.insertMode)
+        replaced = std::max(end, std::min(following, size)) - start;
+    return read;
 }
 
 std::optional<Selection> PasteContent(const ClipboardContent& content, int mode, HexDoc& doc,
@@ -112,8 +163,10 @@ bool EditCopy(ClipboardManager& clipboard, HexDoc& doc, const Selection& selecti
     uint64_t end = std::min(selection.GetEnd(), doc.GetSize());
     if (start >= end)
         return false;
-    if (format.format == CopyFormat::SameAsCurrentPane)
-        FollowPane(format, start, end, doc.GetSize(), settings);
+    if (format.format == CopyFormat::SameAsCurrentPane) {
+        PaneSelection(selection, settings, doc.GetSize(), start, end);
+        FollowPane(format, settings);
+    }
     if (format.format == CopyFormat::Integers)
         format.utf16 = false;
     // UTF-16 text is the UTF-16 pane's cells, whichever pane is active.
@@ -138,7 +191,12 @@ bool EditCopy(ClipboardManager& clipboard, HexDoc& doc, const Selection& selecti
 Selection EditDelete(HexDoc& doc, const Selection& selection, const EditSettings& settings)
 {
     uint64_t start = selection.GetStart();
-    uint64_t length = std::max<uint64_t>(selection.GetSize(), 1);
+    uint64_t length = 1;
+    if (selection.GetSize() > 0) {
+        uint64_t end = 0;
+        PaneSelection(selection, settings, doc.GetSize(), start, end);
+        length = std::max<uint64_t>(end - start, 1);
+    }
     if (settings.insertMode) {
         doc.DeleteRange(start, length);
     } else {
@@ -186,16 +244,24 @@ std::optional<Selection> PasteBytes(HexDoc& doc, const Selection& selection,
 {
     uint64_t start = 0, replaced = 0;
     PasteRange(selection, settings, doc.GetSize(), start, replaced);
+    const uint8_t* data = bytes.GetData();
     uint64_t pasted = bytes.GetCount();
+    std::vector<uint8_t> laid;
+    bool laidOut = true;
+    if (IsUtf16Pane(settings.pane) && pasted > 0) {
+        laidOut = LayIntoPaneCells(doc, settings, start, replaced, bytes, laid);
+        data = laid.data();
+        pasted = laid.size();
+    }
     if (!settings.insertMode)
         replaced = pasted;
-    if (pasted == 0 || pasted > std::numeric_limits<uint32_t>::max() ||
+    if (!laidOut || pasted == 0 || pasted > std::numeric_limits<uint32_t>::max() ||
         !doc.CanReplace(start, replaced, pasted) ||
-        !doc.ReplaceAt(start, replaced, bytes.GetData(), uint32_t(pasted))) {
+        !doc.ReplaceAt(start, replaced, data, uint32_t(pasted))) {
         Beep();
         return std::nullopt;
     }
-    return CursorAfter(doc, start, pasted, selection.pane);
+    return CursorAfter(doc, settings, start, pasted, selection.pane);
 }
 
 std::optional<Selection> PasteBlob(HexDoc& doc, const Selection& selection,
@@ -212,7 +278,7 @@ std::optional<Selection> PasteBlob(HexDoc& doc, const Selection& selection,
         Beep();
         return std::nullopt;
     }
-    return CursorAfter(doc, start, pasted, selection.pane);
+    return CursorAfter(doc, settings, start, pasted, selection.pane);
 }
 
 Selection EditSelectAll(const HexDoc& doc, const Selection& selection)

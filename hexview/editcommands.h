@@ -37,8 +37,9 @@ bool EditCopy(ClipboardManager& clipboard, HexDoc& doc, const Selection& selecti
               CopyFormat format, const EditSettings& settings);
 
 // Removes the range (insert mode) or fills it with one repeated zero byte (overwrite mode):
-// the selection, or the byte at the cursor when nothing is selected. The cursor goes to the
-// range's start; a refusal changes nothing and does not beep.
+// the selection widened to the active pane's whole cells, the very bytes a copy takes, or the
+// byte at the cursor when nothing is selected. The cursor goes to the range's start; a refusal
+// changes nothing and does not beep.
 Selection EditDelete(HexDoc& doc, const Selection& selection, const EditSettings& settings);
 // Copy (only with a selection), then delete.
 Selection EditCut(ClipboardManager& clipboard, HexDoc& doc, const Selection& selection,
@@ -58,8 +59,10 @@ std::optional<Selection> EditPasteAs(ClipboardManager& clipboard, HexDoc& doc,
 
 // Writes bytes, or a blob's segments, over the selection (insert mode) or from its start
 // (overwrite mode) as one undo step, and records the pasted range as modified. In the UTF-16
-// pane the selection is first widened to the cells it touches, so that the units land in the
-// cells as drawn. Nothing to paste, or a refusal, beeps and changes nothing.
+// pane the selection is first widened to the cells it touches, pasted bytes land in the cells
+// as drawn, passing over each byte without a cell as typing does (a blob, this program's own
+// copy, keeps its bytes as they are), and the cursor goes to the cell after the last byte
+// pasted. Nothing to paste, or a refusal, beeps and changes nothing.
 std::optional<Selection> PasteBytes(HexDoc& doc, const Selection& selection,
                                     const EditSettings& settings, const ByteBuffer& bytes);
 std::optional<Selection> PasteBlob(HexDoc& doc, const Selection& selection,

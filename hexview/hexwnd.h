@@ -28,6 +28,7 @@
 #include "hexview/paintrules.h"
 #include "hexview/selectionmodel.h"
 #include "hexview/shownsource.h"
+#include "models/panecells.h"
 #include "settings/viewsettings.h"
 #include "util/scrollmath.h"
 #include "widgets/dblbufwindow_gui.h"
@@ -148,6 +149,8 @@ public:
     uint64_t OffsetToLine(uint64_t offset, int* column = nullptr) const;
     uint64_t LineCellToOffset(uint64_t line, int cell) const;
     uint64_t OffsetToLineCell(uint64_t offset, int* cell = nullptr) const;
+    // Which bytes each cell of a pane covers over the view's lines.
+    PaneCells GetPaneCells(int pane) const;
     // Window y of a line; -1 when it lies well outside the view.
     int LineToY(uint64_t line) const;
     uint64_t YToLine(int y) const;
@@ -329,6 +332,11 @@ private:
     void OnMouseCaptureChanged(wxMouseCaptureChangedEvent& event);
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
     void OnMouseMove(wxMouseEvent& event);
+    // The hover and the pointer's shape for the pointer at a window point; true when the
+    // hover changed.
+    bool HoverAt(const wxPoint& point);
+    // A new layout puts other cells under the pointer: the hover follows them.
+    void RehitHover();
     void OnEnterWindow(wxMouseEvent& event);
     void OnLeaveWindow(wxMouseEvent& event);
     void OnScrollTimer(wxTimerEvent& event);

@@ -76,8 +76,9 @@ void HexWnd::OnLeftDown(wxMouseEvent& event)
         m_nDragStart = GetAnchor();
         m_nDragStartDigit = 0;
         m_nDragStartHalf = 0;
-        if (half && offset < GetDocSize())
-            ++offset;
+        // The right half of a cell takes the whole cell in, as a drag does.
+        if (half)
+            offset = std::min(GetPaneCells(pane).CellEnd(offset), GetDocSize());
     } else {
         m_nDragStart = offset;
         m_nDragStartDigit = digit;
@@ -123,12 +124,13 @@ void HexWnd::DragTo(uint64_t line, int cell, int half, bool shift)
         MoveCursor(offset, shift, 0, m_nDragStartDigit, kScrollToCursor);
         return;
     }
+    const PaneCells cells = GetPaneCells(GetActivePane());
     // The right half of a cell selects up to and including it.
     if (half)
-        offset = std::min(offset + uint64_t(bytesPerCell), GetDocSize());
+        offset = std::min(cells.CellEnd(offset), GetDocSize());
     if (m_nDragStartHalf) {
         // A press on a cell's right half anchors after that cell once the drag leaves it.
-        m_nDragStart = std::min(m_nDragStart + uint64_t(bytesPerCell), GetDocSize());
+        m_nDragStart = std::min(cells.CellEnd(m_nDragStart), GetDocSize());
         SetSelection(m_nDragStart, offset, 0, 0);
         m_nDragStartHalf = 0;
     }
@@ -168,25 +170,35 @@ void HexWnd::OnMouseMove(wxMouseEvent& event)
         DragTo(line, cell, half, event.ShiftDown());
         return;
     }
+    if (HoverAt(event.GetPosition()))
+        Update();
+}
+
+bool HexWnd::HoverAt(const wxPoint& point)
+{
     uint64_t offset = 0, line = 0;
     int digit = 0, half = 0;
-    int pane = HitTest(event.GetPosition(), offset, line, digit, half);
+    int pane = HitTest(point, offset, line, digit, half);
     m_nHoverPane = pane;
     const bool inData = pane > ViewGeometry::HitAddress;
     SetCursor(wxCursor(inData ? wxCURSOR_IBEAM : wxCURSOR_ARROW));
     if (!inData) {
         m_nHoverLength = 1;
-        if (m_bHover) {
-            ClearHover();
-            Update();
-        }
+        const bool wasHovering = m_bHover;
+        ClearHover();
         m_nHoverLine = line;
-        return;
+        return wasHovering;
     }
-    if (m_bHover && offset == m_nHoverOffset)
-        return;
+    if (m_bHover && offset == m_nHoverOffset && line == m_nHoverLine)
+        return false;
     SetHover(offset, uint64_t(m_panes[size_t(pane)].m_bytesPerCell), line, pane);
-    Update();
+    return true;
+}
+
+void HexWnd::RehitHover()
+{
+    if (m_bHover)
+        HoverAt(ScreenToClient(wxGetMousePosition()));
 }
 
 void HexWnd::OnEnterWindow(wxMouseEvent& event)
@@ -480,8 +492,8 @@ bool HexWnd::TypeChar(wchar_t ch)
         GetSelectionRange(start, end);
     // A unit goes into the UTF-16 cells the cursor or the selection is in, as the pane draws
     // them; a byte that a line's odd length leaves without a cell takes none.
+    const PaneCells cells = GetPaneCells(GetActivePane());
     if (pane.m_type == DisplayPane::Utf16Text) {
-        PaneCells cells(m_settings.iLineBytes, m_nLineStartShift, 2);
         if (!cells.IsInCell(start))
             return false;
         cells.Widen(start, end, size);
@@ -526,7 +538,8 @@ bool HexWnd::TypeChar(wchar_t ch)
         return false;
     m_pDoc->AddChangedRange({start, start + data.size()});
 
-    uint64_t next = start + data.size();
+    // On to the cell after the bytes written: at a line's end the next line's first cell.
+    uint64_t next = number ? start + data.size() : cells.NextCell(start + data.size() - 1);
     int digit = 0;
     if (number && ch != ' ') {
         digit = GetDigit();

@@ -164,6 +164,11 @@ uint64_t HexWnd::OffsetToLineCell(uint64_t offset, int* cell) const
                                               cell);
 }
 
+PaneCells HexWnd::GetPaneCells(int pane) const
+{
+    return PaneCells(m_settings.iLineBytes, m_nLineStartShift, GetPane(pane).m_bytesPerCell);
+}
+
 int HexWnd::LineToY(uint64_t line) const
 {
     return GetViewGeometry().LineToY(line);
@@ -326,6 +331,7 @@ void HexWnd::OnSize(wxSizeEvent& event)
         size = GetSize();
     }
     m_nVisibleWidth = std::min(GetClientSize().x, m_nLineWidth);
+    RehitHover();
     UpdateCaret();
     Redraw();
     NotifyChange(CF_RESIZED);

@@ -40,13 +40,27 @@ bool PaneCells::IsInCell(uint64_t offset) const
     return end >= m_nCell && cell <= end - m_nCell;
 }
 
+uint64_t PaneCells::CellEnd(uint64_t offset) const
+{
+    const uint64_t cell = CellStart(offset);
+    const uint64_t most = std::numeric_limits<uint64_t>::max() - cell;
+    return std::min(LineEnd(offset), cell + std::min(m_nCell, most));
+}
+
+uint64_t PaneCells::NextCell(uint64_t offset) const
+{
+    const uint64_t end = CellEnd(offset);
+    return IsInCell(end) ? end : LineEnd(end);
+}
+
 void PaneCells::Widen(uint64_t& start, uint64_t& end, uint64_t limit) const
 {
     if (end <= start) {
-        end = start = CellStart(start);
+        if (start < limit)
+            start = CellStart(start);
+        end = start;
         return;
     }
-    if (IsInCell(end - 1))
-        end = std::max(end, std::min(limit, CellStart(end - 1) + m_nCell));
+    end = std::max(end, std::min(limit, CellEnd(end - 1)));
     start = CellStart(start);
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class PaneCells {
 public:
@@ -22,9 +24,45 @@ public:
     uint64_t CellStart(uint64_t offset) const;
     // Whether the cell that holds `offset` lies whole on its line.
     bool IsInCell(uint64_t offset) const;
-    // [start, end) widened to the cells it touches, the end no further than `limit`; an empty
-    // range moves to the start of its cell.
+    // The end of the cell that holds `offset`; for a byte in no cell the line's end.
+    uint64_t CellEnd(uint64_t offset) const;
+    // The first offset of the cell after the one that holds `offset`: the next on its line,
+    // or the first of the next line when no whole cell follows on this one.
+    uint64_t NextCell(uint64_t offset) const;
+    // [start, end) widened to the cells it touches, the end no further than `limit`. An empty
+    // range moves to the start of its cell, except at `limit`: behind the last byte it stays.
     void Widen(uint64_t& start, uint64_t& end, uint64_t limit) const;
+    // `count` bytes laid into the cells from `start` on, as the pane draws them: each byte
+    // goes to the next offset that lies in a cell, and an offset in no cell on the way takes
+    // the byte `between(offset)` gives. The run from `start` to the last byte laid.
+    template <class Between>
+    std::vector<uint8_t> LayIntoCells(uint64_t start, const uint8_t* bytes, size_t count,
+                                      Between&& between) const
+    {
+        std::vector<uint8_t> run;
+        // Lines shorter than a cell hold no cells at all: nothing to lay the bytes into.
+        if (m_nLine != 0 && m_nLine < m_nCell) {
+            run.assign(bytes, bytes + count);
+            return run;
+        }
+        run.reserve(m_nLine ? count + count / m_nLine + 1 : count);
+        uint64_t at = start;
+        size_t laid = 0;
+        while (laid < count) {
+            const uint64_t lineEnd = LineEnd(at);
+            const uint64_t cellsEnd = lineEnd - (lineEnd - LineStart(at)) % m_nCell;
+            if (at < cellsEnd) {
+                const size_t take = size_t(std::min<uint64_t>(count - laid, cellsEnd - at));
+                run.insert(run.end(), bytes + laid, bytes + laid + take);
+                laid += take;
+                at += take;
+            } else {
+                for (; at < lineEnd; ++at)
+                    run.push_back(between(at));
+            }
+        }
+        return run;
+    }
     // Calls `visit` with the first offset of every cell that lies whole in [start, end), in
     // order.
     template <class Visit>

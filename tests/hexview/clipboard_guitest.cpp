@@ -35,6 +35,9 @@ std::vector<uint8_t> Ascii(const std::string& text)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// A document of odd length for the UTF-16 pane's cells.
+constexpr char kLetters25[] = "abcdefghijklmnopqrstuvwxy";
+
 // A file with one document over it, closed the way a view closes it.
 struct FileDoc {
     explicit FileDoc(const std::vector<uint8_t>& bytes, const std::string& name = "data.bin")
@@ -87,6 +90,17 @@ protected:
         wxClipboardLocker locker;
         ASSERT_TRUE(!!locker);
         ASSERT_TRUE(wxTheClipboard->SetData(new wxTextDataObject(text)));
+    }
+    // The UTF-16 pane active over lines of 15 bytes, whose last byte has no cell.
+    EditSettings Utf16PaneOf15(int shift, int byteOrder, bool insert) const
+    {
+        EditSettings settings = m_settings;
+        settings.pane = &m_utf16Pane;
+        settings.lineBytes = 15;
+        settings.lineStartShift = shift;
+        settings.byteOrder = byteOrder;
+        settings.insertMode = insert;
+        return settings;
     }
     bool Copy(HexDoc& doc, uint64_t start, uint64_t end)
     {
@@ -185,43 +199,93 @@ TEST_F(ClipboardTest, CopyFromTheUtf16PaneTakesItsCellsAsDrawn)
     }
 }
 
-// A paste into the UTF-16 pane writes from the start of the cursor's cell, in the view's byte
-// order; the units run on as one piece, over a byte an odd line length leaves without a cell.
-TEST_F(ClipboardTest, PasteIntoTheUtf16PaneFillsItsCells)
+// Text pasted into the UTF-16 pane lands in its cells as drawn, in the view's byte order, from
+// the start of the cell the selection begins in: the odd last byte of each line of 15 is passed
+// over as typing passes it over, so the pane draws and copies back what was pasted.
+TEST_F(ClipboardTest, PasteIntoTheUtf16PaneFillsItsCellsAsDrawn)
 {
+    const std::vector<uint8_t> letters = Ascii(kLetters25);
     struct {
         const char* name;
-        int lineBytes, shift, byteOrder;
+        int shift, byteOrder;
         bool insert;
         uint64_t start, end;
-        std::vector<uint8_t> expected;
-        uint64_t cursor;
+        uint64_t cell;        // the first byte pasted
+        std::string expected; // the document from there on
+        uint64_t size, cursor;
     } cases[] = {
-        {"big-endian", 16, 0, 1, false, 1, 1, {0, 'A', 0, 'B', '.', '.', '.', '.'}, 4},
-        {"line shift 1", 16, 1, 0, false, 2, 2, {'.', 'A', 0, 'B', 0, '.', '.', '.'}, 5},
-        {"7 bytes a line, over the byte without a cell", 7, 0, 0, false, 5, 5,
-         {'.', '.', '.', '.', 'A', 0, 'B', 0}, 8},
-        {"insert at a cell's second byte", 16, 0, 0, true, 3, 3,
-         {'.', '.', 'A', 0, 'B', 0, '.', '.', '.', '.', '.', '.'}, 6},
-        {"insert over cells the selection touches", 16, 1, 1, true, 2, 4,
-         {'.', 0, 'A', 0, 'B', '.', '.', '.'}, 5},
+        {"line shift 1", 1, 0, false, 11, 11, 11, std::string("A\0B\0pC\0stu", 10), 25, 18},
+        {"line shift 3, big-endian, from a cell's second byte", 3, 1, false, 14, 14, 13,
+         std::string("\0A\0Br\0Cuvw", 10), 25, 20},
+        {"line shift 1, big-endian, inserting", 1, 1, true, 12, 12, 11,
+         std::string("\0A\0Bl\0Cmno", 10), 31, 18},
+        {"line shift 3, inserting over the cells the selection touches", 3, 0, true, 14, 20, 13,
+         std::string("A\0B\0uC\0vwx", 10), 24, 20},
+        {"line shift 1, ending in a line's last cell", 1, 0, false, 9, 9, 9,
+         std::string("A\0B\0C\0pqr", 9), 25, 16},
     };
     for (const auto& c : cases) {
-        PlaceText("AB");
-        MemoryDoc m(std::vector<uint8_t>(8, '.'));
-        EditSettings settings = m_settings;
-        settings.pane = &m_utf16Pane;
-        settings.lineBytes = c.lineBytes;
-        settings.lineStartShift = c.shift;
-        settings.byteOrder = c.byteOrder;
-        settings.insertMode = c.insert;
+        PlaceText("ABC");
+        MemoryDoc m(letters);
+        const EditSettings settings = Utf16PaneOf15(c.shift, c.byteOrder, c.insert);
         std::optional<Selection> after =
             EditPaste(m_clipboard, *m.doc, Selection(c.start, c.end, 1, 0), settings);
         ASSERT_TRUE(after) << c.name;
-        EXPECT_EQ(ReadAllSegments(*m.doc), c.expected) << c.name;
+        const std::vector<uint8_t> bytes = ReadAllSegments(*m.doc);
+        ASSERT_EQ(bytes.size(), c.size) << c.name;
+        EXPECT_EQ(std::string(bytes.begin() + long(c.cell),
+                              bytes.begin() + long(c.cell + c.expected.size())),
+                  c.expected)
+            << c.name;
         EXPECT_EQ(after->cursor, c.cursor) << c.name;
+        // Copied back from the pane, the pasted units are the pasted text.
+        ASSERT_TRUE(EditCopy(m_clipboard, *m.doc, Selection(c.cell, after->cursor, 1, 0),
+                             CopyFormat(CopyFormat::SameAsCurrentPane), settings))
+            << c.name;
+        EXPECT_EQ(ClipboardText(), "ABC") << c.name;
     }
     EXPECT_EQ(g_beeps, 0);
+}
+
+// Cut takes the whole cells of the pane's selection, however the selection was made, and
+// removes (or zeroes) exactly the bytes it copied, so a paste puts the document back.
+TEST_F(ClipboardTest, CutRemovesTheBytesItCopied)
+{
+    const std::vector<uint8_t> letters = Ascii(kLetters25);
+    struct {
+        const char* name;
+        int shift, byteOrder;
+        bool insert;
+        uint64_t anchor, cursor;
+        uint64_t start, end; // the cells the cut takes
+    } cases[] = {
+        {"line shift 1, inside cells", 1, 0, true, 2, 6, 1, 7},
+        {"line shift 3, big-endian, over a line end", 3, 1, true, 19, 14, 13, 20},
+        {"line shift 1, ending on a byte without a cell", 1, 1, false, 12, 16, 11, 16},
+        {"line shift 3, to the odd end", 3, 0, true, 23, 25, 22, 25},
+    };
+    for (const auto& c : cases) {
+        MemoryDoc m(letters);
+        const EditSettings settings = Utf16PaneOf15(c.shift, c.byteOrder, c.insert);
+        const Selection selection(c.anchor, c.cursor, 1, 0);
+        ASSERT_TRUE(EditCopy(m_clipboard, *m.doc, selection,
+                             CopyFormat(CopyFormat::SameAsCurrentPane), settings))
+            << c.name;
+        const wxString copied = ClipboardText();
+
+        Selection after = EditCut(m_clipboard, *m.doc, selection, settings);
+        EXPECT_EQ(ClipboardText(), copied) << c.name;
+        EXPECT_EQ(after.cursor, c.start) << c.name;
+        std::vector<uint8_t> expected = letters;
+        if (c.insert)
+            expected.erase(expected.begin() + long(c.start), expected.begin() + long(c.end));
+        else
+            std::fill(expected.begin() + long(c.start), expected.begin() + long(c.end), 0);
+        EXPECT_EQ(ReadAllSegments(*m.doc), expected) << c.name;
+
+        ASSERT_TRUE(EditPaste(m_clipboard, *m.doc, after, settings)) << c.name;
+        EXPECT_EQ(ReadAllSegments(*m.doc), letters) << c.name;
+    }
 }
 
 // "Raw string" places the bytes as text and Paste as "Raw" takes that text's bytes back.

@@ -363,47 +363,93 @@ TEST_F(HexInputTest, TextPanesTypeThroughTheirEncoding)
     EXPECT_EQ(View()->GetCursor(), 8u);
 }
 
-// A character typed in the UTF-16 pane fills the cell the cursor is in, as the pane draws it:
-// cells begin at each line's start, a line's odd last byte has none.
-TEST_F(HexInputTest, Utf16TypingFillsTheCursorsCell)
+// Characters typed in the UTF-16 pane fill the cells as the pane draws them: cells begin at
+// each line's start, a line's odd last byte has none, and after a line's last cell typing goes
+// on in cell 0 of the next line, over lines of 15 bytes with each shift and byte order.
+TEST_F(HexInputTest, Utf16TypingFillsTheCellsAcrossALineEnd)
 {
     struct {
         const char* name;
-        int lineBytes, shift, byteOrder;
+        int shift, byteOrder;
         bool insert;
         uint64_t cursor;
-        uint64_t written;   // where the unit lands
-        uint8_t first, second;
+        uint64_t cell;        // where "A" lands: the start of the cursor's cell
+        uint64_t lastCell;    // "B", in the line's last cell; "C" follows in the next line
     } cases[] = {
-        {"line shift 1", 16, 1, 0, false, 4, 3, 'A', 0},
-        {"7 bytes a line", 7, 0, 0, false, 8, 7, 'A', 0},
-        {"big-endian", 16, 0, 1, false, 11, 10, 0, 'A'},
-        {"insert at a cell's second byte", 16, 0, 0, true, 21, 20, 'A', 0},
+        {"line shift 1", 1, 0, false, 11, 11, 13},
+        {"line shift 1, big-endian, from a cell's second byte", 1, 1, false, 12, 11, 13},
+        {"line shift 3", 3, 0, false, 13, 13, 15},
+        {"line shift 3, big-endian", 3, 1, false, 14, 13, 15},
+        {"line shift 1, inserting", 1, 0, true, 12, 11, 13},
+        {"line shift 3, big-endian, inserting", 3, 1, true, 13, 13, 15},
     };
-    // Each case types at its own place; the one that inserts comes last.
-    auto shape = [this](int lineBytes, int shift, int byteOrder) {
-        ViewSettings settings = View()->GetSettings();
-        settings.iLineBytes = lineBytes;
-        settings.iByteOrder = byteOrder;
-        View()->ApplySettings(settings);
-        View()->SetLineStartShift(shift);
+    auto unit = [](char ch, int byteOrder) {
+        return byteOrder ? std::vector<uint8_t>{0, uint8_t(ch)}
+                         : std::vector<uint8_t>{uint8_t(ch), 0};
     };
     for (const auto& c : cases) {
+        // Each case types into the file as it is on disk.
+        ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(FilePath()), false));
+        ViewSettings settings = View()->GetSettings();
+        settings.iLineBytes = 15;
+        settings.iByteOrder = c.byteOrder;
+        View()->ApplySettings(settings);
+        View()->SetLineStartShift(c.shift);
         GetAppSettings().bInsertMode = c.insert;
-        shape(c.lineBytes, c.shift, c.byteOrder);
         PlaceCursor(c.cursor, kUtf16Pane);
-        Type("A");
-        EXPECT_EQ(DocBytes(c.written, 2), (std::vector<uint8_t>{c.first, c.second})) << c.name;
-        EXPECT_EQ(View()->GetCursor(), c.written + 2) << c.name;
-        EXPECT_EQ(Doc()->GetSize(), kFileSize + (c.insert ? 2 : 0)) << c.name;
+        Type("ABC");
+        const uint64_t lineEnd = c.lastCell + 3; // the byte without a cell lies between
+        std::vector<uint8_t> expected = unit('A', c.byteOrder);
+        std::vector<uint8_t> b = unit('B', c.byteOrder), cUnit = unit('C', c.byteOrder);
+        expected.insert(expected.end(), b.begin(), b.end());
+        // Overwriting passes the byte without a cell by; inserting moves the byte that stood
+        // at the cell there, as every later byte moves on.
+        expected.push_back(FileBytes()[c.insert ? c.cell : lineEnd - 1]);
+        expected.insert(expected.end(), cUnit.begin(), cUnit.end());
+        EXPECT_EQ(DocBytes(c.cell, uint32_t(expected.size())), expected) << c.name;
+        EXPECT_EQ(View()->GetCursor(), lineEnd + 2) << c.name;
+        EXPECT_EQ(Doc()->GetSize(), kFileSize + (c.insert ? 6 : 0)) << c.name;
+        EXPECT_EQ(g_beeps, 0) << c.name;
     }
-    // The last byte of a line of 7 has no cell to type into.
+    // The odd last byte of a line (with the last case's shift 3) has no cell to type into.
+    ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(FilePath()), false));
     GetAppSettings().bInsertMode = false;
-    shape(7, 0, 0);
-    PlaceCursor(13, kUtf16Pane);
+    PlaceCursor(17, kUtf16Pane);
     Type("A");
     EXPECT_EQ(g_beeps, 1);
-    EXPECT_EQ(DocBytes(13, 1), std::vector<uint8_t>{FileBytes()[13]});
+    EXPECT_EQ(DocBytes(17, 1), std::vector<uint8_t>{FileBytes()[17]});
+}
+
+// At the end of a document of odd length the caret stands behind the last byte: a character
+// typed there goes after it.
+TEST_F(HexInputTest, Utf16TypingAtTheEndOfAnOddDocumentGoesAfterTheLastByte)
+{
+    const std::vector<uint8_t> bytes = TestPattern(25);
+    for (int shift : {1, 3}) {
+        for (int byteOrder : {0, 1}) {
+            const std::string name = "odd" + std::to_string(shift) + std::to_string(byteOrder);
+            ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(MakeFile(name, bytes)), false));
+            ViewSettings settings = View()->GetSettings();
+            settings.iLineBytes = 15;
+            settings.iByteOrder = byteOrder;
+            View()->ApplySettings(settings);
+            View()->SetLineStartShift(shift);
+            GetAppSettings().bInsertMode = true;
+            PlaceCursor(0, kBytePane);
+            Press(WXK_END, wxMOD_CONTROL);
+            Press(WXK_TAB);
+            Press(WXK_TAB);
+            ASSERT_EQ(View()->GetActivePane(), kUtf16Pane);
+            Type("Z");
+            std::vector<uint8_t> end = {bytes[24], 'Z', 0};
+            if (byteOrder)
+                std::swap(end[1], end[2]);
+            EXPECT_EQ(Doc()->GetSize(), 27u) << "shift " << shift;
+            EXPECT_EQ(DocBytes(24, 3), end) << "shift " << shift << " order " << byteOrder;
+            EXPECT_EQ(View()->GetCursor(), 27u) << "shift " << shift;
+        }
+    }
+    EXPECT_EQ(g_beeps, 0);
 }
 
 TEST_F(HexInputTest, KeysWithoutACharacterNeverType)
@@ -456,6 +502,39 @@ TEST_F(HexInputTest, DragFromARightHalfSelectsFromTheNextByteAndEndsOnRelease)
     EXPECT_EQ(View()->GetAnchor(), 3u);
     EXPECT_EQ(View()->GetCursor(), 7u);
     EXPECT_EQ(View()->GetActivePane(), kBytePane);
+}
+
+// Shift+click on the right half of a UTF-16 cell takes that whole cell in, as a drag does,
+// also the last cell of a line whose odd last byte has none.
+TEST_F(HexInputTest, ShiftClickOnAUtf16CellsRightHalfTakesTheWholeCell)
+{
+    struct {
+        int shift;
+        uint64_t line;
+        int cell;
+        uint64_t cursor;
+    } cases[] = {
+        {1, 1, 2, 7}, {1, 1, 6, 15}, {3, 0, 6, 2}, {3, 1, 6, 17}, {3, 2, 3, 26},
+    };
+    ViewSettings settings = View()->GetSettings();
+    settings.iLineBytes = 15;
+    View()->ApplySettings(settings);
+    wxUIActionSimulator sim;
+    for (const auto& c : cases) {
+        View()->SetLineStartShift(c.shift);
+        PlaceCursor(40, kUtf16Pane);
+        wxRect rect = View()->GetCellRect(c.line, c.cell, 1, kUtf16Pane, 0);
+        sim.MouseMove(View()->ClientToScreen(
+            wxPoint(rect.x + rect.width * 3 / 4, rect.y + rect.height / 2)));
+        PumpEvents();
+        sim.KeyDown(WXK_SHIFT);
+        sim.MouseClick();
+        EXPECT_TRUE(WaitUntil([&] { return View()->GetCursor() != 40u && !View()->IsDragging(); }));
+        sim.KeyUp(WXK_SHIFT);
+        PumpEvents();
+        EXPECT_EQ(View()->GetAnchor(), 40u) << "shift " << c.shift << " cell " << c.cell;
+        EXPECT_EQ(View()->GetCursor(), c.cursor) << "shift " << c.shift << " cell " << c.cell;
+    }
 }
 
 TEST_F(HexInputTest, ALostCaptureEndsTheDrag)

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
+#include "app/waituntil.h"
 #include "document/hexdoc.h"
 #include "hexview/paintrules.h"
 #include "settings/viewsettings.h"
@@ -141,6 +143,51 @@ TEST_F(HexWndPaintTest, TheHoverFrameInvertsTheHoveredCell)
     View()->ClearHover();
     image = Render();
     EXPECT_TRUE(Near(image, wxPoint(rect.x, rect.y + 1), Settings().clrEOBack0));
+}
+
+// A new layout puts other bytes under the pointer: the hover follows it, so the byte framed is
+// the one under the pointer and the address column frames the pointer's row, after a line
+// shift and after a new line length alike.
+TEST_F(HexWndPaintTest, TheHoverFollowsANewLayout)
+{
+    struct {
+        const char* name;
+        int lineBytes, shift;
+    } cases[] = {{"line shift 3", 16, 3}, {"15 bytes a line", 15, 0}};
+    // The pane under the pointer inverts the hovered cell's background.
+    auto hovered = [this](const wxImage& image, uint64_t offset) {
+        uint32_t back = offset % 2 ? Settings().clrEOBack1 : Settings().clrEOBack0;
+        return Near(image, CellCorner(offset, 1), ~back & 0xFFFFFF);
+    };
+    const wxRect byteCell = View()->GetCellRect(3, 5, 1, 1, 0);
+    const wxPoint point(byteCell.x + byteCell.width / 2, byteCell.y + byteCell.height / 2);
+    for (const auto& c : cases) {
+        ViewSettings settings = Settings();
+        settings.iLineBytes = 16;
+        View()->ApplySettings(settings);
+        View()->SetLineStartShift(0);
+        wxUIActionSimulator().MouseMove(View()->ClientToScreen(point));
+        ASSERT_TRUE(WaitUntil([&] { return hovered(Render(), 3 * 16 + 5); })) << c.name;
+
+        settings.iLineBytes = c.lineBytes;
+        View()->ApplySettings(settings);
+        View()->SetLineStartShift(c.shift);
+        PumpEvents();
+        uint64_t offset = 0, line = 0;
+        int digit = 0, half = 0;
+        ASSERT_EQ(View()->HitTest(point, offset, line, digit, half), 1) << c.name;
+        ASSERT_NE(offset, 3u * 16 + 5) << c.name;
+        wxImage image = Render();
+        EXPECT_TRUE(hovered(image, offset)) << c.name;
+        // The address column's frame runs down the left margin of the pointer's row only.
+        const DisplayPane& address = View()->GetPane(0);
+        const int x = View()->GetPaneScreenX(0) + Settings().iPanePad / 2;
+        const uint32_t frame = ~address.m_background & 0xFFFFFF;
+        for (uint64_t row = line - 1; row <= line + 1; ++row) {
+            const int y = View()->LineToY(row) + View()->GetLineHeight() / 2;
+            EXPECT_EQ(Near(image, wxPoint(x, y), frame), row == line) << c.name << " row " << row;
+        }
+    }
 }
 
 // Without antialiasing every pixel of the text panes is the text's colour or the background's;

@@ -1,5 +1,6 @@
 #include "models/panecells.h"
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,91 @@ TEST(PaneCellsTest, WholeCellsAndWidenedRanges)
         cells.Widen(start, end, 20);
         EXPECT_EQ(start, c.widenedStart) << c.name;
         EXPECT_EQ(end, c.widenedEnd) << c.name;
+    }
+}
+
+// Where each cell ends and the next begins over 15-byte lines, whose last byte has no cell:
+// after a line's last cell comes cell 0 of the next line.
+TEST(PaneCellsTest, TheNextCellFollowsALinesLastCellOnTheNextLine)
+{
+    struct {
+        const char* name;
+        Shape shape;
+        uint64_t offset, cellEnd, nextCell;
+    } cases[] = {
+        {"line shift 1, the lone byte of line 0", {15, 1}, 0, 1, 1},
+        {"line shift 1, a cell inside line 1", {15, 1}, 2, 3, 3},
+        {"line shift 1, line 1's last cell", {15, 1}, 13, 15, 16},
+        {"line shift 1, line 1's byte without a cell", {15, 1}, 15, 16, 16},
+        {"line shift 1, line 2's last cell", {15, 1}, 29, 30, 31},
+        {"line shift 3, line 0's cell", {15, 3}, 1, 2, 3},
+        {"line shift 3, line 0's byte without a cell", {15, 3}, 2, 3, 3},
+        {"line shift 3, line 1's last cell", {15, 3}, 15, 17, 18},
+        {"no line shift", {15, 0}, 12, 14, 15},
+        {"no lines", {0, 0}, 7, 8, 8},
+    };
+    for (const auto& c : cases) {
+        PaneCells cells(c.shape.lineBytes, c.shape.shift, 2);
+        EXPECT_EQ(cells.CellEnd(c.offset), c.cellEnd) << c.name;
+        EXPECT_EQ(cells.NextCell(c.offset), c.nextCell) << c.name;
+    }
+}
+
+// Behind the last byte of a document of odd length the caret stands after every byte, so an
+// empty range there stays; anywhere else it moves to the start of its cell.
+TEST(PaneCellsTest, AnEmptyRangeAtTheEndStaysBehindTheLastByte)
+{
+    for (int shift : {0, 1, 3}) {
+        PaneCells cells(15, shift, 2);
+        uint64_t start = 25, end = 25;
+        cells.Widen(start, end, 25);
+        EXPECT_EQ(start, 25u) << "shift " << shift;
+        EXPECT_EQ(end, 25u) << "shift " << shift;
+        start = end = 24;
+        cells.Widen(start, end, 25);
+        EXPECT_EQ(start, cells.CellStart(24)) << "shift " << shift;
+    }
+}
+
+// Bytes laid into the cells from a cell on skip every byte without a cell, which takes what
+// the caller gives for it, and end with the last byte laid.
+TEST(PaneCellsTest, BytesLaidIntoCellsSkipTheBytesWithoutOne)
+{
+    struct {
+        const char* name;
+        Shape shape;
+        int bytesPerCell;
+        uint64_t start;
+        std::string bytes;
+        std::string run; // '.' where the caller's byte goes
+    } cases[] = {
+        {"line shift 1, across line 1's end", {15, 1}, 2, 11, "A0B0C0D0", "A0B0.C0D0"},
+        {"line shift 1, ending on line 1's last cell", {15, 1}, 2, 11, "A0B0", "A0B0"},
+        {"line shift 1, from line 0's lone byte", {15, 1}, 2, 0, "A0", ".A0"},
+        {"line shift 3, across two line ends", {15, 3}, 2, 0,
+         "aAbBcCdDeEfFgGhHiIjJ", "aA.bBcCdDeEfFgGhH.iIjJ"},
+        {"line shift 3, from a byte without a cell", {15, 3}, 2, 2, "bB", ".bB"},
+        {"an odd count fills half a cell", {15, 3}, 2, 15, "xyz", "xy.z"},
+        {"cells of 4 over lines of 10", {10, 0}, 4, 4, "abcdefgh", "abcd..efgh"},
+        {"lines shorter than a cell hold none", {1, 0}, 2, 0, "abc", "abc"},
+        {"no lines", {0, 0}, 2, 3, "abcd", "abcd"},
+    };
+    for (const auto& c : cases) {
+        PaneCells cells(c.shape.lineBytes, c.shape.shift, c.bytesPerCell);
+        std::vector<uint64_t> asked;
+        std::vector<uint8_t> run =
+            cells.LayIntoCells(c.start, reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                               c.bytes.size(), [&](uint64_t offset) {
+                                   asked.push_back(offset);
+                                   return uint8_t('.');
+                               });
+        EXPECT_EQ(std::string(run.begin(), run.end()), c.run) << c.name;
+        // The caller is asked once for each byte without a cell, at its offset.
+        std::vector<uint64_t> expected;
+        for (size_t i = 0; i < c.run.size(); ++i)
+            if (c.run[i] == '.')
+                expected.push_back(c.start + i);
+        EXPECT_EQ(asked, expected) << c.name;
     }
 }
 
