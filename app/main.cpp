@@ -6,6 +6,7 @@
 
 #include "app/oxapp.h"
 #include "models/cmdline.h"
+#include "platform/console.h"
 #include "platform/startup.h"
 
 wxIMPLEMENT_APP_NO_MAIN(oxApp);
@@ -33,10 +34,11 @@ int main(int argc, char** argv)
         toolkitArgv.push_back(argument.data());
     toolkitArgv.push_back(nullptr);
 
-    // Without a display the toolkit refuses to start, so help and a bad option, which need
-    // no window, are answered here. With one, the application answers them as it always did
-    // (a running instance, if any, answers a start's command line).
-    if (!HasDisplay()) {
+    // Help and a bad option need no window: a start from a terminal answers them there, before
+    // any window opens or a running instance is handed anything, and so does a start without
+    // a display, where the toolkit would refuse to start. Only a start with neither (from a
+    // desktop) leaves them to the application, which shows them in a box.
+    if (!HasDisplay() || StandardErrorIsTerminal()) {
         wxArrayString items;
         for (const std::string& argument : arguments)
             items.Add(wxString(argument));

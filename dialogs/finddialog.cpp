@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "dialogs/charlistvalidator.h"
+#include "dialogs/dialogkeys.h"
 #include "dialogs/recentchoice.h"
 #include "settings/appsettings.h"
 #include "util/bytebuffer.h"
@@ -87,6 +88,7 @@ FindDialog::FindDialog(wxWindow* parent, AppSettings& settings, const FindTextCo
     sizer->Add(boxes, 0, wxEXPAND | wxALL, 10);
     sizer->Add(lower, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(sizer);
+    ReturnClicksAtOnce(*this);
 }
 
 void FindDialog::TextToHex()

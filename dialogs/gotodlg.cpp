@@ -109,6 +109,7 @@ GotoDlg2::GotoDlg2(wxWindow* parent, const GotoPlace& place, AppSettings& settin
     // "&Go" and move the cursor.
     SetEscapeId(wxID_NONE);
     Bind(wxEVT_CHAR_HOOK, &GotoDlg2::OnCharHook, this);
+    ReturnClicksAtOnce(*this);
     Bind(wxEVT_CLOSE_WINDOW, &GotoDlg2::OnCloseBox, this);
 }
 

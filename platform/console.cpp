@@ -53,6 +53,11 @@ bool StandardOutputIsTerminal()
     return isatty(STDOUT_FILENO) != 0;
 }
 
+bool StandardErrorIsTerminal()
+{
+    return isatty(STDERR_FILENO) != 0;
+}
+
 bool StandardStreamCapture::Start(Sink sink, std::string& error)
 {
     if (m_thread.joinable())

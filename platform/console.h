@@ -14,6 +14,9 @@ void OpenDebugConsole(const std::string& title);
 // Whether descriptor 1 is a terminal.
 bool StandardOutputIsTerminal();
 
+// Whether standard error is a terminal: a start from one answers there what needs no window.
+bool StandardErrorIsTerminal();
+
 // While running, descriptors 1 and 2 are pipes: what the process, or a child that inherits
 // them, writes there is read on a thread of its own and handed to the sink on that thread,
 // and still written to where the descriptor led before (a log file or a parent's pipe keeps

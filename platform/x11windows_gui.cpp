@@ -62,6 +62,20 @@ std::string WindowTitle(Display* display, Window window)
     return title;
 }
 
+uint64_t WindowArea(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return 0;
+    return uint64_t(attributes.width) * uint64_t(attributes.height);
+}
+
+bool IsTransient(Display* display, Window window)
+{
+    Window owner = 0;
+    return XGetTransientForHint(display, window, &owner) && owner != 0;
+}
+
 bool IsWindowViewable(Display* display, Window window)
 {
     XWindowAttributes attributes;
@@ -130,7 +144,9 @@ std::vector<DisplayWindowTitle> ListDisplayWindowTitles()
             continue;
         std::string title = WindowTitle(display, window);
         if (!title.empty())
-            titles.push_back(DisplayWindowTitle{static_cast<uint32_t>(pid[0]), title, window});
+            titles.push_back(DisplayWindowTitle{static_cast<uint32_t>(pid[0]), title, window,
+                                                IsTransient(display, window),
+                                                WindowArea(display, window)});
     }
     gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
     return titles;

@@ -12,6 +12,8 @@ struct DisplayWindowTitle {
     uint32_t pid;
     std::string title; // UTF-8, never empty
     unsigned long window; // its X11 id
+    bool transient;       // it names a window it belongs to (a dialog, a tool window)
+    uint64_t area;        // width times height, in pixels
 };
 
 // The titled top-level windows of the GUI's display that name their process, in the window

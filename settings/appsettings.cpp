@@ -94,6 +94,8 @@ void WriteStringList(wxConfigBase& config, const wxString& key, const wxArrayStr
     for (const wxString& entry : list) {
         if (IsFull(written, most))
             break;
+        if (entry.empty()) // what a box left empty holds is no entry to remember
+            continue;
         if (written++ > 0)
             value += '\t';
         value += EscapeString(entry.Left(kMaxHistoryEntryLength));

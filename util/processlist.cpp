@@ -60,14 +60,22 @@ ProcessList::ProcessList(const wxString& procRoot)
 
     if (!g_windowTitles)
         return;
-    for (const auto& window : g_windowTitles->ListWindowTitles()) {
+    // A process's own console or a tool window of it may come before its main window.
+    std::vector<const ProcessWindow*> chosen(m_pids.size(), nullptr);
+    const std::vector<ProcessWindow> windows = g_windowTitles->ListWindowTitles();
+    for (const ProcessWindow& window : windows) {
         for (size_t i = 0; i < m_pids.size(); ++i)
-            if (m_pids[i] == window.first) {
-                if (m_windowTitles[i].empty())
-                    m_windowTitles[i] = window.second;
+            if (m_pids[i] == window.pid) {
+                const ProcessWindow* best = chosen[i];
+                if (!best || (best->transient && !window.transient) ||
+                    (best->transient == window.transient && window.area > best->area))
+                    chosen[i] = &window;
                 break;
             }
     }
+    for (size_t i = 0; i < m_pids.size(); ++i)
+        if (chosen[i])
+            m_windowTitles[i] = chosen[i]->title;
 }
 
 wxString ProcessList::GetNameByPid(uint32_t pid) const

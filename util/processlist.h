@@ -11,14 +11,21 @@
 
 class wxImageList;
 
+// A visible top-level window with a non-empty title, and the id of the process that owns it.
+struct ProcessWindow {
+    uint32_t pid = 0;
+    wxString title;
+    bool transient = false; // it belongs to another window (a dialog, a tool window)
+    uint64_t area = 0;      // width times height, in pixels
+};
+
 // Where window titles come from: the GUI installs one that asks the display; without it the
 // titles stay empty.
 class ProcessWindowTitles {
 public:
     virtual ~ProcessWindowTitles() = default;
-    // The visible top-level windows with a non-empty title, in the display's order: the id of
-    // the process that owns each and its title.
-    virtual std::vector<std::pair<uint32_t, wxString>> ListWindowTitles() = 0;
+    // The windows in the display's order.
+    virtual std::vector<ProcessWindow> ListWindowTitles() = 0;
 };
 
 // Installs `titles` (not owned; nullptr for none) and returns the previous one.
@@ -36,7 +43,8 @@ public:
     // The executable's path; empty when the process could not be looked at.
     const wxString& GetPath(size_t i) const { return m_paths[i]; }
     uint32_t GetPid(size_t i) const { return m_pids[i]; }
-    // The title of the process's first visible titled window, or empty.
+    // The title of the process's main window, or empty: of its windows that belong to no other,
+    // the largest (the first of equals), else the largest of those that do.
     const wxString& GetWindowTitle(size_t i) const { return m_windowTitles[i]; }
     // Empty: executables here carry no description.
     const wxString& GetDescription(size_t i) const { return m_descriptions[i]; }

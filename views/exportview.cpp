@@ -105,6 +105,13 @@ wxString ExportView::AddressText(uint64_t value) const
     return wxString(buffer);
 }
 
+// An RVA is no place in the document: it keeps all its digits whatever the address column's
+// width.
+wxString ExportView::RvaText(uint32_t rva)
+{
+    return wxString::Format("%08X", rva);
+}
+
 wxString ExportView::GetCellText(long row, long column) const
 {
     if (row < 0 || size_t(row) >= m_exports.rows.size())
@@ -113,7 +120,7 @@ wxString ExportView::GetCellText(long row, long column) const
     switch (column) {
     case 0: return VisibleText(DecodeBytes(0, r.name));
     case 1: return FormatGroupedNumber(r.ordinal, 10);
-    case 2: return AddressText(r.rva);
+    case 2: return RvaText(r.rva);
     case 3: return r.position ? AddressText(*r.position) : wxString();
     }
     return wxString();
@@ -124,7 +131,8 @@ void ExportView::FitColumns()
     // Each column's widest text: the longest name, the largest numbers.
     long longestName = -1, largestPosition = -1;
     size_t nameLength = 0;
-    uint64_t position = 0, rva = 0;
+    uint64_t position = 0;
+    uint32_t rva = 0;
     for (size_t i = 0; i < m_exports.rows.size(); ++i) {
         const PeExportRow& r = m_exports.rows[i];
         if (longestName < 0 || r.name.size() > nameLength) {
@@ -135,12 +143,12 @@ void ExportView::FitColumns()
             largestPosition = long(i);
             position = *r.position;
         }
-        rva = std::max<uint64_t>(rva, r.rva);
+        rva = std::max(rva, r.rva);
     }
     const long last = long(m_exports.rows.size()) - 1;
     FitColumnToText(m_pList, 0, GetCellText(longestName, 0));
     FitColumnToText(m_pList, 1, GetCellText(last, 1));
-    FitColumnToText(m_pList, 2, last >= 0 ? AddressText(rva) : wxString());
+    FitColumnToText(m_pList, 2, last >= 0 ? RvaText(rva) : wxString());
     FitColumnToText(m_pList, 3, GetCellText(largestPosition, 3));
 }
 

@@ -36,6 +36,7 @@ private:
     // The rows were read from the followed view's current document.
     bool HoldsCurrentImage() const;
     wxString AddressText(uint64_t value) const;
+    static wxString RvaText(uint32_t rva);
     void FitColumns();
 
     void OnItemActivated(wxListEvent& event);

@@ -12,12 +12,13 @@ namespace {
 
 class DisplayTitles : public ProcessWindowTitles {
 public:
-    std::vector<std::pair<uint32_t, wxString>> ListWindowTitles() override
+    std::vector<ProcessWindow> ListWindowTitles() override
     {
-        std::vector<std::pair<uint32_t, wxString>> titles;
+        std::vector<ProcessWindow> windows;
         for (const DisplayWindowTitle& window : ListDisplayWindowTitles())
-            titles.emplace_back(window.pid, wxString::FromUTF8(window.title.c_str()));
-        return titles;
+            windows.push_back(ProcessWindow{window.pid, wxString::FromUTF8(window.title.c_str()),
+                                            window.transient, window.area});
+        return windows;
     }
 };
 

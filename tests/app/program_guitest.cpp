@@ -36,6 +36,8 @@
 #include "support/doc_fixtures.h"
 #include "support/guiutil_gui.h"
 #include "support/scripted_prompts.h"
+#include "util/processlist.h"
+#include "widgets/processlist_gui.h"
 
 // Last: the X11 headers define names such as None and Bool as macros.
 #include <gdk/gdkx.h>
@@ -317,6 +319,16 @@ TEST_F(ProgramTest, WithoutATerminalTheConsoleIsAWindowOfItsOwn)
     }));
     EXPECT_TRUE(WaitUntil([&] { return run.Output().find("OX Console\n") != std::string::npos; }))
         << run.Output();
+
+    // The process picker names the program by its main window, not the console opened first.
+    ProcessWindowTitles* previous = InstallProcessWindowTitles(&DisplayProcessWindowTitles());
+    ProcessList processes;
+    InstallProcessWindowTitles(previous);
+    wxString title;
+    for (size_t i = 0; i < processes.GetCount(); ++i)
+        if (long(processes.GetPid(i)) == run.Pid())
+            title = processes.GetWindowTitle(i);
+    EXPECT_EQ(title, "shown.bin - Oxbow Hex");
 }
 
 TEST_F(ProgramTest, HelpOnAFirstStartPrintsTheUsageAndOpensNoWindow)
@@ -352,6 +364,27 @@ TEST_F(ProgramTest, WithoutADisplayHelpAndABadOptionAreAnsweredOnTheConsole)
         EXPECT_EQ((c.onStandardOutput ? run.ErrorOutput() : run.Output()), "") << c.arg;
         // Nothing was opened: no settings file was written beside the program.
         EXPECT_FALSE(wxFileExists(home.File("O_Hex.ini"))) << c.arg;
+    }
+}
+
+// With a display but a terminal for standard error, the answer is on the terminal too: no box,
+// no window, no editor started after it.
+TEST_F(ProgramTest, FromATerminalHelpAndABadOptionAreAnsweredThere)
+{
+    for (const char* arg : {"--help", "--bogus"}) {
+        TempFolder home;
+        ProgramRun run;
+        run.CaptureOutput();
+        ASSERT_TRUE(run.StartScript(home.Path(), PrivateFolder(home, "run"), home.Path(),
+                                    std::string("exec script -qec \"'$0' ") + arg +
+                                        "\" /dev/null </dev/null"));
+        ASSERT_TRUE(run.WaitForEnd()) << arg << ": the program did not end";
+        const bool help = std::string(arg) == "--help";
+        EXPECT_EQ(run.ExitCode(), help ? 0 : 2) << arg;
+        EXPECT_NE(run.Output().find(help ? "Usage: " : "Unknown long option 'bogus'"),
+                  std::string::npos)
+            << arg << "\n" << run.Output();
+        EXPECT_FALSE(wxFileExists(home.File("O_Hex.ini"))) << arg;
     }
 }
 
@@ -407,6 +440,27 @@ TEST_F(ProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds)
     EXPECT_NE(prompts.Texts("message")[0].find("--pid"), std::string::npos);
     EXPECT_EQ(frame->GetHexWnds().size(), 2u);
 
+    // From a terminal, help and a bad option are answered there and never handed over (the
+    // opening of the files below shows that nothing handed over earlier was still on its way).
+    struct TerminalCase {
+        const char* arg;
+        int exitCode;
+        const char* text;
+    };
+    for (const TerminalCase& c : {TerminalCase{"-h", 0, "Usage: "},
+                                  TerminalCase{"--bogus", 2, "Unknown long option 'bogus'"}}) {
+        ProgramRun fromTerminal;
+        fromTerminal.CaptureOutput();
+        ASSERT_TRUE(fromTerminal.StartScript(
+            PrivateFolder(folder, std::string("home-tty") + c.arg), runtime, elsewhere,
+            std::string("exec script -qec \"'$0' ") + c.arg + "\" /dev/null </dev/null"));
+        ASSERT_TRUE(fromTerminal.WaitForEnd());
+        EXPECT_EQ(fromTerminal.ExitCode(), c.exitCode) << c.arg;
+        EXPECT_NE(fromTerminal.Output().find(c.text), std::string::npos)
+            << c.arg << "\n" << fromTerminal.Output();
+        EXPECT_NE(fromTerminal.Output().find("--pid"), std::string::npos) << c.arg;
+    }
+
     // The arguments a and b stay two files, though a file "a b" is there too.
     for (const char* name : {"a", "b", "a b"})
         std::ofstream(elsewhere + "/" + name) << name;
@@ -417,6 +471,7 @@ TEST_F(ProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds)
         ASSERT_TRUE(fourth.WaitForEnd());
     }
     ASSERT_EQ(frame->GetHexWnds().size(), 4u);
+    EXPECT_EQ(prompts.Texts("message").size(), 1u) << "a terminal's start was handed over";
     EXPECT_EQ(frame->GetHexWnds()[2]->GetTitle(), "a");
     EXPECT_EQ(frame->GetHexWnds()[3]->GetTitle(), "b");
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
@@ -29,6 +30,7 @@
 
 // Last: the X11 headers define names such as None and Bool as macros.
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <X11/Xlib.h>
 
 extern char** environ;
@@ -206,6 +208,59 @@ TEST_F(DialogKeysTest, TabGoesFromTheFindTextToTheHexBox)
                               Key(WXK_RETURN)}),
               wxID_OK);
     EXPECT_EQ(settings.findPattern, std::vector<uint8_t>({0x43}));
+}
+
+// Whether GTK ever drew the button pressed: its own activation by Return holds it so for a
+// quarter of a second before the click.
+class PressedShown {
+public:
+    explicit PressedShown(wxWindow* button)
+        : m_widget(static_cast<GtkWidget*>(button->GetHandle())),
+          m_handler(g_signal_connect(m_widget, "state-flags-changed", G_CALLBACK(Changed), this))
+    {
+    }
+    ~PressedShown() { g_signal_handler_disconnect(m_widget, m_handler); }
+    bool Seen() const { return m_seen; }
+
+private:
+    static void Changed(GtkWidget* widget, GtkStateFlags, gpointer self)
+    {
+        if (gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_ACTIVE)
+            static_cast<PressedShown*>(self)->m_seen = true;
+    }
+
+    GtkWidget* m_widget;
+    gulong m_handler;
+    bool m_seen = false;
+};
+
+TEST_F(DialogKeysTest, ReturnFindsAndGoesAtOnce)
+{
+    AppSettings settings;
+    FindDialog find(nullptr, settings, FindTextCodec());
+    int searches = 0;
+    find.SetSearchHandler([&searches](const std::vector<uint8_t>&, int) {
+        ++searches;
+        return 0;
+    });
+    oxRecentChoice* hex = find.GetHexBox();
+    {
+        PressedShown findNext(find.FindWindow(wxID_OK));
+        EXPECT_EQ(Finish(find, {Type("AB", [hex] { return hex->GetValue() == "41 42 "; }),
+                                Key(WXK_RETURN)}),
+                  wxID_OK);
+        EXPECT_EQ(searches, 1);
+        EXPECT_FALSE(findNext.Seen()) << "Return went through the button's own activation";
+    }
+
+    GotoDlg2 go(nullptr, GotoPlace{5, 0x100, 0}, settings);
+    oxRecentChoice* address = go.GetPanel()->GetAddressBox();
+    PressedShown goButton(go.FindWindow(wxID_OK));
+    EXPECT_EQ(Finish(go, {Type("x1F", [address] { return address->GetValue() == "x1F"; }),
+                          Key(WXK_RETURN)}),
+              wxID_OK);
+    EXPECT_EQ(go.GetPanel()->GetTargetOffset(), 0x1Fu);
+    EXPECT_FALSE(goButton.Seen()) << "Return went through the button's own activation";
 }
 
 TEST_F(DialogKeysTest, TheGoToDialogsMnemonicsEachReachOneControl)

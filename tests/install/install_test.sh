@@ -2,7 +2,8 @@
 # Installs the program into a temporary prefix and checks what a desktop needs of it: exactly
 # the program, its menu entry and its icons are laid out; desktop-file-validate accepts the
 # entry, whose command and icon name the installed files; and the installed program, started
-# without a display, prints its usage, exits 0 and leaves no file behind.
+# without a display, prints its usage, exits 0 and leaves no file behind. The install is the
+# small one the README names (--strip): the program carries no debugging data.
 # Usage: install_test.sh CMAKE BUILD_FOLDER
 set -euo pipefail
 cmake=$1 build=$2
@@ -10,7 +11,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" --strip >/dev/null
 
 expected="bin/ohex
 share/applications/ohex.desktop
@@ -19,6 +20,12 @@ share/icons/hicolor/scalable/apps/ohex.svg"
 installed=$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 [ "$installed" = "$expected" ] ||
     fail "installed files are"$'\n'"$installed"$'\n'"instead of"$'\n'"$expected"
+
+kind=$(file -b "$prefix/bin/ohex")
+case $kind in
+    *", stripped"*) ;;
+    *) fail "the program installed with --strip is not stripped: $kind" ;;
+esac
 
 entry=$prefix/share/applications/ohex.desktop
 # Errors make desktop-file-validate fail, warnings only print; both fail here. Hints are advice

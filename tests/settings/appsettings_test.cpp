@@ -124,6 +124,25 @@ TEST(AppSettings, HistoryListsKeepAtMostTheirCount)
     EXPECT_TRUE(read.empty());
 }
 
+// A box left empty (its dialog cancelled, or OK on nothing) puts an empty entry in the list
+// while the program runs; the file never gets it, and it takes no place of the count.
+TEST(AppSettings, EmptyHistoryEntriesAreNotWritten)
+{
+    struct Case {
+        wxArrayString list;
+        const char* stored;
+    } cases[] = {{List({"", "24", "", "x200"}), "24\tx200"},
+                 {List({"", ""}), ""},
+                 {List({"a", "", "b", "c"}), "a\tb"}};
+    for (const Case& c : cases) {
+        auto config = ConfigFrom({});
+        WriteStringList(*config, "asGoto", c.list, 2);
+        wxString stored;
+        config->Read("asGoto", &stored);
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
 TEST(AppSettings, SearchFlags)
 {
     AppSettings settings;

@@ -50,6 +50,9 @@ TEST_F(ExportViewTest, ListsEachFunctionAndMovesTheCursorToTheOneActivated)
     EXPECT_EQ(View()->GetCellText(2, 0), "Alpha");
     EXPECT_EQ(View()->GetCellText(2, 1), "7");
     EXPECT_FALSE(View()->GetCellText(2, 3).empty());
+    // An RVA keeps its eight digits, however few the small image's addresses take.
+    EXPECT_EQ(View()->GetCellText(0, 2), "00001010");
+    EXPECT_EQ(View()->GetCellText(2, 2), "00001020");
     EXPECT_GT(View()->GetList()->GetColumnWidth(0), 0);
 
     wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, ExportView::ID_LIST);

@@ -58,12 +58,19 @@ private:
     std::string m_root;
 };
 
+// Process 300 is like this program started from a desktop: its console comes first, and a
+// dialog larger than the main window is open.
 class FixedTitles : public ProcessWindowTitles {
 public:
-    std::vector<std::pair<uint32_t, wxString>> ListWindowTitles() override
+    std::vector<ProcessWindow> ListWindowTitles() override
     {
-        return {{300, "Main window"}, {999, "Not listed"}, {300, "Second window"},
-                {200, "Other"}};
+        return {{300, "OX Console", false, 400 * 300},
+                {999, "Not listed", false, 100},
+                {300, "Main window", false, 880 * 475},
+                {300, "Big dialog", true, 1200 * 900},
+                {200, "Tool window", true, 200 * 100},
+                {400, "First of equals", false, 500},
+                {400, "Second of equals", false, 500}};
     }
 };
 
@@ -118,7 +125,7 @@ TEST(ProcessList, SnapshotOfAProcTree)
     EXPECT_EQ(list.GetNameByPid(250), "");
 }
 
-TEST(ProcessList, FirstWindowTitleWins)
+TEST(ProcessList, TheMainWindowGivesTheTitle)
 {
     FakeProc proc;
     FixedTitles titles;
@@ -127,8 +134,9 @@ TEST(ProcessList, FirstWindowTitleWins)
     InstallProcessWindowTitles(previous);
     ASSERT_EQ(list.GetCount(), 4u);
     EXPECT_EQ(list.GetWindowTitle(0), "");
-    EXPECT_EQ(list.GetWindowTitle(1), "Other");
+    EXPECT_EQ(list.GetWindowTitle(1), "Tool window"); // only a window that belongs to another
     EXPECT_EQ(list.GetWindowTitle(2), "Main window");
+    EXPECT_EQ(list.GetWindowTitle(3), "First of equals");
 }
 
 TEST(ProcessList, FailedSnapshotIsReportedAndEmpty)
