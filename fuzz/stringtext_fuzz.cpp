@@ -28,12 +28,13 @@ void CheckShown(const ShownText& shown, uint32_t count)
     }
 }
 
-void CheckSpan(const TextSpan& span, uint64_t size)
+// A span of whole units or characters may reach one byte past the longest read.
+void CheckSpan(const TextSpan& span, uint64_t size, bool wholeCharacters)
 {
     FUZZ_CHECK(span.start <= size && span.length <= size - span.start);
-    FUZZ_CHECK(span.length <= kMaxStringBytes + (span.wide ? 1 : 0));
+    FUZZ_CHECK(span.length <= kMaxStringBytes + (span.wide || wholeCharacters ? 1 : 0));
     if (span.wide)
-        FUZZ_CHECK(span.start % 2 == 0 && span.length % 2 == 0);
+        FUZZ_CHECK(span.length % 2 == 0);
 }
 
 } // namespace
@@ -62,15 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cursor %= size + 1;
     selection = std::min<uint64_t>(selection, size - cursor);
 
-    const TextSpan run = FindTextRun(doc, cursor);
-    CheckSpan(run, size);
+    const TextSpan run = FindTextRun(doc, cursor, encoding);
+    CheckSpan(run, size, encoding != TextEncoding::Auto);
     if (run.length > 0)
-        FUZZ_CHECK(run.start <= cursor && cursor <= run.start + run.length);
-    if (!run.wide)
+        FUZZ_CHECK(run.start <= cursor && cursor < run.start + run.length);
+    if (run.wide)
+        FUZZ_CHECK(run.start % 2 == 0);
+    else if (encoding == TextEncoding::Auto || encoding == TextEncoding::Ascii)
         for (uint64_t i = 0; i < run.length; ++i)
             FUZZ_CHECK(IsTextByte(data[run.start + i]));
     const TextSpan selected = SelectionTextSpan(doc, cursor, selection);
-    CheckSpan(selected, size);
+    CheckSpan(selected, size, false);
     FUZZ_CHECK(selected.start >= cursor && selected.start + selected.length <= cursor + selection);
 
     for (const TextSpan& span : {run, selected}) {

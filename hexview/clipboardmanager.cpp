@@ -20,28 +20,39 @@ std::vector<uint8_t> BytesOf(const void* data, size_t size)
     return std::vector<uint8_t>(bytes, bytes + size);
 }
 
-// The text rendering of `format` over the copied bytes the blob names; false when a read or
-// the rendering fails. `format` gets the limits the rendering applied.
-bool RenderBlobText(const std::string& blobBytes, CopyFormat& format, wxString& text)
+} // namespace
+
+const wxDataFormat& ClipboardManager::BytesFormat()
 {
+    static const wxDataFormat format(wxString("application/octet-stream"));
+    return format;
+}
+
+ClipboardManager::Rendering ClipboardManager::Render(const std::string& blobBytes,
+                                                     CopyFormat& format)
+{
+    Rendering result;
     if (!format.ApplyLimits())
-        return false;
+        return result;
     std::vector<uint8_t> bytes;
     if (format.ReadsBytes()) {
         SegmentBlob blob(blobBytes);
         uint64_t count = std::min(format.length, blob.GetTotalLength());
         bytes.resize(size_t(count));
         if (!blob.ReadData(count, bytes.data()))
-            return false;
+            return result;
     }
     std::string rendering;
     if (!format.RenderBytes(bytes.data(), bytes.size(), rendering))
-        return false;
-    text = RenderingToText(format, rendering);
-    return true;
+        return result;
+    result.hasText = true;
+    result.text = RenderingToText(format, rendering);
+    if (format.OffersBytes()) {
+        result.hasBytes = true;
+        result.bytes = std::move(bytes);
+    }
+    return result;
 }
-
-} // namespace
 
 ClipboardManager::ClipboardManager()
     : m_link(std::make_shared<const PrivateDataRenderer*>(
@@ -58,9 +69,8 @@ ClipboardManager::~ClipboardManager()
 bool ClipboardManager::Copy(const std::string& blob, int paneType, const CopyFormat& format)
 {
     CopyFormat limited = format;
-    wxString text;
-    const bool rendered = RenderBlobText(blob, limited, text);
-    if (rendered && text.empty()) {
+    const Rendering rendering = Render(blob, limited);
+    if (rendering.hasText && rendering.text.empty()) {
         Prompts().ShowMessage("Nothing was copied: " + EmptyRenderingReason(limited) +
                                   "\nThe clipboard was left as it was.",
                               "Copy");
@@ -73,16 +83,18 @@ bool ClipboardManager::Copy(const std::string& blob, int paneType, const CopyFor
     slot.serial = ++m_nLastSerial;
     m_nCount = 1;
     m_nPaneType = paneType;
-    return Place(0, rendered ? &text : nullptr);
+    return Place(0, rendering);
 }
 
 bool ClipboardManager::PutOnClipboard(int slot)
 {
-    wxString text;
-    return Place(slot, RenderSlotText(slot, text) ? &text : nullptr);
+    if (!IsStored(slot))
+        return Place(slot, Rendering());
+    CopyFormat format = m_slots[size_t(slot)].format;
+    return Place(slot, Render(m_slots[size_t(slot)].blob.GetBytes(), format));
 }
 
-bool ClipboardManager::Place(int slot, const wxString* text)
+bool ClipboardManager::Place(int slot, const Rendering& rendering)
 {
     m_bEmptied = false;
     if (!IsStored(slot))
@@ -92,8 +104,13 @@ bool ClipboardManager::Place(int slot, const wxString* text)
         return false;
     auto* data = new wxDataObjectComposite;
     data->Add(new HexDataObject(m_link, m_slots[size_t(slot)].serial), true);
-    if (text)
-        data->Add(new wxTextDataObject(*text));
+    if (rendering.hasText)
+        data->Add(new wxTextDataObject(rendering.text));
+    if (rendering.hasBytes) {
+        auto* bytes = new wxCustomDataObject(BytesFormat());
+        bytes->SetData(rendering.bytes.size(), rendering.bytes.data());
+        data->Add(bytes);
+    }
     m_bEmptied = wxTheClipboard->SetData(data);
     if (m_bEmptied)
         m_nCurrentSlot = slot;
@@ -122,7 +139,9 @@ bool ClipboardManager::RenderSlotText(int slot, wxString& text) const
         return false;
     const Slot& s = m_slots[size_t(slot)];
     CopyFormat format = s.format;
-    return RenderBlobText(s.blob.GetBytes(), format, text);
+    Rendering rendering = Render(s.blob.GetBytes(), format);
+    text = rendering.text;
+    return rendering.hasText;
 }
 
 std::string ClipboardManager::RenderPrivateData(uint64_t copySerial) const
@@ -150,10 +169,27 @@ ClipboardContent ClipboardManager::ReadClipboard(bool takeOwnCopy) const
             return content;
         }
     }
-    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+    if (wxTheClipboard->IsSupported(BytesFormat())) {
+        wxCustomDataObject bytes(BytesFormat());
+        if (wxTheClipboard->GetData(bytes)) {
+            content.hasBytes = true;
+            content.bytes = BytesOf(bytes.GetData(), bytes.GetSize());
+        }
+    }
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) {
+        // The desktop's clipboard carries text as UTF-8: the bytes of that target are the
+        // data, also when they are no valid UTF-8 (a conversion would give nothing then).
+        wxCustomDataObject text(wxDF_UNICODETEXT);
+        if (wxTheClipboard->GetData(text)) {
+            content.kind = ClipboardContent::Data;
+            content.format = ClipDataFormat::Utf8Text;
+            content.data = BytesOf(text.GetData(), text.GetSize());
+            return content;
+        }
+    }
+    if (wxTheClipboard->IsSupported(wxDF_TEXT)) {
         wxTextDataObject text;
         if (wxTheClipboard->GetData(text)) {
-            // The desktop's clipboard carries text as UTF-8: those bytes are the data.
             const std::string utf8 = text.GetText().utf8_string();
             content.kind = ClipboardContent::Data;
             content.format = ClipDataFormat::Utf8Text;
@@ -167,7 +203,13 @@ ClipboardContent ClipboardManager::ReadClipboard(bool takeOwnCopy) const
             content.kind = ClipboardContent::Data;
             content.format = ClipDataFormat::Other;
             content.data = BytesOf(image.GetData(), image.GetSize());
+            return content;
         }
+    }
+    // Bytes alone are data like any other that is no text.
+    if (content.hasBytes) {
+        content.kind = ClipboardContent::Data;
+        content.data = content.bytes;
     }
     return content;
 }

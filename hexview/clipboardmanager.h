@@ -24,16 +24,24 @@ struct ClipboardContent {
     enum Kind {
         Nothing,
         OwnCopy, // the private data of this instance's current copy: paste its blob
-        Data,    // text (as its UTF-8 bytes) or other data
+        Data,    // text (its bytes as they came, UTF-8 or not) or other data
     };
     Kind kind = Nothing;
     ClipDataFormat format = ClipDataFormat::Other;
     std::vector<uint8_t> data;
+    // The bytes that a raw copy offers beside its text (ours, another instance's, or any
+    // program's data under that format), which is what a raw paste takes.
+    bool hasBytes = false;
+    std::vector<uint8_t> bytes;
 };
 
 class ClipboardManager : private PrivateDataRenderer {
 public:
     static constexpr int kSlotCount = 20;
+    // A raw copy's bytes as they are, up to the text's 1 MiB, under "application/octet-stream":
+    // the text cannot carry them (a zero byte, a byte that the code page has no character
+    // for), and another instance or program can take them from there.
+    static const wxDataFormat& BytesFormat();
 
     ClipboardManager();
     ~ClipboardManager() override;
@@ -44,9 +52,9 @@ public:
     // stored also when the clipboard cannot be opened. The record's document is not kept.
     // A rendering without any text stores and places nothing and tells the user why.
     bool Copy(const std::string& blob, int paneType, const CopyFormat& format);
-    // Places a stored slot: the private format, offered for later rendering, and the slot's
-    // text rendering (none when that fails). The slot becomes current when the clipboard
-    // took it.
+    // Places a stored slot: the private format, offered for later rendering, the slot's
+    // text rendering (none when that fails) and, for a raw copy, its bytes. The slot becomes
+    // current when the clipboard took it.
     bool PutOnClipboard(int slot);
     // Places the slot before the current one again (with one copy, slot 0); false when
     // nothing was copied.
@@ -65,7 +73,8 @@ public:
     // Reads the clipboard for a paste and closes it again before returning. With
     // `takeOwnCopy`, private data that is this instance's current copy gives OwnCopy (the
     // blob is then taken from the slot, never from the clipboard); any other private data
-    // counts for nothing. Then text, then a PNG image read as it is.
+    // counts for nothing. Then text (the bytes of its UTF-8 target as they are), then a PNG
+    // image read as it is; besides either, a raw copy's bytes.
     ClipboardContent ReadClipboard(bool takeOwnCopy) const;
 
 private:
@@ -74,9 +83,18 @@ private:
         CopyFormat format;
         uint64_t serial = 0; // 0: empty
     };
+    // What a slot places beside the private format.
+    struct Rendering {
+        bool hasText = false; // false: the rendering failed
+        wxString text;
+        bool hasBytes = false; // a raw copy's
+        std::vector<uint8_t> bytes;
+    };
 
-    // Places a stored slot with its text rendering (none without one).
-    bool Place(int slot, const wxString* text);
+    // The rendering of `format` over the copied bytes the blob names; `format` gets the
+    // limits the rendering applied.
+    static Rendering Render(const std::string& blobBytes, CopyFormat& format);
+    bool Place(int slot, const Rendering& rendering);
     std::string RenderPrivateData(uint64_t copySerial) const override;
     bool IsStored(int slot) const { return slot >= 0 && slot < m_nCount; }
 

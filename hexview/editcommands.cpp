@@ -236,6 +236,9 @@ std::optional<Selection> EditPasteAs(ClipboardManager& clipboard, HexDoc& doc,
     int mode = PasteAuto;
     if (chooseMode && !chooseMode(mode))
         return std::nullopt;
+    if (mode == PasteRaw && content.hasBytes)
+        return PasteBytes(doc, selection, settings,
+                          ByteBuffer(content.bytes.data(), content.bytes.size()));
     return PasteContent(content, mode, doc, selection, settings);
 }
 

@@ -52,7 +52,7 @@ std::optional<Selection> EditPaste(ClipboardManager& clipboard, HexDoc& doc,
 // Asks for the paste mode once the clipboard is read and closed again; false cancels.
 using PasteModeChooser = std::function<bool(int& mode)>;
 // Paste as: the clipboard's text (never the private data) in the chosen mode; without a
-// chooser in Auto mode.
+// chooser in Auto mode. Raw takes a raw copy's bytes where the clipboard offers them.
 std::optional<Selection> EditPasteAs(ClipboardManager& clipboard, HexDoc& doc,
                                      const Selection& selection, const EditSettings& settings,
                                      const PasteModeChooser& chooseMode = nullptr);

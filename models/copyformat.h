@@ -57,6 +57,9 @@ struct CopyFormat {
     bool ApplyLimits();
     // Whether the rendering reads the range's bytes at all.
     bool ReadsBytes() const;
+    // Whether a copy offers the bytes it read beside its text, as they are: a raw copy, whose
+    // text cannot carry a zero byte or a byte that the code page has no character for.
+    bool OffersBytes() const { return format == RawString; }
 
     // The text of the document's range in two passes: without a buffer `size` gets the size
     // (terminator included); with a buffer of `size` bytes the text is written and `size`
@@ -78,7 +81,7 @@ bool IsWordSizeOf(int32_t format, int wordSize);
 // largest such value, so exact powers never get one too many.
 int DigitsPerWord(int wordSize, int base);
 
-// A rendering as clipboard text, whole but for its terminator: UTF-16 units joined to
-// characters (a lone surrogate becomes the replacement character), 8-bit text decoded in the
-// record's code page, and each zero byte or unit the record's zero character.
+// A rendering as clipboard text, for reading, whole but for its terminator: UTF-16 units
+// joined to characters (a lone surrogate becomes the replacement character), 8-bit text
+// decoded in the record's code page, and each zero byte or unit the record's zero character.
 wxString RenderingToText(const CopyFormat& format, const std::string& rendering);

@@ -23,18 +23,6 @@ struct TextSpan {
     }
 };
 
-// The run of text around `cursor`: the 8-bit run of text characters through it, or, when that
-// is at most one byte long, the 16-bit run of units up to 127 whose low byte is a text
-// character, from the even offset at or below the cursor, in the document's byte order, when
-// that is longer. Each run stops at kMaxStringBytes.
-TextSpan FindTextRun(HexDoc& doc, uint64_t cursor);
-
-// A selection of `length` bytes (more than kMaxStringBytes are cut): 16-bit when it is longer
-// than one byte and the high byte of each unit in it is 0, that is each byte at an odd offset
-// in little-endian order, at an even offset in big-endian order. Units start at even offsets,
-// so a 16-bit selection from an odd offset starts one byte later.
-TextSpan SelectionTextSpan(HexDoc& doc, uint64_t start, uint64_t length);
-
 enum class TextEncoding {
     // 16-bit units in the document's byte order for a wide span, else code page 0.
     Auto,
@@ -43,6 +31,21 @@ enum class TextEncoding {
     Utf16, // in the document's byte order
     Utf32, // in the document's byte order
 };
+
+// The run of text around `cursor`. Auto: the 8-bit run of text characters through it, or,
+// when that is at most one byte long, the 16-bit run of units up to 127 whose low byte is a
+// text character, from the even offset at or below the cursor, in the document's byte order,
+// when that is longer. A fixed encoding: the run of characters decoded in it (units at
+// multiples of their size) through the one that holds the cursor, each a text character or
+// one from U+00A0 on that shows as itself; none when that one is no such character. Each run
+// stops at kMaxStringBytes (a run of whole characters may reach one byte more).
+TextSpan FindTextRun(HexDoc& doc, uint64_t cursor, TextEncoding encoding = TextEncoding::Auto);
+
+// A selection of `length` bytes (more than kMaxStringBytes are cut), as Auto reads it: 16-bit
+// when it is longer than one byte and each byte in it at an odd offset is 0 (at an even offset
+// in big-endian order), the high bytes of units at even offsets. Its units are read from its
+// start, also an odd one; an odd length leaves out its last byte.
+TextSpan SelectionTextSpan(HexDoc& doc, uint64_t start, uint64_t length);
 
 // Shown characters and where their bytes begin: offsets[i] is the byte offset from the
 // span's start of character i, and offsets[text length] the end of the last one, so the

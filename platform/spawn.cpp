@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <wx/filefn.h>
@@ -186,4 +187,14 @@ ChildExit ReapChild(pid_t pid, int waitMs)
         const timespec step{0, long(pause) * 1000000};
         nanosleep(&step, nullptr);
     }
+}
+
+void ReapWhenItEnds(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    std::thread([pid] {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }

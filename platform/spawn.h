@@ -43,3 +43,7 @@ struct ChildExit {
 // Reaps `pid` when it ended, waiting for that up to `waitMs` milliseconds. Kind::Running when
 // it is still there.
 ChildExit ReapChild(pid_t pid, int waitMs);
+
+// Leaves `pid` running and reaps it once it ends, on a thread of its own: a command that
+// outlives its run never stays a zombie.
+void ReapWhenItEnds(pid_t pid);

@@ -28,6 +28,8 @@ const int kPiecesPerTurn = 8;
 // The longest wait for either pipe; also how often Cancel is looked at while both are idle.
 const int kPollMs = 50;
 const uint64_t kProgressMs = 50;
+// How long a cancelled command has to end before it is left running.
+const int kCancelWaitMs = 200;
 const int kTermWaitMs = 2000;
 const int kKillWaitMs = 1000;
 
@@ -74,14 +76,6 @@ PipePump::PipePump(ConsoleSink& console, ExitReport report)
     m_piece.reserve(kPieceSize);
 }
 
-PipePump::~PipePump()
-{
-    if (m_leftover > 0) {
-        SignalProcessGroup(m_leftover, SIGKILL);
-        ReapChild(m_leftover, kKillWaitMs);
-    }
-}
-
 void PipePump::PrintLine(const char* format, ...) const
 {
     char line[160];
@@ -110,7 +104,6 @@ PipeOutcome PipePump::Run(const PipeJob& job)
     PipeOutcome outcome;
     if (IsRunning() || !job.doc)
         return outcome;
-    ReapLeftover();
     outcome.total = job.length;
     const wxString name = job.command.empty() ? wxString() : job.command[0];
     wxString searchPath;
@@ -180,7 +173,11 @@ PipeOutcome PipePump::Run(const PipeJob& job)
             }
             // The question and the progress display let other events run; the document may
             // have gone meanwhile.
-            if (outcome.cancelled || m_documentClosing) {
+            if (outcome.cancelled) {
+                LeaveCommand();
+                break;
+            }
+            if (m_documentClosing) {
                 EndCommand();
                 break;
             }
@@ -305,13 +302,18 @@ void PipePump::EndCommand()
         m_exit = ReapChild(m_child.pid, kKillWaitMs);
     }
     if (m_exit.kind == ChildExit::Kind::Running)
-        m_leftover = m_child.pid;
+        ReapWhenItEnds(m_child.pid);
 }
 
-void PipePump::ReapLeftover()
+void PipePump::LeaveCommand()
 {
-    if (m_leftover > 0 && ReapChild(m_leftover, 0).kind != ChildExit::Kind::Running)
-        m_leftover = -1;
+    // The end of its input first, so that a command about to finish can still report how.
+    CloseInput();
+    if (m_exit.kind == ChildExit::Kind::Running)
+        m_exit = ReapChild(m_child.pid, kCancelWaitMs);
+    CloseOutput();
+    if (m_exit.kind == ChildExit::Kind::Running)
+        ReapWhenItEnds(m_child.pid);
 }
 
 void PipePump::DocumentsClosing(const std::vector<HexDoc*>& docs)

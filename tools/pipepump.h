@@ -56,11 +56,11 @@ public:
     using ExitReport = std::function<void(const ChildExit&)>;
 
     explicit PipePump(ConsoleSink& console, ExitReport report = ExitReport());
-    // Ends and reaps a command that outlived its run.
-    ~PipePump();
 
     // Runs `job` to its end: all bytes sent and the command's output closed, the command
-    // gone, or Cancel (after AskAbort) that ends it. Refused while a run is on.
+    // gone, or Cancel (after AskAbort), which closes both pipes and leaves the command
+    // running (reaped whenever it ends; the user can end it from outside). Refused while a
+    // run is on.
     PipeOutcome Run(const PipeJob& job);
     bool IsRunning() const { return m_job.doc != nullptr; }
     // The run's document is about to go: the run reads no more of it and ends its command.
@@ -76,7 +76,9 @@ private:
     void CloseOutput();
     // SIGTERM to the command's group, SIGKILL after 2 s; one that still stays is reaped later.
     void EndCommand();
-    void ReapLeftover();
+    // Closes both pipes and gives the command 200 ms to end; one that goes on is reaped when
+    // it ends.
+    void LeaveCommand();
 
     ConsoleSink& m_console;
     ExitReport m_report;
@@ -90,5 +92,4 @@ private:
     size_t m_pieceSent = 0;
     bool m_outputEndedLine = true;
     std::vector<char> m_outputBuffer;
-    pid_t m_leftover = -1;
 };

@@ -60,7 +60,7 @@ void StringView::UpdateView()
     m_pHexWnd->GetSelectionRange(start, end);
     TextSpan span;
     if (start == end)
-        span = FindTextRun(*doc, start);
+        span = FindTextRun(*doc, start, EncodingOf(m_nEncodingChoice));
     else if (m_nEncodingChoice == ID_AUTO)
         span = SelectionTextSpan(*doc, start, end - start);
     else

@@ -1,11 +1,17 @@
 // Copy, cut, paste and delete through the real clipboard, on documents without a view.
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 
+#include "app/waituntil.h"
 #include "document/filedatasource.h"
 #include "document/hexdoc.h"
 #include "document/segmentblob.h"
@@ -37,6 +43,65 @@ std::vector<uint8_t> Ascii(const std::string& text)
 
 // A document of odd length for the UTF-16 pane's cells.
 constexpr char kLetters25[] = "abcdefghijklmnopqrstuvwxy";
+
+// A paste-mode chooser that picks `chosen`.
+PasteModeChooser ChooseMode(int chosen)
+{
+    return [chosen](int& mode) {
+        mode = chosen;
+        return true;
+    };
+}
+
+bool HasXclip()
+{
+    return std::system("command -v xclip > /dev/null") == 0;
+}
+
+// What `command` prints. Events are handled meanwhile, so that a command that asks this
+// process for the clipboard gets its answer.
+std::vector<uint8_t> OutputOf(const std::string& command)
+{
+    std::vector<uint8_t> out;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            size_t got = 0;
+            while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+                out.insert(out.end(), buffer, buffer + got);
+            pclose(pipe);
+        }
+        done = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return done.load(); })) << command;
+    reader.join();
+    return out;
+}
+
+// Another program's clipboard: xclip offers `bytes` under `target` (its default text target
+// when empty) until the clipboard changes hands.
+void OfferWithXclip(const TempFolder& folder, const std::vector<uint8_t>& bytes,
+                    const std::string& target)
+{
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        wxTheClipboard->Clear();
+    }
+    const std::string file = folder.File("offered");
+    WriteWholeFile(file, bytes);
+    const std::string command = "xclip -selection clipboard" +
+                                (target.empty() ? std::string() : " -t " + target) + " -i '" +
+                                file + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const wxDataFormat format =
+        target.empty() ? wxDataFormat(wxDF_UNICODETEXT) : wxDataFormat(wxString(target));
+    ASSERT_TRUE(WaitUntil([&] {
+        wxClipboardLocker locker;
+        return !!locker && wxTheClipboard->IsSupported(format);
+    }));
+}
 
 // A file with one document over it, closed the way a view closes it.
 struct FileDoc {
@@ -110,6 +175,7 @@ protected:
 
     // The test programs share one display and so one clipboard: take turns.
     ClipboardTurn m_turn;
+    TempFolder m_folder;
     BeepHook m_previousBeep = nullptr;
     ViewSettings m_viewSettings;
     DisplayPane m_hexColumn, m_textPane, m_utf16Pane, m_decimalWords;
@@ -303,6 +369,70 @@ TEST_F(ClipboardTest, RawCopyPastesBackAsRaw)
         ASSERT_TRUE(EditPasteAs(m_clipboard, *target.doc, Selection(0), m_settings, raw));
         EXPECT_EQ(ReadAllSegments(*target.doc), bytes);
     }
+}
+
+TEST_F(ClipboardTest, ARawCopyOffersItsBytesAsTheyAreToThisProgramAndOthers)
+{
+    if (!HasXclip())
+        GTEST_SKIP() << "xclip is not installed (scripts/install-deps.sh installs it)";
+    // Text cannot carry the zero byte, nor 81, 8D, 8F, 90 and 9D, which code page 1252 has no
+    // characters for: the bytes go beside it.
+    std::vector<uint8_t> every(256);
+    std::iota(every.begin(), every.end(), 0);
+    MemoryDoc source(every);
+    m_settings.pane = &m_textPane;
+    m_settings.codePage = 1252;
+    ASSERT_TRUE(EditCopy(m_clipboard, *source.doc, Selection(0, 256, 1, 0),
+                         CopyFormat(CopyFormat::RawString), m_settings));
+    EXPECT_EQ(ClipboardManager::BytesFormat().GetId(), "application/octet-stream");
+    EXPECT_EQ(OutputOf("xclip -o -selection clipboard -t application/octet-stream"), every);
+
+    MemoryDoc target(Ascii(""));
+    ASSERT_TRUE(
+        EditPasteAs(m_clipboard, *target.doc, Selection(0), m_settings, ChooseMode(PasteRaw)));
+    EXPECT_EQ(ReadAllSegments(*target.doc), every);
+    // The other modes read the text.
+    MemoryDoc utf8(Ascii(""));
+    ASSERT_TRUE(
+        EditPasteAs(m_clipboard, *utf8.doc, Selection(0), m_settings, ChooseMode(PasteUtf8)));
+    EXPECT_EQ(ReadAllSegments(*utf8.doc).size(), 406u);
+}
+
+TEST_F(ClipboardTest, BytesThatAnotherInstanceOffersPasteAsRaw)
+{
+    if (!HasXclip())
+        GTEST_SKIP() << "xclip is not installed (scripts/install-deps.sh installs it)";
+    const std::vector<uint8_t> bytes{0, 0xFF, 0x81, '\n', 0};
+    OfferWithXclip(m_folder, bytes, "application/octet-stream");
+    MemoryDoc target(Ascii("."));
+    ASSERT_TRUE(
+        EditPasteAs(m_clipboard, *target.doc, Selection(0), m_settings, ChooseMode(PasteRaw)));
+    std::vector<uint8_t> expected = bytes;
+    expected.push_back('.');
+    EXPECT_EQ(ReadAllSegments(*target.doc), expected);
+}
+
+TEST_F(ClipboardTest, TextThatIsNoUtf8PastesItsBytes)
+{
+    if (!HasXclip())
+        GTEST_SKIP() << "xclip is not installed (scripts/install-deps.sh installs it)";
+    OfferWithXclip(m_folder, std::vector<uint8_t>{'A', 0xE9, 'B'}, "");
+    const struct {
+        int mode;
+        std::vector<uint8_t> expected;
+    } cases[] = {
+        {PasteRaw, std::vector<uint8_t>{'A', 0xE9, 'B'}},
+        // Read as text, the bad byte is the replacement character.
+        {PasteUtf8, std::vector<uint8_t>{'A', 0xEF, 0xBF, 0xBD, 'B'}},
+    };
+    for (const auto& c : cases) {
+        MemoryDoc target(Ascii(""));
+        ASSERT_TRUE(
+            EditPasteAs(m_clipboard, *target.doc, Selection(0), m_settings, ChooseMode(c.mode)))
+            << c.mode;
+        EXPECT_EQ(ReadAllSegments(*target.doc), c.expected) << c.mode;
+    }
+    EXPECT_EQ(g_beeps, 0);
 }
 
 TEST_F(ClipboardTest, FailedRenderingStillOffersThePrivateFormat)
@@ -507,22 +637,16 @@ TEST_F(ClipboardTest, PasteOfNothingChangesNothing)
 {
     MemoryDoc m(Ascii("abc"));
     const Selection all(0, 3, 1, 0);
-    auto modeChooser = [](int chosen) {
-        return [chosen](int& mode) {
-            mode = chosen;
-            return true;
-        };
-    };
     PlaceText("41");
     EXPECT_FALSE(EditPasteAs(m_clipboard, *m.doc, all, m_settings, [](int&) { return false; }));
     EXPECT_EQ(g_beeps, 0); // cancelled
     PlaceText(" ");
-    EXPECT_FALSE(EditPasteAs(m_clipboard, *m.doc, all, m_settings, modeChooser(PasteHex)));
+    EXPECT_FALSE(EditPasteAs(m_clipboard, *m.doc, all, m_settings, ChooseMode(PasteHex)));
     EXPECT_EQ(g_beeps, 1);
 
     ScriptedPrompts prompts;
     PlaceText(wxString(L"\u0100"));
-    EXPECT_FALSE(EditPasteAs(m_clipboard, *m.doc, all, m_settings, modeChooser(PasteEscaped)));
+    EXPECT_FALSE(EditPasteAs(m_clipboard, *m.doc, all, m_settings, ChooseMode(PasteEscaped)));
     EXPECT_EQ(prompts.Texts("message").size(), 1u);
     EXPECT_EQ(ReadAllSegments(*m.doc), Ascii("abc"));
 }

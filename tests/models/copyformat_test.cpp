@@ -217,7 +217,9 @@ TEST(CopyFormatTest, RefusedRenderings)
     EXPECT_FALSE(fits.Render(buffer, small));
 }
 
-TEST(CopyFormatTest, RenderingToTextUsesTheCodePageAndKeepsEveryZero)
+// The text is for reading: it shows every zero, and a byte the code page lacks as the
+// replacement character. A raw copy offers its bytes as they are beside it.
+TEST(CopyFormatTest, RenderingToTextUsesTheCodePageAndShowsEveryZeroAndRawBytesGoBesideIt)
 {
     const std::string elfHeader =
         Bytes({0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -236,6 +238,7 @@ TEST(CopyFormatTest, RenderingToTextUsesTheCodePageAndKeepsEveryZero)
         {"only zeros", 0, false, L' ', Bytes({0, 0, 0, 0}), "   "},
         {"UTF-8", 65001, false, L' ', Bytes({0xC3, 0xA9, 0, 0xC3, 0, 0x41, 0}),
          L"\u00E9 \uFFFD A"},
+        {"a byte code page 1252 lacks", 1252, false, L' ', Bytes({0x81, 0x41, 0}), L"\uFFFDA"},
         {"UTF-16 pair", 0, true, L' ', Bytes({0x3D, 0xD8, 0x00, 0xDE, 0x41, 0, 0, 0}),
          L"\U0001F600A"},
         {"UTF-16 lone surrogate", 0, true, L' ', Bytes({0x00, 0xD8, 0x41, 0, 0, 0}), L"\uFFFDA"},
@@ -248,7 +251,11 @@ TEST(CopyFormatTest, RenderingToTextUsesTheCodePageAndKeepsEveryZero)
         format.utf16 = c.utf16;
         format.zeroChar = c.zeroChar;
         EXPECT_EQ(RenderingToText(format, c.rendering), c.expected) << c.name;
+        EXPECT_TRUE(format.OffersBytes()) << c.name;
     }
+    for (int32_t other : {CopyFormat::Integers, CopyFormat::Floats, CopyFormat::CCode,
+                          CopyFormat::EscapedString, CopyFormat::AsShownOnScreen})
+        EXPECT_FALSE(CopyFormat(other).OffersBytes()) << other;
 }
 
 } // namespace

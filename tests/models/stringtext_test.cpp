@@ -76,6 +76,55 @@ TEST(StringText, RunAroundTheCursor)
     }
 }
 
+TEST(StringText, AFixedEncodingFindsItsRunAroundTheCursor)
+{
+    // "Grüße" between binary bytes in each encoding, and the text before a character that is
+    // none.
+    const std::vector<uint8_t> utf8 =
+        Bytes({0, 1, 'G', 'r', 0xC3, 0xBC, 0xC3, 0x9F, 'e', 0xFF, 'x'});
+    const std::vector<uint8_t> utf16 =
+        Bytes({1, 0, 'G', 0, 'r', 0, 0xFC, 0, 0xDF, 0, 'e', 0, 0x3D, 0xD8, 0x00, 0xDE, 0, 0});
+    const std::vector<uint8_t> utf16be = Bytes({0, 'G', 0, 0xFC, 0x20, 0x28, 0, 'x'});
+    const std::vector<uint8_t> utf32 = Bytes({0, 0, 0, 0, 'G', 0, 0, 0, 0xFC, 0, 0, 0,
+                                              0, 0xD8, 0, 0, 'x', 0, 0, 0});
+    const std::vector<uint8_t> ascii = Bytes({0x80, 'a', 'b', 0xC3, 'c'});
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        TextEncoding encoding;
+        int order;
+        uint64_t cursor;
+        TextSpan span;
+        const wchar_t* text;
+    } cases[] = {
+        {"UTF-8 on the first letter", utf8, TextEncoding::Utf8, 0, 2, {2, 7, false},
+         L"Gr\u00FC\u00DFe"},
+        {"UTF-8 on a second byte", utf8, TextEncoding::Utf8, 0, 7, {2, 7, false},
+         L"Gr\u00FC\u00DFe"},
+        {"UTF-8 on a bad byte", utf8, TextEncoding::Utf8, 0, 9, {9, 0, false}, L""},
+        {"UTF-8 on a control character", utf8, TextEncoding::Utf8, 0, 1, {1, 0, false}, L""},
+        {"UTF-8 past the end", utf8, TextEncoding::Utf8, 0, 11, {11, 0, false}, L""},
+        {"UTF-16LE on a high byte, with a pair", utf16, TextEncoding::Utf16, 0, 7,
+         {2, 14, false}, L"Gr\u00FC\u00DFe\U0001F600"},
+        {"UTF-16LE on a low surrogate", utf16, TextEncoding::Utf16, 0, 14, {2, 14, false},
+         L"Gr\u00FC\u00DFe\U0001F600"},
+        {"UTF-16BE, up to a line separator", utf16be, TextEncoding::Utf16, 1, 3,
+         {0, 4, false}, L"G\u00FC"},
+        {"UTF-32LE, up to a surrogate", utf32, TextEncoding::Utf32, 0, 9, {4, 8, false},
+         L"G\u00FC"},
+        {"ASCII", ascii, TextEncoding::Ascii, 0, 2, {1, 2, false}, L"ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextDoc d(c.bytes, c.order);
+        const TextSpan span = FindTextRun(*d.doc, c.cursor, c.encoding);
+        EXPECT_EQ(span.start, c.span.start);
+        EXPECT_EQ(span.length, c.span.length);
+        EXPECT_EQ(span.wide, c.span.wide);
+        EXPECT_EQ(ReadShownText(*d.doc, span, c.encoding).text, wxString(c.text));
+    }
+}
+
 TEST(StringText, RunsStopAtTheLongestRead)
 {
     TextDoc d(std::vector<uint8_t>(0x20000, 'a'));
@@ -90,6 +139,24 @@ TEST(StringText, RunsStopAtTheLongestRead)
     const TextSpan wide = FindTextRun(*w.doc, 0x8001);
     EXPECT_TRUE(wide.wide);
     EXPECT_EQ(wide.length, kMaxStringBytes + 1);
+
+    // Whole characters of a fixed encoding may reach one byte more.
+    std::vector<uint8_t> twoByte(0x30000);
+    for (size_t i = 0; i < twoByte.size(); i += 2) {
+        twoByte[i] = 0xC3;
+        twoByte[i + 1] = 0xA9;
+    }
+    TextDoc e(twoByte);
+    const TextSpan forward = FindTextRun(*e.doc, 0x10001, TextEncoding::Utf8);
+    EXPECT_EQ(forward.start, 0x10000u);
+    EXPECT_EQ(forward.length, kMaxStringBytes + 1);
+    std::vector<uint8_t> fourByte(0x30000);
+    for (size_t i = 0; i < fourByte.size(); i += 4)
+        fourByte[i] = 'a';
+    TextDoc u(fourByte);
+    const TextSpan backward = FindTextRun(*u.doc, 0x30000 - 7, TextEncoding::Utf32);
+    EXPECT_EQ(backward.start, 0x20000u);
+    EXPECT_EQ(backward.length, kMaxStringBytes + 1);
 }
 
 TEST(StringText, SelectionIsSixteenBitByItsHighBytes)
@@ -107,7 +174,9 @@ TEST(StringText, SelectionIsSixteenBitByItsHighBytes)
         {"41 00 42 00 at an odd offset", Bytes({'x', 'A', 0, 'B', 0, 'x'}), 0, 1, 4,
          {1, 4, false}, "A B "},
         {"zeros at odd offsets from an odd start", Bytes({'x', 0, 'A', 0, 'B', 0}), 0, 1, 5,
-         {2, 4, true}, "AB"},
+         {1, 4, true}, "\xe4\x84\x80\xe4\x88\x80"},
+        {"UTF-16BE from an odd start", Bytes({'x', 'A', 0, 'B', 0, 'x'}), 1, 1, 4, {1, 4, true},
+         "\xe4\x84\x80\xe4\x88\x80"},
         {"one byte", Bytes({'A', 0}), 0, 0, 1, {0, 1, false}, "A"},
         {"UTF-16BE in big-endian", Bytes({0, 'H', 0, 'i'}), 1, 0, 4, {0, 4, true}, "Hi"},
         {"UTF-16BE in little-endian", Bytes({0, 'H', 0, 'i'}), 0, 0, 4, {0, 4, false},

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -180,60 +181,86 @@ TEST_F(PipePumpTest, TheChecksumOfTheDocumentIsTheChecksumOfItsFile)
     EXPECT_NE(console.text.find("OK.\n" + expected + "  -\n"), std::string::npos) << console.text;
 }
 
-TEST_F(PipePumpTest, CancelEndsTheCommandAndReapsIt)
+TEST_F(PipePumpTest, CancelLeavesTheCommandRunningAndItIsReapedWhenItEnds)
+{
+    prompts.onProgress = [this] { return console.text.find("ready\n") == std::string::npos; };
+    prompts.yesNoAnswers = {true};
+    // It goes on after the run until the test lets it end, then leaves its pid.
+    const std::string go = folder.File("go");
+    const std::string pidFile = folder.File("pid");
+    const PipeOutcome outcome =
+        Run({"sh", "-c", "echo ready; while [ ! -e \"$1\" ]; do sleep 0.02; done; echo $$ > \"$2\"",
+             "sh", go, pidFile},
+            10);
+    EXPECT_TRUE(outcome.cancelled);
+    ASSERT_EQ(outcome.exit.kind, ChildExit::Kind::Running);
+    EXPECT_NE(console.text.find("ready\nThe child process is still active.\n"), std::string::npos)
+        << console.text;
+    EXPECT_EQ(prompts.Texts("question"),
+              std::vector<std::string>{"Are you sure you want to abort?"});
+    EXPECT_TRUE(prompts.Texts("message").empty());
+    EXPECT_FALSE(pump.IsRunning());
+
+    WriteWholeFile(go, {});
+    std::string pid;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < limit) {
+        const std::vector<uint8_t> text = ReadWholeFile(pidFile);
+        pid.assign(text.begin(), text.end());
+        // Gone from /proc once reaped; a zombie stays there.
+        if (!pid.empty() && pid.back() == '\n' &&
+            !std::filesystem::exists("/proc/" + pid.substr(0, pid.size() - 1)))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(pid.empty()) << "the command did not run on";
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + pid.substr(0, pid.size() - 1)))
+        << "the command was not reaped";
+}
+
+TEST_F(PipePumpTest, ARunEndsBeforeItsDocumentGoes)
 {
     struct Case {
         const char* script;
         int signal;
     };
     const Case cases[] = {
-        {"echo ready; exec sleep 60", SIGTERM},
+        // It reads nothing until it finds a file that never comes.
+        {"echo ready; while [ ! -e \"$2\" ]; do sleep 0.02; done; echo > \"$1\"", SIGTERM},
         // Ignores SIGTERM, and so does its child: SIGKILL follows.
-        {"trap '' TERM; echo ready; sleep 60", SIGKILL},
+        {"trap '' TERM; echo ready; while [ ! -e \"$2\" ]; do sleep 0.02; done; echo > \"$1\"",
+         SIGKILL},
     };
     for (const Case& c : cases) {
-        prompts.shown.clear();
-        prompts.onProgress = [this] { return console.text.find("ready\n") == std::string::npos; };
-        prompts.yesNoAnswers = {true};
+        SCOPED_TRACE(c.script);
         console.text.clear();
+        unsigned readsWhenClosed = 0;
+        prompts.onProgress = [&] {
+            if (readsWhenClosed == 0 && console.text.find("ready\n") != std::string::npos) {
+                readsWhenClosed = doc->source->readCalls;
+                pump.DocumentsClosing({doc->doc});
+            }
+            return true;
+        };
+        const std::string finished = folder.File("finished");
         const auto start = std::chrono::steady_clock::now();
-        const PipeOutcome outcome = Run({"sh", "-c", c.script}, 10);
+        const PipeOutcome outcome =
+            Run({"sh", "-c", c.script, "sh", finished, folder.File("never")}, 16 << 20);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-        EXPECT_TRUE(outcome.cancelled);
-        EXPECT_EQ(outcome.exit.kind, ChildExit::Kind::Signalled) << c.script;
-        EXPECT_EQ(outcome.exit.value, c.signal) << c.script;
+        EXPECT_FALSE(std::filesystem::exists(finished));
+        EXPECT_GT(readsWhenClosed, 0u);
+        EXPECT_EQ(doc->source->readCalls, readsWhenClosed);
+        EXPECT_LT(outcome.sent, outcome.total);
+        EXPECT_FALSE(pump.IsRunning());
+        EXPECT_EQ(outcome.exit.kind, ChildExit::Kind::Signalled);
+        EXPECT_EQ(outcome.exit.value, c.signal);
         EXPECT_NE(
             console.text.find(wxString::Format("The child process was ended by signal %d (%s).\n",
                                                c.signal, strsignal(c.signal))
                                   .ToStdString()),
             std::string::npos);
-        EXPECT_EQ(prompts.Texts("question"),
-                  std::vector<std::string>{"Are you sure you want to abort?"});
         EXPECT_TRUE(prompts.Texts("message").empty());
     }
-}
-
-TEST_F(PipePumpTest, ARunEndsBeforeItsDocumentGoes)
-{
-    unsigned readsWhenClosed = 0;
-    prompts.onProgress = [&] {
-        if (readsWhenClosed == 0) {
-            readsWhenClosed = doc->source->readCalls;
-            pump.DocumentsClosing({doc->doc});
-        }
-        return true;
-    };
-    // Far more than one turn of the loop sends before it first reports.
-    const std::string finished = folder.File("finished");
-    const PipeOutcome outcome =
-        Run({"sh", "-c", "cat > /dev/null; echo > \"$1\"", "sh", finished}, 16 << 20);
-    EXPECT_FALSE(std::filesystem::exists(finished));
-    EXPECT_GT(readsWhenClosed, 0u);
-    EXPECT_EQ(doc->source->readCalls, readsWhenClosed);
-    EXPECT_LT(outcome.sent, outcome.total);
-    EXPECT_FALSE(pump.IsRunning());
-    EXPECT_EQ(outcome.exit.kind, ChildExit::Kind::Signalled);
-    EXPECT_TRUE(prompts.Texts("message").empty());
 }
 
 TEST_F(PipePumpTest, TheCommandGetsItsWordsUnchangedAndNothingElseOfOurs)

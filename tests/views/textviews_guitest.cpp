@@ -151,14 +151,31 @@ TEST_F(TextViewsTest, SixteenBitTextMapsTwoBytesACharacter)
     ASSERT_TRUE(WaitUntil([&] { return view->GetHighlightEnd() == 0x106; }));
     EXPECT_EQ(view->GetHighlightStart(), 0x102u);
 
-    // A fixed encoding reads the same run: UTF-8 shows the zeros as blanks.
+    // A fixed encoding reads its own run at the cursor: in UTF-8 a zero byte is no text.
     wxCommandEvent utf8(wxEVT_MENU, StringView::ID_UTF8);
     Strings()->GetEventHandler()->ProcessEvent(utf8);
-    EXPECT_TRUE(WaitUntil([this] { return StringsShow("W o r d "); }));
+    EXPECT_TRUE(WaitUntil([this] { return StringsShow(""); }));
+    ASSERT_TRUE(view->MoveCursor(0x102, false, 0, 0, 0));
+    EXPECT_TRUE(WaitUntil([this] { return StringsShow("o"); }));
     std::unique_ptr<wxMenu> menu = Strings()->MakeContextMenu();
     EXPECT_TRUE(menu->IsChecked(StringView::ID_UTF8));
     EXPECT_FALSE(menu->IsChecked(StringView::ID_AUTO));
     EXPECT_EQ(menu->GetLabelText(StringView::ID_UTF16), "UTF-16 (Windows Unicode)");
+}
+
+TEST_F(TextViewsTest, AFixedEncodingShowsItsTextAroundTheCursor)
+{
+    StartWithTextAt100(wxString(L"Gr\u00FC\u00DFe").utf8_string());
+    HexWnd* view = Active();
+    ASSERT_TRUE(view->MoveCursor(0x101, false, 0, 0, 0));
+    ASSERT_TRUE(WaitUntil([this] { return StringsShow("Gr"); }));
+    wxCommandEvent utf8(wxEVT_MENU, StringView::ID_UTF8);
+    Strings()->GetEventHandler()->ProcessEvent(utf8);
+    EXPECT_TRUE(WaitUntil([this] { return StringsShow(L"Gr\u00FC\u00DFe"); }));
+    // The characters map to their bytes: "ß" is 0x104 and 0x105.
+    Strings()->SetSelection(3, 4);
+    ASSERT_TRUE(WaitUntil([&] { return view->GetHighlightEnd() == 0x106; }));
+    EXPECT_EQ(view->GetHighlightStart(), 0x104u);
 }
 
 TEST_F(TextViewsTest, TheNumberViewSkipsAnUnchangedSelectionAndRefreshesAfterAnEdit)
