@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
@@ -206,6 +207,19 @@ TEST_F(DialogKeysTest, TabGoesFromTheFindTextToTheHexBox)
                               Key(WXK_RETURN)}),
               wxID_OK);
     EXPECT_EQ(settings.findPattern, std::vector<uint8_t>({0x43}));
+}
+
+// Alt+C is "Match &case"'s alone: each press ticks or clears it, and Escape still cancels.
+TEST_F(DialogKeysTest, AltCTogglesMatchCaseInTheFindDialog)
+{
+    AppSettings settings;
+    FindDialog dialog(nullptr, settings, FindTextCodec());
+    wxCheckBox* matchCase = dialog.GetMatchCaseBox();
+    const bool before = matchCase->GetValue();
+    EXPECT_EQ(Finish(dialog, {Key('C', wxMOD_ALT, [&] { return matchCase->GetValue() != before; }),
+                              Key('C', wxMOD_ALT, [&] { return matchCase->GetValue() == before; }),
+                              Key(WXK_ESCAPE)}),
+              wxID_CANCEL);
 }
 
 TEST_F(DialogKeysTest, TheGoToDialogsMnemonicsEachReachOneControl)
