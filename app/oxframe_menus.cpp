@@ -219,7 +219,7 @@ void oxFrame::BuildMenuBar()
 namespace {
 
 // Appends the accelerators of `menu` and its submenus, in menu order; an item whose key is
-// taken keeps showing it, unbound.
+// taken keeps showing it, unbound. The others run for their own modifiers only.
 void CollectMenuAccelerators(const wxMenu& menu, std::vector<wxAcceleratorEntry>& entries)
 {
     for (wxMenuItem* item : menu.GetMenuItems()) {
@@ -234,10 +234,12 @@ void CollectMenuAccelerators(const wxMenu& menu, std::vector<wxAcceleratorEntry>
         for (const wxAcceleratorEntry& entry : entries)
             taken = taken || (entry.GetKeyCode() == accel->GetKeyCode() &&
                               entry.GetFlags() == accel->GetFlags());
-        if (taken)
+        if (taken) {
             ShowMenuKeyUnbound(*item);
-        else
+        } else {
+            MatchMenuKeysExactly(*item);
             entries.emplace_back(accel->GetFlags(), accel->GetKeyCode(), item->GetId());
+        }
     }
 }
 

@@ -60,7 +60,10 @@ FindDialog::FindDialog(wxWindow* parent, AppSettings& settings, const FindTextCo
     m_allRegionsBox = new wxCheckBox(this, wxID_ANY, "Search all &regions");
     m_allRegionsBox->SetValue(settings.bFindAllRegions);
 
-    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel", wxDefaultPosition, wxSize(20 * w, -1));
+    // Made under an id of its own and given its id after: with the cancel id from the start
+    // GTK labels it "_Cancel", whose Alt+C is "Match &case"'s.
+    auto* cancel = new wxButton(this, wxID_ANY, "Cancel", wxDefaultPosition, wxSize(20 * w, -1));
+    cancel->SetId(wxID_CANCEL);
     auto* findNext = new wxButton(this, wxID_OK, "&Find Next", wxDefaultPosition,
                                   wxSize(25 * w, -1));
     findNext->SetDefault();

@@ -286,7 +286,11 @@ void HexWnd::OnKeyDown(wxKeyEvent& event)
     case WXK_F8:
     case WXK_F9:
     case WXK_F10:
-        RunDiagnostic(key);
+        // The diagnostic keys are the plain ones only.
+        if (event.GetModifiers() == wxMOD_NONE)
+            RunDiagnostic(key);
+        else
+            event.Skip();
         return;
     default:
         event.Skip();

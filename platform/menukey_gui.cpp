@@ -37,7 +37,64 @@ std::vector<Binding> BindingsOf(GtkWidget* widget)
     return bindings;
 }
 
+// The modifiers of a key press that choose its binding: those held, less the ones the key's
+// symbol needs (Shift for "+" on a key whose plain symbol is "="). One that only changes the
+// case of a letter counts, as bindings name Shift for it.
+guint BindingModifiers(const GdkEventKey& event)
+{
+    const guint held = event.state & gtk_accelerator_get_default_mod_mask();
+    GdkKeymap* keymap = gdk_keymap_get_for_display(
+        event.window ? gdk_window_get_display(event.window) : gdk_display_get_default());
+    guint modifiers = held;
+    for (guint bit = 1; bit != 0 && bit <= held; bit <<= 1) {
+        if (!(held & bit))
+            continue;
+        guint without = 0;
+        if (gdk_keymap_translate_keyboard_state(keymap, event.hardware_keycode,
+                                                GdkModifierType(event.state & ~bit), event.group,
+                                                &without, nullptr, nullptr, nullptr) &&
+            gdk_keyval_to_lower(without) != gdk_keyval_to_lower(event.keyval))
+            modifiers &= ~bit;
+    }
+    return modifiers;
+}
+
+// Asked before a key bound to the item runs it, in place of the toolkit's own answer, which
+// lets every bound key run its item even while the menu bar is hidden: a press whose
+// modifiers are not those of one of the item's bindings does not run it. The key itself GTK
+// has matched.
+gboolean CanActivateOnlyExactly(GtkWidget* widget, guint, gpointer)
+{
+    bool exact = true;
+    if (GdkEvent* event = gtk_get_current_event()) {
+        if (event->type == GDK_KEY_PRESS) {
+            const guint modifiers = BindingModifiers(event->key);
+            exact = false;
+            for (const Binding& binding : BindingsOf(widget))
+                exact = exact || guint(binding.key.accel_mods &
+                                       gtk_accelerator_get_default_mod_mask()) == modifiers;
+        }
+        gdk_event_free(event);
+    }
+    // True ends the question; false would let the default handler answer it.
+    if (!exact)
+        g_signal_stop_emission_by_name(widget, "can-activate-accel");
+    return exact;
+}
+
 } // namespace
+
+void MatchMenuKeysExactly(wxMenuItem& item)
+{
+    GtkWidget* widget = item.GetMenuItem();
+    if (!widget)
+        return;
+    const guint question = g_signal_lookup("can-activate-accel", GTK_TYPE_WIDGET);
+    while (const gulong handler =
+               g_signal_handler_find(widget, G_SIGNAL_MATCH_ID, question, 0, nullptr, nullptr, nullptr))
+        g_signal_handler_disconnect(widget, handler);
+    g_signal_connect(widget, "can-activate-accel", G_CALLBACK(CanActivateOnlyExactly), nullptr);
+}
 
 void ShowMenuKeyUnbound(wxMenuItem& item)
 {

@@ -1,5 +1,7 @@
 // The frame's menus: where each command goes, the passing on to the active view, the menu
 // keys pressed in a view and in text boxes, and the menu state.
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/aui/auibook.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
@@ -115,6 +118,42 @@ std::vector<wxMenuItem*> MenuBarItems(wxFrame* frame)
         items.insert(items.end(), inner.begin(), inner.end());
     }
     return items;
+}
+
+// Hands a press and a release of `key` to the toolkit as the display's events for `frame`,
+// with the hardware key and symbol the display's keyboard map gives.
+void SendKeyFromTheDisplay(wxWindow& frame, const wxAcceleratorEntry& key)
+{
+    guint state = 0;
+    if (key.GetFlags() & wxACCEL_ALT)
+        state |= GDK_MOD1_MASK;
+    if (key.GetFlags() & wxACCEL_CTRL)
+        state |= GDK_CONTROL_MASK;
+    if (key.GetFlags() & wxACCEL_SHIFT)
+        state |= GDK_SHIFT_MASK;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkKeymap* keymap = gdk_keymap_get_for_display(display);
+    GdkKeymapKey* entries = nullptr;
+    gint count = 0;
+    const guint plain = GDK_KEY_F1 + guint(key.GetKeyCode() - WXK_F1);
+    ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(keymap, plain, &entries, &count));
+    const GdkKeymapKey hardware = entries[0];
+    g_free(entries);
+    guint keyval = plain;
+    gdk_keymap_translate_keyboard_state(keymap, hardware.keycode, GdkModifierType(state),
+                                        hardware.group, &keyval, nullptr, nullptr, nullptr);
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(frame.GetHandle())));
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.state = state;
+        event->key.keyval = keyval;
+        event->key.hardware_keycode = guint16(hardware.keycode);
+        event->key.group = guint8(hardware.group);
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
 }
 
 class MenusTest : public FrameFixture {
@@ -298,6 +337,89 @@ TEST_F(MenusTest, CtrlShiftSInATextBoxRunsWriteSpecialOnly)
     EXPECT_EQ(frame->ran, (std::vector<std::pair<std::string, int>>{
                               {"OnWriteSpecial", IDM_WRITE_SPECIAL}}));
     EXPECT_EQ(docked->GetValue(), "abc");
+}
+
+// A key runs the binding of exactly the modifiers held: each function key binding with Alt,
+// Ctrl or Shift added runs the binding of those modifiers, when there is one, and nothing
+// else; in the hex view and outside it, where GTK's menu keys answer. `press` presses a key
+// with the focus in a window and returns once it was handled.
+void ExpectFunctionKeysMatchTheirModifiers(
+    RecordingFrame* frame, wxWindow* textBox,
+    const std::function<void(wxWindow*, const wxAcceleratorEntry&)>& press)
+{
+    std::map<std::pair<int, int>, int> bindings; // (flags, key) -> command
+    for (wxMenuItem* item : MenuBarItems(frame)) {
+        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (accel && accel->GetKeyCode() >= WXK_F1 && accel->GetKeyCode() <= WXK_F24)
+            bindings.emplace(std::make_pair(accel->GetFlags(), accel->GetKeyCode()), item->GetId());
+    }
+    ASSERT_GE(bindings.size(), 8u);
+    for (const auto& [binding, command] : bindings) {
+        for (int added : {wxACCEL_ALT, wxACCEL_CTRL, wxACCEL_SHIFT}) {
+            if (binding.first & added)
+                continue;
+            const wxAcceleratorEntry pressed(binding.first | added, binding.second);
+            const auto other = bindings.find({pressed.GetFlags(), pressed.GetKeyCode()});
+            for (wxWindow* window : {static_cast<wxWindow*>(frame->GetActiveHexWnd()), textBox}) {
+                frame->ran.clear();
+                press(window, pressed);
+                const std::string what = (pressed.ToString() + " in " +
+                                          window->GetClassInfo()->GetClassName()).utf8_string();
+                // A text box may keep a key of its own (GTK's Ctrl+F1 shows its tooltip).
+                const bool inView = window == frame->GetActiveHexWnd();
+                if (other == bindings.end() || (!inView && frame->ran.empty())) {
+                    EXPECT_TRUE(frame->ran.empty()) << what << " ran " << frame->ran[0].second;
+                } else {
+                    ASSERT_EQ(frame->ran.size(), 1u) << what;
+                    EXPECT_EQ(frame->ran[0].second, other->second) << what;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(MenusTest, AFunctionKeyRunsOnlyTheBindingOfItsOwnModifiers)
+{
+    auto* frame = Start<RecordingFrame>({});
+    ExpectFunctionKeysMatchTheirModifiers(
+        frame, DockTextBox(frame), [this](wxWindow* window, const wxAcceleratorEntry& key) {
+            const unsigned before = KeyReleasesSeen();
+            PressIn(window, key);
+            ASSERT_TRUE(WaitForKeyReleases(before));
+            PumpEvents();
+        });
+}
+
+// The same through the toolkit's own handling of a key event, as the display sends it, so
+// that it runs on a display without simulated keys too: under Wayland, whose keyboard map
+// counts Alt as used by a function key, Alt+F1 ran F1's item.
+TEST_F(MenusTest, AFunctionKeyFromTheDisplayRunsOnlyTheBindingOfItsOwnModifiers)
+{
+    auto* frame = Start<RecordingFrame>({});
+    ExpectFunctionKeysMatchTheirModifiers(
+        frame, DockTextBox(frame), [frame](wxWindow* window, const wxAcceleratorEntry& key) {
+            window->SetFocus();
+            PumpEvents();
+            SendKeyFromTheDisplay(*frame, key);
+            PumpEvents();
+        });
+}
+
+// The view's diagnostic keys are the plain function keys: F9 (the comparison, which wants two
+// buffers) runs, Ctrl+F9 and Shift+F9 do not.
+TEST_F(MenusTest, TheDiagnosticKeysRunWithoutModifiersOnly)
+{
+    Start({});
+    ScriptedPrompts prompts;
+    HexWnd* view = m_frame->GetActiveHexWnd();
+    ASSERT_NE(view, nullptr);
+    for (int flags : {wxACCEL_CTRL, wxACCEL_SHIFT, wxACCEL_NORMAL}) {
+        const unsigned before = KeyReleasesSeen();
+        PressIn(view, wxAcceleratorEntry(flags, WXK_F9));
+        ASSERT_TRUE(WaitForKeyReleases(before));
+        PumpEvents();
+        EXPECT_EQ(prompts.Texts("message").size(), flags == wxACCEL_NORMAL ? 1u : 0u) << flags;
+    }
 }
 
 // The stock exit item would take GTK's stock key; "E&xit" has none, in the view or out of it.

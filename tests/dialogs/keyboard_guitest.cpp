@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
@@ -261,6 +262,19 @@ TEST_F(DialogKeysTest, ReturnFindsAndGoesAtOnce)
               wxID_OK);
     EXPECT_EQ(go.GetPanel()->GetTargetOffset(), 0x1Fu);
     EXPECT_FALSE(goButton.Seen()) << "Return went through the button's own activation";
+}
+
+// Alt+C is "Match &case"'s alone: each press ticks or clears it, and Escape still cancels.
+TEST_F(DialogKeysTest, AltCTogglesMatchCaseInTheFindDialog)
+{
+    AppSettings settings;
+    FindDialog dialog(nullptr, settings, FindTextCodec());
+    wxCheckBox* matchCase = dialog.GetMatchCaseBox();
+    const bool before = matchCase->GetValue();
+    EXPECT_EQ(Finish(dialog, {Key('C', wxMOD_ALT, [&] { return matchCase->GetValue() != before; }),
+                              Key('C', wxMOD_ALT, [&] { return matchCase->GetValue() == before; }),
+                              Key(WXK_ESCAPE)}),
+              wxID_CANCEL);
 }
 
 TEST_F(DialogKeysTest, TheGoToDialogsMnemonicsEachReachOneControl)
