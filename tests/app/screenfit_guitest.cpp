@@ -107,45 +107,60 @@ protected:
     Desktop m_desktop;
 };
 
-// At the first-start size, each side view chosen from the menu is on screen at once and
-// ticked, and so is every view the menu ticks.
-TEST_F(ScreenFitTest, ASideViewChosenAtTheFirstStartSizeIsOnScreen)
-{
-    StartDesktop(wxSize(1600, 1000));
-    Start({File("data.bin", std::string(4096, 'x'))});
-    WaitForFrameSize();
-    ExpectTicksSayWhatIsShown();
-    for (int command : {IDM_VIEW_DISASM_VIEW, IDM_VIEW_FAT_VIEW, IDM_VIEW_EXPORT_VIEW}) {
-        SendCommand(command);
-        WaitForFrameSize();
-        SCOPED_TRACE(command);
-        EXPECT_TRUE(m_frame->GetMenuBar()->IsChecked(command));
-        ExpectTicksSayWhatIsShown();
-        ExpectFrameInsideWorkArea();
-    }
-}
+// Side views chosen from the menu, one after another, at the first-start size: each is on
+// screen at once and ticked, and every view the menu ticks is on screen. On a small work area
+// not every view has room: a chosen view takes the place of another, which is unticked, never
+// ticked and hidden.
+struct ChoiceCase {
+    const char* name;
+    wxSize workArea;
+    const char* settings;
+    std::vector<int> chosen;
+    // How many of the toggled views can be on at once.
+    size_t mostOn;
+};
 
-// On a small work area not every view has room: the one chosen is on screen, another one
-// makes way for it and is unticked, never ticked and hidden.
-TEST_F(ScreenFitTest, AChosenViewTakesThePlaceOfAnotherWhereTheWorkAreaIsFull)
+class ChosenViewTest : public ScreenFitTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChosenViewTest, AChosenSideViewIsOnScreen)
 {
-    StartDesktop(wxSize(1280, 720));
-    WriteSettings("bDisasmView=1\nbFatView=1\n");
+    StartDesktop(GetParam().workArea);
+    WriteSettings(GetParam().settings);
     Start({File("data.bin", std::string(4096, 'x'))});
     WaitForFrameSize();
     ExpectTicksSayWhatIsShown();
     ExpectFrameInsideWorkArea();
-    for (int command : {IDM_VIEW_EXPORT_VIEW, IDM_VIEW_NUMBER_VIEW, IDM_VIEW_STRING_VIEW}) {
+    for (int command : GetParam().chosen) {
+        SCOPED_TRACE(command);
+        // One that made way before is chosen again.
         if (m_frame->GetMenuBar()->IsChecked(command))
             SendCommand(command);
         SendCommand(command);
         WaitForFrameSize();
-        SCOPED_TRACE(command);
         EXPECT_TRUE(m_frame->GetMenuBar()->IsChecked(command));
         ExpectTicksSayWhatIsShown();
         ExpectFrameInsideWorkArea();
     }
+    size_t on = 0;
+    for (const Toggle& toggle : kToggles)
+        on += GetAppSettings().*toggle.flag ? 1 : 0;
+    EXPECT_LE(on, GetParam().mostOn);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkAreas, ChosenViewTest,
+    ::testing::Values(ChoiceCase{"Roomy",
+                                 {1600, 1000},
+                                 "",
+                                 {IDM_VIEW_DISASM_VIEW, IDM_VIEW_FAT_VIEW, IDM_VIEW_EXPORT_VIEW},
+                                 8},
+                      ChoiceCase{"Full",
+                                 {1280, 720},
+                                 "bDisasmView=1\nbFatView=1\n",
+                                 {IDM_VIEW_EXPORT_VIEW, IDM_VIEW_NUMBER_VIEW,
+                                  IDM_VIEW_STRING_VIEW},
+                                 7}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
 
 // A start with more views on than the work area has room for: every ticked view is on
 // screen, and the frame inside the work area.
