@@ -1,5 +1,6 @@
 #include "app/oxframe.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <wx/aui/auibook.h>
@@ -193,11 +194,7 @@ void oxFrame::RestoreLayout(const wxString& perspective)
     }
     if (layout.empty() || !m_mgr.LoadPerspective(layout, false))
         m_mgr.LoadPerspective(fallback, false);
-    // A side view is shown when its setting says so, whatever the layout saved: one that had
-    // no room at the last close comes back when there is, and the history has no toggle.
-    const AppSettings& settings = GetAppSettings();
-    for (const SideView& side : m_sideViews)
-        m_mgr.GetPane(side.view->GetWindow()).Show(side.flag ? settings.*side.flag : true);
+    // A side view is shown when its setting says so, whatever the layout saved.
     ArrangeSidePanes();
     m_mgr.Update();
 }
@@ -439,8 +436,11 @@ bool oxFrame::Show(bool show)
         return wxFrame::Show(show);
     WindowPlacement placement;
     const bool stored = ParsePlacement(m_placementText, placement);
+    // Never larger than the work area: a window larger than the screen cannot be moved back.
+    const wxSize work = wxDisplay(this).GetClientArea().GetSize();
     if (stored) {
-        SetSize(placement.left, placement.top, placement.width, placement.height);
+        SetSize(placement.left, placement.top, std::min(placement.width, work.x),
+                std::min(placement.height, work.y));
         // A window manager would place the window itself; a maximised one keeps it there.
         if (!placement.maximized)
             SetUserPosition(*this, placement.left, placement.top);
@@ -451,6 +451,7 @@ bool oxFrame::Show(bool show)
         // least width and the menu bar's height.
         wxSize size = GetSize();
         size.IncTo(GetMinSize());
+        size.DecTo(work);
         SetSize(size);
     }
     m_normalRect = GetRect();

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <set>
 #include <vector>
 
 #include <wx/accel.h>
@@ -178,17 +177,25 @@ private:
     void RestoreLayout(const wxString& perspective);
     // The side views the settings show, in their fixed order.
     void CreateSideViews();
-    // The least line length the hex view keeps, with all its panes, at every frame size.
+    // The least line length the hex view shows whole at every frame size.
     static constexpr int kLeastLineBytes = 16;
-    // The width that shows the hex view's lines whole: of kLeastLineBytes, or longer lines
-    // the view keeps.
-    int HexViewWidth();
-    // Spreads the panes docked at the right over the room the hex view leaves: as many
-    // columns as their heights need and the width allows, each pane with the height that
-    // shows its content where its column has room; the last panes give way (hidden until
-    // there is room again) when the room is too small. True when that changed a pane. The
-    // caller updates the docking manager.
-    bool ArrangeSidePanes();
+    // The hex view's least size: its lines whole up to kLeastLineBytes bytes, and
+    // kLeastLines of them; and the width that shows its lines whole.
+    wxSize HexViewLeastSize(int* wholeLinesWidth);
+    // The client size of this frame where it fills the work area of its display.
+    wxSize WorkAreaClientSize() const;
+    // Grows the frame to its least size, and makes one that is larger than the work area of
+    // its display as large as that, inside it.
+    void KeepInWorkArea();
+    // Gives the frame's room to the hex view and the side views that are on, and makes the
+    // side views that are on the ones on screen: the frame's least size holds the hex view's
+    // least size and every side view that is on at its least size. Panes docked at the right
+    // are spread over as many columns as their heights need and the width allows, each with
+    // the height that shows its content where its column has room. Views at the right that
+    // find no room even where the frame fills the work area are turned off, `chosen` (the
+    // view just turned on) last. True when a pane changed; the caller updates the docking
+    // manager.
+    bool ArrangeSidePanes(const DataView* chosen = nullptr);
     void OnSize(wxSizeEvent& event);
     void OnPaneClose(wxAuiManagerEvent& event);
     // Makes `window` the one window of the centre pane "HexWnd".
@@ -251,9 +258,10 @@ private:
         DataView* view;
         ViewFlag flag; // none for a view that is always made
     };
+    // The one rule of what is shown, which the menu's ticks, the layout and the start follow:
+    // a side view is on screen when its setting says so; the history always.
+    bool IsSideViewOn(const SideView& side) const;
     std::vector<SideView> m_sideViews;
-    // Side views that are on but hidden for want of room.
-    std::set<DataView*> m_crowdedOut;
     // Made on first use, destroyed with the frame's children.
     FileMap* m_pFileMap = nullptr;
     DisasmView* m_pDisasmView = nullptr;

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 
 #include <wx/app.h>
+#include <wx/aui/auibook.h>
+#include <wx/display.h>
 #include <wx/settings.h>
 
 #include "app/oxstatusbar.h"
@@ -28,6 +31,13 @@
 #include "views/numberview.h"
 #include "views/stringview.h"
 #include "views/structureview.h"
+
+namespace {
+
+// The hex view keeps room for this many lines at the frame's least height.
+constexpr int kLeastLines = 8;
+
+} // namespace
 
 void oxFrame::CreateSideViews()
 {
@@ -78,9 +88,9 @@ void oxFrame::AddView(DataView* view, ViewFlag flag)
                               .Direction(view->GetDefaultDirection())
                               .Layer(view->GetDefaultDirection() == DataView::kRight ? 1 : 0)
                               .BestSize(window->GetSize())
-                              .MinSize(view->GetPaneContentSize()));
+                              .MinSize(view->GetPaneContentSize())
+                              .Show(IsSideViewOn({view, flag})));
     m_sideViews.push_back({view, flag});
-    ArrangeSidePanes();
     if (m_pActiveHexWnd)
         view->Invalidate(m_pActiveHexWnd, -1);
 }
@@ -88,47 +98,100 @@ void oxFrame::AddView(DataView* view, ViewFlag flag)
 void oxFrame::TogglePane(DataView* view, ViewFlag flag)
 {
     AppSettings& settings = GetAppSettings();
-    const bool shown = !(settings.*flag);
-    settings.*flag = shown;
-    wxAuiPaneInfo& pane = m_mgr.GetPane(view->GetWindow());
-    if (!pane.IsOk()) {
+    const bool on = !(settings.*flag);
+    settings.*flag = on;
+    if (!m_mgr.GetPane(view->GetWindow()).IsOk())
         AddView(view, flag);
-    } else {
-        pane.Show(shown);
-        // While hidden it heard of no change.
-        if (shown)
-            view->Invalidate(m_pActiveHexWnd, CF_ALL);
-        else
-            view->Hidden();
-    }
-    ArrangeSidePanes();
+    ArrangeSidePanes(on ? view : nullptr);
     m_mgr.Update();
+    if (on)
+        KeepInWorkArea();
     UpdateMenus();
 }
 
-int oxFrame::HexViewWidth()
+bool oxFrame::IsSideViewOn(const SideView& side) const
+{
+    return side.flag ? GetAppSettings().*side.flag : true;
+}
+
+wxSize oxFrame::HexViewLeastSize(int* wholeLinesWidth)
 {
     const HexWnd* view = m_pActiveHexWnd;
     if (!view)
         view = dynamic_cast<const HexWnd*>(m_mgr.GetPane("HexWnd").window);
+    *wholeLinesWidth = 0;
     if (!view)
-        return 0;
-    // A view that fits its lines to its width gets 16 bytes; one with longer lines keeps them.
+        return wxSize(0, 0);
+    // Lines of up to kLeastLineBytes bytes are shown whole, and a view that fits its lines to
+    // its width gets that many; longer lines scroll sideways.
+    auto geometryOf = [&](const ViewSettings& settings) {
+        PaneArray panes;
+        return LayoutPanes(panes, settings, view->GetFontState().GetGeometry(),
+                           FormatAddress(settings, view->GetDocStart(), 0, nullptr, 0));
+    };
     ViewSettings settings = view->GetSettings();
-    if (settings.bAdjustLineBytes || settings.iLineBytes < kLeastLineBytes)
+    // The ruler's rows come from the real lines.
+    const PaneGeometry whole = geometryOf(settings);
+    const int rulerHeight = whole.rulerHeight;
+    if (settings.bAdjustLineBytes || settings.iLineBytes > kLeastLineBytes)
         settings.iLineBytes = kLeastLineBytes;
-    PaneArray panes;
-    const PaneGeometry geometry =
-        LayoutPanes(panes, settings, view->GetFontState().GetGeometry(),
-                    FormatAddress(settings, view->GetDocStart(), 0, nullptr, 0));
-    // Its vertical scroll bar may come and go.
-    const int frame = std::max(view->GetSize().x - view->GetClientSize().x,
-                               wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, view));
-    return geometry.lineWidth + frame;
+    const PaneGeometry geometry = geometryOf(settings);
+    // Its scroll bars may come and go.
+    const wxSize frame = view->GetSize() - view->GetClientSize();
+    wxSize least(
+        geometry.lineWidth +
+            std::max(frame.x, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, view)),
+        kLeastLines * geometry.lineHeight + rulerHeight +
+            std::max(frame.y, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, view)));
+    if (m_pNotebook->IsShown())
+        least.y += m_pNotebook->GetTabCtrlHeight();
+    *wholeLinesWidth = std::max(least.x, least.x - geometry.lineWidth + whole.lineWidth);
+    return least;
 }
 
-bool oxFrame::ArrangeSidePanes()
+wxSize oxFrame::WorkAreaClientSize() const
 {
+    return wxDisplay(this).GetClientArea().GetSize() - (GetSize() - GetClientSize());
+}
+
+void oxFrame::KeepInWorkArea()
+{
+    if (!IsShown() || IsMaximized() || IsFullScreen() || IsIconized())
+        return;
+    const wxRect area = wxDisplay(this).GetClientArea();
+    wxRect rect = GetRect();
+    wxSize size = rect.GetSize();
+    size.IncTo(GetMinSize());
+    size.DecTo(area.GetSize());
+    if (size == rect.GetSize())
+        return;
+    rect.SetSize(size);
+    // A frame that grew past an edge of the work area moves back inside it.
+    if (rect.GetRight() > area.GetRight())
+        rect.x = std::max(area.x, area.GetRight() + 1 - rect.width);
+    if (rect.GetBottom() > area.GetBottom())
+        rect.y = std::max(area.y, area.GetBottom() + 1 - rect.height);
+    SetSize(rect);
+}
+
+bool oxFrame::ArrangeSidePanes(const DataView* chosen)
+{
+    // A side view is on screen exactly when it is on.
+    bool changed = false;
+    for (const SideView& side : m_sideViews) {
+        wxAuiPaneInfo& pane = m_mgr.GetPane(side.view->GetWindow());
+        const bool on = IsSideViewOn(side);
+        if (!pane.IsOk() || pane.IsShown() == on)
+            continue;
+        pane.Show(on);
+        // While hidden it heard of no change.
+        if (on)
+            side.view->Invalidate(m_pActiveHexWnd, CF_ALL);
+        else
+            side.view->Hidden();
+        changed = true;
+    }
+
     wxAuiDockArt* art = m_mgr.GetArtProvider();
     const int sash = art->GetMetric(wxAUI_DOCKART_SASH_SIZE);
     const int border = 2 * art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
@@ -137,72 +200,171 @@ bool oxFrame::ArrangeSidePanes()
     // A view that names no least size keeps a few lines of text and a scroll bar: the
     // toolkit's controls complain below that.
     const wxSize floor = FromDIP(wxSize(120, 60));
-    std::vector<wxAuiPaneInfo*> panes;
-    std::vector<DataView*> views;
-    std::vector<SidePaneSizes> sizes;
+    auto leastSize = [&](const DataView* view) {
+        wxSize least = view->GetPaneLeastSize();
+        least.IncTo(floor);
+        return least;
+    };
+    struct RightPane {
+        const SideView* side;
+        wxAuiPaneInfo* pane;
+        SidePaneSizes size;
+    };
+    std::vector<RightPane> right;
     int layer = 0;
     for (const SideView& side : m_sideViews) {
         wxAuiPaneInfo& pane = m_mgr.GetPane(side.view->GetWindow());
-        if (!pane.IsOk() || !pane.IsDocked() || pane.dock_direction != wxAUI_DOCK_RIGHT)
+        if (!pane.IsOk() || !pane.IsShown() || !pane.IsDocked() ||
+            pane.dock_direction != wxAUI_DOCK_RIGHT)
             continue;
-        // Views that are on but found no room are hidden, and come back when there is.
-        const bool on = side.flag ? GetAppSettings().*side.flag : true;
-        if (!pane.IsShown() && !(on && m_crowdedOut.count(side.view)))
-            continue;
-        wxSize least = side.view->GetPaneLeastSize();
-        least.IncTo(floor);
+        const wxSize least = leastSize(side.view);
         wxSize content = side.view->GetPaneContentSize();
         content.IncTo(least);
-        panes.push_back(&pane);
-        views.push_back(side.view);
-        sizes.push_back({least.x + frameWidth, least.y + frameHeight, content.x + frameWidth,
-                         content.y + frameHeight});
+        right.push_back({&side, &pane,
+                         {least.x + frameWidth, least.y + frameHeight, content.x + frameWidth,
+                          content.y + frameHeight}});
         layer = pane.dock_layer;
     }
+
     // The right docks run between the top and bottom docks of their layer and the layers
-    // outside it, and share the width with the hex view and the other side docks.
-    const wxSize client = GetClientSize();
-    int height = client.y;
+    // outside it, and share the width with the hex view and the other side docks; the hex
+    // view lies between all the docks. Heights at their least and as they are now.
+    int wholeLinesWidth = 0;
+    const wxSize hex = HexViewLeastSize(&wholeLinesWidth);
     // Summed wide: a pane's saved best width may be anything the settings file held.
-    long long width = (long long)client.x - HexViewWidth() - sash;
+    long long beside = hex.x + sash;
+    int aroundHex = 0, aroundRight = 0, aroundRightNow = 0;
+    // The side views above and below the hex view, which give way to its lines.
+    struct SqueezableDock {
+        wxAuiPaneInfo* pane;
+        int leastHeight;
+    };
+    std::vector<SqueezableDock> squeezable;
     const wxAuiPaneInfoArray& all = m_mgr.GetAllPanes();
     for (size_t i = 0; i < all.size(); ++i) {
-        const wxAuiPaneInfo& pane = all[i];
+        wxAuiPaneInfo& pane = all[i];
         if (!pane.IsShown() || !pane.IsDocked() || pane.dock_direction == wxAUI_DOCK_CENTER)
             continue;
-        if ((pane.dock_direction == wxAUI_DOCK_TOP || pane.dock_direction == wxAUI_DOCK_BOTTOM) &&
-            pane.dock_layer >= layer)
-            height -= pane.rect.height + sash;
         if (pane.dock_direction == wxAUI_DOCK_LEFT ||
             (pane.dock_direction == wxAUI_DOCK_RIGHT && pane.dock_layer != layer))
-            width -= (long long)std::max(pane.rect.width, pane.best_size.x) + frameWidth;
-    }
-    width = std::clamp<long long>(width, INT_MIN / 2, client.x);
-    // The frame never gets narrower than the hex view and the other docks need.
-    const int leastWidth = int(client.x - width);
-    if (GetMinClientSize().x != leastWidth)
-        SetMinClientSize(wxSize(leastWidth, wxDefaultCoord));
-    if (panes.empty())
-        return false;
-    const SideDockPlan plan = PlanSideDock(int(width), height, sizes);
-    bool changed = false;
-    for (size_t i = 0; i < panes.size(); ++i) {
-        wxAuiPaneInfo& pane = *panes[i];
-        if (!plan.shown[i]) {
-            if (pane.IsShown()) {
-                pane.Hide();
-                views[i]->Hidden();
-                changed = true;
-            }
-            m_crowdedOut.insert(views[i]);
+            beside += (long long)std::max(pane.rect.width, pane.best_size.x) + frameWidth;
+        if (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM)
             continue;
+        const int now = std::max(pane.rect.height, pane.best_size.y) + sash;
+        int least = now;
+        for (const SideView& side : m_sideViews)
+            if (side.view->GetWindow() == pane.window) {
+                // Its dock may give way down to that, not only to its content's height.
+                const wxSize paneLeast = leastSize(side.view);
+                if (pane.min_size != paneLeast) {
+                    pane.MinSize(paneLeast);
+                    changed = true;
+                }
+                // The dock's caption and borders as laid out, once it is.
+                const int dock = m_mgr.GetDockSize(pane.dock_direction, pane.dock_layer,
+                                                   pane.dock_row);
+                const int shown = pane.window->GetSize().y;
+                least = paneLeast.y + (dock > shown && shown > 0 ? dock - shown + sash
+                                                                   : frameHeight);
+                squeezable.push_back({&pane, paneLeast.y});
+            }
+        aroundHex += least;
+        if (pane.dock_layer >= layer) {
+            aroundRight += least;
+            aroundRightNow += now;
         }
-        if (!pane.IsShown()) {
-            pane.Show();
-            views[i]->Invalidate(m_pActiveHexWnd, CF_ALL);
-            changed = true;
+    }
+
+    const wxSize work = WorkAreaClientSize();
+    bool turnedOff = false;
+    if (!right.empty()) {
+        // Views that find no room even in a frame as large as the work area give way: the
+        // one just chosen last, then the history, which has no toggle.
+        std::vector<const RightPane*> byPriority;
+        for (const RightPane& pane : right)
+            byPriority.push_back(&pane);
+        std::stable_partition(byPriority.begin(), byPriority.end(), [&](const RightPane* pane) {
+            return pane->side->view == chosen;
+        });
+        std::stable_partition(byPriority.begin() + (chosen ? 1 : 0), byPriority.end(),
+                              [](const RightPane* pane) { return !pane->side->flag; });
+        std::vector<SidePaneSizes> sizes;
+        for (const RightPane* pane : byPriority)
+            sizes.push_back(pane->size);
+        const SideDockPlan room =
+            PlanSideDock(int(std::clamp<long long>(work.x - beside, INT_MIN / 2, INT_MAX / 2)),
+                         work.y - aroundRight, sizes);
+        std::set<const SideView*> givingWay;
+        for (size_t i = 0; i < byPriority.size(); ++i)
+            if (!room.shown[i])
+                givingWay.insert(byPriority[i]->side);
+        for (const SideView* side : givingWay) {
+            if (side->flag)
+                GetAppSettings().*side->flag = false;
+            m_mgr.GetPane(side->view->GetWindow()).Hide();
+            side->view->Hidden();
+            turnedOff = changed = true;
         }
-        m_crowdedOut.erase(views[i]);
+        right.erase(std::remove_if(right.begin(), right.end(),
+                                   [&](const RightPane& pane) {
+                                       return givingWay.count(pane.side) != 0;
+                                   }),
+                    right.end());
+    }
+    std::vector<SidePaneSizes> sizes;
+    int tallest = 0;
+    for (const RightPane& pane : right) {
+        sizes.push_back(pane.size);
+        tallest = std::max(tallest, pane.size.leastHeight);
+    }
+
+    // The least client size: the hex view with its least lines, the other docks at their
+    // least, and the right docks at the least height at which the work area's width has
+    // room for their columns.
+    wxSize least(int(std::min<long long>(beside, work.x)), hex.y + aroundHex);
+    int dockHeight = std::max(least.y - aroundRight, tallest);
+    int dockWidth = SideDockLeastWidth(dockHeight, sizes);
+    while (beside + dockWidth > work.x && dockHeight + aroundRight < work.y)
+        dockWidth = SideDockLeastWidth(++dockHeight, sizes);
+    least.x = int(std::min<long long>(beside + dockWidth, work.x));
+    least.y = std::max(least.y, dockHeight + aroundRight);
+    least.DecTo(work);
+    if (GetMinClientSize() != least)
+        SetMinClientSize(least);
+
+    // Where the hex view has less than its least height (the frame was made lower, or a
+    // dock higher), the docks above and below it give way down to their least heights.
+    wxSize client = GetClientSize();
+    const wxWindow* centre = m_mgr.GetPane("HexWnd").window;
+    int excess = centre ? hex.y - centre->GetSize().y - std::max(0, least.y - client.y) : 0;
+    client.IncTo(least);
+    for (const SqueezableDock& dock : squeezable) {
+        const wxAuiPaneInfo& pane = *dock.pane;
+        const int size = m_mgr.GetDockSize(pane.dock_direction, pane.dock_layer, pane.dock_row);
+        const int give = std::min(excess, pane.window->GetSize().y - dock.leastHeight);
+        if (size < 0 || give <= 0)
+            continue;
+        m_mgr.SetDockSize(pane.dock_direction, pane.dock_layer, pane.dock_row, size - give);
+        excess -= give;
+        changed = true;
+    }
+
+    if (turnedOff)
+        UpdateMenus();
+    if (right.empty())
+        return changed;
+    // A frame of the least size or more has room for every pane at the right; at heights
+    // other than the least, their columns may need more width than there is, and they keep
+    // those of the least height then.
+    // Room beyond that goes to the hex view's lines first.
+    const int width = int(std::max<long long>(
+        {client.x - beside - (wholeLinesWidth - hex.x), (long long)dockWidth,
+         (long long)SideDockLeastWidth(client.y - aroundRightNow, sizes)}));
+    SideDockPlan plan = PlanSideDock(width, client.y - aroundRightNow, sizes);
+    if (std::find(plan.shown.begin(), plan.shown.end(), false) != plan.shown.end())
+        plan = PlanSideDock(width, dockHeight, sizes);
+    for (size_t i = 0; i < right.size(); ++i) {
+        wxAuiPaneInfo& pane = *right[i].pane;
         const int column = plan.placement.column[i];
         const SidePaneSizes& size = sizes[i];
         const int paneWidth = plan.columnWidth[size_t(column)] - frameWidth;

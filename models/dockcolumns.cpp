@@ -80,6 +80,44 @@ int Sum(const std::vector<int>& values)
 
 } // namespace
 
+namespace {
+
+std::vector<ColumnPaneHeights> LeastHeights(const std::vector<SidePaneSizes>& panes)
+{
+    std::vector<ColumnPaneHeights> heights;
+    for (const SidePaneSizes& pane : panes)
+        heights.push_back({pane.leastHeight, pane.contentHeight});
+    return heights;
+}
+
+std::vector<ColumnPaneHeights> ContentHeights(const std::vector<SidePaneSizes>& panes)
+{
+    std::vector<ColumnPaneHeights> heights;
+    for (const SidePaneSizes& pane : panes)
+        heights.push_back({pane.contentHeight, pane.contentHeight});
+    return heights;
+}
+
+int LeastWidthOf(const SidePaneSizes& pane)
+{
+    return pane.leastWidth;
+}
+
+} // namespace
+
+int SideDockLeastWidth(int height, const std::vector<SidePaneSizes>& panes)
+{
+    if (std::any_of(panes.begin(), panes.end(),
+                    [&](const SidePaneSizes& pane) { return pane.leastHeight > height; }))
+        return -1;
+    if (panes.empty())
+        return 0;
+    return std::min(Sum(ColumnWidths(PlaceInColumns(height, ContentHeights(panes)), panes,
+                                     LeastWidthOf)),
+                    Sum(ColumnWidths(PlaceInColumns(height, LeastHeights(panes)), panes,
+                                     LeastWidthOf)));
+}
+
 SideDockPlan PlanSideDock(int width, int height, const std::vector<SidePaneSizes>& panes)
 {
     SideDockPlan plan;
@@ -89,19 +127,12 @@ SideDockPlan PlanSideDock(int width, int height, const std::vector<SidePaneSizes
         if (std::any_of(kept.begin(), kept.end(),
                         [&](const SidePaneSizes& pane) { return pane.leastHeight > height; }))
             continue;
-        std::vector<ColumnPaneHeights> heights;
-        for (const SidePaneSizes& pane : kept)
-            heights.push_back({pane.leastHeight, pane.contentHeight});
         // Every pane with its content where the columns for that fit the width, else as
         // few columns as the least heights allow.
-        std::vector<ColumnPaneHeights> contentHeights;
-        for (const SidePaneSizes& pane : kept)
-            contentHeights.push_back({pane.contentHeight, pane.contentHeight});
-        auto least = [](const SidePaneSizes& pane) { return pane.leastWidth; };
-        ColumnPlacement placement = PlaceInColumns(height, contentHeights);
-        if (Sum(ColumnWidths(placement, kept, least)) > width)
-            placement = PlaceInColumns(height, heights);
-        if (Sum(ColumnWidths(placement, kept, least)) > width)
+        ColumnPlacement placement = PlaceInColumns(height, ContentHeights(kept));
+        if (Sum(ColumnWidths(placement, kept, LeastWidthOf)) > width)
+            placement = PlaceInColumns(height, LeastHeights(kept));
+        if (Sum(ColumnWidths(placement, kept, LeastWidthOf)) > width)
             continue;
         const std::vector<int> content =
             ColumnWidths(placement, kept, [](const SidePaneSizes& pane) {
@@ -109,7 +140,7 @@ SideDockPlan PlanSideDock(int width, int height, const std::vector<SidePaneSizes
             });
         // From the least widths, the columns in their order widen to their content widths
         // while there is room.
-        std::vector<int> widths = ColumnWidths(placement, kept, least);
+        std::vector<int> widths = ColumnWidths(placement, kept, LeastWidthOf);
         for (size_t c = 0; c < widths.size(); ++c)
             widths[c] += std::min(content[c] - widths[c], width - Sum(widths));
         const int spare = width - Sum(widths);

@@ -48,3 +48,7 @@ struct SideDockPlan {
 // widest content asks, the first columns first where the width has not room for all, and
 // what the dock has beyond that goes to the columns evenly.
 SideDockPlan PlanSideDock(int width, int height, const std::vector<SidePaneSizes>& panes);
+
+// The least width at which PlanSideDock shows every pane in a dock `height` pixels high; 0
+// without panes, -1 when a pane is higher than the dock.
+int SideDockLeastWidth(int height, const std::vector<SidePaneSizes>& panes);

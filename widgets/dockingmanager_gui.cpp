@@ -25,6 +25,16 @@ void DockingManager::SetDockSize(int direction, int layer, int row, int size)
     }
 }
 
+int DockingManager::GetDockSize(int direction, int layer, int row) const
+{
+    for (size_t i = 0; i < m_docks.size(); ++i) {
+        const wxAuiDockInfo& dock = m_docks[i];
+        if (dock.dock_direction == direction && dock.dock_layer == layer && dock.dock_row == row)
+            return dock.size;
+    }
+    return -1;
+}
+
 void DockingManager::OnPaint(wxPaintEvent&)
 {
     // The panes' windows draw over their own rectangles: what the frame must draw is what

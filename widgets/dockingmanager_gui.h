@@ -14,6 +14,8 @@ public:
     // Sets the size of the dock at `direction`, `layer` and `row` when the manager has one;
     // a dock made later takes its size from its panes' best sizes.
     void SetDockSize(int direction, int layer, int row, int size);
+    // That dock's size; -1 when the manager has none.
+    int GetDockSize(int direction, int layer, int row) const;
 
 private:
     void OnPaint(wxPaintEvent& event);

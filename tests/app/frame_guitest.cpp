@@ -160,18 +160,19 @@ TEST_F(FrameTest, ClosingAModifiedTabAsksAboutItsDocument)
 
 TEST_F(FrameTest, WindowPlacementIsWrittenAndReadBack)
 {
-    // Wider than the least width of the frame, which keeps the hex view's lines whole.
-    WriteSettings("WindowPlacement=100 50 1000 600 0\n");
+    // Larger than the least size of the frame, which holds the hex view's lines and the side
+    // views that are on.
+    WriteSettings("WindowPlacement=100 50 1500 700 0\n");
     Start({});
-    EXPECT_EQ(m_frame->GetRect(), wxRect(100, 50, 1000, 600));
-    m_frame->SetSize(120, 60, 900, 500);
+    EXPECT_EQ(m_frame->GetRect(), wxRect(100, 50, 1500, 700));
+    m_frame->SetSize(120, 60, 1450, 650);
     PumpEvents();
     ASSERT_TRUE(Close());
-    EXPECT_EQ(ReadSetting("WindowPlacement"), "120 60 900 500 0");
+    EXPECT_EQ(ReadSetting("WindowPlacement"), "120 60 1450 650 0");
     EXPECT_NE(ReadSetting("Perspective"), "<missing>");
 
     Start({});
-    EXPECT_EQ(m_frame->GetRect(), wxRect(120, 60, 900, 500));
+    EXPECT_EQ(m_frame->GetRect(), wxRect(120, 60, 1450, 650));
 }
 
 TEST_F(FrameTest, AFolderOrAFifoIsRefusedWithAMessage)

@@ -99,14 +99,19 @@ protected:
         PumpEvents();
     }
 
-    // The hex view shows its lines, of `lineBytes` bytes or more, whole; every side view shown
-    // has at least its least size, inside the frame.
+    // The hex view shows its lines, of `lineBytes` bytes or more, whole up to 16 bytes, and
+    // longer ones scroll sideways; every side view shown has at least its least size, inside
+    // the frame.
     void ExpectEveryPaneHasRoom(int lineBytes)
     {
         auto* hex = dynamic_cast<HexWnd*>(CentreWindow());
         ASSERT_TRUE(hex);
         EXPECT_GE(hex->GetSettings().iLineBytes, lineBytes);
-        EXPECT_GE(hex->GetClientSize().x, hex->GetLineWidth());
+        if (hex->GetSettings().iLineBytes <= 16) {
+            EXPECT_GE(hex->GetClientSize().x, hex->GetLineWidth());
+        } else if (hex->GetClientSize().x < hex->GetLineWidth()) {
+            EXPECT_GT(hex->GetScrollRange(wxHORIZONTAL), hex->GetScrollThumb(wxHORIZONTAL));
+        }
         const wxRect client(m_frame->GetClientAreaOrigin(), m_frame->GetClientSize());
         for (DataView* view : m_frame->GetSideViews()) {
             wxWindow* window = view->GetWindow();
@@ -141,13 +146,12 @@ TEST_P(DefaultLayoutTest, TheRegionListAndTheStructureViewShowTheirRowsAndColumn
             EXPECT_LE(ColumnRight(Ranges(), column), RowsWidth(Ranges())) << column;
     }
 
-    // In a small frame the side views at the right give way to the hex view: it keeps its
-    // 16 bytes a line, and the views still shown keep their least sizes inside the frame.
+    // The frame makes room for the side views that are on beside the hex view's 16 bytes a
+    // line: every view shown keeps its least size inside the frame.
     ExpectEveryPaneHasRoom(16);
-    // The structure view, when it has room, shows its members and buttons whole.
-    if (!m_frame->GetStructureView()->IsShown()) {
-        EXPECT_LT(param.size.x, 1000);
-    } else {
+    // The structure view, which is on, shows its members and buttons whole.
+    ASSERT_TRUE(m_frame->GetStructureView()->IsShown());
+    {
         ASSERT_EQ(Members()->GetItemCount(), 6);
         EXPECT_GE(VisibleRows(Members()), 5);
         for (int column :
@@ -225,8 +229,8 @@ TEST_F(PaneLayoutTest, EverySideViewKeepsRoomAtTheOpeningSize)
 
 // The frame from its first-start size up to a large one, with the default views and with
 // every view on: the hex view keeps 16 bytes a line with its panes whole, every side view
-// shown has at least its least size inside the frame, the large frame shows the number and
-// export views whole, and the status bar shows all its fields. A GTK or GLib message from
+// shown has at least its least size inside the frame, the large frame shows the number view
+// whole, and the status bar shows all its fields. A GTK or GLib message from
 // the start on fails the test, too.
 struct ResizeCase {
     const char* name;
@@ -255,9 +259,9 @@ TEST_P(ResizeLayoutTest, TheHexViewKeepsItsLinesAndTheSideViewsTheirRoom)
         PumpEvents();
 
         ExpectEveryPaneHasRoom(GetParam().lineBytes);
-        if (size == wxSize(1600, 1000) && GetParam().lineBytes == 16) {
-            for (DataView* view : {static_cast<DataView*>(m_frame->GetNumberView()),
-                                   static_cast<DataView*>(m_frame->GetExportView())})
+        // With every view on, the columns at the right share what the hex view leaves.
+        if (size == wxSize(1600, 1000) && !m_frame->GetExportView()) {
+            for (DataView* view : {static_cast<DataView*>(m_frame->GetNumberView())})
                 if (view) {
                     SCOPED_TRACE(view->GetTitle().utf8_string());
                     ASSERT_TRUE(view->GetWindow()->IsShown());

@@ -114,4 +114,32 @@ TEST(DockColumns, TheSideDockGivesWayAndUsesItsRoom)
     }
 }
 
+// The least width of a dock is the one at which the plan shows every pane, and one pixel less
+// loses a pane.
+TEST(DockColumns, TheLeastWidthShowsEveryPane)
+{
+    struct LeastCase {
+        const char* what;
+        int height;
+        std::vector<SidePaneSizes> panes;
+        int width;
+    };
+    const LeastCase cases[] = {
+        {"one column", 400, {{100, 50, 150, 80}, {120, 50, 200, 80}}, 120},
+        {"two columns for the heights", 100, {{100, 60, 100, 60}, {80, 60, 100, 60}}, 180},
+        {"the least heights save a column",
+         300,
+         {{100, 50, 100, 80}, {200, 100, 100, 200}, {100, 50, 100, 80}},
+         200},
+    };
+    for (const LeastCase& c : cases) {
+        EXPECT_EQ(SideDockLeastWidth(c.height, c.panes), c.width) << c.what;
+        const SideDockPlan plan = PlanSideDock(c.width, c.height, c.panes);
+        EXPECT_EQ(plan.shown, std::vector<bool>(c.panes.size(), true)) << c.what;
+        EXPECT_FALSE(PlanSideDock(c.width - 1, c.height, c.panes).shown.back()) << c.what;
+    }
+    EXPECT_EQ(SideDockLeastWidth(100, {}), 0);
+    EXPECT_EQ(SideDockLeastWidth(100, {{100, 50, 100, 50}, {100, 150, 100, 150}}), -1);
+}
+
 } // namespace

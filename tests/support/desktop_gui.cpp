@@ -1,0 +1,81 @@
+#include "support/desktop_gui.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+#include <wx/display.h>
+#include <wx/utils.h>
+
+#include "support/guiutil_gui.h"
+
+extern char** environ;
+
+namespace {
+
+bool WindowManagerRuns()
+{
+    Display* x = gdk_x11_get_default_xdisplay();
+    return XGetSelectionOwner(x, XInternAtom(x, "WM_S0", False)) != None;
+}
+
+// openbox's configuration with nothing but the margins that make the work area.
+std::string WriteConfig(const wxSize& screen, const wxSize& workArea)
+{
+    char name[] = "/tmp/ohex-openbox-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0)
+        return std::string();
+    close(fd);
+    std::ofstream(name) << "<?xml version=\"1.0\"?>\n"
+                           "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                           "<margins><top>0</top><left>0</left><right>"
+                        << screen.x - workArea.x << "</right><bottom>" << screen.y - workArea.y
+                        << "</bottom></margins>\n</openbox_config>\n";
+    return name;
+}
+
+} // namespace
+
+Desktop::~Desktop()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (!m_configFile.empty())
+        std::remove(m_configFile.c_str());
+}
+
+bool Desktop::Start(const wxSize& workArea)
+{
+    const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
+    const wxSize wanted = workArea == wxDefaultSize ? screen : workArea;
+    m_configFile = WriteConfig(screen, wanted);
+    if (m_configFile.empty())
+        return false;
+    std::string program = "openbox", option = "--config-file";
+    char* argv[] = {program.data(), option.data(), m_configFile.data(), nullptr};
+    if (posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv, environ) != 0) {
+        m_pid = 0;
+        return false;
+    }
+    // Bounded only against a fault: openbox comes up in well under a second.
+    for (int i = 0; i < 15000; ++i) {
+        PumpEvents();
+        if (WindowManagerRuns() && WorkArea().GetSize() == wanted)
+            return true;
+        wxMilliSleep(2);
+    }
+    return false;
+}
+
+wxRect Desktop::WorkArea()
+{
+    return wxDisplay(0u).GetClientArea();
+}
