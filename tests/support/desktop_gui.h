@@ -1,15 +1,19 @@
-// openbox on the test's own display, as a user's desktop runs a window manager: it places and
-// activates windows and, with margins, keeps part of the screen for panels, so that the
-// screen's work area is smaller than the screen.
+// A window manager on the test's own display, as a user's desktop runs one: it places and
+// activates windows. openbox, with margins, also keeps part of the screen for panels, so that
+// the screen's work area is smaller than the screen; xfwm4 is one that activates a window
+// itself when another goes (a dialog's owner when the dialog closes).
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 #include <wx/gdicmn.h>
 
 class Desktop {
 public:
+    enum class Manager { Openbox, Xfwm4 };
+
     Desktop() = default;
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -19,11 +23,16 @@ public:
     // screen for wxDefaultSize) and waits until it manages the screen and has published that
     // work area. False when openbox is not installed or did not come up.
     bool Start(const wxSize& workArea = wxDefaultSize);
+    // The same with `manager`, over the whole screen.
+    bool Start(Manager manager);
 
+    static const char* Name(Manager manager);
     // The screen's work area as the toolkit reads it.
     static wxRect WorkArea();
 
 private:
+    bool Run(std::vector<std::string> command, const wxSize& workArea);
+
     pid_t m_pid = 0;
     std::string m_configFile;
 };
