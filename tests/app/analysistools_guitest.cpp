@@ -101,6 +101,13 @@ protected:
     template <class Dialog>
     Dialog* OpenTool(int command)
     {
+        // As a user opens it, from the frame once the window manager has given it the keys, or
+        // once the user has brought the frame up.
+        if (m_onDesktop && !WaitUntil([this] { return m_frame->IsActive(); }, 5)) {
+            m_frame->Raise();
+            if (!WaitUntil([this] { return m_frame->IsActive(); }))
+                return nullptr;
+        }
         SendCommand(command);
         std::vector<Dialog*> open = OpenWindows<Dialog>();
         if (open.size() != 1)
