@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Fails when an include runs upward through the floors of the code, lowest first:
-#   platform/                       the system and the toolkit behind a thin layer
+#   platform/                       the operating system's services behind a thin layer
 #   util/                           helpers every floor uses
 #   document/                       the document model and its sources
 #   formats/, settings/             readers of outside formats; the settings and their file
 #   tools/                          the engines of the tools, over documents
 #   models/                         the display-free halves of the GUI's features
+#   toolkit/                        the GUI toolkit and the display behind a thin layer
 #   widgets/                        GUI helpers shared by the windows
 #   hexview/, dialogs/, views/      the windows
 #   app/                            the program
 # A folder includes nothing of a floor above it, nor of another folder on its own floor but
-# hexview/, dialogs/ and views/, which use each other. A display-free file (every file below
-# widgets/ not named *_gui) includes no *_gui header either, as those build into the GUI
-# library. Prints every offending line.
+# hexview/, dialogs/ and views/, which use each other. The folders below toolkit/ are
+# display-free and build the core library: they hold no *_gui file. Prints every offending line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,7 +36,7 @@ check() {
     fi
 }
 
-gui="widgets hexview dialogs views app"
+gui="toolkit widgets hexview dialogs views app"
 check "platform" "util document formats settings tools models $gui"
 check "util" "document formats settings tools models $gui"
 check "document" "formats settings tools models $gui"
@@ -44,14 +44,13 @@ check "formats" "settings tools models $gui"
 check "settings" "formats tools models $gui"
 check "tools" "models $gui"
 check "models" "$gui"
+check "toolkit" "widgets hexview dialogs views app"
 check "widgets" "hexview dialogs views app"
 check "hexview dialogs views" "app"
 
-found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<][^\">]*_gui\.h[\">]" \
-    --include='*.h' --include='*.cpp' --include='*.inc' platform util document formats settings \
-    tools models | grep -vE "^[^:]*_gui\.(h|cpp):")
+found=$(find platform util document formats settings tools models -name '*_gui.*' 2>/dev/null)
 if [ -n "$found" ]; then
-    echo "Display-free files that include a GUI header:"
+    echo "GUI files in the display-free folders:"
     echo "$found"
     status=1
 fi
