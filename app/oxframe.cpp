@@ -11,6 +11,7 @@
 #include "app/oxicon.xpm"
 #include "app/oxstatusbar.h"
 #include "app/spawnhandler.h"
+#include "dialogs/dialogviewprompts.h"
 #include "dialogs/exitsavedialog.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
@@ -53,6 +54,7 @@ oxFrame::oxFrame(bool startServer, const wxString& commandLine, const wxString& 
     : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(600, 500),
               wxDEFAULT_FRAME_STYLE, "frame")
 {
+    InstallDialogViewPrompts();
     m_focusReturn = std::make_unique<FocusReturn>(
         *this, [this](wxWindow* hadFocus) { return FocusAfterModalWindows(hadFocus); });
     InstallDropTarget();
