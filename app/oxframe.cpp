@@ -12,6 +12,7 @@
 #include "app/oxicon.xpm"
 #include "app/oxstatusbar.h"
 #include "app/spawnhandler.h"
+#include "dialogs/dialogviewprompts.h"
 #include "dialogs/exitsavedialog.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
@@ -19,13 +20,13 @@
 #include "hexview/hexwnd.h"
 #include "models/cmdline.h"
 #include "models/perspectivecheck.h"
-#include "platform/firstallocation_gui.h"
-#include "platform/userposition_gui.h"
-#include "platform/x11windows_gui.h"
 #include "settings/appsettings.h"
 #include "settings/placement.h"
 #include "settings/settingsfile.h"
 #include "settings/viewsettings.h"
+#include "toolkit/firstallocation_gui.h"
+#include "toolkit/userposition_gui.h"
+#include "toolkit/x11windows_gui.h"
 #include "util/userprompts.h"
 #include "views/dochistoryview.h"
 #include "widgets/focusreturn_gui.h"
@@ -54,6 +55,7 @@ oxFrame::oxFrame(bool startServer, const wxString& commandLine, const wxString& 
     : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(600, 500),
               wxDEFAULT_FRAME_STYLE, "frame")
 {
+    InstallDialogViewPrompts();
     m_focusReturn = std::make_unique<FocusReturn>(
         *this, [this](wxWindow* hadFocus) { return FocusAfterModalWindows(hadFocus); });
     InstallDropTarget();

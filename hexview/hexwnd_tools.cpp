@@ -9,7 +9,6 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
-#include "dialogs/recentchoice.h"
 #include "document/datasource.h"
 #include "document/hexdoc.h"
 #include "document/segment.h"
@@ -17,6 +16,7 @@
 #include "hexview/hexwnd.h"
 #include "hexview/hexwndowner.h"
 #include "hexview/keystate.h"
+#include "hexview/viewprompts.h"
 #include "platform/beep.h"
 #include "tools/hextools.h"
 #include "util/numformat.h"
@@ -52,11 +52,7 @@ wxArrayString& Add32History()
 bool AskRecent(wxWindow* parent, const wxString& title, const wxString& prompt,
                wxArrayString& history, wxString& text)
 {
-    oxRecentChoiceDialog dialog(parent, title, prompt, history, kHistoryCount);
-    if (dialog.ShowModal() != wxID_OK || history.empty())
-        return false;
-    text = history[0];
-    return true;
+    return GetViewPrompts().AskRecentEntry(parent, title, prompt, history, kHistoryCount, text);
 }
 
 // A progress display that shows only once the work has taken half a second, so that short

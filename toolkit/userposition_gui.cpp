@@ -1,4 +1,4 @@
-#include "platform/userposition_gui.h"
+#include "toolkit/userposition_gui.h"
 
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
