@@ -204,14 +204,7 @@ void HexWnd::OnFatAutoSave(wxCommandEvent&)
     if (m_fatVolume.GetDocument()->WriteRanges(path, plan.ranges) != SaveResult::Saved)
         return;
     SetFileTimesFromEntry(path, plan.entry);
-    wxString text = wxString::Format("%" PRIu64 " bytes saved.", plan.length);
-    if (plan.missing)
-        text += wxString::Format("\nThe file is %" PRIu64 " bytes long, but its cluster chain %s "
-                                 "after %" PRIu64 " bytes: %" PRIu64 " bytes are missing.",
-                                 uint64_t(plan.entry.size),
-                                 plan.chainLoops ? "runs into itself" : "ends", plan.length,
-                                 plan.missing);
-    ShowMessage(text);
+    ShowMessage(FatSaveMessage(plan));
 }
 
 void HexWnd::OnCopySector(wxCommandEvent&)

@@ -302,6 +302,40 @@ TEST_F(HexToolsTest, AutoSaveFollowsTheClusterChainOfAFragmentedFile)
               "512 bytes: 1024 bytes are missing.");
 }
 
+// A deleted file that was fragmented: its first run ends where the next file's data begins,
+// and the message says how much of it is missing.
+TEST_F(HexToolsTest, AutoSaveOfADeletedFragmentedFileSaysWhatIsMissing)
+{
+    ToolImage image(folder.Path(), 16);
+    ASSERT_TRUE(image.IsOk());
+    std::vector<uint8_t> big(30000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint8_t(i * 13 + 5);
+    // BIG takes the twelve clusters HOLE left, then the ones after NEXT.
+    ASSERT_TRUE(image.Copy("/HOLE", std::vector<uint8_t>(6144, 'h'), 1600000000) &&
+                image.Copy("/NEXT", std::vector<uint8_t>(1000, 'n'), 1600000000) &&
+                image.Delete("/HOLE") && image.Copy("/BIG", big, 1600000000) &&
+                image.Delete("/BIG"));
+    Start({image.Path()});
+    ASSERT_TRUE(Volume().IsValid());
+    HexDoc* doc = View()->GetDocument();
+    const uint64_t root = Volume().GetLayout().rootStart;
+    uint64_t entry = root;
+    while (doc->GetAt(entry) != 0xE5 || doc->GetAt(entry + 1) != 'I' || doc->GetAt(entry + 2) != 'G')
+        ASSERT_LT(entry += 32, root + 32 * 16);
+    View()->MoveCursor(entry, false, 0, 0, 0);
+    const std::string out = folder.File("big.bin");
+    prompts.saveFileNames = {out};
+    SendCommand(IDM_FAT_AUTO_SAVE);
+    std::ifstream in(out, std::ios::binary);
+    std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(saved == std::vector<uint8_t>(big.begin(), big.begin() + 6144));
+    EXPECT_EQ(prompts.Texts("message"),
+              std::vector<std::string>{
+                  "6144 bytes saved.\nThe file is 30000 bytes long, but it is deleted and the next "
+                  "file's data begins after 6144 bytes: 23856 bytes are missing."});
+}
+
 TEST_F(HexToolsTest, CopySectorAndDifferenceStatus)
 {
     StartOverImage();
