@@ -116,9 +116,12 @@ void HexWnd::OnFatPrev(wxCommandEvent& event)
         MoveToFatIndex(region, index);
         return;
     }
-    const int64_t prev = m_fatVolume.GetPrevCluster(index, event.GetId() == IDM_FAT_PREV_IN_CHAIN);
+    const bool alongChain = event.GetId() == IDM_FAT_PREV_IN_CHAIN;
+    const int64_t prev = m_fatVolume.GetPrevCluster(index, alongChain);
     if (prev >= 0 && m_fatVolume.IsValidCluster(uint64_t(prev)))
         MoveToFatIndex(region, uint64_t(prev));
+    else if (alongChain)
+        m_fatVolume.SayIfMapStale();
 }
 
 void HexWnd::OnGoToCluster(wxCommandEvent&)
@@ -161,7 +164,7 @@ void HexWnd::OnFirstCluster(wxCommandEvent& event)
     const bool first = event.GetId() == IDM_FIRST_CLUSTER;
     FatChainInfo info;
     info.mask = first ? kChainFirst : kChainLast;
-    if (!m_fatVolume.GetChainInfo(index, &info))
+    if (!m_fatVolume.GetChainInfo(index, &info) || (first && m_fatVolume.SayIfMapStale()))
         return;
     const uint32_t cluster = first ? info.first : info.last;
     if (m_fatVolume.IsValidCluster(cluster))

@@ -166,6 +166,32 @@ TEST_F(HexToolsTest, ArrowsStepAFragmentedChain)
     ExpectKeyMoves(WXK_RIGHT, wxMOD_ALT, fat + 5 * 2, fat + 5 * 2);
 }
 
+// A backward step that the out-of-date reverse map cannot make says so; once the FAT is as
+// the map was built from it again, the step works.
+TEST_F(HexToolsTest, AStepBackThroughAnOutOfDateMapSaysSoUntilTheFatMatchesAgain)
+{
+    WriteSettings("bDefaultReadOnly=0\n");
+    StartOverImage();
+    BuildMap();
+    HexDoc* doc = View()->GetDocument();
+    const uint8_t end16[2] = {0xFF, 0xFF};
+    // /D's first cluster 3 no longer leads to 5.
+    ASSERT_TRUE(doc->ReplaceAt(Volume().GetLayout().fatStart + 3 * 2, 2, end16, 2));
+    View()->MoveCursor(Data(5), false, 0, 0, 0);
+    Key(WXK_LEFT, wxMOD_ALT);
+    ASSERT_TRUE(WaitUntil([this] { return !prompts.Texts("message").empty(); }));
+    EXPECT_NE(prompts.Texts("message")[0].find("backward.fat"), std::string::npos);
+    EXPECT_EQ(View()->GetCursor(), Data(5));
+    SendCommand(IDM_FIRST_CLUSTER);
+    EXPECT_EQ(prompts.Texts("message").size(), 2u);
+    EXPECT_EQ(View()->GetCursor(), Data(5));
+
+    ASSERT_TRUE(doc->Undo());
+    View()->MoveCursor(Data(5), false, 0, 0, 0);
+    ExpectKeyMoves(WXK_LEFT, wxMOD_ALT, Data(3), Data(3));
+    EXPECT_EQ(prompts.Texts("message").size(), 2u);
+}
+
 TEST_F(HexToolsTest, Fat12StepsEveryEntryBothWaysAndGoesToItsCluster)
 {
     ToolImage image(folder.Path(), 12);
