@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 
 #include "support/fakeclock.h"
@@ -96,6 +97,21 @@ void ClickQueued(wxWindow* button)
     XTestFakeButtonEvent(x, 1, False, CurrentTime);
     // The server has made the events once it answers; the answer comes after them.
     XSync(x, False);
+}
+
+// The time the window shows beside `caption` ("Elapsed time:" and so on).
+wxString TimeShown(wxDialog& dialog, const wxString& caption)
+{
+    bool next = false;
+    for (wxWindow* child : dialog.GetChildren()) {
+        auto* text = wxDynamicCast(child, wxStaticText);
+        if (!text)
+            continue;
+        if (next)
+            return text->GetLabel();
+        next = text->GetLabel() == caption;
+    }
+    return "(no " + caption + ")";
 }
 
 wxString RateLine(uint64_t current, uint64_t average)
@@ -233,4 +249,35 @@ TEST_F(ProgressDialogTest, ClickOnCancelStopsTheRunWithin100Ms)
     ASSERT_NE(stoppedAt, 0u) << "the click never stopped the run";
     EXPECT_GE(stoppedAt, clickAt);
     EXPECT_LE(stoppedAt - clickAt, 100u);
+}
+
+// Every window counts the time since it opened, also while the position stays at 0 (a pipe
+// read to its end, whose length nobody knows); the estimated and remaining times come from
+// the rate the window has seen, also when it opened part way through the operation.
+TEST_F(ProgressDialogTest, TheTimesCountWhateverThePosition)
+{
+    oxProgressDialog unknownLength(0, nullptr, "Reading", "Test", 250);
+    for (int i = 0; i < 50; ++i) {
+        g_nowMs += 100;
+        ASSERT_TRUE(unknownLength.UpdateProgress(0, false, "some bytes read"));
+    }
+    EXPECT_EQ(TimeShown(unknownLength, "Elapsed time:"), "0:00:05");
+    EXPECT_EQ(TimeShown(unknownLength, "Estimated time:"), "unknown");
+    EXPECT_EQ(TimeShown(unknownLength, "Remaining time:"), "unknown");
+
+    // Opened at 70%, then 10% a second.
+    oxProgressDialog lateStart(1000, nullptr, "Adding...", "Add32", 1000);
+    ASSERT_TRUE(lateStart.UpdateProgress(700));
+    EXPECT_EQ(TimeShown(lateStart, "Elapsed time:"), "0:00:00");
+    EXPECT_EQ(TimeShown(lateStart, "Remaining time:"), "unknown");
+    for (uint64_t position = 725; position <= 800; position += 25) {
+        g_nowMs += 250;
+        ASSERT_TRUE(lateStart.UpdateProgress(position));
+    }
+    EXPECT_EQ(TimeShown(lateStart, "Elapsed time:"), "0:00:01");
+    EXPECT_EQ(TimeShown(lateStart, "Estimated time:"), "0:00:03");
+    EXPECT_EQ(TimeShown(lateStart, "Remaining time:"), "0:00:02");
+    g_nowMs += 3600 * 1000;
+    ASSERT_TRUE(lateStart.UpdateProgress(801));
+    EXPECT_EQ(TimeShown(lateStart, "Elapsed time:"), "1:00:01");
 }
