@@ -429,7 +429,7 @@ TEST_F(ZipRecoveryTest, AStreamedEntryOfZerosStopsPastTheFloorOfItsBound)
 
 TEST_F(ZipRecoveryTest, AStreamedEntryLargerThanTheFreeSpaceIsRemoved)
 {
-    SetFreeSpaceHook([] { return uint64_t(1) << 20; });
+    SetFreeSpaceHook([] { return FileSystemSpace{uint64_t(1) << 20, uint64_t(1) << 30}; });
     ZipTestEntry deflated{"deflated.bin", std::string(3 << 20, 'd'), true};
     deflated.descriptor = true;
     ZipTestEntry stored{"stored.bin", std::string(3 << 20, 's')};
