@@ -112,9 +112,12 @@ void HexWnd::OnFatPrev(wxCommandEvent& event)
         MoveToFatIndex(region, index);
         return;
     }
-    const int64_t prev = m_fatVolume.GetPrevCluster(index, event.GetId() == IDM_FAT_PREV_IN_CHAIN);
+    const bool alongChain = event.GetId() == IDM_FAT_PREV_IN_CHAIN;
+    const int64_t prev = m_fatVolume.GetPrevCluster(index, alongChain);
     if (prev >= 0 && m_fatVolume.IsValidCluster(uint64_t(prev)))
         MoveToFatIndex(region, uint64_t(prev));
+    else if (alongChain)
+        m_fatVolume.SayIfMapStale();
 }
 
 void HexWnd::OnGoToCluster(wxCommandEvent&)
@@ -157,7 +160,7 @@ void HexWnd::OnFirstCluster(wxCommandEvent& event)
     const bool first = event.GetId() == IDM_FIRST_CLUSTER;
     FatChainInfo info;
     info.mask = first ? kChainFirst : kChainLast;
-    if (!m_fatVolume.GetChainInfo(index, &info))
+    if (!m_fatVolume.GetChainInfo(index, &info) || (first && m_fatVolume.SayIfMapStale()))
         return;
     const uint32_t cluster = first ? info.first : info.last;
     if (m_fatVolume.IsValidCluster(cluster))
@@ -200,14 +203,7 @@ void HexWnd::OnFatAutoSave(wxCommandEvent&)
     if (m_fatVolume.GetDocument()->WriteRanges(path, plan.ranges) != SaveResult::Saved)
         return;
     SetFileTimesFromEntry(path, plan.entry);
-    wxString text = wxString::Format("%" PRIu64 " bytes saved.", plan.length);
-    if (plan.missing)
-        text += wxString::Format("\nThe file is %" PRIu64 " bytes long, but its cluster chain %s "
-                                 "after %" PRIu64 " bytes: %" PRIu64 " bytes are missing.",
-                                 uint64_t(plan.entry.size),
-                                 plan.chainLoops ? "runs into itself" : "ends", plan.length,
-                                 plan.missing);
-    ShowMessage(text);
+    ShowMessage(FatSaveMessage(plan));
 }
 
 void HexWnd::OnCopySector(wxCommandEvent&)
