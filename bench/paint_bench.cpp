@@ -24,7 +24,8 @@
 //   engine over the same document, without a progress window or a view:
 //     KIND runs N window MEDIAN engine MEDIAN fastest window MIN engine MIN   (seconds)
 // - ohex_bench_paint --find-dialog FILE RUNS: Return in the Find dialog, its hex box filled,
-//   from the key to the match selected and the dialog gone; beside F3 for the same bytes:
+//   from the key to the match selected and the dialog gone; beside the F3 key in the hex view
+//   for the same bytes, from the key to the match selected; both keys pressed on the display:
 //     finddialog runs N window MEDIAN engine MEDIAN fastest window MIN engine MIN
 //   ("window" the dialog's Return, "engine" F3).
 //   The find is F3 (menu command "Find Next") for the file's last 13 bytes from its start; the
@@ -720,8 +721,30 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
 };
 
-// Return in the Find dialog (from the key to the dialog's end, the match selected) beside F3,
-// both for the file's last 13 bytes from its start.
+// F3 pressed on the display with the keyboard in the hex view, until the match at `target` is
+// selected; seconds from the key, or a negative number when the keyboard never reached it.
+double TimedF3Key(FrameOverFile& opened, uint64_t target)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (wxWindow::FindFocus() != opened.view || !opened.frame->IsActive()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return -1;
+        opened.view->SetFocus();
+        LetToolkitSettle();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    wxUIActionSimulator().Char(WXK_F3);
+    while (opened.view->GetAnchor() != target) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return -1;
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Return in the Find dialog (from the key to the dialog's end, the match selected) beside the
+// F3 key, both for the file's last 13 bytes from its start.
 int MeasureFindDialog(const char* path, int runs)
 {
     ReadIntoPageCache(path);
@@ -757,9 +780,10 @@ int MeasureFindDialog(const char* path, int runs)
             return Fail("Return in the Find dialog did not select the match");
         opened.view->Select(0, 0, 0, 0, ScrollMath::kScrollToCursor);
         LetFrameSettle(*opened.frame);
-        f3.push_back(TimedCommand(*opened.frame, IDM_FIND_NEXT));
-        if (opened.view->GetAnchor() != size - length)
-            return Fail("F3 did not select the match");
+        const double key = TimedF3Key(opened, size - length);
+        if (key < 0)
+            return Fail("F3 on the display did not select the match");
+        f3.push_back(key);
     }
     PrintWindowRow("finddialog", dialog, f3);
     return 0;
