@@ -50,6 +50,8 @@ public:
 
     HexWnd* GetShownView() const { return m_pHexWnd; }
     const std::vector<int>& GetFieldWidths() const { return m_widths.Widths(); }
+    // Where the size grip is drawn; empty when the bar shows none.
+    wxRect GetSizeGrip() const { return ShowsSizeGrip() ? GetSizeGripRect() : wxRect(); }
 
     void OnLeftDClick(wxMouseEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
