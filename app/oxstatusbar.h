@@ -53,6 +53,7 @@ public:
     // Where the size grip is drawn; empty when the bar shows none.
     wxRect GetSizeGrip() const { return ShowsSizeGrip() ? GetSizeGripRect() : wxRect(); }
 
+    void OnSize(wxSizeEvent& event);
     void OnLeftDClick(wxMouseEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnExactFileSize(wxCommandEvent& event);
