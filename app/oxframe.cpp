@@ -30,6 +30,7 @@
 #include "util/userprompts.h"
 #include "views/dochistoryview.h"
 #include "widgets/focusreturn_gui.h"
+#include "widgets/workarea_gui.h"
 
 namespace {
 
@@ -438,14 +439,23 @@ bool oxFrame::Show(bool show)
         return wxFrame::Show(show);
     WindowPlacement placement;
     const bool stored = ParsePlacement(m_placementText, placement);
-    // Never larger than the work area: a window larger than the screen cannot be moved back.
-    const wxSize work = wxDisplay(this).GetClientArea().GetSize();
+    // Inside the work area: a window larger than the screen cannot be moved back, and one
+    // placed on another screen's layout may be out of sight.
     if (stored) {
-        SetSize(placement.left, placement.top, std::min(placement.width, work.x),
-                std::min(placement.height, work.y));
+        const wxRect saved(placement.left, placement.top, placement.width, placement.height);
+        const wxRect rect = FitInArea(saved, WorkAreaAround(saved));
+        SetSize(rect);
         // A window manager would place the window itself; a maximised one keeps it there.
         if (!placement.maximized)
-            SetUserPosition(*this, placement.left, placement.top);
+            SetUserPosition(*this, [this, rect] {
+                // As large as the frame grew, with the window manager's frame around it, known
+                // only now.
+                const wxRect fitted =
+                    FitInArea(wxRect(rect.GetPosition(), GetSize()), WorkAreaAround(rect));
+                if (fitted.GetSize() != GetSize())
+                    SetSize(fitted.GetSize());
+                return fitted.GetPosition();
+            });
     } else {
         // The layout may have raised the least width above the opening size. The toolkit
         // widens a window to its least size only when a size is set; unwidened, its first show
@@ -453,7 +463,7 @@ bool oxFrame::Show(bool show)
         // least width and the menu bar's height.
         wxSize size = GetSize();
         size.IncTo(GetMinSize());
-        size.DecTo(work);
+        size.DecTo(wxDisplay(this).GetClientArea().GetSize());
         SetSize(size);
     }
     m_normalRect = GetRect();

@@ -6,28 +6,29 @@
 namespace {
 
 struct Position {
-    int x, y;
+    std::function<wxPoint()> where;
     gulong handler;
 };
 
 gboolean MoveOnceMapped(GtkWidget* widget, GdkEvent*, gpointer data)
 {
-    const Position position = *static_cast<Position*>(data);
+    auto* position = static_cast<Position*>(data);
+    const wxPoint point = position->where();
     // Disconnecting frees `data`.
-    g_signal_handler_disconnect(widget, position.handler);
-    gtk_window_move(GTK_WINDOW(widget), position.x, position.y);
+    g_signal_handler_disconnect(widget, position->handler);
+    gtk_window_move(GTK_WINDOW(widget), point.x, point.y);
     return FALSE;
 }
 
 } // namespace
 
-void SetUserPosition(wxTopLevelWindow& window, int x, int y)
+void SetUserPosition(wxTopLevelWindow& window, std::function<wxPoint()> position)
 {
     GtkWidget* widget = window.GetHandle();
     if (!widget || !GTK_IS_WINDOW(widget))
         return;
-    auto* position = new Position{x, y, 0};
-    position->handler = g_signal_connect_data(
-        widget, "map-event", G_CALLBACK(MoveOnceMapped), position,
+    auto* moving = new Position{std::move(position), 0};
+    moving->handler = g_signal_connect_data(
+        widget, "map-event", G_CALLBACK(MoveOnceMapped), moving,
         [](gpointer data, GClosure*) { delete static_cast<Position*>(data); }, GConnectFlags(0));
 }

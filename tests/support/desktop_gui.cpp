@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <X11/Xlib.h>
 #include <wx/display.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include "support/guiutil_gui.h"
 
@@ -25,7 +27,7 @@ bool WindowManagerRuns()
 }
 
 // openbox's configuration with nothing but the margins that make the work area.
-std::string WriteConfig(const wxSize& screen, const wxSize& workArea)
+std::string WriteConfig(const wxSize& screen, const wxRect& workArea)
 {
     char name[] = "/tmp/ohex-openbox-XXXXXX";
     const int fd = mkstemp(name);
@@ -34,8 +36,10 @@ std::string WriteConfig(const wxSize& screen, const wxSize& workArea)
     close(fd);
     std::ofstream(name) << "<?xml version=\"1.0\"?>\n"
                            "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
-                           "<margins><top>0</top><left>0</left><right>"
-                        << screen.x - workArea.x << "</right><bottom>" << screen.y - workArea.y
+                           "<margins><top>"
+                        << workArea.y << "</top><left>" << workArea.x << "</left><right>"
+                        << screen.x - workArea.GetRight() - 1 << "</right><bottom>"
+                        << screen.y - workArea.GetBottom() - 1
                         << "</bottom></margins>\n</openbox_config>\n";
     return name;
 }
@@ -55,7 +59,12 @@ Desktop::~Desktop()
 bool Desktop::Start(const wxSize& workArea)
 {
     const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
-    const wxSize wanted = workArea == wxDefaultSize ? screen : workArea;
+    return Start(wxRect(wxPoint(0, 0), workArea == wxDefaultSize ? screen : workArea));
+}
+
+bool Desktop::Start(const wxRect& wanted)
+{
+    const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
     m_configFile = WriteConfig(screen, wanted);
     if (m_configFile.empty())
         return false;
@@ -68,7 +77,7 @@ bool Desktop::Start(const wxSize& workArea)
     // Bounded only against a fault: openbox comes up in well under a second.
     for (int i = 0; i < 15000; ++i) {
         PumpEvents();
-        if (WindowManagerRuns() && WorkArea().GetSize() == wanted)
+        if (WindowManagerRuns() && WorkArea() == wanted)
             return true;
         wxMilliSleep(2);
     }
@@ -78,4 +87,14 @@ bool Desktop::Start(const wxSize& workArea)
 wxRect Desktop::WorkArea()
 {
     return wxDisplay(0u).GetClientArea();
+}
+
+wxRect Desktop::FrameRect(wxWindow* window)
+{
+    GdkWindow* gdk = window->GetHandle() ? gtk_widget_get_window(window->GetHandle()) : nullptr;
+    if (!gdk)
+        return wxRect();
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdk, &frame);
+    return wxRect(frame.x, frame.y, frame.width, frame.height);
 }

@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <wx/gdicmn.h>
 
+class wxWindow;
+
 class Desktop {
 public:
     Desktop() = default;
@@ -19,9 +21,15 @@ public:
     // screen for wxDefaultSize) and waits until it manages the screen and has published that
     // work area. False when openbox is not installed or did not come up.
     bool Start(const wxSize& workArea = wxDefaultSize);
+    // The same with the work area anywhere on the screen. openbox keeps at least half of the
+    // screen's width and height for it, less in height when panels are above and below.
+    bool Start(const wxRect& workArea);
 
     // The screen's work area as the toolkit reads it.
     static wxRect WorkArea();
+    // Where a shown top-level window is on the screen, with the frame the window manager
+    // draws around it.
+    static wxRect FrameRect(wxWindow* window);
 
 private:
     pid_t m_pid = 0;
