@@ -10,6 +10,7 @@
 
 // Last: the X11 headers define names such as None and Bool as macros.
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -68,6 +69,27 @@ void PumpEvents()
         wxYield();
     }
     wxTheApp->ProcessIdle();
+}
+
+namespace {
+
+wxSize AllocationOf(GtkWidget* widget)
+{
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    return wxSize(allocation.width, allocation.height);
+}
+
+} // namespace
+
+wxSize LaidOutSize(const wxWindow* window)
+{
+    return AllocationOf(window->m_widget);
+}
+
+wxSize LaidOutClientSize(const wxWindow* window)
+{
+    return AllocationOf(window->m_wxwindow ? window->m_wxwindow : window->m_widget);
 }
 
 wxImage CaptureWindow(wxWindow* window)

@@ -104,8 +104,10 @@ HexWnd* HexWndFixture::MakeView()
 bool HexWndFixture::ResizeFrameClient(const wxSize& size)
 {
     m_frame->SetClientSize(size);
-    const bool arrived = WaitUntil(
-        [&] { return m_frame->GetClientSize() == size && m_view->GetSize() == size; });
+    const bool arrived = WaitUntil([&] {
+        return LaidOutClientSize(m_frame) == size && LaidOutSize(m_view) == size &&
+               m_frame->GetClientSize() == size && m_view->GetSize() == size;
+    });
     PumpEvents();
     return arrived;
 }
