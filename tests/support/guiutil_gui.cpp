@@ -82,14 +82,11 @@ wxSize AllocationOf(GtkWidget* widget)
 
 } // namespace
 
-wxSize LaidOutSize(const wxWindow* window)
+bool IsLaidOut(const wxWindow* window)
 {
-    return AllocationOf(window->m_widget);
-}
-
-wxSize LaidOutClientSize(const wxWindow* window)
-{
-    return AllocationOf(window->m_wxwindow ? window->m_wxwindow : window->m_widget);
+    if (window->IsTopLevel())
+        return AllocationOf(window->m_wxwindow) == window->GetClientSize();
+    return AllocationOf(window->m_widget) == window->GetSize();
 }
 
 wxImage CaptureWindow(wxWindow* window)

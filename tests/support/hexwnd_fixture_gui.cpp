@@ -105,8 +105,8 @@ bool HexWndFixture::ResizeFrameClient(const wxSize& size)
 {
     m_frame->SetClientSize(size);
     const bool arrived = WaitUntil([&] {
-        return LaidOutClientSize(m_frame) == size && LaidOutSize(m_view) == size &&
-               m_frame->GetClientSize() == size && m_view->GetSize() == size;
+        return m_frame->GetClientSize() == size && m_view->GetSize() == size &&
+               IsLaidOut(m_frame) && IsLaidOut(m_view);
     });
     PumpEvents();
     return arrived;
