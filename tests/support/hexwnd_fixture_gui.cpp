@@ -107,8 +107,10 @@ HexWnd* HexWndFixture::MakeView()
 bool HexWndFixture::ResizeFrameClient(const wxSize& size)
 {
     m_frame->SetClientSize(size);
-    const bool arrived = WaitUntil(
-        [&] { return m_frame->GetClientSize() == size && m_view->GetSize() == size; });
+    const bool arrived = WaitUntil([&] {
+        return m_frame->GetClientSize() == size && m_view->GetSize() == size &&
+               IsLaidOut(m_frame) && IsLaidOut(m_view);
+    });
     PumpEvents();
     return arrived;
 }
