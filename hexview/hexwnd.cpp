@@ -12,9 +12,11 @@
 #include "document/hexdoc.h"
 #include "document/procmemdatasource.h"
 #include "document/unsaveddatasource.h"
+#include "hexview/fatcommands.h"
 #include "hexview/formataddress.h"
 #include "hexview/hexwndowner.h"
 #include "hexview/layout.h"
+#include "hexview/toolcommands.h"
 #include "settings/appsettings.h"
 #include "util/userprompts.h"
 
@@ -39,10 +41,17 @@ HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
                         wxWANTS_CHARS | wxVSCROLL | wxHSCROLL, "HexWnd");
     InstallAccelerators();
     Init();
+    m_commandGroups.push_back(std::make_unique<FatCommands>(*this));
+    m_commandGroups.push_back(std::make_unique<ToolCommands>(*this));
+    for (const auto& group : m_commandGroups)
+        PushEventHandler(group.get());
 }
 
 HexWnd::~HexWnd()
 {
+    // The window may not go with handlers still pushed on it.
+    for (const auto& group : m_commandGroups)
+        RemoveEventHandler(group.get());
     if (m_pOwner)
         m_pOwner->HexWndClosing(this);
     LetGoOfSource();
@@ -92,6 +101,12 @@ void HexWnd::TakeColoursFromSettings()
     m_gridPen = wxPen(ToColour(m_settings.clrGrid), 1, wxPENSTYLE_SOLID);
     if (m_bCreated)
         SetBackgroundColour(back);
+}
+
+void HexWnd::SetTextPalette(const oxPalette& palette)
+{
+    m_settings.palText = palette;
+    TakeColoursFromSettings();
 }
 
 void HexWnd::Refresh(bool, const wxRect* rect)

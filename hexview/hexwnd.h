@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include <wx/arrstr.h>
 #include <wx/brush.h>
 #include <wx/font.h>
 #include <wx/pen.h>
@@ -191,6 +190,8 @@ public:
     void OnFontSmaller(wxCommandEvent& event);
     // Takes new view settings and lays out again.
     void ApplySettings(const ViewSettings& settings);
+    // Makes `palette` the text palette (the selection and modified palettes stay).
+    void SetTextPalette(const oxPalette& palette);
     // The byte order (0 little-endian, 1 big-endian) of the view and of the document it
     // shows, which reads its numbers in it; the one place either is set.
     void SetByteOrder(int order);
@@ -358,9 +359,6 @@ private:
     // The new bytes for a character typed into a number column; false when refused.
     bool NumberColumnBytes(const DisplayPane& pane, wchar_t ch, bool overwrite,
                            std::vector<uint8_t>& data);
-    void RunDiagnostic(int key);
-    // F10: from the cursor, walks MPEG-1 audio frames until one is not where predicted.
-    void NextMpegFrame();
 
     // Edit commands (hexwnd_edit.cpp).
     EditSettings GetEditSettings() const;
@@ -404,25 +402,8 @@ private:
     void OnLineShiftRight(wxCommandEvent& event);
     void OnRuler(wxCommandEvent& event);
     void OnStickyAddress(wxCommandEvent& event);
-    void OnReadPalette(wxCommandEvent& event);
-    void OnCopyFontCodePoints(wxCommandEvent& event);
-    void OnFindNextDiff(wxCommandEvent& event);
-    void OnFindPrevDiff(wxCommandEvent& event);
     void OnPrevRegion(wxCommandEvent& event);
     void OnNextRegion(wxCommandEvent& event);
-    void OnGoToCluster(wxCommandEvent& event);
-    void OnGoToFatEntry(wxCommandEvent& event);
-    void OnGoToPath(wxCommandEvent& event);
-    void OnFatNext(wxCommandEvent& event);
-    void OnFatPrev(wxCommandEvent& event);
-    void OnFirstCluster(wxCommandEvent& event);
-    void OnLastCluster(wxCommandEvent& event);
-    void OnFatAutoSave(wxCommandEvent& event);
-    void OnCopySector(wxCommandEvent& event);
-    void OnAdd32(wxCommandEvent& event);
-    void FindDifference(bool backward);
-    // Moves to cluster or entry `index` of a FAT region, extending with Shift.
-    void MoveToFatIndex(int region, uint64_t index);
 
     // Painting (hexwnd_paint.cpp).
     void OnPaint(wxPaintEvent& event);
@@ -466,7 +447,6 @@ private:
     ShownSource m_shown;
     HexDoc* m_pDoc = nullptr;
     FatVolume m_fatVolume;
-    wxArrayString m_asClusterHistory;
     SelectionModel m_selection;
 
     uint64_t m_nHighlightStart = 0;
@@ -532,6 +512,9 @@ private:
     int m_nLineHeight = 1;
     int m_nRulerHeight = 0;
     int m_nVisibleWidth = 0;
+
+    // The command groups that are not the view's own, pushed on it as event handlers.
+    std::vector<std::unique_ptr<wxEvtHandler>> m_commandGroups;
 
     // Last, so it ends (and lets go of the mouse) before anything it scrolls goes.
     Autoscroller m_autoscroller{*this};

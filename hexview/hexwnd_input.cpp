@@ -280,18 +280,6 @@ void HexWnd::OnKeyDown(wxKeyEvent& event)
     case WXK_NUMPAD_PAGEDOWN:
         KeyPageDown(event.ShiftDown());
         return;
-    case WXK_F5:
-    case WXK_F6:
-    case WXK_F7:
-    case WXK_F8:
-    case WXK_F9:
-    case WXK_F10:
-        // The diagnostic keys are the plain ones only.
-        if (event.GetModifiers() == wxMOD_NONE)
-            RunDiagnostic(key);
-        else
-            event.Skip();
-        return;
     default:
         event.Skip();
     }
