@@ -31,7 +31,7 @@ int DigitsPerByte(int base)
 } // namespace
 
 HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
-    : m_pOwner(owner), m_selection(*this), m_dragTimer(this, kDragTimerId),
+    : m_pOwner(owner), m_selection(*this),
       m_caretTimer(this, kCaretTimerId)
 {
     // Painting covers every pixel, so nothing may erase underneath it.
@@ -43,6 +43,7 @@ HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
     Init();
     m_commandGroups.push_back(std::make_unique<FatCommands>(*this));
     m_commandGroups.push_back(std::make_unique<ToolCommands>(*this));
+    PushEventHandler(&m_mouse);
     for (const auto& group : m_commandGroups)
         PushEventHandler(group.get());
 }
@@ -52,6 +53,7 @@ HexWnd::~HexWnd()
     // The window may not go with handlers still pushed on it.
     for (const auto& group : m_commandGroups)
         RemoveEventHandler(group.get());
+    RemoveEventHandler(&m_mouse);
     if (m_pOwner)
         m_pOwner->HexWndClosing(this);
     LetGoOfSource();
@@ -66,7 +68,6 @@ void HexWnd::Init()
     m_nVisibleLines = 1;
     m_nHorizontalPos = 0;
     m_selection.Reset();
-    m_bCaptured = false;
     m_nLineStartShift = 0;
     m_wheel.Reset();
     m_horizontalWheel.Reset();

@@ -24,6 +24,7 @@
 #include "hexview/editcommands.h"
 #include "hexview/fontstate.h"
 #include "hexview/linegeometry.h"
+#include "hexview/mouseinput.h"
 #include "hexview/paintrules.h"
 #include "hexview/selectionmodel.h"
 #include "hexview/shownsource.h"
@@ -203,6 +204,15 @@ public:
     // The bytes under the pointer, drawn framed: `pane` is the pane under the pointer.
     void SetHover(uint64_t offset, uint64_t length, uint64_t line, int pane);
     void ClearHover();
+    // Hovers no bytes, with `line` the line under the pointer (copy address reads it).
+    void HoverNothing(uint64_t line)
+    {
+        ClearHover();
+        m_nHoverLine = line;
+    }
+    bool IsHovering() const { return m_bHover; }
+    uint64_t GetHoverOffset() const { return m_nHoverOffset; }
+    uint64_t GetHoverLine() const { return m_nHoverLine; }
 
     // ---- Caret ----
     // Places the caret on the cursor's digit, or hides it while the cursor is out of view.
@@ -269,7 +279,7 @@ public:
     void OnBackspace();
     // Switches the address column between hexadecimal and decimal.
     void ToggleAddressBase();
-    bool IsDragging() const { return m_bCaptured; }
+    bool IsDragging() const { return m_mouse.IsDragging(); }
 
     // ---- Change notification ----
     // Hands the set of ChangeFlags to the owner.
@@ -291,7 +301,6 @@ public:
     int m_nRegionSortColumn;
 
 private:
-    static constexpr int kDragTimerId = 1;
     static constexpr int kCaretTimerId = 2;
 
     // Takes a newly made source when it opened; otherwise destroys it.
@@ -328,21 +337,8 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
-    void OnMouseCaptureChanged(wxMouseCaptureChangedEvent& event);
-    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
-    void OnMouseMove(wxMouseEvent& event);
-    // The hover and the pointer's shape for the pointer at a window point; true when the
-    // hover changed.
-    bool HoverAt(const wxPoint& point);
     // A new layout puts other cells under the pointer: the hover follows them.
-    void RehitHover();
-    void OnEnterWindow(wxMouseEvent& event);
-    void OnLeaveWindow(wxMouseEvent& event);
-    void OnScrollTimer(wxTimerEvent& event);
-    void EndDrag();
-    void DragTo(uint64_t line, int cell, int half, bool shift);
+    void RehitHover() { m_mouse.RehitHover(); }
     void FollowLink();
     void KeyLeft(bool shift);
     void KeyRight(bool shift);
@@ -370,7 +366,6 @@ private:
     // Handlers of the event table: the scrolling ones in hexwnd_scroll.cpp, the others
     // beside their features.
     void OnMouseWheel(wxMouseEvent& event);
-    void OnMiddleDown(wxMouseEvent& event);
     void OnScroll(wxScrollWinEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnScrollLineUp(wxCommandEvent& event);
@@ -476,13 +471,6 @@ private:
     int m_nLineStartShift = 0;
     uint64_t m_nMaxAddress = 0;
     bool m_bCreated = false;
-    // A left-button drag is selecting (the mouse is captured).
-    bool m_bCaptured = false;
-    wxTimer m_dragTimer;
-    uint64_t m_nDragStart = 0;
-    int m_nDragStartDigit = 0;
-    // 1 when the press hit the right half of its cell.
-    int m_nDragStartHalf = 0;
 
     // The bytes under the pointer.
     bool m_bHover = false;
@@ -513,6 +501,8 @@ private:
     int m_nRulerHeight = 0;
     int m_nVisibleWidth = 0;
 
+    // Pushed on the view: it takes the mouse events.
+    MouseInput m_mouse{*this};
     // The command groups that are not the view's own, pushed on it as event handlers.
     std::vector<std::unique_ptr<wxEvtHandler>> m_commandGroups;
 

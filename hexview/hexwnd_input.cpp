@@ -1,10 +1,7 @@
-// The hex view's input: clicks and drags, the hover, cursor keys and commands, typing.
+// The hex view's keys: cursor keys and commands, typing.
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 
 #include <wx/accel.h>
-#include <wx/utils.h>
 
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
@@ -24,7 +21,6 @@ namespace {
 // Tab brings the next pane's cell into view sideways only.
 constexpr int kScrollSidewaysOnly =
     ScrollMath::ScrollFlags(ScrollMath::kLeastScrolling, ScrollMath::kCentreWhenOutOfView);
-constexpr int kDragTimerMs = 100;
 constexpr char kDigitChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // The value of a digit character in bases up to 36; -1 for anything else.
@@ -47,174 +43,6 @@ bool IsTypedCharacter(wchar_t ch)
 }
 
 } // namespace
-
-// ---- Mouse ----
-
-void HexWnd::OnLeftDown(wxMouseEvent& event)
-{
-    uint64_t offset = 0, line = 0;
-    int digit = 0, half = 0;
-    int pane = HitTest(event.GetPosition(), offset, line, digit, half);
-    m_nHoverPane = pane;
-    SetFocus();
-    if (pane < ViewGeometry::HitAddress) // outside, or on the ruler
-        return;
-    if (pane == ViewGeometry::HitAddress) {
-        ToggleAddressBase();
-        return;
-    }
-    m_nHoverLength = uint64_t(m_panes[size_t(pane)].m_bytesPerCell);
-    m_bCaptured = true;
-    HideCaret(CaretState::Dragging);
-    if (!HasCapture())
-        CaptureMouse();
-    m_bHover = false;
-    digit = IsDigitCursorMode() ? std::clamp(digit, 0, GetDigitsPerCell(pane) - 1) : 0;
-
-    const bool shift = event.ShiftDown();
-    if (shift) {
-        m_nDragStart = GetAnchor();
-        m_nDragStartDigit = 0;
-        m_nDragStartHalf = 0;
-        // The right half of a cell takes the whole cell in, as a drag does.
-        if (half)
-            offset = std::min(GetPaneCells(pane).CellEnd(offset), GetDocSize());
-    } else {
-        m_nDragStart = offset;
-        m_nDragStartDigit = digit;
-        m_nDragStartHalf = half;
-        std::printf("byte %" PRIX64 ", half %d, digit %d\n", offset, half, digit);
-    }
-    MoveCursor(offset, shift, pane, digit, kScrollToCursor);
-}
-
-void HexWnd::OnLeftUp(wxMouseEvent&)
-{
-    // GTK sends no capture-changed event, so the release itself ends the drag.
-    EndDrag();
-}
-
-void HexWnd::OnMouseCaptureChanged(wxMouseCaptureChangedEvent&)
-{
-    EndDrag();
-}
-
-void HexWnd::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
-{
-    EndDrag();
-}
-
-void HexWnd::EndDrag()
-{
-    ShowCaret(CaretState::Dragging);
-    if (!m_bCaptured)
-        return;
-    m_bCaptured = false;
-    if (HasCapture())
-        ReleaseMouse();
-    m_dragTimer.Stop();
-}
-
-void HexWnd::DragTo(uint64_t line, int cell, int half, bool shift)
-{
-    const DisplayPane& pane = m_panes[size_t(GetActivePane())];
-    int bytesPerCell = std::max(1, pane.m_bytesPerCell);
-    uint64_t offset = LineColToOffset(line, cell * bytesPerCell);
-    if (offset == m_nDragStart && half == m_nDragStartHalf) {
-        MoveCursor(offset, shift, 0, m_nDragStartDigit, kScrollToCursor);
-        return;
-    }
-    const PaneCells cells = GetPaneCells(GetActivePane());
-    // The right half of a cell selects up to and including it.
-    if (half)
-        offset = std::min(cells.CellEnd(offset), GetDocSize());
-    if (m_nDragStartHalf) {
-        // A press on a cell's right half anchors after that cell once the drag leaves it.
-        m_nDragStart = std::min(cells.CellEnd(m_nDragStart), GetDocSize());
-        SetSelection(m_nDragStart, offset, 0, 0);
-        m_nDragStartHalf = 0;
-    }
-    bool outside = line < m_nTopLine || line >= m_nTopLine + uint64_t(m_nVisibleLines);
-    if (outside && !m_dragTimer.IsRunning())
-        m_dragTimer.Start(kDragTimerMs);
-    ExtendSelection(offset, 0);
-}
-
-void HexWnd::OnScrollTimer(wxTimerEvent&)
-{
-    if (!m_bCaptured) {
-        m_dragTimer.Stop();
-        return;
-    }
-    wxPoint point = ScreenToClient(wxGetMousePosition());
-    std::printf("OnScrollTimer(%d, %d)\n", point.x, point.y);
-    uint64_t line = 0;
-    int cell = 0, digit = 0, half = 0;
-    HitTestActivePane(point, line, cell, digit, half);
-    // Under a grab GTK may send no enter event: back among the lines, the autoscroll ends.
-    if (line >= m_nTopLine && line < m_nTopLine + uint64_t(m_nVisibleLines))
-        m_dragTimer.Stop();
-    int bytesPerCell = std::max(1, m_panes[size_t(GetActivePane())].m_bytesPerCell);
-    uint64_t offset = LineColToOffset(line, cell * bytesPerCell);
-    ScrollToRange(offset, offset + 1, ScrollMath::kLeastScrolling, GetActivePane());
-    // A tick has no event of its own: the pointer and its modifiers are read as they are.
-    DragTo(line, cell, half, wxGetMouseState().ShiftDown());
-}
-
-void HexWnd::OnMouseMove(wxMouseEvent& event)
-{
-    if (m_bCaptured) {
-        uint64_t line = 0;
-        int cell = 0, digit = 0, half = 0;
-        HitTestActivePane(event.GetPosition(), line, cell, digit, half);
-        DragTo(line, cell, half, event.ShiftDown());
-        return;
-    }
-    if (HoverAt(event.GetPosition()))
-        Update();
-}
-
-bool HexWnd::HoverAt(const wxPoint& point)
-{
-    uint64_t offset = 0, line = 0;
-    int digit = 0, half = 0;
-    int pane = HitTest(point, offset, line, digit, half);
-    m_nHoverPane = pane;
-    const bool inData = pane > ViewGeometry::HitAddress;
-    SetCursor(wxCursor(inData ? wxCURSOR_IBEAM : wxCURSOR_ARROW));
-    if (!inData) {
-        m_nHoverLength = 1;
-        const bool wasHovering = m_bHover;
-        ClearHover();
-        m_nHoverLine = line;
-        return wasHovering;
-    }
-    if (m_bHover && offset == m_nHoverOffset && line == m_nHoverLine)
-        return false;
-    SetHover(offset, uint64_t(m_panes[size_t(pane)].m_bytesPerCell), line, pane);
-    return true;
-}
-
-void HexWnd::RehitHover()
-{
-    if (m_bHover)
-        HoverAt(ScreenToClient(wxGetMousePosition()));
-}
-
-void HexWnd::OnEnterWindow(wxMouseEvent& event)
-{
-    m_dragTimer.Stop();
-    event.Skip();
-}
-
-void HexWnd::OnLeaveWindow(wxMouseEvent& event)
-{
-    if (m_bHover) {
-        ClearHover();
-        Update();
-    }
-    event.Skip();
-}
 
 // ---- Keys ----
 
