@@ -86,27 +86,27 @@ void HexWnd::OnKeyDown(wxKeyEvent& event)
         return;
     case WXK_LEFT:
     case WXK_NUMPAD_LEFT:
-        KeyLeft(event.ShiftDown());
+        Navigate(NavigationKey::Left, event.ShiftDown());
         return;
     case WXK_RIGHT:
     case WXK_NUMPAD_RIGHT:
-        KeyRight(event.ShiftDown());
+        Navigate(NavigationKey::Right, event.ShiftDown());
         return;
     case WXK_UP:
     case WXK_NUMPAD_UP:
-        KeyUpDown(false, event.ShiftDown());
+        Navigate(NavigationKey::Up, event.ShiftDown());
         return;
     case WXK_DOWN:
     case WXK_NUMPAD_DOWN:
-        KeyUpDown(true, event.ShiftDown());
+        Navigate(NavigationKey::Down, event.ShiftDown());
         return;
     case WXK_PAGEUP:
     case WXK_NUMPAD_PAGEUP:
-        KeyPageUp(event.ShiftDown());
+        Navigate(NavigationKey::PageUp, event.ShiftDown());
         return;
     case WXK_PAGEDOWN:
     case WXK_NUMPAD_PAGEDOWN:
-        KeyPageDown(event.ShiftDown());
+        Navigate(NavigationKey::PageDown, event.ShiftDown());
         return;
     default:
         event.Skip();
@@ -129,109 +129,47 @@ void HexWnd::FollowLink()
     MoveCursor(m_nLinkTarget, false, 0, 0, kScrollToCursor);
 }
 
-void HexWnd::KeyLeft(bool shift)
+void HexWnd::Navigate(NavigationKey key, bool shift)
 {
-    uint64_t start = 0, end = 0;
-    GetSelectionRange(start, end);
-    uint64_t cursor = GetCursor();
-    if (shift && GetDigit() > 0) {
-        Select(cursor + 1, cursor, 0, 0, kScrollToCursor);
-        return;
-    }
-    if (!shift && start != end) {
-        MoveCursor(start, false, 0, 0, kScrollToCursor);
-        return;
-    }
-    int digit = GetDigit();
-    bool byDigit = IsDigitCursorMode() && !shift;
-    uint64_t target = StepCell(-1, cursor, byDigit ? &digit : nullptr);
-    MoveCursor(target, shift, 0, byDigit ? digit : 0, kScrollToCursor);
-}
-
-void HexWnd::KeyRight(bool shift)
-{
-    uint64_t start = 0, end = 0;
-    GetSelectionRange(start, end);
-    if (!shift && start != end) {
-        MoveCursor(end, false, 0, 0, kScrollToCursor);
-        return;
-    }
-    uint64_t cursor = GetCursor();
-    if (cursor >= GetDocSize())
-        return;
-    int digit = GetDigit();
-    bool byDigit = IsDigitCursorMode() && !shift;
-    uint64_t target = StepCell(1, cursor, byDigit ? &digit : nullptr);
-    MoveCursor(target, shift, 0, byDigit ? digit : 0, kScrollToCursor);
-}
-
-void HexWnd::KeyUpDown(bool down, bool shift)
-{
-    uint64_t cursor = GetCursor();
-    uint64_t lineBytes = uint64_t(std::max(1, m_settings.iLineBytes));
-    uint64_t target = down ? std::min(cursor + lineBytes, GetDocSize())
-                           : cursor - std::min(cursor, lineBytes);
-    MoveCursor(target, shift, 0, IsDigitCursorMode() ? GetDigit() : 0, kScrollToCursor);
-}
-
-void HexWnd::KeyPageUp(bool shift)
-{
-    int column = 0;
-    uint64_t line = OffsetToLine(GetCursor(), &column);
-    uint64_t page = uint64_t(std::max(1, m_nVisibleLines));
-    if (line >= m_nTopLine && line < m_nTopLine + page)
-        ScrollTo(m_nTopLine - std::min(m_nTopLine, page), -1);
-    uint64_t newLine = line > page ? line - page : 0;
-    MoveCursor(LineColToOffset(newLine, column), shift, 0, 0, kScrollToCursor);
-}
-
-void HexWnd::KeyPageDown(bool shift)
-{
-    uint64_t cursor = GetCursor();
-    uint64_t line = OffsetToLine(cursor);
-    uint64_t page = uint64_t(std::max(1, m_nVisibleLines));
-    if (line >= m_nTopLine && line < m_nTopLine + page)
-        ScrollTo(m_nTopLine + page, -1);
-    uint64_t bytes = page * uint64_t(std::max(1, m_settings.iLineBytes));
-    uint64_t size = GetDocSize();
-    uint64_t target = size - cursor > bytes ? cursor + bytes : size;
-    MoveCursor(target, shift, 0, 0, kScrollToCursor);
+    const CursorState state{GetAnchor(), GetCursor(), GetDigit(), IsDigitCursorMode()};
+    const NavigationMove move = ::Navigate(*this, state, key, shift);
+    if (move.scroll)
+        ScrollTo(move.topLine, -1);
+    if (move.select)
+        Select(move.anchor, move.cursor, 0, move.digit, kScrollToCursor);
+    else if (move.move)
+        MoveCursor(move.cursor, move.extend, 0, move.digit, kScrollToCursor);
 }
 
 void HexWnd::StepPane(int direction)
 {
-    int active = GetActivePane();
-    for (int step = 1; step < kPaneCount; ++step) {
-        int pane = ((active + direction * step) % kPaneCount + kPaneCount) % kPaneCount;
-        int type = m_panes[size_t(pane)].m_type;
-        if (type != DisplayPane::Empty && type != DisplayPane::Address) {
-            Select(GetAnchor(), GetCursor(), pane, 0,
-                   direction > 0 ? kScrollSidewaysOnly : kScrollToCursor);
-            return;
-        }
-    }
+    const int pane = ::StepPane(GetActivePane(), direction, kPaneCount, [this](int index) {
+        const int type = m_panes[size_t(index)].m_type;
+        return type != DisplayPane::Empty && type != DisplayPane::Address;
+    });
+    if (pane >= 0)
+        Select(GetAnchor(), GetCursor(), pane, 0,
+               direction > 0 ? kScrollSidewaysOnly : kScrollToCursor);
 }
 
 void HexWnd::OnLineStart(wxCommandEvent&)
 {
-    MoveCursor(LineColToOffset(OffsetToLine(GetCursor()), 0), IsShiftDown(), 0, 0, kScrollToCursor);
+    Navigate(NavigationKey::LineStart, IsShiftDown());
 }
 
 void HexWnd::OnLineEnd(wxCommandEvent&)
 {
-    uint64_t line = OffsetToLine(GetCursor());
-    MoveCursor(LineColToOffset(line, m_settings.iLineBytes - 1), IsShiftDown(), 0, 0,
-               kScrollToCursor);
+    Navigate(NavigationKey::LineEnd, IsShiftDown());
 }
 
 void HexWnd::OnDocStart(wxCommandEvent&)
 {
-    MoveCursor(0, IsShiftDown(), 0, 0, kScrollToCursor);
+    Navigate(NavigationKey::DocStart, IsShiftDown());
 }
 
 void HexWnd::OnDocEnd(wxCommandEvent&)
 {
-    MoveCursor(GetDocSize(), IsShiftDown(), 0, 0, kScrollToCursor);
+    Navigate(NavigationKey::DocEnd, IsShiftDown());
 }
 
 void HexWnd::OnNextPane(wxCommandEvent&)
