@@ -28,3 +28,10 @@ ViewPrompts* InstallViewPrompts(ViewPrompts* prompts)
     g_viewPrompts = prompts ? prompts : &g_cancellingPrompts;
     return previous;
 }
+
+bool AskRecent(wxWindow* parent, const wxString& title, const wxString& prompt,
+               wxArrayString& history, wxString& text)
+{
+    constexpr int kHistoryCount = 20;
+    return GetViewPrompts().AskRecentEntry(parent, title, prompt, history, kHistoryCount, text);
+}

@@ -25,3 +25,6 @@ ViewPrompts& GetViewPrompts();
 // Installs `prompts` (not owned; nullptr restores the stand-in that cancels) and returns the
 // previous one.
 ViewPrompts* InstallViewPrompts(ViewPrompts* prompts);
+// The recent-entry prompt of the view's commands, keeping the 20 most recent entries.
+bool AskRecent(wxWindow* parent, const wxString& title, const wxString& prompt,
+               wxArrayString& history, wxString& text);
