@@ -3,7 +3,7 @@
 #include <wx/filedlg.h>
 #include <wx/filedlgcustomize.h>
 
-#include "platform/filechooser_gui.h"
+#include "toolkit/filechooser_gui.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "app/oxicon.xpm"
 #include "app/oxstatusbar.h"
 #include "app/spawnhandler.h"
+#include "dialogs/dialogviewprompts.h"
 #include "dialogs/exitsavedialog.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
@@ -19,16 +20,17 @@
 #include "hexview/hexwnd.h"
 #include "models/cmdline.h"
 #include "models/perspectivecheck.h"
-#include "platform/firstallocation_gui.h"
-#include "platform/userposition_gui.h"
-#include "platform/x11windows_gui.h"
 #include "settings/appsettings.h"
 #include "settings/placement.h"
 #include "settings/settingsfile.h"
 #include "settings/viewsettings.h"
+#include "toolkit/firstallocation_gui.h"
+#include "toolkit/userposition_gui.h"
+#include "toolkit/x11windows_gui.h"
 #include "util/userprompts.h"
 #include "views/dochistoryview.h"
 #include "widgets/focusreturn_gui.h"
+#include "widgets/workarea_gui.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ oxFrame::oxFrame(bool startServer, const wxString& commandLine, const wxString& 
     : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(600, 500),
               wxDEFAULT_FRAME_STYLE, "frame")
 {
+    InstallDialogViewPrompts();
     m_focusReturn = std::make_unique<FocusReturn>(
         *this, [this](wxWindow* hadFocus) { return FocusAfterModalWindows(hadFocus); });
     InstallDropTarget();
@@ -436,14 +439,23 @@ bool oxFrame::Show(bool show)
         return wxFrame::Show(show);
     WindowPlacement placement;
     const bool stored = ParsePlacement(m_placementText, placement);
-    // Never larger than the work area: a window larger than the screen cannot be moved back.
-    const wxSize work = wxDisplay(this).GetClientArea().GetSize();
+    // Inside the work area: a window larger than the screen cannot be moved back, and one
+    // placed on another screen's layout may be out of sight.
     if (stored) {
-        SetSize(placement.left, placement.top, std::min(placement.width, work.x),
-                std::min(placement.height, work.y));
+        const wxRect saved(placement.left, placement.top, placement.width, placement.height);
+        const wxRect rect = FitInArea(saved, WorkAreaAround(saved));
+        SetSize(rect);
         // A window manager would place the window itself; a maximised one keeps it there.
         if (!placement.maximized)
-            SetUserPosition(*this, placement.left, placement.top);
+            SetUserPosition(*this, [this, rect] {
+                // As large as the frame grew, with the window manager's frame around it, known
+                // only now.
+                const wxRect fitted =
+                    FitInArea(wxRect(rect.GetPosition(), GetSize()), WorkAreaAround(rect));
+                if (fitted.GetSize() != GetSize())
+                    SetSize(fitted.GetSize());
+                return fitted.GetPosition();
+            });
     } else {
         // The layout may have raised the least width above the opening size. The toolkit
         // widens a window to its least size only when a size is set; unwidened, its first show
@@ -451,7 +463,7 @@ bool oxFrame::Show(bool show)
         // least width and the menu bar's height.
         wxSize size = GetSize();
         size.IncTo(GetMinSize());
-        size.DecTo(work);
+        size.DecTo(wxDisplay(this).GetClientArea().GetSize());
         SetSize(size);
     }
     m_normalRect = GetRect();

@@ -184,9 +184,6 @@ private:
     wxSize HexViewLeastSize(int* wholeLinesWidth);
     // The client size of this frame where it fills the work area of its display.
     wxSize WorkAreaClientSize() const;
-    // Grows the frame to its least size, and makes one that is larger than the work area of
-    // its display as large as that, inside it.
-    void KeepInWorkArea();
     // Gives the frame's room to the hex view and the side views that are on, and makes the
     // side views that are on the ones on screen: the frame's least size holds the hex view's
     // least size and every side view that is on at its least size. Panes docked at the right

@@ -18,10 +18,10 @@
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
-#include "platform/fontface_gui.h"
-#include "platform/menukey_gui.h"
 #include "settings/appsettings.h"
 #include "settings/viewsettings.h"
+#include "toolkit/fontface_gui.h"
+#include "toolkit/menukey_gui.h"
 #include "util/userprompts.h"
 
 // The single ids come before the range so that they win over it.

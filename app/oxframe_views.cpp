@@ -31,6 +31,7 @@
 #include "views/numberview.h"
 #include "views/stringview.h"
 #include "views/structureview.h"
+#include "widgets/workarea_gui.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void oxFrame::TogglePane(DataView* view, ViewFlag flag)
     ArrangeSidePanes(on ? view : nullptr);
     m_mgr.Update();
     if (on)
-        KeepInWorkArea();
+        KeepInsideWorkArea(*this);
     UpdateMenus();
 }
 
@@ -152,26 +153,6 @@ wxSize oxFrame::HexViewLeastSize(int* wholeLinesWidth)
 wxSize oxFrame::WorkAreaClientSize() const
 {
     return wxDisplay(this).GetClientArea().GetSize() - (GetSize() - GetClientSize());
-}
-
-void oxFrame::KeepInWorkArea()
-{
-    if (!IsShown() || IsMaximized() || IsFullScreen() || IsIconized())
-        return;
-    const wxRect area = wxDisplay(this).GetClientArea();
-    wxRect rect = GetRect();
-    wxSize size = rect.GetSize();
-    size.IncTo(GetMinSize());
-    size.DecTo(area.GetSize());
-    if (size == rect.GetSize())
-        return;
-    rect.SetSize(size);
-    // A frame that grew past an edge of the work area moves back inside it.
-    if (rect.GetRight() > area.GetRight())
-        rect.x = std::max(area.x, area.GetRight() + 1 - rect.width);
-    if (rect.GetBottom() > area.GetBottom())
-        rect.y = std::max(area.y, area.GetBottom() + 1 - rect.height);
-    SetSize(rect);
 }
 
 bool oxFrame::ArrangeSidePanes(const DataView* chosen)

@@ -24,6 +24,7 @@ constexpr uint64_t kMaxValueBytes = 8;
 } // namespace
 
 wxBEGIN_EVENT_TABLE(oxStatusBar, wxStatusBar)
+    EVT_SIZE(oxStatusBar::OnSize)
     EVT_LEFT_DCLICK(oxStatusBar::OnLeftDClick)
     EVT_CONTEXT_MENU(oxStatusBar::OnContextMenu)
     EVT_MENU(IDM_EXACT_FILE_SIZE, oxStatusBar::OnExactFileSize)
@@ -148,7 +149,21 @@ bool oxStatusBar::SetFieldText(const wxString& text, int field, bool force)
 
 void oxStatusBar::ApplyWidths()
 {
-    SetStatusWidths(kFieldCount, m_widths.Widths().data());
+    // The toolkit would let the variable field fill the bar up to a few pixels inside the size
+    // grip: it gets what is left of the grip instead.
+    std::vector<int> widths = m_widths.Widths();
+    const int room = ShowsSizeGrip() ? GetSizeGripRect().x : GetClientSize().x;
+    int fixed = 0;
+    for (int field = kHelpField + 1; field < kFieldCount; ++field)
+        fixed += widths[size_t(field)];
+    widths[kHelpField] = std::max(0, room - fixed);
+    SetStatusWidths(kFieldCount, widths.data());
+}
+
+void oxStatusBar::OnSize(wxSizeEvent& event)
+{
+    ApplyWidths();
+    event.Skip();
 }
 
 int oxStatusBar::HitTestField(const wxPoint& point) const

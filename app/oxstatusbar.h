@@ -50,7 +50,10 @@ public:
 
     HexWnd* GetShownView() const { return m_pHexWnd; }
     const std::vector<int>& GetFieldWidths() const { return m_widths.Widths(); }
+    // Where the size grip is drawn; empty when the bar shows none.
+    wxRect GetSizeGrip() const { return ShowsSizeGrip() ? GetSizeGripRect() : wxRect(); }
 
+    void OnSize(wxSizeEvent& event);
     void OnLeftDClick(wxMouseEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnExactFileSize(wxCommandEvent& event);

@@ -72,7 +72,8 @@ const char* const kAllRows[] = {"find",      "open",    "insert",    "save-in-pl
                                 "pipe",      "compare", "fat-chain", "fat-map",       "paint",
                                 "filemap",   "sideviews", "exports", "disasm",      "disasm-view",
                                 "diff",      "histogram", "strings", "add32", "find-cores",
-                                "insert-scale", "find-window", "save-window", "histogram-window"};
+                                "insert-scale", "find-window", "find-dialog", "save-window",
+                                "histogram-window"};
 // The differences the compare row scatters over its second file.
 constexpr uint64_t kCompareDifferences = 1000;
 
@@ -1676,6 +1677,16 @@ void FindWindowRow(const Options& o, const char* argv0)
               "findwindow", {"--find-window", file.Path(), std::to_string(o.runs)});
 }
 
+// Return in the Find dialog against F3, for the same match: the dialog's key must cost no
+// more than the key that needs no dialog.
+void FindDialogRow(const Options& o, const char* argv0)
+{
+    Fixture file(o.folder, "find-dialog");
+    WriteRandomFile(file.Path(), o.findSize, o.seed);
+    WindowRow("Return in the Find dialog over " + Size(o.findSize) + " vs F3", argv0,
+              "finddialog", {"--find-dialog", file.Path(), std::to_string(o.runs)});
+}
+
 // A byte inserted in the middle, "Save" in the window to a new file through "Save File".
 void SaveWindowRow(const Options& o, const char* argv0)
 {
@@ -1906,7 +1917,8 @@ void PrintUsage()
         "  --rows LIST         comma-separated, of: find,open,insert,save-in-place,save-shift,\n"
         "                      pipe,compare,fat-chain,fat-map,paint,filemap,sideviews,exports,\n"
         "                      disasm,disasm-view,diff,histogram,strings,add32,find-cores,\n"
-        "                      insert-scale,find-window,save-window,histogram-window\n"
+        "                      insert-scale,find-window,find-dialog,save-window,\n"
+        "                      histogram-window\n"
         "  --find-size SIZE    file searched (default 1G)\n"
         "  --sparse-size SIZE  sparse file opened (default 64G)\n"
         "  --insert-size SIZE  file of the insert stress (default 1G)\n"
@@ -2176,6 +2188,8 @@ int main(int argc, char** argv)
         FindCoresRows(options);
     if (wanted("find-window"))
         FindWindowRow(options, argv[0]);
+    if (wanted("find-dialog"))
+        FindDialogRow(options, argv[0]);
     if (wanted("save-window"))
         SaveWindowRow(options, argv[0]);
     if (wanted("histogram-window"))

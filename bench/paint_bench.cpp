@@ -23,6 +23,11 @@
 //   in the main frame with its default side views, from the command to its end; beside its
 //   engine over the same document, without a progress window or a view:
 //     KIND runs N window MEDIAN engine MEDIAN fastest window MIN engine MIN   (seconds)
+// - ohex_bench_paint --find-dialog FILE RUNS: Return in the Find dialog, its hex box filled,
+//   from the key to the match selected and the dialog gone; beside the F3 key in the hex view
+//   for the same bytes, from the key to the match selected; both keys pressed on the display:
+//     finddialog runs N window MEDIAN engine MEDIAN fastest window MIN engine MIN
+//   ("window" the dialog's Return, "engine" F3).
 //   The find is F3 (menu command "Find Next") for the file's last 13 bytes from its start; the
 //   save inserts a byte in the middle and saves through "Save File" (answered COPY) to a new
 //   file, which it deletes after each run; the histogram covers the whole file.
@@ -53,8 +58,10 @@
 #include <wx/sizer.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "app/oxframe.h"
+#include "dialogs/finddialog.h"
 #include "dialogs/histogramdialog.h"
 #include "dialogs/recentchoice.h"
 #include "document/docview.h"
@@ -73,6 +80,7 @@
 #include "settings/viewsettings.h"
 #include "tools/hextools.h"
 #include "tools/histogram.h"
+#include "util/bytebuffer.h"
 #include "views/disasmview.h"
 #include "views/dochistoryview.h"
 #include "views/doclist.h"
@@ -669,6 +677,118 @@ int MeasureFindWindow(const char* path, int runs)
     return 0;
 }
 
+// Once the Find dialog is up with the keyboard in its text box, fills its hex box and presses
+// Return on the display, noting when.
+class ReturnInFindDialog : private wxTimer {
+public:
+    explicit ReturnInFindDialog(const std::vector<uint8_t>& pattern)
+        : m_hex(BytesToHex(pattern.data(), pattern.size())),
+          m_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(20))
+    {
+        Start(5);
+    }
+    ~ReturnInFindDialog() override { Stop(); }
+
+    bool pressed = false;
+    std::chrono::steady_clock::time_point pressedAt;
+
+private:
+    void Notify() override
+    {
+        FindDialog* dialog = nullptr;
+        for (wxWindow* shown : wxTopLevelWindows)
+            if (auto* find = dynamic_cast<FindDialog*>(shown); find && find->IsShownOnScreen())
+                dialog = find;
+        if (!dialog)
+            return;
+        if (std::chrono::steady_clock::now() > m_deadline) {
+            Stop();
+            dialog->EndModal(wxID_CANCEL);
+            return;
+        }
+        wxWindow* focus = wxWindow::FindFocus();
+        if (!dialog->IsActive() || !focus || wxGetTopLevelParent(focus) != dialog)
+            return;
+        Stop();
+        dialog->GetHexBox()->SetValue(m_hex);
+        LetToolkitSettle();
+        pressed = true;
+        pressedAt = std::chrono::steady_clock::now();
+        wxUIActionSimulator().Char(WXK_RETURN);
+    }
+
+    wxString m_hex;
+    std::chrono::steady_clock::time_point m_deadline;
+};
+
+// F3 pressed on the display with the keyboard in the hex view, until the match at `target` is
+// selected; seconds from the key, or a negative number when the keyboard never reached it.
+double TimedF3Key(FrameOverFile& opened, uint64_t target)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (wxWindow::FindFocus() != opened.view || !opened.frame->IsActive()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return -1;
+        opened.view->SetFocus();
+        LetToolkitSettle();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    wxUIActionSimulator().Char(WXK_F3);
+    while (opened.view->GetAnchor() != target) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return -1;
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Return in the Find dialog (from the key to the dialog's end, the match selected) beside the
+// F3 key, both for the file's last 13 bytes from its start.
+int MeasureFindDialog(const char* path, int runs)
+{
+    ReadIntoPageCache(path);
+    FrameOverFile opened(path);
+    HexDoc* doc = opened.doc;
+    const uint32_t length = 13;
+    if (!doc || doc->GetSize() < 2 * kSearchBlockSize)
+        return Fail("the frame did not open the file");
+    const uint64_t size = doc->GetSize();
+    std::vector<uint8_t> pattern(length);
+    if (!doc->Read(size - length, length, pattern.data()))
+        return Fail("the file's end could not be read");
+    AppSettings& settings = GetAppSettings();
+    settings.find_bIgnoreCase = false;
+    settings.bFindAllRegions = false;
+    WindowRowPrompts prompts;
+    std::vector<double> dialog, f3;
+    for (int run = 0; run < runs; ++run) {
+        opened.view->Select(0, 0, 0, 0, ScrollMath::kScrollToCursor);
+        opened.view->SetFocus();
+        LetFrameSettle(*opened.frame);
+        {
+            ReturnInFindDialog user(pattern);
+            wxCommandEvent find(wxEVT_MENU, IDM_FIND);
+            opened.frame->GetEventHandler()->ProcessEvent(find);
+            if (!user.pressed)
+                return Fail("the Find dialog never had the keyboard");
+            dialog.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                           user.pressedAt)
+                                 .count());
+        }
+        if (opened.view->GetAnchor() != size - length)
+            return Fail("Return in the Find dialog did not select the match");
+        opened.view->Select(0, 0, 0, 0, ScrollMath::kScrollToCursor);
+        LetFrameSettle(*opened.frame);
+        const double key = TimedF3Key(opened, size - length);
+        if (key < 0)
+            return Fail("F3 on the display did not select the match");
+        f3.push_back(key);
+    }
+    PrintWindowRow("finddialog", dialog, f3);
+    return 0;
+}
+
 void SyncFileSystemOf(const char* path)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -764,11 +884,13 @@ int main(int argc, char** argv)
     const bool findWindow = argc == 4 && mode == "--find-window";
     const bool saveWindow = argc == 5 && mode == "--save-window";
     const bool histogramWindow = argc == 4 && mode == "--histogram-window";
-    const bool withMode = fileMap || add32 || findWindow || saveWindow || histogramWindow;
+    const bool findDialog = argc == 4 && mode == "--find-dialog";
+    const bool withMode =
+        fileMap || add32 || findWindow || saveWindow || histogramWindow || findDialog;
     if (!disasm && ((argc != 3 && !withMode) || std::atoi(argv[argc - 1]) < 1))
         return Fail("usage: ohex_bench_paint [--filemap] FILE FRAMES, --disasm FILE, "
                     "--add32 FILE RUNS, --find-window FILE RUNS, --save-window FILE COPY RUNS, "
-                    "--histogram-window FILE RUNS or --sideviews RUNS");
+                    "--histogram-window FILE RUNS, --find-dialog FILE RUNS or --sideviews RUNS");
     const char* path = saveWindow ? argv[2] : argv[argc - 2 + (disasm ? 1 : 0)];
     int frames = disasm ? 0 : std::atoi(argv[argc - 1]);
     // Overlay scroll bars take room or not as the toolkit's timing has it, which now and then
@@ -785,6 +907,7 @@ int main(int argc, char** argv)
                  : findWindow      ? MeasureFindWindow(path, frames)
                  : saveWindow      ? MeasureSaveWindow(path, argv[3], frames)
                  : histogramWindow ? MeasureHistogramWindow(path, frames)
+                 : findDialog      ? MeasureFindDialog(path, frames)
                  : disasm          ? MeasureDisasm(path)
                  : sideViews       ? MeasureSideViews(frames)
                                    : Measure(path, frames);

@@ -4,7 +4,7 @@
 #include <wx/dialog.h>
 #include <wx/radiobox.h>
 
-#include "platform/combofocus_gui.h"
+#include "toolkit/combofocus_gui.h"
 
 void ChooseByArrowKeys(wxRadioBox& box)
 {

@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 
 #include "models/cellsizes.h"
-#include "platform/fontface_gui.h"
+#include "toolkit/fontface_gui.h"
 
 wxBEGIN_EVENT_TABLE(FontWidthChooserDialog, wxDialog)
     EVT_BUTTON(wxID_OK, FontWidthChooserDialog::OnOK)

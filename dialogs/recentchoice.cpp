@@ -3,8 +3,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "platform/combofocus_gui.h"
 #include "settings/recenthistory.h"
+#include "toolkit/combofocus_gui.h"
 
 wxBEGIN_EVENT_TABLE(oxRecentChoice, wxComboBox)
     // Enter must not press the dialog's default button behind the caller's back.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/modifybuffer.h"
+#include "platform/fileio.h"
 
 namespace {
 
@@ -53,6 +54,24 @@ bool SpillBuffer::Read(uint64_t offset, uint32_t size, uint8_t* buffer)
     if (offset > m_nSize || size > m_nSize - offset)
         return false;
     return ReadAt(m_fd, offset, buffer, size);
+}
+
+uint64_t SpillBuffer::SafeReserve(uint64_t fileSystemSize)
+{
+    return std::min(uint64_t(1) << 30, fileSystemSize / 20);
+}
+
+bool SpillBuffer::KeepsReserve(uint64_t count, uint64_t& reserve) const
+{
+    FileSystemSpace space;
+    int error = 0;
+    if (!(m_fd >= 0 ? GetFileSystemSpace(m_fd, space, error)
+                    : GetFileSystemSpace(TempFolderPath(), space, error)))
+        return true;
+    reserve = SafeReserve(space.size);
+    const uint64_t inMemory = m_fd >= 0 ? 0 : m_nSize;
+    return space.available >= reserve && space.available - reserve >= inMemory &&
+           space.available - reserve - inMemory >= count;
 }
 
 bool SpillBuffer::MoveToFile()

@@ -29,6 +29,15 @@ public:
     // (`readFailedAt` is UINT64_MAX; errno says why).
     bool AppendFrom(DataSource* source, uint64_t start, uint64_t end, uint64_t& readFailedAt);
     uint64_t GetSize() const { return m_nSize; }
+
+    // The free space a file system keeps for everything else on it: the lesser of 1 GiB and
+    // 5 % of its size.
+    static uint64_t SafeReserve(uint64_t fileSystemSize);
+    // Whether `count` more bytes can be kept while the temporary folder's file system, which
+    // holds the buffer once it leaves memory, keeps its reserve free (`reserve` gets it); the
+    // bytes still in memory count as written there. True when its space cannot be learnt: a
+    // full disk then fails the write itself.
+    bool KeepsReserve(uint64_t count, uint64_t& reserve) const;
     void SetTitle(const wxString& title) { m_title = title; }
 
 private:

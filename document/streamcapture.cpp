@@ -52,6 +52,14 @@ DataSource* CaptureStream(const wxString& path)
                                        wxString(SystemErrorText(error)));
             break;
         }
+        uint64_t reserve = 0;
+        if (read == StreamRead::Data && !captured->KeepsReserve(got, reserve)) {
+            problem = wxString::Format("Stopped reading \"%s\" after %s: keeping more would leave "
+                                       "less than %s free where the temporary folder %s lies.",
+                                       path, FormatByteSize(captured->GetSize()),
+                                       FormatByteSize(reserve), wxString(TempFolderPath()));
+            break;
+        }
         if (read == StreamRead::Data &&
             (captured->GetSize() + got > HexDoc::kMaxSize ||
              !captured->Append(piece.data(), uint32_t(got)))) {

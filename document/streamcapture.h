@@ -9,5 +9,7 @@ class DataSource;
 // Reads `path` under a progress display until the pipe's writers are gone or the user stops
 // it (what was read is kept either way), into a read-only source titled with the file's name
 // with one document over everything read. Memory stays bounded: a large capture goes to a
-// temporary file. nullptr, with a message shown, when the path cannot be opened.
+// temporary file, and a source that never ends is stopped, with a message, before that file
+// would leave less than a safe reserve free on its file system (SpillBuffer::KeepsReserve).
+// nullptr, with a message shown, when the path cannot be opened.
 DataSource* CaptureStream(const wxString& path);

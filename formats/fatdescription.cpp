@@ -122,9 +122,13 @@ FatDescription DescribeFatPosition(FatVolume& volume, HexDoc& doc, uint64_t curs
         uint64_t first = index;
         if (volume.GetChainInfo(index, &info) && volume.IsValidCluster(info.first)) {
             first = info.first;
-            d.text += "\n This object starts at cluster 0x" + ToHexString(info.first);
-            d.text += "\n  Now at cluster " + FormatDecimalGrouped(info.before) + " of " +
-                      FormatDecimalGrouped(info.total);
+            if (volume.IsMapStale()) {
+                d.text += "\n backward.fat is out of date: where this object starts is not known.";
+            } else {
+                d.text += "\n This object starts at cluster 0x" + ToHexString(info.first);
+                d.text += "\n  Now at cluster " + FormatDecimalGrouped(info.before) + " of " +
+                          FormatDecimalGrouped(info.total);
+            }
             if (info.loops)
                 d.text += "\n The chain loops.";
         } else {

@@ -273,7 +273,7 @@ void FatDirEntry::Clear()
 bool FatVolume::Attach(HexDoc* doc)
 {
     CloseMap();
-    m_bMapFailed = false;
+    m_bMapFailed = m_bMapStale = false;
     m_mapBasis = MapBasis();
     ++m_nStateCount;
     m_pDoc = doc;
@@ -480,6 +480,9 @@ bool FatVolume::OpenMap()
 {
     if (m_bMapFailed)
         return false;
+    // Out of date, and the FAT cannot have changed since.
+    if (m_bMapStale && m_pDoc->GetChangeCount() == m_nStaleChangeCount)
+        return false;
     if (!m_map.IsOpen()) {
         ++m_nStateCount;
         int error = 0;
@@ -491,15 +494,31 @@ bool FatVolume::OpenMap()
             return false;
         }
     }
-    if (MapIsCurrent())
+    if (MapIsCurrent()) {
+        if (m_bMapStale) {
+            m_bMapStale = false;
+            ++m_nStateCount;
+        }
         return true;
-    // Chains told from a map of another FAT would be wrong without a word.
+    }
+    // Chains told from a map of another FAT would be wrong.
     CloseMap();
-    m_bMapFailed = true;
-    std::printf("backward.fat is out of date: the FAT changed since it was built.\n");
-    ShowMessage("The FAT changed since backward.fat was built, so it is out of date and is not "
-                "used.\nBuild it again with F6.");
+    m_nStaleChangeCount = m_pDoc->GetChangeCount();
+    if (!m_bMapStale) {
+        m_bMapStale = true;
+        ++m_nStateCount;
+        std::printf("backward.fat is out of date: the FAT changed since it was built.\n");
+    }
     return false;
+}
+
+bool FatVolume::SayIfMapStale() const
+{
+    if (!m_bMapStale)
+        return false;
+    ShowMessage("The FAT changed since backward.fat was built, so it is out of date and is not "
+                "used.\nUndo the change to the FAT, or build it again with F6.");
+    return true;
 }
 
 void FatVolume::ReportMapFailure(MappedFile::Failure failure, int error)
@@ -797,7 +816,7 @@ void FatVolume::BuildBackwardFat()
     if (!IsValid() || !Prompts().AskYesNo("Build backward FAT32?", "O.Hex"))
         return;
     CloseMap();
-    m_bMapFailed = false;
+    m_bMapFailed = m_bMapStale = false;
     m_mapBasis = MapBasis();
     ++m_nStateCount;
     const uint32_t count = m_layout.clusterCount;

@@ -230,7 +230,15 @@ public:
     // Asks, then writes "backward.fat" in the current folder.
     void BuildBackwardFat();
     bool IsMapOpen() const { return m_map.IsOpen(); }
-    // Changes with every attach and every opening, failure or closing of the reverse map.
+    // Whether the reverse map was last found out of date (the FAT changed since it was built),
+    // so that backward steps give nothing. It is looked at again once the document changes:
+    // an edit undone makes it current again.
+    bool IsMapStale() const { return m_bMapStale; }
+    // Tells the user that a backward step cannot run because the map is out of date; false,
+    // saying nothing, when it is not.
+    bool SayIfMapStale() const;
+    // Changes with every attach and every opening, failure or closing of the reverse map, and
+    // when it becomes out of date or current again.
     uint64_t GetStateCount() const { return m_nStateCount; }
 
 private:
@@ -250,9 +258,11 @@ private:
 
     // The reverse map, read-only.
     MappedFile m_map;
-    // Opening it failed, or it was out of date: not tried again before the next attach or
-    // build.
+    // Opening it failed: not tried again before the next attach or build.
     bool m_bMapFailed = false;
+    // It was out of date at the document's change count `m_nStaleChangeCount`.
+    bool m_bMapStale = false;
+    uint32_t m_nStaleChangeCount = 0;
     // The FAT the map was built from (or, for a map from earlier, the one it was opened over).
     struct MapBasis {
         bool known = false;

@@ -23,6 +23,7 @@ constexpr uint32_t kSizeInZip64 = 0xFFFFFFFF;
 // A descriptor: its signature (optional), CRC-32 and the two sizes of 4 or 8 bytes.
 constexpr uint32_t kShortestDescriptor = 4 + 4 + 4;
 constexpr uint32_t kLongestDescriptor = 4 + 4 + 4 + 8 + 8;
+constexpr uint32_t kSignatureSize = 4;
 constexpr size_t kOutputPiece = 0x10000;
 
 uint16_t Get16(const uint8_t* p)
@@ -104,6 +105,16 @@ bool MatchDescriptor(const uint8_t* p, uint64_t room, bool zip64, uint64_t compr
         }
     }
     return false;
+}
+
+// Whether the `room` bytes at `p` begin with the signature of a local header or of a central
+// directory header.
+bool StartsHeader(const uint8_t* p, uint64_t room)
+{
+    if (room < kSignatureSize)
+        return false;
+    const uint32_t signature = Get32(p);
+    return signature == kLocalHeaderSignature || signature == kCentralHeaderSignature;
 }
 
 } // namespace
@@ -306,10 +317,11 @@ bool ZipLocalReader::FindDescriptor(const ZipLocalEntry& entry, const ZipOutput&
             result.damaged = true;
             return false;
         }
-        // The positions where the longest descriptor fits in the piece; at the input's end,
-        // every one where the shortest does.
-        const uint32_t tested =
-            at + mapped == end ? mapped - kShortestDescriptor + 1 : mapped - kLongestDescriptor + 1;
+        // The positions where the longest descriptor and the signature after it fit in the
+        // piece; at the input's end, every one where the shortest descriptor does.
+        const uint32_t tested = at + mapped == end
+                                    ? mapped - kShortestDescriptor + 1
+                                    : mapped - (kLongestDescriptor + kSignatureSize) + 1;
         uint32_t crcDone = 0;
         for (uint32_t i = 0; i < tested; ++i) {
             const uint64_t distance = at + i - start;
@@ -324,8 +336,16 @@ bool ZipLocalReader::FindDescriptor(const ZipLocalEntry& entry, const ZipOutput&
             const uint32_t crcNow = uint32_t(crc);
             Descriptor d;
             if (!MatchDescriptor(p + i, mapped - i, entry.zip64, distance, !checkData,
-                                 checkData ? &crcNow : nullptr, d))
-                continue;
+                                 checkData ? &crcNow : nullptr, d)) {
+                // Damaged data matches no CRC: a signed descriptor of the right length still
+                // ends it when the next entry or the central directory starts right after.
+                if (!checkData ||
+                    !MatchDescriptor(p + i, mapped - i, entry.zip64, distance, true, nullptr, d) ||
+                    !StartsHeader(p + i + d.length, mapped - i - d.length))
+                    continue;
+                result.crcMismatch = d.crc != crcNow;
+                result.damaged = result.crcMismatch;
+            }
             emit(p, i);
             result.statedSize = d.size;
             result.sizeKnown = true;

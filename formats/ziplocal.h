@@ -92,7 +92,10 @@ public:
     // When a descriptor holds the sizes, the end of the data is found by inflating it, or,
     // for other entries, by the descriptor that follows it: its signature (optional for a
     // stored entry, whose CRC and sizes must then match the bytes before it) and a
-    // compressed size equal to its distance from the data's start.
+    // compressed size equal to its distance from the data's start. A stored entry whose bytes
+    // match no descriptor's CRC (damaged data) ends at a signed descriptor of that distance
+    // that a local or central directory header follows; the entry is then `damaged`, with a
+    // `crcMismatch`.
     ZipReadResult ReadData(const ZipLocalEntry& entry, const ZipOutput& output,
                            const std::function<bool(uint64_t position)>& progress);
     uint64_t Position() const { return m_position; }
@@ -105,7 +108,8 @@ private:
               const std::function<bool(uint64_t)>& progress, ZipReadResult& result);
     // Finds the descriptor after data of unknown length, copying the data before it into
     // `output` (when given); `checkData`: the data is the entry's content, so a descriptor
-    // without its signature counts when its CRC and both sizes match the data. False when
+    // without its signature counts when its CRC and both sizes match the data, and a signed
+    // one whose CRC does not when a header follows it. False when
     // none was found before the end of the input, or the progress callback stopped it.
     bool FindDescriptor(const ZipLocalEntry& entry, const ZipOutput& output, bool checkData,
                         const std::function<bool(uint64_t)>& progress, ZipReadResult& result);

@@ -2,9 +2,10 @@
 // the user opened. Every entry is read whole (or stopped part way, as the progress display
 // may, or with its output refused, as a full disk does), and checked: its output never passes
 // its stated size, or what deflate can make of the input when only a descriptor states it;
-// a descriptor found after data of unknown length holds that data's length; the walk only
-// moves forward; and every name that recovery would accept splits into components that stay
-// inside the target folder.
+// a descriptor found after data of unknown length holds that data's length (and a stored
+// entry's CRC, or it is signed and a header follows it); the walk only moves forward; and
+// every name that recovery would accept splits into components that stay inside the target
+// folder.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -102,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* options, size_t size)
         const uint64_t next = reader.Position();
         FUZZ_CHECK(next <= size && next >= entry.dataOffset);
         // A stored entry whose descriptor was found gave every byte before it, and the
-        // descriptor holds their CRC.
+        // descriptor holds their CRC; or, for damaged bytes, it is signed and a header
+        // follows it.
         if (entry.sizesInDescriptor && result.sizeKnown && entry.IsReadable() &&
             entry.method == 0 && !refused && !passOver) {
             const uint64_t length = next - entry.dataOffset - written;
@@ -112,7 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* options, size_t size)
                 return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
             };
             const uint32_t crc = uint32_t(crc32(0, data + entry.dataOffset, uInt(written)));
-            FUZZ_CHECK(get32(end) == crc || (get32(end) == 0x08074b50 && get32(end + 4) == crc));
+            const bool signed_ = get32(end) == 0x08074b50;
+            if (result.crcMismatch) {
+                FUZZ_CHECK(signed_ && result.damaged && size - next >= 4);
+                const uint32_t header = get32(data + next);
+                FUZZ_CHECK(header == 0x04034b50 || header == 0x02014b50);
+            } else {
+                FUZZ_CHECK(get32(end) == crc || (signed_ && get32(end + 4) == crc));
+            }
         }
     }
     return 0;

@@ -12,8 +12,8 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 
-#include "platform/fontface_gui.h"
-#include "platform/glyphrun_gui.h"
+#include "toolkit/fontface_gui.h"
+#include "toolkit/glyphrun_gui.h"
 
 class ViewSettings;
 

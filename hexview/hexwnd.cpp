@@ -12,9 +12,11 @@
 #include "document/hexdoc.h"
 #include "document/procmemdatasource.h"
 #include "document/unsaveddatasource.h"
+#include "hexview/fatcommands.h"
 #include "hexview/formataddress.h"
 #include "hexview/hexwndowner.h"
 #include "hexview/layout.h"
+#include "hexview/toolcommands.h"
 #include "settings/appsettings.h"
 #include "util/userprompts.h"
 
@@ -29,7 +31,7 @@ int DigitsPerByte(int base)
 } // namespace
 
 HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
-    : m_pOwner(owner), m_selection(*this), m_dragTimer(this, kDragTimerId),
+    : m_pOwner(owner), m_selection(*this),
       m_caretTimer(this, kCaretTimerId)
 {
     // Painting covers every pixel, so nothing may erase underneath it.
@@ -39,10 +41,19 @@ HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
                         wxWANTS_CHARS | wxVSCROLL | wxHSCROLL, "HexWnd");
     InstallAccelerators();
     Init();
+    m_commandGroups.push_back(std::make_unique<FatCommands>(*this));
+    m_commandGroups.push_back(std::make_unique<ToolCommands>(*this));
+    PushEventHandler(&m_mouse);
+    for (const auto& group : m_commandGroups)
+        PushEventHandler(group.get());
 }
 
 HexWnd::~HexWnd()
 {
+    // The window may not go with handlers still pushed on it.
+    for (const auto& group : m_commandGroups)
+        RemoveEventHandler(group.get());
+    RemoveEventHandler(&m_mouse);
     if (m_pOwner)
         m_pOwner->HexWndClosing(this);
     LetGoOfSource();
@@ -57,7 +68,6 @@ void HexWnd::Init()
     m_nVisibleLines = 1;
     m_nHorizontalPos = 0;
     m_selection.Reset();
-    m_bCaptured = false;
     m_nLineStartShift = 0;
     m_wheel.Reset();
     m_horizontalWheel.Reset();
@@ -92,6 +102,12 @@ void HexWnd::TakeColoursFromSettings()
     m_gridPen = wxPen(ToColour(m_settings.clrGrid), 1, wxPENSTYLE_SOLID);
     if (m_bCreated)
         SetBackgroundColour(back);
+}
+
+void HexWnd::SetTextPalette(const oxPalette& palette)
+{
+    m_settings.palText = palette;
+    TakeColoursFromSettings();
 }
 
 void HexWnd::Refresh(bool, const wxRect* rect)

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include <wx/arrstr.h>
 #include <wx/brush.h>
 #include <wx/font.h>
 #include <wx/pen.h>
@@ -25,9 +24,11 @@
 #include "hexview/editcommands.h"
 #include "hexview/fontstate.h"
 #include "hexview/linegeometry.h"
+#include "hexview/mouseinput.h"
 #include "hexview/paintrules.h"
 #include "hexview/selectionmodel.h"
 #include "hexview/shownsource.h"
+#include "models/keynavigation.h"
 #include "models/panecells.h"
 #include "settings/viewsettings.h"
 #include "util/scrollmath.h"
@@ -41,7 +42,8 @@ class wxMenu;
 class HexWnd : public wxWindow,
                public DocView,
                private SelectionHost,
-               private AutoScrollTarget {
+               private AutoScrollTarget,
+               private NavigationView {
 public:
     // Creates the window as a child of `parent` and reports to `owner` (may be null).
     HexWnd(wxWindow* parent, HexWndOwner* owner);
@@ -97,7 +99,7 @@ public:
     wxString GetTitle() const;
     bool IsSourceOpen() const;
     bool IsReadOnly() const;
-    uint64_t GetDocSize() const;
+    uint64_t GetDocSize() const override;
     // Asks the source to switch between read-only and writable in place.
     bool ToggleReadOnly();
 
@@ -125,7 +127,7 @@ public:
     // Refused (false) for an offset past the document; pane 0 means the active pane.
     bool MoveCursor(uint64_t offset, bool extend, int pane, int digit, int scrollFlags);
     void MoveCursorBy(int64_t lines, int64_t bytes, bool extend);
-    uint64_t StepCell(int direction, uint64_t offset, int* digitCounter) const;
+    uint64_t StepCell(int direction, uint64_t offset, int* digitCounter) const override;
     void RestoreSelection(const Selection& selection) override;
     // Copies the selection rendered as `format` says (copy as); false when nothing was copied.
     bool CopyAs(const CopyFormat& format);
@@ -145,8 +147,8 @@ public:
     ViewGeometry GetViewGeometry() const;
     uint64_t GetLineCount() const;
     bool GetLineSpan(uint64_t line, uint64_t& start, int& count, int& gap) const;
-    uint64_t LineColToOffset(uint64_t line, int column) const;
-    uint64_t OffsetToLine(uint64_t offset, int* column = nullptr) const;
+    uint64_t LineColToOffset(uint64_t line, int column) const override;
+    uint64_t OffsetToLine(uint64_t offset, int* column = nullptr) const override;
     uint64_t LineCellToOffset(uint64_t line, int cell) const;
     uint64_t OffsetToLineCell(uint64_t offset, int* cell = nullptr) const;
     // Which bytes each cell of a pane covers over the view's lines.
@@ -162,8 +164,8 @@ public:
     wxRect GetCellRect(uint64_t line, int firstCell, int cellCount, int pane, int flags) const;
     bool GetRangeRect(uint64_t offset, uint64_t byteCount, int pane, wxRect& rect) const;
     uint64_t GetViewEnd() const;
-    uint64_t GetTopLine() const { return m_nTopLine; }
-    int GetVisibleLines() const { return m_nVisibleLines; }
+    uint64_t GetTopLine() const override { return m_nTopLine; }
+    int GetVisibleLines() const override { return m_nVisibleLines; }
     int GetHorizontalPosition() const { return m_nHorizontalPos; }
     int GetLineHeight() const { return m_nLineHeight; }
     int GetLineWidth() const { return m_nLineWidth; }
@@ -191,6 +193,8 @@ public:
     void OnFontSmaller(wxCommandEvent& event);
     // Takes new view settings and lays out again.
     void ApplySettings(const ViewSettings& settings);
+    // Makes `palette` the text palette (the selection and modified palettes stay).
+    void SetTextPalette(const oxPalette& palette);
     // The byte order (0 little-endian, 1 big-endian) of the view and of the document it
     // shows, which reads its numbers in it; the one place either is set.
     void SetByteOrder(int order);
@@ -202,6 +206,15 @@ public:
     // The bytes under the pointer, drawn framed: `pane` is the pane under the pointer.
     void SetHover(uint64_t offset, uint64_t length, uint64_t line, int pane);
     void ClearHover();
+    // Hovers no bytes, with `line` the line under the pointer (copy address reads it).
+    void HoverNothing(uint64_t line)
+    {
+        ClearHover();
+        m_nHoverLine = line;
+    }
+    bool IsHovering() const { return m_bHover; }
+    uint64_t GetHoverOffset() const { return m_nHoverOffset; }
+    uint64_t GetHoverLine() const { return m_nHoverLine; }
 
     // ---- Caret ----
     // Places the caret on the cursor's digit, or hides it while the cursor is out of view.
@@ -268,7 +281,7 @@ public:
     void OnBackspace();
     // Switches the address column between hexadecimal and decimal.
     void ToggleAddressBase();
-    bool IsDragging() const { return m_bCaptured; }
+    bool IsDragging() const { return m_mouse.IsDragging(); }
 
     // ---- Change notification ----
     // Hands the set of ChangeFlags to the owner.
@@ -290,7 +303,6 @@ public:
     int m_nRegionSortColumn;
 
 private:
-    static constexpr int kDragTimerId = 1;
     static constexpr int kCaretTimerId = 2;
 
     // Takes a newly made source when it opened; otherwise destroys it.
@@ -327,27 +339,13 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
-    void OnMouseCaptureChanged(wxMouseCaptureChangedEvent& event);
-    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
-    void OnMouseMove(wxMouseEvent& event);
-    // The hover and the pointer's shape for the pointer at a window point; true when the
-    // hover changed.
-    bool HoverAt(const wxPoint& point);
     // A new layout puts other cells under the pointer: the hover follows them.
-    void RehitHover();
-    void OnEnterWindow(wxMouseEvent& event);
-    void OnLeaveWindow(wxMouseEvent& event);
-    void OnScrollTimer(wxTimerEvent& event);
-    void EndDrag();
-    void DragTo(uint64_t line, int cell, int half, bool shift);
+    void RehitHover() { m_mouse.RehitHover(); }
     void FollowLink();
-    void KeyLeft(bool shift);
-    void KeyRight(bool shift);
-    void KeyUpDown(bool down, bool shift);
-    void KeyPageUp(bool shift);
-    void KeyPageDown(bool shift);
+    // What the navigation keys read of the view (models/keynavigation.h).
+    int GetLineBytes() const override { return m_settings.iLineBytes; }
+    // Makes the move of a navigation key.
+    void Navigate(NavigationKey key, bool shift);
     void StepPane(int direction);
     void OnLineStart(wxCommandEvent& event);
     void OnLineEnd(wxCommandEvent& event);
@@ -358,9 +356,6 @@ private:
     // The new bytes for a character typed into a number column; false when refused.
     bool NumberColumnBytes(const DisplayPane& pane, wchar_t ch, bool overwrite,
                            std::vector<uint8_t>& data);
-    void RunDiagnostic(int key);
-    // F10: from the cursor, walks MPEG-1 audio frames until one is not where predicted.
-    void NextMpegFrame();
 
     // Edit commands (hexwnd_edit.cpp).
     EditSettings GetEditSettings() const;
@@ -372,7 +367,6 @@ private:
     // Handlers of the event table: the scrolling ones in hexwnd_scroll.cpp, the others
     // beside their features.
     void OnMouseWheel(wxMouseEvent& event);
-    void OnMiddleDown(wxMouseEvent& event);
     void OnScroll(wxScrollWinEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnScrollLineUp(wxCommandEvent& event);
@@ -404,25 +398,8 @@ private:
     void OnLineShiftRight(wxCommandEvent& event);
     void OnRuler(wxCommandEvent& event);
     void OnStickyAddress(wxCommandEvent& event);
-    void OnReadPalette(wxCommandEvent& event);
-    void OnCopyFontCodePoints(wxCommandEvent& event);
-    void OnFindNextDiff(wxCommandEvent& event);
-    void OnFindPrevDiff(wxCommandEvent& event);
     void OnPrevRegion(wxCommandEvent& event);
     void OnNextRegion(wxCommandEvent& event);
-    void OnGoToCluster(wxCommandEvent& event);
-    void OnGoToFatEntry(wxCommandEvent& event);
-    void OnGoToPath(wxCommandEvent& event);
-    void OnFatNext(wxCommandEvent& event);
-    void OnFatPrev(wxCommandEvent& event);
-    void OnFirstCluster(wxCommandEvent& event);
-    void OnLastCluster(wxCommandEvent& event);
-    void OnFatAutoSave(wxCommandEvent& event);
-    void OnCopySector(wxCommandEvent& event);
-    void OnAdd32(wxCommandEvent& event);
-    void FindDifference(bool backward);
-    // Moves to cluster or entry `index` of a FAT region, extending with Shift.
-    void MoveToFatIndex(int region, uint64_t index);
 
     // Painting (hexwnd_paint.cpp).
     void OnPaint(wxPaintEvent& event);
@@ -466,7 +443,6 @@ private:
     ShownSource m_shown;
     HexDoc* m_pDoc = nullptr;
     FatVolume m_fatVolume;
-    wxArrayString m_asClusterHistory;
     SelectionModel m_selection;
 
     uint64_t m_nHighlightStart = 0;
@@ -496,13 +472,6 @@ private:
     int m_nLineStartShift = 0;
     uint64_t m_nMaxAddress = 0;
     bool m_bCreated = false;
-    // A left-button drag is selecting (the mouse is captured).
-    bool m_bCaptured = false;
-    wxTimer m_dragTimer;
-    uint64_t m_nDragStart = 0;
-    int m_nDragStartDigit = 0;
-    // 1 when the press hit the right half of its cell.
-    int m_nDragStartHalf = 0;
 
     // The bytes under the pointer.
     bool m_bHover = false;
@@ -532,6 +501,11 @@ private:
     int m_nLineHeight = 1;
     int m_nRulerHeight = 0;
     int m_nVisibleWidth = 0;
+
+    // Pushed on the view: it takes the mouse events.
+    MouseInput m_mouse{*this};
+    // The command groups that are not the view's own, pushed on it as event handlers.
+    std::vector<std::unique_ptr<wxEvtHandler>> m_commandGroups;
 
     // Last, so it ends (and lets go of the mouse) before anything it scrolls goes.
     Autoscroller m_autoscroller{*this};

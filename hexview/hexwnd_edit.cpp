@@ -2,11 +2,11 @@
 // the selection those return.
 #include <algorithm>
 
-#include "dialogs/pasteformatdialog.h"
 #include "document/hexdoc.h"
 #include "hexview/clipboardmanager.h"
 #include "hexview/hexwnd.h"
 #include "hexview/hexwndowner.h"
+#include "hexview/viewprompts.h"
 #include "platform/beep.h"
 #include "settings/appsettings.h"
 #include "util/scrollmath.h"
@@ -110,13 +110,7 @@ void HexWnd::OnPasteAs(wxCommandEvent&)
     ClipboardManager* clipboard = PasteClipboard();
     if (!clipboard)
         return;
-    auto askMode = [this](int& mode) {
-        PasteFormatDialog dialog(this);
-        if (dialog.ShowModal() != wxID_OK)
-            return false;
-        mode = dialog.GetMode();
-        return true;
-    };
+    auto askMode = [this](int& mode) { return GetViewPrompts().AskPasteMode(this, mode); };
     std::optional<Selection> after =
         EditPasteAs(*clipboard, *m_pDoc, GetSelection(), GetEditSettings(), askMode);
     if (after)

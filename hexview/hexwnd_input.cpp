@@ -1,10 +1,7 @@
-// The hex view's input: clicks and drags, the hover, cursor keys and commands, typing.
+// The hex view's keys: cursor keys and commands, typing.
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 
 #include <wx/accel.h>
-#include <wx/utils.h>
 
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
@@ -24,7 +21,6 @@ namespace {
 // Tab brings the next pane's cell into view sideways only.
 constexpr int kScrollSidewaysOnly =
     ScrollMath::ScrollFlags(ScrollMath::kLeastScrolling, ScrollMath::kCentreWhenOutOfView);
-constexpr int kDragTimerMs = 100;
 constexpr char kDigitChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // The value of a digit character in bases up to 36; -1 for anything else.
@@ -47,174 +43,6 @@ bool IsTypedCharacter(wchar_t ch)
 }
 
 } // namespace
-
-// ---- Mouse ----
-
-void HexWnd::OnLeftDown(wxMouseEvent& event)
-{
-    uint64_t offset = 0, line = 0;
-    int digit = 0, half = 0;
-    int pane = HitTest(event.GetPosition(), offset, line, digit, half);
-    m_nHoverPane = pane;
-    SetFocus();
-    if (pane < ViewGeometry::HitAddress) // outside, or on the ruler
-        return;
-    if (pane == ViewGeometry::HitAddress) {
-        ToggleAddressBase();
-        return;
-    }
-    m_nHoverLength = uint64_t(m_panes[size_t(pane)].m_bytesPerCell);
-    m_bCaptured = true;
-    HideCaret(CaretState::Dragging);
-    if (!HasCapture())
-        CaptureMouse();
-    m_bHover = false;
-    digit = IsDigitCursorMode() ? std::clamp(digit, 0, GetDigitsPerCell(pane) - 1) : 0;
-
-    const bool shift = event.ShiftDown();
-    if (shift) {
-        m_nDragStart = GetAnchor();
-        m_nDragStartDigit = 0;
-        m_nDragStartHalf = 0;
-        // The right half of a cell takes the whole cell in, as a drag does.
-        if (half)
-            offset = std::min(GetPaneCells(pane).CellEnd(offset), GetDocSize());
-    } else {
-        m_nDragStart = offset;
-        m_nDragStartDigit = digit;
-        m_nDragStartHalf = half;
-        std::printf("byte %" PRIX64 ", half %d, digit %d\n", offset, half, digit);
-    }
-    MoveCursor(offset, shift, pane, digit, kScrollToCursor);
-}
-
-void HexWnd::OnLeftUp(wxMouseEvent&)
-{
-    // GTK sends no capture-changed event, so the release itself ends the drag.
-    EndDrag();
-}
-
-void HexWnd::OnMouseCaptureChanged(wxMouseCaptureChangedEvent&)
-{
-    EndDrag();
-}
-
-void HexWnd::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
-{
-    EndDrag();
-}
-
-void HexWnd::EndDrag()
-{
-    ShowCaret(CaretState::Dragging);
-    if (!m_bCaptured)
-        return;
-    m_bCaptured = false;
-    if (HasCapture())
-        ReleaseMouse();
-    m_dragTimer.Stop();
-}
-
-void HexWnd::DragTo(uint64_t line, int cell, int half, bool shift)
-{
-    const DisplayPane& pane = m_panes[size_t(GetActivePane())];
-    int bytesPerCell = std::max(1, pane.m_bytesPerCell);
-    uint64_t offset = LineColToOffset(line, cell * bytesPerCell);
-    if (offset == m_nDragStart && half == m_nDragStartHalf) {
-        MoveCursor(offset, shift, 0, m_nDragStartDigit, kScrollToCursor);
-        return;
-    }
-    const PaneCells cells = GetPaneCells(GetActivePane());
-    // The right half of a cell selects up to and including it.
-    if (half)
-        offset = std::min(cells.CellEnd(offset), GetDocSize());
-    if (m_nDragStartHalf) {
-        // A press on a cell's right half anchors after that cell once the drag leaves it.
-        m_nDragStart = std::min(cells.CellEnd(m_nDragStart), GetDocSize());
-        SetSelection(m_nDragStart, offset, 0, 0);
-        m_nDragStartHalf = 0;
-    }
-    bool outside = line < m_nTopLine || line >= m_nTopLine + uint64_t(m_nVisibleLines);
-    if (outside && !m_dragTimer.IsRunning())
-        m_dragTimer.Start(kDragTimerMs);
-    ExtendSelection(offset, 0);
-}
-
-void HexWnd::OnScrollTimer(wxTimerEvent&)
-{
-    if (!m_bCaptured) {
-        m_dragTimer.Stop();
-        return;
-    }
-    wxPoint point = ScreenToClient(wxGetMousePosition());
-    std::printf("OnScrollTimer(%d, %d)\n", point.x, point.y);
-    uint64_t line = 0;
-    int cell = 0, digit = 0, half = 0;
-    HitTestActivePane(point, line, cell, digit, half);
-    // Under a grab GTK may send no enter event: back among the lines, the autoscroll ends.
-    if (line >= m_nTopLine && line < m_nTopLine + uint64_t(m_nVisibleLines))
-        m_dragTimer.Stop();
-    int bytesPerCell = std::max(1, m_panes[size_t(GetActivePane())].m_bytesPerCell);
-    uint64_t offset = LineColToOffset(line, cell * bytesPerCell);
-    ScrollToRange(offset, offset + 1, ScrollMath::kLeastScrolling, GetActivePane());
-    // A tick has no event of its own: the pointer and its modifiers are read as they are.
-    DragTo(line, cell, half, wxGetMouseState().ShiftDown());
-}
-
-void HexWnd::OnMouseMove(wxMouseEvent& event)
-{
-    if (m_bCaptured) {
-        uint64_t line = 0;
-        int cell = 0, digit = 0, half = 0;
-        HitTestActivePane(event.GetPosition(), line, cell, digit, half);
-        DragTo(line, cell, half, event.ShiftDown());
-        return;
-    }
-    if (HoverAt(event.GetPosition()))
-        Update();
-}
-
-bool HexWnd::HoverAt(const wxPoint& point)
-{
-    uint64_t offset = 0, line = 0;
-    int digit = 0, half = 0;
-    int pane = HitTest(point, offset, line, digit, half);
-    m_nHoverPane = pane;
-    const bool inData = pane > ViewGeometry::HitAddress;
-    SetCursor(wxCursor(inData ? wxCURSOR_IBEAM : wxCURSOR_ARROW));
-    if (!inData) {
-        m_nHoverLength = 1;
-        const bool wasHovering = m_bHover;
-        ClearHover();
-        m_nHoverLine = line;
-        return wasHovering;
-    }
-    if (m_bHover && offset == m_nHoverOffset && line == m_nHoverLine)
-        return false;
-    SetHover(offset, uint64_t(m_panes[size_t(pane)].m_bytesPerCell), line, pane);
-    return true;
-}
-
-void HexWnd::RehitHover()
-{
-    if (m_bHover)
-        HoverAt(ScreenToClient(wxGetMousePosition()));
-}
-
-void HexWnd::OnEnterWindow(wxMouseEvent& event)
-{
-    m_dragTimer.Stop();
-    event.Skip();
-}
-
-void HexWnd::OnLeaveWindow(wxMouseEvent& event)
-{
-    if (m_bHover) {
-        ClearHover();
-        Update();
-    }
-    event.Skip();
-}
 
 // ---- Keys ----
 
@@ -258,39 +86,27 @@ void HexWnd::OnKeyDown(wxKeyEvent& event)
         return;
     case WXK_LEFT:
     case WXK_NUMPAD_LEFT:
-        KeyLeft(event.ShiftDown());
+        Navigate(NavigationKey::Left, event.ShiftDown());
         return;
     case WXK_RIGHT:
     case WXK_NUMPAD_RIGHT:
-        KeyRight(event.ShiftDown());
+        Navigate(NavigationKey::Right, event.ShiftDown());
         return;
     case WXK_UP:
     case WXK_NUMPAD_UP:
-        KeyUpDown(false, event.ShiftDown());
+        Navigate(NavigationKey::Up, event.ShiftDown());
         return;
     case WXK_DOWN:
     case WXK_NUMPAD_DOWN:
-        KeyUpDown(true, event.ShiftDown());
+        Navigate(NavigationKey::Down, event.ShiftDown());
         return;
     case WXK_PAGEUP:
     case WXK_NUMPAD_PAGEUP:
-        KeyPageUp(event.ShiftDown());
+        Navigate(NavigationKey::PageUp, event.ShiftDown());
         return;
     case WXK_PAGEDOWN:
     case WXK_NUMPAD_PAGEDOWN:
-        KeyPageDown(event.ShiftDown());
-        return;
-    case WXK_F5:
-    case WXK_F6:
-    case WXK_F7:
-    case WXK_F8:
-    case WXK_F9:
-    case WXK_F10:
-        // The diagnostic keys are the plain ones only.
-        if (event.GetModifiers() == wxMOD_NONE)
-            RunDiagnostic(key);
-        else
-            event.Skip();
+        Navigate(NavigationKey::PageDown, event.ShiftDown());
         return;
     default:
         event.Skip();
@@ -313,109 +129,47 @@ void HexWnd::FollowLink()
     MoveCursor(m_nLinkTarget, false, 0, 0, kScrollToCursor);
 }
 
-void HexWnd::KeyLeft(bool shift)
+void HexWnd::Navigate(NavigationKey key, bool shift)
 {
-    uint64_t start = 0, end = 0;
-    GetSelectionRange(start, end);
-    uint64_t cursor = GetCursor();
-    if (shift && GetDigit() > 0) {
-        Select(cursor + 1, cursor, 0, 0, kScrollToCursor);
-        return;
-    }
-    if (!shift && start != end) {
-        MoveCursor(start, false, 0, 0, kScrollToCursor);
-        return;
-    }
-    int digit = GetDigit();
-    bool byDigit = IsDigitCursorMode() && !shift;
-    uint64_t target = StepCell(-1, cursor, byDigit ? &digit : nullptr);
-    MoveCursor(target, shift, 0, byDigit ? digit : 0, kScrollToCursor);
-}
-
-void HexWnd::KeyRight(bool shift)
-{
-    uint64_t start = 0, end = 0;
-    GetSelectionRange(start, end);
-    if (!shift && start != end) {
-        MoveCursor(end, false, 0, 0, kScrollToCursor);
-        return;
-    }
-    uint64_t cursor = GetCursor();
-    if (cursor >= GetDocSize())
-        return;
-    int digit = GetDigit();
-    bool byDigit = IsDigitCursorMode() && !shift;
-    uint64_t target = StepCell(1, cursor, byDigit ? &digit : nullptr);
-    MoveCursor(target, shift, 0, byDigit ? digit : 0, kScrollToCursor);
-}
-
-void HexWnd::KeyUpDown(bool down, bool shift)
-{
-    uint64_t cursor = GetCursor();
-    uint64_t lineBytes = uint64_t(std::max(1, m_settings.iLineBytes));
-    uint64_t target = down ? std::min(cursor + lineBytes, GetDocSize())
-                           : cursor - std::min(cursor, lineBytes);
-    MoveCursor(target, shift, 0, IsDigitCursorMode() ? GetDigit() : 0, kScrollToCursor);
-}
-
-void HexWnd::KeyPageUp(bool shift)
-{
-    int column = 0;
-    uint64_t line = OffsetToLine(GetCursor(), &column);
-    uint64_t page = uint64_t(std::max(1, m_nVisibleLines));
-    if (line >= m_nTopLine && line < m_nTopLine + page)
-        ScrollTo(m_nTopLine - std::min(m_nTopLine, page), -1);
-    uint64_t newLine = line > page ? line - page : 0;
-    MoveCursor(LineColToOffset(newLine, column), shift, 0, 0, kScrollToCursor);
-}
-
-void HexWnd::KeyPageDown(bool shift)
-{
-    uint64_t cursor = GetCursor();
-    uint64_t line = OffsetToLine(cursor);
-    uint64_t page = uint64_t(std::max(1, m_nVisibleLines));
-    if (line >= m_nTopLine && line < m_nTopLine + page)
-        ScrollTo(m_nTopLine + page, -1);
-    uint64_t bytes = page * uint64_t(std::max(1, m_settings.iLineBytes));
-    uint64_t size = GetDocSize();
-    uint64_t target = size - cursor > bytes ? cursor + bytes : size;
-    MoveCursor(target, shift, 0, 0, kScrollToCursor);
+    const CursorState state{GetAnchor(), GetCursor(), GetDigit(), IsDigitCursorMode()};
+    const NavigationMove move = ::Navigate(*this, state, key, shift);
+    if (move.scroll)
+        ScrollTo(move.topLine, -1);
+    if (move.select)
+        Select(move.anchor, move.cursor, 0, move.digit, kScrollToCursor);
+    else if (move.move)
+        MoveCursor(move.cursor, move.extend, 0, move.digit, kScrollToCursor);
 }
 
 void HexWnd::StepPane(int direction)
 {
-    int active = GetActivePane();
-    for (int step = 1; step < kPaneCount; ++step) {
-        int pane = ((active + direction * step) % kPaneCount + kPaneCount) % kPaneCount;
-        int type = m_panes[size_t(pane)].m_type;
-        if (type != DisplayPane::Empty && type != DisplayPane::Address) {
-            Select(GetAnchor(), GetCursor(), pane, 0,
-                   direction > 0 ? kScrollSidewaysOnly : kScrollToCursor);
-            return;
-        }
-    }
+    const int pane = ::StepPane(GetActivePane(), direction, kPaneCount, [this](int index) {
+        const int type = m_panes[size_t(index)].m_type;
+        return type != DisplayPane::Empty && type != DisplayPane::Address;
+    });
+    if (pane >= 0)
+        Select(GetAnchor(), GetCursor(), pane, 0,
+               direction > 0 ? kScrollSidewaysOnly : kScrollToCursor);
 }
 
 void HexWnd::OnLineStart(wxCommandEvent&)
 {
-    MoveCursor(LineColToOffset(OffsetToLine(GetCursor()), 0), IsShiftDown(), 0, 0, kScrollToCursor);
+    Navigate(NavigationKey::LineStart, IsShiftDown());
 }
 
 void HexWnd::OnLineEnd(wxCommandEvent&)
 {
-    uint64_t line = OffsetToLine(GetCursor());
-    MoveCursor(LineColToOffset(line, m_settings.iLineBytes - 1), IsShiftDown(), 0, 0,
-               kScrollToCursor);
+    Navigate(NavigationKey::LineEnd, IsShiftDown());
 }
 
 void HexWnd::OnDocStart(wxCommandEvent&)
 {
-    MoveCursor(0, IsShiftDown(), 0, 0, kScrollToCursor);
+    Navigate(NavigationKey::DocStart, IsShiftDown());
 }
 
 void HexWnd::OnDocEnd(wxCommandEvent&)
 {
-    MoveCursor(GetDocSize(), IsShiftDown(), 0, 0, kScrollToCursor);
+    Navigate(NavigationKey::DocEnd, IsShiftDown());
 }
 
 void HexWnd::OnNextPane(wxCommandEvent&)

@@ -271,13 +271,6 @@ bool HexWnd::AutoScroll(int x, int y)
     return m_autoscroller.Start(wxPoint(x, y));
 }
 
-void HexWnd::OnMiddleDown(wxMouseEvent& event)
-{
-    // The marker takes the mouse: a selecting drag ends here rather than resume afterwards.
-    EndDrag();
-    AutoScroll(event.GetX(), event.GetY());
-}
-
 // GTK shows a bar only while its range exceeds its page.
 bool HexWnd::CanScrollHorizontally()
 {
@@ -305,11 +298,11 @@ void HexWnd::EndSmoothFinish()
     }
     // The hover comes back for the bytes now under the pointer (a drag's motion would move
     // the selection instead).
-    if (!m_bCaptured) {
+    if (!IsDragging()) {
         wxMouseEvent motion(wxEVT_MOTION);
         motion.SetPosition(ScreenToClient(wxGetMousePosition()));
         motion.SetEventObject(this);
-        OnMouseMove(motion);
+        HandleWindowEvent(motion);
     }
     ShowCaret(CaretState::SmoothScroll);
     UpdateCaret();

@@ -683,18 +683,47 @@ void SetFreeSpaceHook(FreeSpaceHook hook)
     g_freeSpaceHook = std::move(hook);
 }
 
-bool GetFreeSpace(int fd, uint64_t& bytes, int& error)
+namespace {
+
+bool SpaceOf(int result, const struct statvfs& st, FileSystemSpace& space, int& error)
 {
-    if (g_freeSpaceHook) {
-        bytes = g_freeSpaceHook();
-        return true;
-    }
-    struct statvfs st;
-    if (fstatvfs(fd, &st) != 0) {
+    if (result != 0) {
         error = errno;
         return false;
     }
-    bytes = uint64_t(st.f_bavail) * st.f_frsize;
+    space.available = uint64_t(st.f_bavail) * st.f_frsize;
+    space.size = uint64_t(st.f_blocks) * st.f_frsize;
+    return true;
+}
+
+} // namespace
+
+bool GetFileSystemSpace(int fd, FileSystemSpace& space, int& error)
+{
+    if (g_freeSpaceHook) {
+        space = g_freeSpaceHook();
+        return true;
+    }
+    struct statvfs st;
+    return SpaceOf(fstatvfs(fd, &st), st, space, error);
+}
+
+bool GetFileSystemSpace(const std::string& path, FileSystemSpace& space, int& error)
+{
+    if (g_freeSpaceHook) {
+        space = g_freeSpaceHook();
+        return true;
+    }
+    struct statvfs st;
+    return SpaceOf(statvfs(path.c_str(), &st), st, space, error);
+}
+
+bool GetFreeSpace(int fd, uint64_t& bytes, int& error)
+{
+    FileSystemSpace space;
+    if (!GetFileSystemSpace(fd, space, error))
+        return false;
+    bytes = space.available;
     return true;
 }
 
@@ -704,10 +733,15 @@ bool PathNamesOpenFile(const wxString& path, int fd)
     return open.links > 0 && open.SameFile(IdentifyPath(path));
 }
 
-int CreateAnonymousTempFile(int& error)
+std::string TempFolderPath()
 {
     const char* env = std::getenv("TMPDIR");
-    std::string folder = env && *env ? env : "/tmp";
+    return env && *env ? env : "/tmp";
+}
+
+int CreateAnonymousTempFile(int& error)
+{
+    const std::string folder = TempFolderPath();
     int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0)
         return fd;

@@ -162,8 +162,10 @@ int OpenForAppending(const wxString& path, int& error);
 // Whether `path` still names the file open on `fd`, and that file was not deleted.
 bool PathNamesOpenFile(const wxString& path, int fd);
 
+// The system's temporary folder: $TMPDIR, else /tmp.
+std::string TempFolderPath();
 // A file with no name, readable and writable by this user only, in the system's temporary
-// folder ($TMPDIR, else /tmp); it goes when its descriptor closes. Returns -1 with `error`.
+// folder; it goes when its descriptor closes. Returns -1 with `error`.
 int CreateAnonymousTempFile(int& error);
 
 // ---- Files inside one folder, reached by descriptor; no symbolic link is ever followed ----
@@ -188,10 +190,17 @@ int CreateTempFileInFolder(int folderFd, std::string& name, int& error);
 // Renames `from` over `to` within the folder (a link at `to` is replaced, not followed).
 bool RenameInFolder(int folderFd, const std::string& from, const std::string& to, int& error);
 void RemoveFromFolder(int folderFd, const std::string& name);
+struct FileSystemSpace {
+    uint64_t available = 0; // the bytes an unprivileged user may still write
+    uint64_t size = 0;      // the whole file system
+};
+// The space of the file system of `fd`, or of the one that holds `path`.
+bool GetFileSystemSpace(int fd, FileSystemSpace& space, int& error);
+bool GetFileSystemSpace(const std::string& path, FileSystemSpace& space, int& error);
 // The bytes an unprivileged user may still write to the file system of `fd`.
 bool GetFreeSpace(int fd, uint64_t& bytes, int& error);
-// Tests set the free space GetFreeSpace reports; pass an empty function to remove it.
-using FreeSpaceHook = std::function<uint64_t()>;
+// Tests set the space the functions above report; pass an empty function to remove it.
+using FreeSpaceHook = std::function<FileSystemSpace()>;
 void SetFreeSpaceHook(FreeSpaceHook hook);
 
 // A file written beside `target` that takes the target's place only when committed.

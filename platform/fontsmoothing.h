@@ -8,5 +8,4 @@ enum class FontSmoothing {
     Subpixel,  // subpixel (coloured) antialiasing
 };
 
-// Asks the desktop (GTK's font options; needs the display, so it lives in the GUI library).
-FontSmoothing QueryDesktopFontSmoothing();
+// The desktop answers through toolkit/fontsmoothing_gui, which needs the display.

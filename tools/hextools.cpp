@@ -1,6 +1,7 @@
 #include "tools/hextools.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -387,6 +388,14 @@ bool ReadPaletteColours(HexDoc& doc, uint64_t start, uint64_t end, std::vector<u
 
 namespace {
 
+// The bytes of the entry's size that the plan's data does not reach; with none, no cut.
+void NoteMissing(FatSavePlan& plan)
+{
+    plan.missing = plan.entry.size > plan.length ? plan.entry.size - plan.length : 0;
+    if (plan.missing == 0)
+        plan.cut = FatSaveCut::None;
+}
+
 // The data of the file of `plan.entry`, cluster after cluster along its chain.
 FatSaveStatus FollowChain(const FatVolume& volume, FatSavePlan& plan)
 {
@@ -397,16 +406,21 @@ FatSaveStatus FollowChain(const FatVolume& volume, FatSavePlan& plan)
     if (!visited.Reserve())
         return FatSaveStatus::CantTell;
     uint64_t cluster = plan.entry.firstCluster;
+    plan.cut = FatSaveCut::ChainEnds;
     while (plan.length < wanted && volume.IsValidCluster(cluster)) {
         if (!visited.Add(cluster)) {
-            plan.chainLoops = true;
+            plan.cut = FatSaveCut::ChainLoops;
             break;
         }
         const uint64_t at = volume.GetRegionOffset(kFatRegionData, cluster);
-        if (at >= docSize)
+        if (at >= docSize) {
+            plan.cut = FatSaveCut::DocumentEnd;
             break;
-        const uint64_t take =
-            std::min({uint64_t(layout.clusterBytes), wanted - plan.length, docSize - at});
+        }
+        const uint64_t clusterTake = std::min<uint64_t>(layout.clusterBytes, wanted - plan.length);
+        const uint64_t take = std::min(clusterTake, docSize - at);
+        if (take < clusterTake)
+            plan.cut = FatSaveCut::DocumentEnd;
         if (!plan.ranges.empty() && plan.ranges.back().end == at)
             plan.ranges.back().end += take;
         else
@@ -418,7 +432,7 @@ FatSaveStatus FollowChain(const FatVolume& volume, FatSavePlan& plan)
     if (plan.ranges.empty())
         return FatSaveStatus::Nothing;
     plan.offset = plan.ranges.front().start;
-    plan.missing = plan.entry.size > plan.length ? plan.entry.size - plan.length : 0;
+    NoteMissing(plan);
     return FatSaveStatus::Ready;
 }
 
@@ -459,16 +473,41 @@ FatSaveStatus PlanFatSave(FatVolume& volume, uint64_t cursor, FatSavePlan& plan)
         break;
     }
     uint64_t length;
-    if (next > start)
+    if (next > start) {
         length = plan.entry.size ? std::min<uint64_t>(next - start, plan.entry.size) : next - start;
-    else if (plan.entry.size)
+        plan.cut = FatSaveCut::NextFile;
+    } else if (plan.entry.size) {
         length = plan.entry.size;
-    else
+    } else {
         return FatSaveStatus::CantTell;
+    }
+    if (length > doc.GetSize() - start) {
+        length = doc.GetSize() - start;
+        plan.cut = FatSaveCut::DocumentEnd;
+    }
     plan.offset = start;
-    plan.length = std::min(length, doc.GetSize() - start);
+    plan.length = length;
     plan.ranges = {{plan.offset, plan.offset + plan.length}};
+    NoteMissing(plan);
     return FatSaveStatus::Ready;
+}
+
+wxString FatSaveMessage(const FatSavePlan& plan)
+{
+    wxString text = wxString::Format("%" PRIu64 " bytes saved.", plan.length);
+    if (plan.missing == 0)
+        return text;
+    const char* why = "";
+    switch (plan.cut) {
+    case FatSaveCut::None:
+    case FatSaveCut::ChainEnds: why = "its cluster chain ends"; break;
+    case FatSaveCut::ChainLoops: why = "its cluster chain runs into itself"; break;
+    case FatSaveCut::NextFile: why = "it is deleted and the next file's data begins"; break;
+    case FatSaveCut::DocumentEnd: why = "the document ends"; break;
+    }
+    return text + wxString::Format("\nThe file is %" PRIu64 " bytes long, but %s after %" PRIu64
+                                   " bytes: %" PRIu64 " bytes are missing.",
+                                   uint64_t(plan.entry.size), why, plan.length, plan.missing);
 }
 
 wxString SafeFileName(const wxString& name)

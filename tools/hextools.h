@@ -72,6 +72,14 @@ bool ReadPaletteColours(HexDoc& doc, uint64_t start, uint64_t end, std::vector<u
 
 // ---- FAT auto-save ----
 enum class FatSaveStatus { Nothing, CantTell, Ready };
+// What ends a file's data before its size is reached.
+enum class FatSaveCut {
+    None,
+    ChainEnds,   // its cluster chain ends early
+    ChainLoops,  // its cluster chain runs into itself
+    NextFile,    // deleted: the next file's data begins
+    DocumentEnd, // the document ends
+};
 struct FatSavePlan {
     FatDirEntry entry;
     // The file's data: document ranges in the file's order, `offset` the first one's start and
@@ -79,10 +87,9 @@ struct FatSavePlan {
     std::vector<ByteRange> ranges;
     uint64_t offset = 0;
     uint64_t length = 0;
-    // The bytes of the entry's size that its cluster chain does not reach, as it ends early
-    // or runs into itself (`chainLoops`).
+    // The bytes of the entry's size that the data does not reach, and why.
     uint64_t missing = 0;
-    bool chainLoops = false;
+    FatSaveCut cut = FatSaveCut::None;
     wxString name; // safe to offer as a file name
 };
 // The file whose directory entry is at `cursor`. While its first cluster is in use, its data
@@ -91,6 +98,9 @@ struct FatSavePlan {
 // taken as contiguous from there up to the next file's first cluster, capped at the entry's
 // size when that is not 0 and at the document's end.
 FatSaveStatus PlanFatSave(FatVolume& volume, uint64_t cursor, FatSavePlan& plan);
+// What the save of `plan` tells the user: the bytes saved, and when the entry's size is not
+// reached, how many of its bytes are missing and why.
+wxString FatSaveMessage(const FatSavePlan& plan);
 // A name from a disk offered as a file name: "/", NUL and control characters become "_",
 // and it is never empty, "." or "..".
 wxString SafeFileName(const wxString& name);

@@ -8,8 +8,8 @@
 #include "document/hexdoc.h"
 #include "hexview/formataddress.h"
 #include "hexview/hexwnd.h"
-#include "platform/textappend_gui.h"
 #include "settings/appsettings.h"
+#include "toolkit/textappend_gui.h"
 
 DisasmView::DisasmView(wxWindow* parent)
     : DataViewWindow<wxTextCtrl>(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,

@@ -7,7 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/console.h"
-#include "platform/windowfocus_gui.h"
+#include "toolkit/windowfocus_gui.h"
 #include "widgets/focusreturn_gui.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <wx/dcclient.h>
 #include <wx/region.h>
 
-#include "platform/paintregion_gui.h"
+#include "toolkit/paintregion_gui.h"
 
 wxBEGIN_EVENT_TABLE(DockingManager, wxAuiManager)
     EVT_PAINT(DockingManager::OnPaint)

@@ -6,7 +6,7 @@
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 
-#include "platform/x11windows_gui.h"
+#include "toolkit/x11windows_gui.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The progress dialog of long operations: a 64-bit range shown as 1000 gauge steps, a text
-// that changes at most once per update interval, and an optional transfer-rate line.
+// that changes at most once per update interval, an optional transfer-rate line, and the
+// elapsed, estimated and remaining times.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "widgets/focusreturn_gui.h"
 
 class wxPaintEvent;
+class wxStaticText;
 
 // Modal while it is up, though it runs no modal loop: it disables the other windows.
 // Its cost does not depend on how often it is told the position: the window redraws and
@@ -39,6 +41,11 @@ public:
 private:
     int GaugeStep(uint64_t position) const;
     wxString RateLine(uint64_t position, uint64_t now) const;
+    // The rows of the three times below the gauge.
+    void AddTimeRows();
+    // Elapsed time since the window opened; with a maximum, the estimated and remaining times
+    // from the rate since the first update (unknown until the position has moved).
+    void ShowTimes(uint64_t position, uint64_t now);
     void WaitUntilPainted();
     void OnPaint(wxPaintEvent& event);
 
@@ -51,6 +58,13 @@ private:
     unsigned m_updateIntervalMs = 0;
     Stopwatch m_textThrottle;
     wxString m_message;
+    wxStaticText* m_pElapsed = nullptr;
+    wxStaticText* m_pEstimated = nullptr;
+    wxStaticText* m_pRemaining = nullptr;
+    // The first update's position and tick count, from which the rate is measured: a window
+    // opened part way through an operation estimates from what it has seen.
+    uint64_t m_firstPosition = 0;
+    uint64_t m_firstTick = 0;
     // The tick count of the last redraw; none before the first update.
     uint64_t m_redrawTick = 0;
     bool m_redrawn = false;

@@ -166,6 +166,32 @@ TEST_F(HexToolsTest, ArrowsStepAFragmentedChain)
     ExpectKeyMoves(WXK_RIGHT, wxMOD_ALT, fat + 5 * 2, fat + 5 * 2);
 }
 
+// A backward step that the out-of-date reverse map cannot make says so; once the FAT is as
+// the map was built from it again, the step works.
+TEST_F(HexToolsTest, AStepBackThroughAnOutOfDateMapSaysSoUntilTheFatMatchesAgain)
+{
+    WriteSettings("bDefaultReadOnly=0\n");
+    StartOverImage();
+    BuildMap();
+    HexDoc* doc = View()->GetDocument();
+    const uint8_t end16[2] = {0xFF, 0xFF};
+    // /D's first cluster 3 no longer leads to 5.
+    ASSERT_TRUE(doc->ReplaceAt(Volume().GetLayout().fatStart + 3 * 2, 2, end16, 2));
+    View()->MoveCursor(Data(5), false, 0, 0, 0);
+    Key(WXK_LEFT, wxMOD_ALT);
+    ASSERT_TRUE(WaitUntil([this] { return !prompts.Texts("message").empty(); }));
+    EXPECT_NE(prompts.Texts("message")[0].find("backward.fat"), std::string::npos);
+    EXPECT_EQ(View()->GetCursor(), Data(5));
+    SendCommand(IDM_FIRST_CLUSTER);
+    EXPECT_EQ(prompts.Texts("message").size(), 2u);
+    EXPECT_EQ(View()->GetCursor(), Data(5));
+
+    ASSERT_TRUE(doc->Undo());
+    View()->MoveCursor(Data(5), false, 0, 0, 0);
+    ExpectKeyMoves(WXK_LEFT, wxMOD_ALT, Data(3), Data(3));
+    EXPECT_EQ(prompts.Texts("message").size(), 2u);
+}
+
 TEST_F(HexToolsTest, Fat12StepsEveryEntryBothWaysAndGoesToItsCluster)
 {
     ToolImage image(folder.Path(), 12);
@@ -300,6 +326,40 @@ TEST_F(HexToolsTest, AutoSaveFollowsTheClusterChainOfAFragmentedFile)
     EXPECT_EQ(prompts.Texts("message")[1],
               "512 bytes saved.\nThe file is 1536 bytes long, but its cluster chain ends after "
               "512 bytes: 1024 bytes are missing.");
+}
+
+// A deleted file that was fragmented: its first run ends where the next file's data begins,
+// and the message says how much of it is missing.
+TEST_F(HexToolsTest, AutoSaveOfADeletedFragmentedFileSaysWhatIsMissing)
+{
+    ToolImage image(folder.Path(), 16);
+    ASSERT_TRUE(image.IsOk());
+    std::vector<uint8_t> big(30000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint8_t(i * 13 + 5);
+    // BIG takes the twelve clusters HOLE left, then the ones after NEXT.
+    ASSERT_TRUE(image.Copy("/HOLE", std::vector<uint8_t>(6144, 'h'), 1600000000) &&
+                image.Copy("/NEXT", std::vector<uint8_t>(1000, 'n'), 1600000000) &&
+                image.Delete("/HOLE") && image.Copy("/BIG", big, 1600000000) &&
+                image.Delete("/BIG"));
+    Start({image.Path()});
+    ASSERT_TRUE(Volume().IsValid());
+    HexDoc* doc = View()->GetDocument();
+    const uint64_t root = Volume().GetLayout().rootStart;
+    uint64_t entry = root;
+    while (doc->GetAt(entry) != 0xE5 || doc->GetAt(entry + 1) != 'I' || doc->GetAt(entry + 2) != 'G')
+        ASSERT_LT(entry += 32, root + 32 * 16);
+    View()->MoveCursor(entry, false, 0, 0, 0);
+    const std::string out = folder.File("big.bin");
+    prompts.saveFileNames = {out};
+    SendCommand(IDM_FAT_AUTO_SAVE);
+    std::ifstream in(out, std::ios::binary);
+    std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(saved == std::vector<uint8_t>(big.begin(), big.begin() + 6144));
+    EXPECT_EQ(prompts.Texts("message"),
+              std::vector<std::string>{
+                  "6144 bytes saved.\nThe file is 30000 bytes long, but it is deleted and the next "
+                  "file's data begins after 6144 bytes: 23856 bytes are missing."});
 }
 
 TEST_F(HexToolsTest, CopySectorAndDifferenceStatus)

@@ -21,7 +21,7 @@
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
-#include "platform/menukey_gui.h"
+#include "toolkit/menukey_gui.h"
 
 namespace {
 

@@ -1,18 +1,23 @@
 // The frame and its side views on a desktop whose work area is smaller than the screen, under
 // a window manager: side views that are ticked are on screen, chosen ones at once; the frame
 // stays inside the work area whatever the length of its lines, and keeps room for the hex
-// view's lines at its least size.
+// view's lines at its least size; every dialog and tool window stays inside it too.
+#include <functional>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include "app/frame_fixture.h"
 #include "app/waituntil.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "support/desktop_gui.h"
+#include "widgets/wxprompts_gui.h"
 
 namespace {
 
@@ -32,6 +37,20 @@ const Toggle kToggles[] = {
     {IDM_VIEW_FAT_VIEW, "FAT32", &AppSettings::bFatView},
     {IDM_VIEW_EXPORT_VIEW, "Exports", &AppSettings::bExportView},
 };
+
+// Where a shown window is, with its window manager's frame, once it has stood still there.
+wxRect PlacedRect(wxWindow* window)
+{
+    wxRect last;
+    int still = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const wxRect now = Desktop::FrameRect(window);
+        still = now == last && gtk_widget_get_mapped(window->GetHandle()) ? still + 1 : 0;
+        last = now;
+        return still > 50;
+    }));
+    return last;
+}
 
 class ScreenFitTest : public FrameFixture {
 protected:
@@ -237,6 +256,23 @@ TEST_P(LineLengthTest, TheFrameFitsTheWorkArea)
 
 INSTANTIATE_TEST_SUITE_P(Bytes, LineLengthTest, ::testing::Values(1, 16, 64, 65536));
 
+// A stored placement opens inside the work area: one smaller than the frame's least size
+// near the work area's bottom right, which the frame outgrows, and one partly off its top left.
+class StoredPlacementTest : public ScreenFitTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StoredPlacementTest, TheFrameOpensInsideTheWorkArea)
+{
+    StartDesktop(wxSize(1280, 800));
+    WriteSettings(std::string("WindowPlacement=") + GetParam() + "\n");
+    Start({File("data.bin", std::string(4096, 'x'))});
+    const wxRect frame = PlacedRect(m_frame);
+    EXPECT_TRUE(Desktop::WorkArea().Contains(frame))
+        << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, StoredPlacementTest,
+                         ::testing::Values("320 420 960 378 0", "-300 -200 900 500 0"));
+
 // Made as small as it gets, the frame keeps room for the hex view's lines: whole lines of 16
 // bytes, and several of them above the region list.
 TEST_F(ScreenFitTest, TheHexViewKeepsItsLinesAtTheLeastSize)
@@ -252,6 +288,116 @@ TEST_F(ScreenFitTest, TheHexViewKeepsItsLinesAtTheLeastSize)
     EXPECT_GE(hex->GetClientSize().x, hex->GetLineWidth());
     EXPECT_GE(hex->GetVisibleLines(), 8);
     ExpectTicksSayWhatIsShown();
+}
+
+// The program's dialogs that are shown, but the console and the frame: where each is.
+std::vector<std::pair<wxString, wxRect>> ShownDialogs()
+{
+    std::vector<std::pair<wxString, wxRect>> found;
+    for (wxDialog* dialog : OpenWindows<wxDialog>())
+        if (dialog->IsShown())
+            found.emplace_back(dialog->GetTitle(), PlacedRect(dialog));
+    return found;
+}
+
+// While alive, each window shown modally is measured once it is placed and then cancelled.
+class MeasureModalWindows : public wxModalDialogHook {
+public:
+    MeasureModalWindows() { Register(); }
+    ~MeasureModalWindows() override { Unregister(); }
+
+    std::vector<std::pair<wxString, wxRect>> placed;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        dialog->CallAfter([this, dialog] {
+            placed.emplace_back(dialog->GetTitle(), PlacedRect(dialog));
+            // A message box runs GTK's own modal loop.
+            if (dynamic_cast<wxMessageDialog*>(dialog))
+                gtk_dialog_response(GTK_DIALOG(dialog->GetHandle()), GTK_RESPONSE_CANCEL);
+            else
+                dialog->EndModal(dynamic_cast<ExitSaveDialog*>(dialog) ? int(ExitSaveDialog::kCancel)
+                                                                        : int(wxID_CANCEL));
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+struct DialogCase {
+    const char* name;
+    std::function<void()> open;
+};
+
+// Shown over a frame at the bottom right of a work area lower than some of them, each dialog,
+// tool window, progress window and box the program shows is inside the work area.
+TEST_F(ScreenFitTest, EveryDialogFitsTheWorkArea)
+{
+    // Lower than the tallest of them, away from the screen's corner.
+    const wxRect work(100, 300, 1200, 480);
+    if (!m_desktop.Start(work))
+        GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
+    // The side views off, so that the frame is small.
+    WriteSettings("bNumberView=0\nbStringView=0\nbStructureView=0\nbDefaultReadOnly=0\n");
+    Start({File("data.bin", std::string(4096, 'x'))});
+    WaitForFrameSize();
+    const wxSize frameSize = Desktop::FrameRect(m_frame).GetSize();
+    m_frame->Move(work.GetRight() + 1 - frameSize.x, work.GetBottom() + 1 - frameSize.y);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Desktop::FrameRect(m_frame).GetBottomRight() == work.GetBottomRight();
+    }));
+
+    const auto command = [this](int id) { return [this, id] { SendCommand(id); }; };
+    // A progress window is up only while its run lasts.
+    std::vector<std::pair<wxString, wxRect>> progressWindows;
+    const DialogCase cases[] = {
+        {"Copy Format", command(IDM_COPY_AS)},
+        {"Display settings", command(IDM_SETTINGS)},
+        {"Find", command(IDM_FIND)},
+        {"Go to", command(IDM_GOTO_ADDRESS)},
+        {"Open Drive", command(IDM_OPEN_DRIVE)},
+        {"Open Process", command(IDM_OPEN_PROCESS)},
+        {"Open Special", command(IDM_OPEN_SPECIAL)},
+        {"Special Output", command(IDM_WRITE_SPECIAL)},
+        {"Font", command(IDM_FONT)},
+        {"About", command(IDM_ABOUT)},
+        {"Histogram", command(IDM_HISTOGRAM)},
+        {"String collector", command(IDM_COLLECT_STRINGS)},
+        {"Exit question",
+         [this] {
+             SendCommand(IDM_DELETE);
+             m_frame->Close(false);
+         }},
+        {"Message box", [] { WxPrompts().ShowMessage("The end of the file.", "Message"); }},
+        {"Properties", [this] { WxPrompts().ShowFileProperties(folder.File("data.bin")); }},
+        {"Progress window",
+         [&] {
+             auto progress = WxPrompts().StartProgress(100, "Counting.", "Progress", 100);
+             progressWindows = ShownDialogs();
+         }},
+    };
+    for (const DialogCase& dialogCase : cases) {
+        SCOPED_TRACE(dialogCase.name);
+        progressWindows.clear();
+        MeasureModalWindows modal;
+        dialogCase.open();
+        PumpEvents();
+        std::vector<std::pair<wxString, wxRect>> placed = modal.placed;
+        placed.insert(placed.end(), progressWindows.begin(), progressWindows.end());
+        // The tool windows stay open beside the frame.
+        for (const auto& window : ShownDialogs())
+            placed.push_back(window);
+        for (wxDialog* dialog : OpenWindows<wxDialog>())
+            if (dialog->IsShown())
+                dialog->Destroy();
+        PumpEvents();
+        ASSERT_FALSE(placed.empty()) << "nothing was shown";
+        for (const auto& [title, rect] : placed)
+            EXPECT_TRUE(work.Contains(rect)) << "\"" << title << "\" at " << rect.x << ","
+                                             << rect.y << " " << rect.width << "x"
+                                             << rect.height;
+    }
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -13,6 +16,7 @@
 #include "app/waituntil.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "support/desktop_gui.h"
 
 namespace {
 
@@ -261,6 +265,51 @@ TEST_F(StatusBarTest, EveryFieldShowsItsWholeText)
     bar->GetEventHandler()->ProcessEvent(hex);
     EXPECT_TRUE(bar->GetStatusText(oxStatusBar::kSizeField).StartsWith("15CAh"));
     checkFields();
+}
+
+// At the size of a first start, on a desktop, every field has room for its whole text and the
+// last one is clear of the size grip: at the start of a 1 GiB file, with the cursor near its
+// end, and with a selection there.
+TEST_F(StatusBarTest, AtTheFirstStartSizeEveryFieldHasRoomForItsText)
+{
+    Desktop desktop;
+    if (!desktop.Start(wxSize(1024, 768)))
+        GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
+    const std::string path = folder.File("big.bin");
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(ftruncate(fd, off_t(1) << 30), 0);
+    close(fd);
+    m_startSize = wxDefaultSize;
+    Start({path});
+    bar = m_frame->GetOxStatusBar();
+    view = m_frame->GetActiveHexWnd();
+    ASSERT_TRUE(bar && view);
+    ASSERT_TRUE(WaitUntil([&] { return bar->IsShownOnScreen() && bar->GetSize().y > 0; }));
+    ASSERT_FALSE(bar->GetSizeGrip().IsEmpty());
+    const auto expectRoomForTexts = [&] {
+        PumpEvents();
+        for (int field = 1; field < oxStatusBar::kFieldCount; ++field) {
+            wxRect rect;
+            ASSERT_TRUE(bar->GetFieldRect(field, rect));
+            const wxString text = Text(field);
+            EXPECT_GE(rect.width, bar->GetTextExtent(text).x)
+                << field << " \"" << text << "\" in a bar " << bar->GetClientSize().x
+                << " wide";
+        }
+        wxRect last;
+        ASSERT_TRUE(bar->GetFieldRect(oxStatusBar::kModeField, last));
+        EXPECT_FALSE(last.Intersects(bar->GetSizeGrip()))
+            << last.GetRight() << " over the grip from " << bar->GetSizeGrip().x;
+    };
+    expectRoomForTexts();
+    const uint64_t nearEnd = (uint64_t(1) << 30) - 0x10;
+    ASSERT_TRUE(view->MoveCursor(nearEnd, false, 0, 0, 0));
+    EXPECT_TRUE(Text(1).StartsWith("Cursor: 1,073,741,"));
+    expectRoomForTexts();
+    view->SetSelection(nearEnd - 8, nearEnd, 0, 0);
+    EXPECT_TRUE(Text(1).StartsWith("Selection: "));
+    expectRoomForTexts();
 }
 
 } // namespace

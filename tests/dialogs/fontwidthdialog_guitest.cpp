@@ -5,8 +5,8 @@
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 
-#include "platform/fontface_gui.h"
 #include "support/modaldrive_gui.h"
+#include "toolkit/fontface_gui.h"
 
 namespace {
 

@@ -12,7 +12,9 @@
 
 #include "dialogs/opendrivedialog.h"
 #include "app/waituntil.h"
+#include "support/guiutil_gui.h"
 #include "support/modaldrive_gui.h"
+#include "widgets/listctrlutil_gui.h"
 
 namespace fs = std::filesystem;
 
@@ -161,9 +163,13 @@ TEST_F(OpenDriveDialogTest, TheColumnsFitTheirTextsAfterTheExactSizeBoxIsClicked
             wxUIActionSimulator click;
             click.MouseMove(box->GetScreenRect().GetPosition() + wxPoint(8, box->GetSize().y / 2));
             click.MouseClick();
-            ASSERT_TRUE(WaitUntil([&] { return list->GetItemText(kLoops, 3) == size; }));
-            PumpEvents();
             SCOPED_TRACE(size);
+            ASSERT_TRUE(WaitUntil([&] { return list->GetItemText(kLoops, 3) == size; }));
+            // The wider window arrives from the X server in its own time.
+            EXPECT_TRUE(WaitUntil([&] {
+                return IsLaidOut(&dialog) && IsLaidOut(list) &&
+                       ColumnsWidth(list) <= list->GetClientSize().x;
+            }));
             ExpectColumnsFitTheirTexts(list);
         }
     });

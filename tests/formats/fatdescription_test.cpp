@@ -194,6 +194,32 @@ TEST_F(FatPositions, TextHighlightAndLink)
     }
 }
 
+// While the reverse map is out of date the start of an object is not known, and the text says
+// so rather than a start that the map cannot tell; once the FAT matches it again, it is told.
+TEST_F(FatPositions, AnOutOfDateMapIsSaid)
+{
+    FatImage image;
+    image.Chain({5, 6, 7});
+    MemoryDoc memory(image.bytes);
+    FatVolume volume;
+    ASSERT_TRUE(volume.Attach(memory.doc));
+    ScriptedPrompts prompts;
+    prompts.yesNoAnswers = {true};
+    volume.BuildBackwardFat();
+    const uint64_t cursor = image.FatStart() + 6 * 2;
+    const std::string current =
+        "FAT 1  Cluster 6 (0x6)\n This object starts at cluster 0x5\n  Now at cluster 1 of 3";
+    EXPECT_EQ(DescribeCursor(volume, memory.doc, cursor).text.utf8_string(), current);
+
+    const uint8_t free16[2] = {0, 0};
+    ASSERT_TRUE(memory.doc->ReplaceAt(image.FatStart() + 5 * 2, 2, free16, 2));
+    EXPECT_EQ(DescribeCursor(volume, memory.doc, cursor).text.utf8_string(),
+              "FAT 1  Cluster 6 (0x6)\n backward.fat is out of date: where this object starts is "
+              "not known.");
+    ASSERT_TRUE(memory.doc->Undo());
+    EXPECT_EQ(DescribeCursor(volume, memory.doc, cursor).text.utf8_string(), current);
+}
+
 // The name line of the entry at the cursor, as the view shows it.
 TEST_F(FatPositions, EntryNamesAreTheLongNameAndShowEveryByte)
 {

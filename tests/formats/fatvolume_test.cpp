@@ -335,9 +335,9 @@ TEST(FatVolume, LayoutIsReadFromEachDocument)
 
 // ---- Chains ----
 
-// A map built before the FAT changed would tell chains that are no more: once the FAT's
-// bytes differ it is out of date, said once and not used until it is built again. Edits
-// elsewhere, or undone, leave it in use.
+// A map built before the FAT changed would tell chains that are no more: while the FAT's
+// bytes differ it is out of date and not used, and the steps that need it say so; once they
+// match again (the edit undone) it is used again. Edits elsewhere leave it in use.
 TEST(FatVolume, AReverseMapOfAnEarlierFatIsNotUsed)
 {
     InTempFolder here;
@@ -358,17 +358,37 @@ TEST(FatVolume, AReverseMapOfAnEarlierFatIsNotUsed)
     EXPECT_EQ(ChainOf(v.volume, 6).first, 5u);
     EXPECT_TRUE(prompts.Texts("message").empty());
 
+    EXPECT_FALSE(v.volume.SayIfMapStale());
+
     ASSERT_TRUE(doc.Redo());
-    EXPECT_EQ(ChainOf(v.volume, 6).first, 6u);
-    EXPECT_EQ(v.volume.GetPrevCluster(6, true), -1);
-    EXPECT_EQ(ChainOf(v.volume, 7).first, 7u);
+    const uint64_t state = v.volume.GetStateCount();
+    std::vector<std::string> lines = ConsoleLines([&] {
+        EXPECT_EQ(ChainOf(v.volume, 6).first, 6u);
+        EXPECT_EQ(v.volume.GetPrevCluster(6, true), -1);
+        EXPECT_EQ(ChainOf(v.volume, 7).first, 7u);
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "backward.fat is out of date: the FAT changed since it was built."});
+    EXPECT_TRUE(v.volume.IsMapStale());
+    EXPECT_NE(v.volume.GetStateCount(), state);
+    EXPECT_TRUE(prompts.Texts("message").empty()) << "only a step says so";
+    EXPECT_TRUE(v.volume.SayIfMapStale());
     ASSERT_EQ(prompts.Texts("message").size(), 1u);
     EXPECT_NE(prompts.Texts("message")[0].find("out of date"), std::string::npos);
 
+    // The FAT as the map was built from it again.
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(ChainOf(v.volume, 6).first, 5u);
+    EXPECT_EQ(v.volume.GetPrevCluster(7, true), 6);
+    EXPECT_FALSE(v.volume.IsMapStale());
+
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_EQ(ChainOf(v.volume, 7).first, 7u);
+    EXPECT_TRUE(v.volume.IsMapStale());
     prompts.yesNoAnswers = {true};
     v.volume.BuildBackwardFat();
     EXPECT_EQ(ChainOf(v.volume, 7).first, 6u);
-    EXPECT_EQ(prompts.Texts("message").size(), 1u);
+    EXPECT_FALSE(v.volume.IsMapStale());
 }
 
 TEST(FatVolume, ChainSummaries)

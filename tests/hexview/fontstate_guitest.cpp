@@ -11,8 +11,8 @@
 #include "hexview/fontstate.h"
 #include "hexview/layout.h"
 #include "hexview/linegeometry.h"
-#include "platform/fontface_gui.h"
 #include "settings/viewsettings.h"
+#include "toolkit/fontface_gui.h"
 
 namespace {
 

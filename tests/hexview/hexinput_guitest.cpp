@@ -103,7 +103,8 @@ protected:
 TEST_F(HexInputTest, EveryAcceleratorRunsItsCommand)
 {
     std::vector<int> ids;
-    View()->Bind(wxEVT_MENU, [&ids](wxCommandEvent& event) {
+    // The view's first handler: the command groups pushed on the view take their ids there.
+    View()->GetEventHandler()->Bind(wxEVT_MENU, [&ids](wxCommandEvent& event) {
         ids.push_back(event.GetId());
         event.Skip();
     });

@@ -7,10 +7,10 @@
 #include "document/datasource.h"
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
-#include "platform/fontface_gui.h"
 #include "settings/viewsettings.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
+#include "toolkit/fontface_gui.h"
 
 namespace {
 

@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <X11/Xlib.h>
 #include <wx/display.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include "support/guiutil_gui.h"
 
@@ -26,7 +28,7 @@ bool WindowManagerRuns()
 }
 
 // openbox's configuration with nothing but the margins that make the work area.
-std::string WriteConfig(const wxSize& screen, const wxSize& workArea)
+std::string WriteConfig(const wxSize& screen, const wxRect& workArea)
 {
     char name[] = "/tmp/ohex-openbox-XXXXXX";
     const int fd = mkstemp(name);
@@ -35,8 +37,10 @@ std::string WriteConfig(const wxSize& screen, const wxSize& workArea)
     close(fd);
     std::ofstream(name) << "<?xml version=\"1.0\"?>\n"
                            "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
-                           "<margins><top>0</top><left>0</left><right>"
-                        << screen.x - workArea.x << "</right><bottom>" << screen.y - workArea.y
+                           "<margins><top>"
+                        << workArea.y << "</top><left>" << workArea.x << "</left><right>"
+                        << screen.x - workArea.GetRight() - 1 << "</right><bottom>"
+                        << screen.y - workArea.GetBottom() - 1
                         << "</bottom></margins>\n</openbox_config>\n";
     return name;
 }
@@ -57,7 +61,12 @@ Desktop::~Desktop()
 bool Desktop::Start(const wxSize& workArea)
 {
     const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
-    const wxSize wanted = workArea == wxDefaultSize ? screen : workArea;
+    return Start(wxRect(wxPoint(0, 0), workArea == wxDefaultSize ? screen : workArea));
+}
+
+bool Desktop::Start(const wxRect& wanted)
+{
+    const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
     m_configFile = WriteConfig(screen, wanted);
     if (m_configFile.empty())
         return false;
@@ -72,7 +81,7 @@ bool Desktop::Start(Manager manager)
     // accessibility bridge would start a bus of its own.
     return Run({"dbus-run-session", "--", "env", "NO_AT_BRIDGE=1", "xfwm4", "--replace",
                 "--compositor=off"},
-               wxDisplay(0u).GetGeometry().GetSize());
+               wxDisplay(0u).GetGeometry());
 }
 
 const char* Desktop::Name(Manager manager)
@@ -80,7 +89,7 @@ const char* Desktop::Name(Manager manager)
     return manager == Manager::Openbox ? "openbox" : "xfwm4";
 }
 
-bool Desktop::Run(std::vector<std::string> command, const wxSize& workArea)
+bool Desktop::Run(std::vector<std::string> command, const wxRect& workArea)
 {
     std::vector<char*> argv;
     for (std::string& word : command)
@@ -104,7 +113,7 @@ bool Desktop::Run(std::vector<std::string> command, const wxSize& workArea)
             m_pid = 0;
             return false;
         }
-        if (WindowManagerRuns() && WorkArea().GetSize() == workArea)
+        if (WindowManagerRuns() && WorkArea() == workArea)
             return true;
         wxMilliSleep(2);
     }
@@ -114,4 +123,14 @@ bool Desktop::Run(std::vector<std::string> command, const wxSize& workArea)
 wxRect Desktop::WorkArea()
 {
     return wxDisplay(0u).GetClientArea();
+}
+
+wxRect Desktop::FrameRect(wxWindow* window)
+{
+    GdkWindow* gdk = window->GetHandle() ? gtk_widget_get_window(window->GetHandle()) : nullptr;
+    if (!gdk)
+        return wxRect();
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdk, &frame);
+    return wxRect(frame.x, frame.y, frame.width, frame.height);
 }

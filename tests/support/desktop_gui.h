@@ -10,6 +10,8 @@
 #include <sys/types.h>
 #include <wx/gdicmn.h>
 
+class wxWindow;
+
 class Desktop {
 public:
     enum class Manager { Openbox, Xfwm4 };
@@ -23,15 +25,21 @@ public:
     // screen for wxDefaultSize) and waits until it manages the screen and has published that
     // work area. False when openbox is not installed or did not come up.
     bool Start(const wxSize& workArea = wxDefaultSize);
+    // The same with the work area anywhere on the screen. openbox keeps at least half of the
+    // screen's width and height for it, less in height when panels are above and below.
+    bool Start(const wxRect& workArea);
     // The same with `manager`, over the whole screen.
     bool Start(Manager manager);
 
     static const char* Name(Manager manager);
     // The screen's work area as the toolkit reads it.
     static wxRect WorkArea();
+    // Where a shown top-level window is on the screen, with the frame the window manager
+    // draws around it.
+    static wxRect FrameRect(wxWindow* window);
 
 private:
-    bool Run(std::vector<std::string> command, const wxSize& workArea);
+    bool Run(std::vector<std::string> command, const wxRect& workArea);
 
     pid_t m_pid = 0;
     std::string m_configFile;

@@ -10,6 +10,7 @@
 
 // Last: the X11 headers define names such as None and Bool as macros.
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -68,6 +69,24 @@ void PumpEvents()
         wxYield();
     }
     wxTheApp->ProcessIdle();
+}
+
+namespace {
+
+wxSize AllocationOf(GtkWidget* widget)
+{
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    return wxSize(allocation.width, allocation.height);
+}
+
+} // namespace
+
+bool IsLaidOut(const wxWindow* window)
+{
+    if (window->IsTopLevel())
+        return AllocationOf(window->m_wxwindow) == window->GetClientSize();
+    return AllocationOf(window->m_widget) == window->GetSize();
 }
 
 wxImage CaptureWindow(wxWindow* window)

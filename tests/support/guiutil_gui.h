@@ -18,6 +18,12 @@ unsigned KeyReleasesSeen();
 // only a fault reaches.
 bool WaitForKeyReleases(unsigned before, unsigned count = 1);
 
+// Whether the toolkit has laid the window out at the size wx holds for it (a top-level window:
+// its client area). wx takes a size it asks for as the window's own at once, while the toolkit
+// may lay the window out at its old size once more, and tell wx so, before the X server answers
+// with the new one: a test that resizes waits for this together with what the resize is for.
+bool IsLaidOut(const wxWindow* window);
+
 // What the window shows on screen, read back from the display.
 wxImage CaptureWindow(wxWindow* window);
 

@@ -3,6 +3,7 @@
 #include <wx/event.h>
 
 #include "app/waituntil.h"
+#include "dialogs/dialogviewprompts.h"
 #include "document/hexdoc.h"
 #include "settings/appsettings.h"
 #include "settings/viewsettings.h"
@@ -59,6 +60,8 @@ void HexWndFixture::SetUp()
     m_savedInsertMode = GetAppSettings().bInsertMode;
     m_fileBytes = TestPattern(kFileSize);
     m_filePath = MakeFile("data.bin", m_fileBytes);
+    // The view's questions come up as the program's dialogs, as under the main frame.
+    InstallDialogViewPrompts();
     m_frame = new wxFrame(nullptr, wxID_ANY, "HexWnd test", wxDefaultPosition, wxSize(800, 600));
     m_view = new HexWnd(m_frame, &owner);
     m_frame->Show();
@@ -104,8 +107,10 @@ HexWnd* HexWndFixture::MakeView()
 bool HexWndFixture::ResizeFrameClient(const wxSize& size)
 {
     m_frame->SetClientSize(size);
-    const bool arrived = WaitUntil(
-        [&] { return m_frame->GetClientSize() == size && m_view->GetSize() == size; });
+    const bool arrived = WaitUntil([&] {
+        return m_frame->GetClientSize() == size && m_view->GetSize() == size &&
+               IsLaidOut(m_frame) && IsLaidOut(m_view);
+    });
     PumpEvents();
     return arrived;
 }

@@ -60,8 +60,9 @@ protected:
     std::string MakeFile(const std::string& name, const std::vector<uint8_t>& bytes);
     // A second view in the same frame, reporting to the same owner, showing nothing.
     HexWnd* MakeView();
-    // Gives the frame that client size and waits until the view, which fills it, has it too:
-    // the window manager answers a resize in its own time. False if it never came.
+    // Gives the frame that client size and waits until the toolkit has laid the frame and the
+    // view, which fills it, out at that size: the X server answers a resize in its own time.
+    // False if it never came.
     bool ResizeFrameClient(const wxSize& size);
     // Sends a menu command to the view and lets the event loop deliver it.
     void PostCommand(int id);

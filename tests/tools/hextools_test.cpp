@@ -304,14 +304,20 @@ TEST(FatSave, Range)
         bool nextDeleted;
         FatSaveStatus status;
         uint64_t length;
+        const char* message;
     } cases[] = {
-        {"up to the next file", 3, 0, 6, false, FatSaveStatus::Ready, 3 * 512},
-        {"capped at its size", 3, 700, 6, false, FatSaveStatus::Ready, 700},
-        {"deleted next passed over", 3, 0, 6, true, FatSaveStatus::CantTell, 0},
-        {"next before, size given", 6, 100, 3, false, FatSaveStatus::Ready, 100},
-        {"next before, no size", 6, 0, 3, false, FatSaveStatus::CantTell, 0},
-        {"size beyond the end", 17, 5000, 0, false, FatSaveStatus::Ready, 512},
-        {"invalid cluster", 1, 100, 0, false, FatSaveStatus::Nothing, 0},
+        {"up to the next file", 3, 0, 6, false, FatSaveStatus::Ready, 3 * 512, "1536 bytes saved."},
+        {"capped at its size", 3, 700, 6, false, FatSaveStatus::Ready, 700, "700 bytes saved."},
+        {"cut by the next file", 3, 2000, 6, false, FatSaveStatus::Ready, 3 * 512,
+         "1536 bytes saved.\nThe file is 2000 bytes long, but it is deleted and the next file's "
+         "data begins after 1536 bytes: 464 bytes are missing."},
+        {"deleted next passed over", 3, 0, 6, true, FatSaveStatus::CantTell, 0, ""},
+        {"next before, size given", 6, 100, 3, false, FatSaveStatus::Ready, 100, "100 bytes saved."},
+        {"next before, no size", 6, 0, 3, false, FatSaveStatus::CantTell, 0, ""},
+        {"size beyond the end", 17, 5000, 0, false, FatSaveStatus::Ready, 512,
+         "512 bytes saved.\nThe file is 5000 bytes long, but the document ends after 512 bytes: "
+         "4488 bytes are missing."},
+        {"invalid cluster", 1, 100, 0, false, FatSaveStatus::Nothing, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,6 +338,7 @@ TEST(FatSave, Range)
             EXPECT_EQ(plan.offset, image.ClusterOffset(c.firstCluster));
             EXPECT_EQ(plan.length, c.length);
             EXPECT_EQ(plan.name, "A.TXT");
+            EXPECT_EQ(FatSaveMessage(plan), c.message);
         }
     }
 }
@@ -347,12 +354,23 @@ TEST(FatSave, AFileInUseFollowsItsClusterChain)
         uint32_t size;
         std::vector<std::pair<uint32_t, uint32_t>> clusterRuns; // first cluster, bytes
         uint64_t missing;
+        const char* message;
+        size_t cutFromTheEnd = 0; // bytes of the last cluster the document lacks
     } cases[] = {
-        {"two runs", {3, 4, 8, 9}, false, 1900, {{3, 1024}, {8, 876}}, 0},
-        {"backward run", {9, 3}, false, 700, {{9, 512}, {3, 188}}, 0},
-        {"chain ends early", {3, 4}, false, 3000, {{3, 1024}}, 1976},
-        {"chain loops", {5, 6}, true, 5000, {{5, 1024}}, 3976},
-        {"no size: to the chain's end", {3, 5}, false, 0, {{3, 512}, {5, 512}}, 0},
+        {"two runs", {3, 4, 8, 9}, false, 1900, {{3, 1024}, {8, 876}}, 0, "1900 bytes saved."},
+        {"backward run", {9, 3}, false, 700, {{9, 512}, {3, 188}}, 0, "700 bytes saved."},
+        {"chain ends early", {3, 4}, false, 3000, {{3, 1024}}, 1976,
+         "1024 bytes saved.\nThe file is 3000 bytes long, but its cluster chain ends after 1024 "
+         "bytes: 1976 bytes are missing."},
+        {"chain loops", {5, 6}, true, 5000, {{5, 1024}}, 3976,
+         "1024 bytes saved.\nThe file is 5000 bytes long, but its cluster chain runs into itself "
+         "after 1024 bytes: 3976 bytes are missing."},
+        {"chain past the document's end", {16, 17}, false, 2000, {{16, 612}}, 1388,
+         "612 bytes saved.\nThe file is 2000 bytes long, but the document ends after 612 "
+         "bytes: 1388 bytes are missing.",
+         412},
+        {"no size: to the chain's end", {3, 5}, false, 0, {{3, 512}, {5, 512}}, 0,
+         "1024 bytes saved."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,6 +380,7 @@ TEST(FatSave, AFileInUseFollowsItsClusterChain)
             image.SetEntry(c.chain.back(), c.chain.front());
         image.PutEntry(image.RootStart(), ShortEntry("A       TXT", 0x20, c.chain[0], c.size));
         image.PutEntry(image.RootStart() + 32, ShortEntry("B       TXT", 0x20, 7, 10));
+        image.bytes.resize(image.bytes.size() - c.cutFromTheEnd);
         MemoryDoc m(image.bytes);
         FatVolume volume;
         ASSERT_TRUE(volume.Attach(m.doc));
@@ -382,7 +401,7 @@ TEST(FatSave, AFileInUseFollowsItsClusterChain)
         EXPECT_EQ(plan.offset, expected[0].start);
         EXPECT_EQ(plan.length, total);
         EXPECT_EQ(plan.missing, c.missing);
-        EXPECT_EQ(plan.chainLoops, c.loopBack);
+        EXPECT_EQ(FatSaveMessage(plan), c.message);
     }
 }
 

@@ -302,6 +302,39 @@ TEST_F(ToolArchiveTest, AnEntryStreamedThroughZipFromItsInput)
     EXPECT_EQ(result.endNote, "");
 }
 
+// A streamed stored entry ends at the descriptor that matches its bytes; with one of them
+// damaged none matches, and the signed descriptor of its length before the next header ends
+// it: the entry is said to be damaged and the entries after it still come out whole.
+TEST_F(ToolArchiveTest, ADamagedByteInAStreamedStoredEntryLosesOnlyThatEntry)
+{
+    if (!HasProgram("zip"))
+        GTEST_SKIP() << "zip is not installed (scripts/install-deps.sh)";
+    const std::string lines = ReadText(source + "/top.txt");
+    Put("f1", lines);
+    Put("f2", ReadText(source + "/folder/noise.bin"));
+    Put("f3", lines + lines);
+    ASSERT_EQ(std::system(("cd " + Quoted(source) + " && zip -q -0 - f1 f2 f3 | cat > " +
+                           Quoted(archive))
+                              .c_str()),
+              0);
+    std::string damaged = ReadText(archive);
+    const size_t f1 = damaged.find(lines.substr(0, 64));
+    ASSERT_NE(f1, std::string::npos);
+    damaged[f1 + 1000] ^= 0x20;
+    const ZipRecoveryResult result = Recover(damaged);
+    EXPECT_EQ(result.extracted,
+              (std::vector<wxString>{"f1 (damaged) (CRC error)", "f2", "f3"}));
+    EXPECT_TRUE(ReadText(inside + "/f2") == ReadText(source + "/f2"));
+    EXPECT_TRUE(ReadText(inside + "/f3") == ReadText(source + "/f3"));
+    const std::string f1Out = ReadText(inside + "/f1");
+    ASSERT_EQ(f1Out.size(), lines.size());
+    // Only the damaged byte differs.
+    std::string repaired = f1Out;
+    repaired[1000] ^= 0x20;
+    EXPECT_TRUE(repaired == lines);
+    EXPECT_EQ(result.endNote, "");
+}
+
 TEST_F(ZipRecoveryTest, StoredEntriesWithSizesAfterTheirData)
 {
     const std::string hidden = std::string("ab") + "PK\x07\x08" + std::string(4, '\x11') +
@@ -396,7 +429,7 @@ TEST_F(ZipRecoveryTest, AStreamedEntryOfZerosStopsPastTheFloorOfItsBound)
 
 TEST_F(ZipRecoveryTest, AStreamedEntryLargerThanTheFreeSpaceIsRemoved)
 {
-    SetFreeSpaceHook([] { return uint64_t(1) << 20; });
+    SetFreeSpaceHook([] { return FileSystemSpace{uint64_t(1) << 20, uint64_t(1) << 30}; });
     ZipTestEntry deflated{"deflated.bin", std::string(3 << 20, 'd'), true};
     deflated.descriptor = true;
     ZipTestEntry stored{"stored.bin", std::string(3 << 20, 's')};

@@ -1,5 +1,6 @@
 // The partition and FAT view in a real frame, over an image made by mkfs.fat and mtools.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/uiaction.h>
 
 #include "app/frame_fixture.h"
@@ -172,4 +173,27 @@ TEST_F(FatViewTest, HidingThePaneTakesItsHighlightAwayAndShowingGivesItBack)
     SendCommand(IDM_VIEW_FAT_VIEW);
     EXPECT_TRUE(WaitUntil([&] { return Active()->GetHighlightEnd() == entry + 8; }));
     EXPECT_EQ(Active()->GetHighlightStart(), entry);
+}
+
+// At the frame's least size the view lies inside the frame, and its longest line (an entry's
+// times and sizes) wraps inside the view: nothing runs past its right edge.
+TEST_F(FatViewTest, TheDetailsFitThePaneAtTheLeastFrameSize)
+{
+    StartOverImage();
+    const uint64_t root = Volume().GetLayout().rootStart;
+    m_frame->SetSize(m_frame->GetMinSize());
+    MoveTo(root + 5, "Root directory 0 (0x0)");
+    ASSERT_TRUE(WaitUntil([&] { return View()->IsShownOnScreen(); }));
+    const wxRect client(m_frame->GetClientAreaOrigin(), m_frame->GetClientSize());
+    const wxRect view(m_frame->ScreenToClient(View()->GetScreenPosition()), View()->GetSize());
+    EXPECT_TRUE(wxRect(wxPoint(), m_frame->GetClientSize()).Contains(view))
+        << "view at " << view.x << "," << view.y << " " << view.width << "x" << view.height
+        << " in a client area of " << client.width << "x" << client.height;
+    auto* scrolled = GTK_SCROLLED_WINDOW(View()->GetHandle());
+    GtkAdjustment* across = gtk_scrolled_window_get_hadjustment(scrolled);
+    EXPECT_TRUE(WaitUntil([&] {
+        PumpEvents();
+        return gtk_adjustment_get_upper(across) <= gtk_adjustment_get_page_size(across) + 1;
+    })) << "the text is " << gtk_adjustment_get_upper(across) << " px wide in a view of "
+        << gtk_adjustment_get_page_size(across);
 }

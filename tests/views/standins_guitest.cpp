@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_fixture.h"
-#include "platform/fontface_gui.h"
+#include "toolkit/fontface_gui.h"
 #include "util/visibletext.h"
 #include "views/exportview.h"
 #include "views/fatview.h"

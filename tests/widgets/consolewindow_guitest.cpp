@@ -16,7 +16,7 @@
 #include <X11/Xutil.h>
 
 #include "app/waituntil.h"
-#include "platform/x11windows_gui.h"
+#include "toolkit/x11windows_gui.h"
 #include "widgets/consolewindow_gui.h"
 
 namespace {

@@ -1,8 +1,20 @@
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 
+#include "document/datasource.h"
+#include "document/hexdoc.h"
+#include "document/streamcapture.h"
+#include "support/doc_fixtures.h"
 #include "support/fakeclock.h"
 #include "support/guiutil_gui.h"
 #include "util/numformat.h"
@@ -96,6 +108,21 @@ void ClickQueued(wxWindow* button)
     XTestFakeButtonEvent(x, 1, False, CurrentTime);
     // The server has made the events once it answers; the answer comes after them.
     XSync(x, False);
+}
+
+// The time the window shows beside `caption` ("Elapsed time:" and so on).
+wxString TimeShown(wxDialog& dialog, const wxString& caption)
+{
+    bool next = false;
+    for (wxWindow* child : dialog.GetChildren()) {
+        auto* text = wxDynamicCast(child, wxStaticText);
+        if (!text)
+            continue;
+        if (next)
+            return text->GetLabel();
+        next = text->GetLabel() == caption;
+    }
+    return "(no " + caption + ")";
 }
 
 wxString RateLine(uint64_t current, uint64_t average)
@@ -233,4 +260,88 @@ TEST_F(ProgressDialogTest, ClickOnCancelStopsTheRunWithin100Ms)
     ASSERT_NE(stoppedAt, 0u) << "the click never stopped the run";
     EXPECT_GE(stoppedAt, clickAt);
     EXPECT_LE(stoppedAt - clickAt, 100u);
+}
+
+// Every window counts the time since it opened, also while the position stays at 0 (a pipe
+// read to its end, whose length nobody knows); the estimated and remaining times come from
+// the rate the window has seen, also when it opened part way through the operation.
+TEST_F(ProgressDialogTest, TheTimesCountWhateverThePosition)
+{
+    oxProgressDialog unknownLength(0, nullptr, "Reading", "Test", 250);
+    for (int i = 0; i < 50; ++i) {
+        g_nowMs += 100;
+        ASSERT_TRUE(unknownLength.UpdateProgress(0, false, "some bytes read"));
+    }
+    EXPECT_EQ(TimeShown(unknownLength, "Elapsed time:"), "0:00:05");
+    EXPECT_EQ(TimeShown(unknownLength, "Estimated time:"), "unknown");
+    EXPECT_EQ(TimeShown(unknownLength, "Remaining time:"), "unknown");
+
+    // Opened at 70%, then 10% a second.
+    oxProgressDialog lateStart(1000, nullptr, "Adding...", "Add32", 1000);
+    ASSERT_TRUE(lateStart.UpdateProgress(700));
+    EXPECT_EQ(TimeShown(lateStart, "Elapsed time:"), "0:00:00");
+    EXPECT_EQ(TimeShown(lateStart, "Remaining time:"), "unknown");
+    for (uint64_t position = 725; position <= 800; position += 25) {
+        g_nowMs += 250;
+        ASSERT_TRUE(lateStart.UpdateProgress(position));
+    }
+    EXPECT_EQ(TimeShown(lateStart, "Elapsed time:"), "0:00:01");
+    EXPECT_EQ(TimeShown(lateStart, "Estimated time:"), "0:00:03");
+    EXPECT_EQ(TimeShown(lateStart, "Remaining time:"), "0:00:02");
+    g_nowMs += 3600 * 1000;
+    ASSERT_TRUE(lateStart.UpdateProgress(801));
+    EXPECT_EQ(TimeShown(lateStart, "Elapsed time:"), "1:00:01");
+}
+
+// What the progress window of a pipe read shows, taken each time it asks the clock, which
+// moves 100 ms a call.
+std::atomic<bool> g_fiveSecondsShown{false};
+wxString g_shownTexts;
+
+uint64_t ClockThatWatchesTheWindow()
+{
+    g_nowMs += 100;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<oxProgressDialog*>(window)) {
+            g_shownTexts.clear();
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* text = wxDynamicCast(child, wxStaticText))
+                    g_shownTexts += text->GetLabel() + "|";
+            if (TimeShown(*dialog, "Elapsed time:") == "0:00:05")
+                g_fiveSecondsShown = true;
+        }
+    return g_nowMs * 1000000;
+}
+
+// Open Special on a pipe: the window shows the bytes read so far and counts the time while
+// the writer keeps the pipe open.
+TEST_F(ProgressDialogTest, APipeReadShowsTheBytesReadAndTheTimeElapsed)
+{
+    TempFolder folder;
+    const std::string fifo = folder.File("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        const std::vector<uint8_t> bytes(100000, 'p');
+        for (size_t at = 0; fd >= 0 && at < bytes.size();) {
+            const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+            if (n <= 0)
+                break;
+            at += size_t(n);
+        }
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!g_fiveSecondsShown && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        close(fd);
+    });
+    SetMonotonicClock(ClockThatWatchesTheWindow);
+    DataSource* source = CaptureStream(wxString::FromUTF8(fifo));
+    SetMonotonicClock(ReadFakeClock);
+    writer.join();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetDocs()[0]->GetSize(), 100000u);
+    Dispose(source);
+    EXPECT_TRUE(g_fiveSecondsShown);
+    EXPECT_NE(g_shownTexts.Find("\n" + FormatByteSize(100000) + " read|"), wxNOT_FOUND)
+        << g_shownTexts;
 }

@@ -1,4 +1,4 @@
-#include "platform/textappend_gui.h"
+#include "toolkit/textappend_gui.h"
 
 #include <gtk/gtk.h>
 #include <wx/textctrl.h>

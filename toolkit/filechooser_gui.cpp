@@ -1,4 +1,4 @@
-#include "platform/filechooser_gui.h"
+#include "toolkit/filechooser_gui.h"
 
 #include <gtk/gtk.h>
 #include <wx/window.h>

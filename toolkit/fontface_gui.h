@@ -65,7 +65,7 @@ public:
     static double ScreenResolution();
 
 private:
-    // Draws the font's text (platform/glyphrun_gui).
+    // Draws the font's text (toolkit/glyphrun_gui).
     friend class GlyphRun;
 
     // The font's glyph for a code point, kNoGlyph when it has none.

@@ -1,4 +1,4 @@
-#include "platform/combofocus_gui.h"
+#include "toolkit/combofocus_gui.h"
 
 #include <gtk/gtk.h>
 #include <wx/combobox.h>

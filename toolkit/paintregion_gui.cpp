@@ -1,4 +1,4 @@
-#include "platform/paintregion_gui.h"
+#include "toolkit/paintregion_gui.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/menukey_gui.h"
+#include "toolkit/menukey_gui.h"
 
 #include <vector>
 

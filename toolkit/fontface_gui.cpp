@@ -1,4 +1,4 @@
-#include "platform/fontface_gui.h"
+#include "toolkit/fontface_gui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include <wx/dcscreen.h>
 #include <wx/fontutil.h>
 
-#include "platform/glyphrun_gui.h"
+#include "toolkit/glyphrun_gui.h"
 
 namespace {
 

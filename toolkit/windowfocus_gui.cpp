@@ -1,4 +1,4 @@
-#include "platform/windowfocus_gui.h"
+#include "toolkit/windowfocus_gui.h"
 
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>

@@ -1,4 +1,4 @@
-#include "platform/displayname_gui.h"
+#include "toolkit/displayname_gui.h"
 
 #include <gdk/gdk.h>
 

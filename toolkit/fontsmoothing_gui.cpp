@@ -1,4 +1,4 @@
-#include "platform/fontsmoothing.h"
+#include "toolkit/fontsmoothing_gui.h"
 
 #include <gtk/gtk.h>
 

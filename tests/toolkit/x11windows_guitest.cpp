@@ -6,7 +6,7 @@
 #include <X11/Xlib.h>
 
 #include "app/waituntil.h"
-#include "platform/x11windows_gui.h"
+#include "toolkit/x11windows_gui.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Glyph runs against Pango drawing the same glyphs at the same places, one call at a time, over
 // DejaVu faces (installed by the set-up): the pictures must be the same to the last bit.
-#include "platform/glyphrun_gui.h"
+#include "toolkit/glyphrun_gui.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 
-#include "platform/fontface_gui.h"
+#include "toolkit/fontface_gui.h"
 
 namespace {
 

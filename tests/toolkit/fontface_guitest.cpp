@@ -2,7 +2,7 @@
 // fonts/oxtestcell.otb holds strikes of 12 and 16 pixels (made with
 // "fonttosfnt -o oxtestcell.otb oxtestcell-12.bdf oxtestcell-16.bdf"), and
 // fonts/oxtestcell-20.bdf is a face of the same family that Pango cannot draw.
-#include "platform/fontface_gui.h"
+#include "toolkit/fontface_gui.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/firstallocation_gui.h"
+#include "toolkit/firstallocation_gui.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/glyphrun_gui.h"
+#include "toolkit/glyphrun_gui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <cairo.h>
 #include <wx/graphics.h>
 
-#include "platform/fontface_gui.h"
+#include "toolkit/fontface_gui.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/x11windows_gui.h"
+#include "toolkit/x11windows_gui.h"
 
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
