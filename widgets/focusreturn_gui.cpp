@@ -8,7 +8,7 @@
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 
-#include "platform/windowfocus_gui.h"
+#include "toolkit/windowfocus_gui.h"
 #include "widgets/consolewindow_gui.h"
 
 // The dialogs shown modally that are up, for every kept window at once.
