@@ -102,7 +102,8 @@ wxEND_EVENT_TABLE()
 HistogramDialog::HistogramDialog(HexWnd* hexWnd)
     : wxDialog(hexWnd, wxID_ANY, hexWnd->GetTitle() + " - Histogram", wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER,
-               "dialog")
+               "dialog"),
+      m_focusReturn(*this, [this](wxWindow* hadFocus) { return hadFocus ? hadFocus : m_list; })
 {
     SetEscapeId(wxID_NONE);
     auto* splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -155,9 +156,6 @@ HistogramDialog::HistogramDialog(HexWnd* hexWnd)
     const int missing = columns - m_list->GetClientSize().x;
     if (missing > 0)
         SetSize(GetSize() + wxSize(missing, 0));
-    // The count's progress window left it without a focused child, and then its keys reach no
-    // handler: Escape would not close it.
-    m_list->SetFocus();
 }
 
 void HistogramDialog::FillList()

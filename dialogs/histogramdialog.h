@@ -7,6 +7,7 @@
 #include "dialogs/barviewctrl.h"
 #include "settings/palette.h"
 #include "tools/histogram.h"
+#include "widgets/focusreturn_gui.h"
 
 class HexWnd;
 class wxListCtrl;
@@ -64,6 +65,7 @@ private:
     HistogramView* m_chart = nullptr;
     wxListCtrl* m_list = nullptr;
     int m_nSortKey = 0;
+    FocusReturn m_focusReturn;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -63,7 +63,11 @@ StringCollectDialog::StringCollectDialog(wxWindow* parent, HexWnd* hexWnd,
                                          SaveChooser chooseSaveFile)
     : wxDialog(parent, wxID_ANY, "String Collector", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "dialog"),
-      m_hexWnd(hexWnd), m_chooseSaveFile(std::move(chooseSaveFile))
+      m_hexWnd(hexWnd), m_chooseSaveFile(std::move(chooseSaveFile)),
+      // The page shown passes the focus on to its first control.
+      m_focusReturn(*this, [this](wxWindow* hadFocus) {
+          return hadFocus ? hadFocus : m_notebook->GetCurrentPage();
+      })
 {
     SetEscapeId(wxID_NONE);
     m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "notebook");

@@ -12,6 +12,7 @@
 
 #include "hexview/hexwnd.h"
 #include "tools/stringscan.h"
+#include "widgets/focusreturn_gui.h"
 
 class wxCheckBox;
 class wxNotebook;
@@ -86,6 +87,7 @@ private:
     wxTextCtrl* m_charSet = nullptr;
     StringCollectListCtrl* m_list = nullptr;
     wxTextCtrl* m_debug = nullptr;
+    FocusReturn m_focusReturn;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -34,3 +34,14 @@ void RaiseWithoutFocus(wxTopLevelWindow& window)
     if (native)
         gdk_window_raise(native);
 }
+
+void BringUpWithFocus(wxTopLevelWindow& window)
+{
+    GtkWidget* widget = window.GetHandle();
+    GdkWindow* native = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!native || !GDK_IS_X11_WINDOW(native) || !GTK_IS_WINDOW(widget)) {
+        window.Raise();
+        return;
+    }
+    gtk_window_present_with_time(GTK_WINDOW(widget), gdk_x11_get_server_time(native));
+}

@@ -1,4 +1,5 @@
-// Top-level windows that the window manager never gives the keyboard focus.
+// Top-level windows that the window manager never gives the keyboard focus, and one that asks
+// for it back.
 #pragma once
 
 class wxTopLevelWindow;
@@ -9,3 +10,8 @@ void RefuseFocus(wxTopLevelWindow& window);
 
 // Puts a shown window above the others without activating it.
 void RaiseWithoutFocus(wxTopLevelWindow& window);
+
+// Puts a shown window above the others and asks for the keyboard, as of now: a window manager
+// that has given the keyboard to another window since the user's last input in ours (when a
+// dialog closed, its owner) refuses a request dated by that input.
+void BringUpWithFocus(wxTopLevelWindow& window);

@@ -1,34 +1,38 @@
-// Where the keyboard focus of the main frame goes once the program's modal windows are gone.
-// A window disabled under a modal one loses its focus on GTK, and the control that had it may
-// belong to a dialog that is gone by then; so one rule for all of them: when the last of the
-// modal windows (a dialog shown modally, a progress window, a message box) has closed and the
-// frame is active again, the focus goes back to the frame's window that had it before the
-// first of them opened, or to the one the frame chooses in its place.
+// Where the keyboard focus goes once the program's modal windows are gone. A window disabled
+// under a modal one loses its focus on GTK, and the control that had it may belong to a dialog
+// that is gone by then; and the window manager may activate another window when the modal one
+// closes (its owner, the frame). So one rule for all of them: when the last of the modal
+// windows (a dialog shown modally, a progress window, a message box) has closed, the window
+// the user was in when the first of them opened (the frame, or a tool window that started a
+// run or has just opened) is brought up again with the focus on the control that had it, or
+// one that its owner chooses in its place. A window kept so that is brought up from outside
+// with no focus in it also focuses a control of its own.
 #pragma once
 
 #include <functional>
 #include <type_traits> // wx/weakref.h needs it and does not include it
-#include <vector>
 
-#include <wx/dialog.h>
-#include <wx/modalhook.h>
+#include <wx/toplevel.h>
 #include <wx/weakref.h>
 
 class wxActivateEvent;
 class wxChildFocusEvent;
-class wxFrame;
+class wxShowEvent;
 
-class FocusReturn : private wxModalDialogHook {
+class FocusReturn {
 public:
-    // `choose` gets the window of the frame that had the focus (none when it is gone) and
-    // returns the one to focus; none leaves the focus alone.
+    // `choose` gets the control of the window that had the focus (none when it is gone or
+    // hidden) and returns the one to focus; none leaves the focus alone.
     using Chooser = std::function<wxWindow*(wxWindow* hadFocus)>;
 
-    FocusReturn(wxFrame& frame, Chooser choose);
-    ~FocusReturn() override;
+    FocusReturn(wxTopLevelWindow& window, Chooser choose);
+    ~FocusReturn();
     FocusReturn(const FocusReturn&) = delete;
     FocusReturn& operator=(const FocusReturn&) = delete;
 
+    // The kept window the user is in: the one activated last, or one that has just opened;
+    // none when it is gone or hidden.
+    static wxTopLevelWindow* WindowInUse();
     // Whether a modal window of the program is up.
     static bool ModalWindowUp();
     // Grows each time a modal window opens.
@@ -36,33 +40,32 @@ public:
 
 private:
     friend class ModalWindowMark;
+    friend class ModalWindows;
+    // The first modal window opens, or the last one has closed.
+    static void FirstOpening();
+    static void LastClosed();
     // A modal window without a modal loop of its own opens or closes.
     static void MarkOpened();
     static void MarkClosed();
 
-    int Enter(wxDialog* dialog) override;
-    void Exit(wxDialog* dialog) override;
-    bool AnyModalWindowUp();
-    void BeforeOpening();
-    void AfterClosing();
+    bool Usable() const;
+    // The control to focus in the window, if any.
+    wxWindow* Choose(wxWindow* hadFocus) const;
+    // Focuses the chosen control of every kept window, this one's last.
+    void FocusEachOwnControl();
+    // The window that the focus returns to: brought up with its control focused.
     void ReturnWhenActive();
-    // Whether a top-level window of the program but the frame and the console is shown.
-    bool OtherWindowOfOursShown() const;
+    void FocusOwnControlIfNone();
     void OnChildFocus(wxChildFocusEvent& event);
     void OnActivate(wxActivateEvent& event);
+    void OnShow(wxShowEvent& event);
 
-    wxFrame& m_frame;
+    wxTopLevelWindow& m_window;
     Chooser m_choose;
-    // The dialogs shown modally that are up. One that a later hook answered without showing
-    // it never closes here: only those still alive count.
-    std::vector<wxWeakRef<wxDialog>> m_modalDialogs;
-    // The frame's window that has the focus, or had it last.
+    // The window's control that has the focus, or had it last.
     wxWeakRef<wxWindow> m_lastFocus;
     // The one that had it when the first modal window opened.
     wxWeakRef<wxWindow> m_hadFocus;
-    // The window of any of ours that had the focus then.
-    wxWeakRef<wxWindow> m_focusBefore;
-    bool m_pending = false;
 };
 
 // Counts a modal window that does not run a modal loop of its own (a progress window that

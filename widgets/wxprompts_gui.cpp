@@ -14,6 +14,7 @@
 #include "platform/filestatus.h"
 #include "util/messagetext.h"
 #include "util/numformat.h"
+#include "widgets/focusreturn_gui.h"
 #include "widgets/progressdialog_gui.h"
 
 namespace {
@@ -78,6 +79,10 @@ wxWindow* DialogParent(wxWindow* asker)
     }
     if (asker)
         return wxGetTopLevelParent(asker);
+    // The window that started the run, so that the window manager gives it the keyboard back
+    // when the progress window or box goes.
+    if (wxWindow* inUse = FocusReturn::WindowInUse())
+        return inUse;
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 

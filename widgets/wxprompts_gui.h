@@ -8,7 +8,8 @@ class wxWindow;
 
 // The window that a box or question asked now goes over, so that it cannot hide behind the
 // window it came from: the innermost progress window or modal dialog that is up, else the
-// top-level window of `asker` when one is given, else the main window.
+// top-level window of `asker` when one is given, else the window the user is in (the frame or
+// a tool window), else the main window.
 wxWindow* DialogParent(wxWindow* asker = nullptr);
 
 // A message box of `style` (its buttons and icon) over DialogParent(asker), its text fitted to

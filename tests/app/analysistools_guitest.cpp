@@ -2,6 +2,7 @@
 // active view, the histogram's column sort, and a collector run whose rows select their bytes
 // and which forgets its document when the view closes.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "dialogs/stringcollectdialog.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "support/desktop_gui.h"
 
 namespace {
 
@@ -99,11 +101,20 @@ protected:
     template <class Dialog>
     Dialog* OpenTool(int command)
     {
+        // As a user opens it, from the frame once the window manager has given it the keys, or
+        // once the user has brought the frame up.
+        if (m_onDesktop && !WaitUntil([this] { return m_frame->IsActive(); }, 5)) {
+            m_frame->Raise();
+            if (!WaitUntil([this] { return m_frame->IsActive(); }))
+                return nullptr;
+        }
         SendCommand(command);
         std::vector<Dialog*> open = OpenWindows<Dialog>();
         if (open.size() != 1)
             return nullptr;
-        open.back()->Raise();
+        // A window manager gives a window that opens the keyboard itself.
+        if (!m_onDesktop)
+            open.back()->Raise();
         WaitUntil([&] { return open.back()->IsActive(); }, 5);
         return open.back();
     }
@@ -169,6 +180,27 @@ protected:
     }
 
     HexWnd* m_view = nullptr;
+    bool m_onDesktop = false;
+};
+
+// Without a window manager, and under each of two: openbox, and xfwm4, which itself activates
+// the frame when a progress window that belongs to it closes.
+class ToolKeysTest : public AnalysisToolsTest,
+                     public ::testing::WithParamInterface<std::optional<Desktop::Manager>> {
+protected:
+    void SetUp() override
+    {
+        AnalysisToolsTest::SetUp();
+        if (!GetParam())
+            return;
+        if (!m_desktop.Start(*GetParam()))
+            GTEST_SKIP() << Desktop::Name(*GetParam())
+                         << " is not installed (scripts/install-deps.sh installs it) or did not "
+                            "start";
+        m_onDesktop = true;
+    }
+
+    Desktop m_desktop;
 };
 
 TEST_F(AnalysisToolsTest, HistogramOpensANewWindowPerUseAndSortsByColumn)
@@ -319,7 +351,7 @@ TEST_F(AnalysisToolsTest, TheHistogramsChartGrowsWithItsWindowAndItsListShowsEve
         << before << " " << chart->GetSize().y;
 }
 
-TEST_F(AnalysisToolsTest, EscapeClosesTheCollectorWhereverItsFocusIs)
+TEST_P(ToolKeysTest, EscapeClosesTheCollectorWhereverItsFocusIs)
 {
     StartWith(std::string("first string\0", 13));
     ExpectEscapeClosesFromEveryControl<StringCollectDialog>(
@@ -331,11 +363,19 @@ TEST_F(AnalysisToolsTest, EscapeClosesTheCollectorWhereverItsFocusIs)
         });
 }
 
-TEST_F(AnalysisToolsTest, EscapeClosesTheHistogramWhereverItsFocusIs)
+TEST_P(ToolKeysTest, EscapeClosesTheHistogramWhereverItsFocusIs)
 {
     StartWith("abcabc");
     ExpectEscapeClosesFromEveryControl<HistogramDialog>(
         IDM_HISTOGRAM, [](HistogramDialog&, int page) { return page == 0; });
 }
+
+INSTANTIATE_TEST_SUITE_P(, ToolKeysTest,
+                         ::testing::Values(std::nullopt, Desktop::Manager::Openbox,
+                                           Desktop::Manager::Xfwm4),
+                         [](const auto& info) {
+                             return std::string(info.param ? Desktop::Name(*info.param)
+                                                           : "no_window_manager");
+                         });
 
 } // namespace

@@ -3,11 +3,8 @@
 // the boxes answered and the keys pressed as a user does.
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <functional>
 #include <memory>
@@ -18,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/checklst.h>
+#include <wx/choicdlg.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
@@ -42,6 +41,7 @@
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "support/desktop_gui.h"
 #include "support/fat_fixtures.h"
 #include "support/modaldrive_gui.h"
 #include "support/zip_fixtures.h"
@@ -56,8 +56,6 @@
 #include <gdk/gdkx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-extern char** environ;
 
 namespace {
 
@@ -667,35 +665,6 @@ TEST_F(DialogFocusTest, TheCollectorsSaveErrorIsOverTheCollector)
 }
 
 
-// A window manager of the test's own on its display, as a user's desktop has one: it gives a
-// new window the keyboard and another one when that goes away.
-class WindowManager {
-public:
-    WindowManager()
-    {
-        char program[] = "openbox";
-        char* argv[] = {program, nullptr};
-        if (posix_spawnp(&m_pid, program, nullptr, nullptr, argv, environ) != 0)
-            m_pid = 0;
-    }
-    ~WindowManager()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool Started() const { return m_pid > 0; }
-    static bool Runs()
-    {
-        Display* display = gdk_x11_get_default_xdisplay();
-        return XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != 0;
-    }
-
-private:
-    pid_t m_pid = 0;
-};
-
 // The client windows of the window manager, lowest first.
 std::vector<unsigned long> StackingOrder()
 {
@@ -735,13 +704,15 @@ oxConsoleWindow* Console()
 // the commands run as a user runs them, their progress windows and boxes real.
 class DesktopFocusTest : public DialogFocusTest {
 protected:
+    virtual Desktop::Manager WindowManager() const { return Desktop::Manager::Openbox; }
+
     void SetUp() override
     {
         DialogFocusTest::SetUp();
-        if (!m_wm.Started())
-            GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it): "
-                            "no window manager to move the focus";
-        ASSERT_TRUE(WaitUntil(WindowManager::Runs)) << "openbox did not start";
+        if (!m_desktop.Start(WindowManager()))
+            GTEST_SKIP() << Desktop::Name(WindowManager())
+                         << " is not installed (scripts/install-deps.sh installs it) or did not "
+                            "start: no window manager to move the focus";
         m_previousRevealer = SetConsoleRevealer(&RevealConsoleWindow);
         // As the program's start leaves them: what the commands print reaches the console at
         // once.
@@ -887,7 +858,7 @@ protected:
         });
     }
 
-    WindowManager m_wm;
+    Desktop m_desktop;
 
 private:
     ConsoleRevealer m_previousRevealer = nullptr;
@@ -1073,5 +1044,159 @@ TEST_F(DesktopFocusTest, TheConsoleShowsAgainForACommandsOutputWithoutTheFocus)
         << "the console stayed behind the frame";
     ExpectKeysReachTheViewOnDesktop(false);
 }
+
+// The same under each window manager: openbox, and xfwm4, which itself activates a window's
+// owner when the window closes, a progress window's the frame.
+class ToolWindowFocusTest : public DesktopFocusTest,
+                            public ::testing::WithParamInterface<Desktop::Manager> {
+protected:
+    Desktop::Manager WindowManager() const override { return GetParam(); }
+
+    // The newest `Tool` window, once it has the keyboard, as the window manager gives it to a
+    // window that opens.
+    template <class Tool>
+    Tool* WhenActive()
+    {
+        Tool* tool = nullptr;
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::vector<Tool*> open = OpenWindows<Tool>();
+            tool = open.empty() ? nullptr : open.back();
+            return tool && tool->IsActive();
+        })) << "the focus is in " << FocusName();
+        return tool;
+    }
+
+    // Once the command's progress window has gone: `tool` has the keyboard on a control of its
+    // own; a real Escape closes it, and then the keys reach the view.
+    template <class Tool>
+    void ExpectTheToolKeepsTheKeys(Tool* tool)
+    {
+        ASSERT_TRUE(WaitUntil([this] { return m_prompts.shown >= 1 && m_prompts.up == 0; }));
+        EXPECT_TRUE(WaitUntil([&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return tool->IsActive() && XFocusHolder() == tool && focus && focus != tool &&
+                   wxGetTopLevelParent(focus) == tool;
+        })) << "the focus is in " << FocusName();
+        const uint64_t size = Doc()->GetSize();
+        const uint8_t first = ByteAt(0);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        EXPECT_TRUE(WaitUntil([] { return !IsUp<Tool>(); }, 10))
+            << "Escape did not close it; the focus is in " << FocusName();
+        if (IsUp<Tool>()) {
+            tool->Destroy();
+            PumpEvents();
+        }
+        EXPECT_EQ(Doc()->GetSize(), size);
+        EXPECT_EQ(ByteAt(0), first) << "a key reached the view";
+        ExpectKeysReachTheViewOnDesktop();
+    }
+
+    // Opens the collector by its menu keys and runs it as it opens, with its "&Go" clicked.
+    void RunTheCollector(StringCollectDialog*& dialog)
+    {
+        PressKeys({{'T', wxMOD_ALT}, {'C', wxMOD_NONE}});
+        dialog = WhenActive<StringCollectDialog>();
+        ASSERT_TRUE(dialog);
+        Click(dialog->FindWindow(wxID_OK));
+        ASSERT_TRUE(WaitUntil([&] { return dialog->GetStrings().GetCount() == 1; }));
+    }
+
+    // The user brings `window` up from outside the program, as a task bar or Alt+Tab does.
+    static void ActivateFromOutside(const wxWindow& window)
+    {
+        Display* display = gdk_x11_get_default_xdisplay();
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = X11WindowId(window);
+        event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // from a pager, as the user asked for it
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XFlush(display);
+    }
+};
+
+// The collector's run leaves it the keys: Escape closes it, and no key reaches the view.
+TEST_P(ToolWindowFocusTest, TheCollectorHasTheKeysAfterItsRun)
+{
+    StartOnDesktop({SparseFile("strings.bin", 4 * kMiB, kMiB, "a string of text")});
+    StringCollectDialog* dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(RunTheCollector(dialog));
+    ExpectTheToolKeepsTheKeys(dialog);
+}
+
+// Brought up from outside after a search in the frame, whose windows disabled it, the collector
+// has the keys on a control of its own.
+TEST_P(ToolWindowFocusTest, TheCollectorBroughtUpFromOutsideHasTheKeys)
+{
+    StartOnDesktop({SparseFile("strings.bin", 16 * kMiB, kMiB, "a string of text")});
+    StringCollectDialog* dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(RunTheCollector(dialog));
+    ASSERT_TRUE(WaitUntil([&] { return m_prompts.up == 0 && dialog->IsActive(); }));
+    // The user clicks into the frame and searches there.
+    const wxRect cell = View()->GetCellRect(0, 0, 1, 1, 0);
+    wxUIActionSimulator click;
+    click.MouseMove(View()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
+    click.MouseClick();
+    ASSERT_TRUE(WaitUntil([this] { return m_frame->IsActive() && View()->HasFocus(); }))
+        << "the focus is in " << FocusName();
+    m_prompts.shown = 0;
+    RunDialog<FindDialog>({{'F', wxMOD_CONTROL}}, [&](FindDialog& d) { Search(d, "absent"); });
+    ASSERT_TRUE(WaitUntil([this] { return m_boxes.boxes.size() == 1 && !m_boxes.IsUp(); }));
+    ASSERT_TRUE(WaitUntil([this] { return m_frame->IsActive() && View()->HasFocus(); }))
+        << "the focus is in " << FocusName();
+    ActivateFromOutside(*dialog);
+    ExpectTheToolKeepsTheKeys(dialog);
+}
+
+// The histogram opens with the keys, once its count's progress window has gone.
+TEST_P(ToolWindowFocusTest, TheHistogramHasTheKeysAfterItsCount)
+{
+    StartOnDesktop({SparseFile("bytes.bin", 64 * kMiB, kMiB, "some bytes")});
+    PressKeys({{'T', wxMOD_ALT}, {'H', wxMOD_NONE}});
+    ASSERT_TRUE(WaitUntil([] { return IsUp<HistogramDialog>(); }));
+    HistogramDialog* dialog = OpenWindows<HistogramDialog>().back();
+    ExpectTheToolKeepsTheKeys(dialog);
+}
+
+// In the comparison's chooser (more than two tabs), Space ticks the row that the arrow keys
+// highlighted, and again clears it.
+TEST_P(ToolWindowFocusTest, SpaceTicksTheRowTheArrowsHighlightInTheComparisonsChooser)
+{
+    StartOnDesktop({File("a.bin", kBytes), File("b.bin", kBytes), File("c.bin", kBytes)});
+    RunDialog<wxMultiChoiceDialog>({{WXK_F9, wxMOD_NONE}}, [&](wxMultiChoiceDialog& d) {
+        wxCheckListBox* list = nullptr;
+        for (wxWindow* child : d.GetChildren())
+            if (auto* rows = dynamic_cast<wxCheckListBox*>(child))
+                list = rows;
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(WaitUntil([&] { return d.IsActive() && list->HasFocus(); }))
+            << "the focus is in " << FocusName();
+        for (int key : {WXK_DOWN, WXK_UP}) {
+            const int before = list->GetSelection();
+            wxUIActionSimulator().Char(key);
+            ASSERT_TRUE(WaitUntil([&] { return list->GetSelection() != before; }, 5))
+                << "the arrow did not move the highlight from row " << before;
+            const int row = list->GetSelection();
+            for (int press = 0; press < 2; ++press) {
+                const bool ticked = list->IsChecked(row);
+                wxUIActionSimulator().Char(WXK_SPACE);
+                EXPECT_TRUE(WaitUntil([&] { return list->IsChecked(row) != ticked; }, 5))
+                    << "Space left row " << row << (ticked ? " ticked" : " clear");
+            }
+        }
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&] { return !d.IsModal(); }));
+    });
+    EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, ToolWindowFocusTest,
+                         ::testing::Values(Desktop::Manager::Openbox, Desktop::Manager::Xfwm4),
+                         [](const ::testing::TestParamInfo<Desktop::Manager>& info) {
+                             return std::string(Desktop::Name(info.param));
+                         });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,8 +49,9 @@ std::string WriteConfig(const wxSize& screen, const wxRect& workArea)
 
 Desktop::~Desktop()
 {
+    // The whole group: xfwm4 runs under a D-Bus session of its own.
     if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
+        kill(-m_pid, SIGTERM);
         waitpid(m_pid, nullptr, 0);
     }
     if (!m_configFile.empty())
@@ -68,16 +70,50 @@ bool Desktop::Start(const wxRect& wanted)
     m_configFile = WriteConfig(screen, wanted);
     if (m_configFile.empty())
         return false;
-    std::string program = "openbox", option = "--config-file";
-    char* argv[] = {program.data(), option.data(), m_configFile.data(), nullptr};
-    if (posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv, environ) != 0) {
+    return Run({"openbox", "--config-file", m_configFile}, wanted);
+}
+
+bool Desktop::Start(Manager manager)
+{
+    if (manager == Manager::Openbox)
+        return Start();
+    // xfwm4 reads its settings over D-Bus and finds no session bus on a bare display; the
+    // accessibility bridge would start a bus of its own.
+    return Run({"dbus-run-session", "--", "env", "NO_AT_BRIDGE=1", "xfwm4", "--replace",
+                "--compositor=off"},
+               wxDisplay(0u).GetGeometry());
+}
+
+const char* Desktop::Name(Manager manager)
+{
+    return manager == Manager::Openbox ? "openbox" : "xfwm4";
+}
+
+bool Desktop::Run(std::vector<std::string> command, const wxRect& workArea)
+{
+    std::vector<char*> argv;
+    for (std::string& word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int failed = posix_spawnp(&m_pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed) {
         m_pid = 0;
         return false;
     }
-    // Bounded only against a fault: openbox comes up in well under a second.
+    // Bounded only against a fault: a window manager comes up in well under a second (xfwm4
+    // with its bus in about one).
     for (int i = 0; i < 15000; ++i) {
         PumpEvents();
-        if (WindowManagerRuns() && WorkArea() == wanted)
+        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = 0;
+            return false;
+        }
+        if (WindowManagerRuns() && WorkArea() == workArea)
             return true;
         wxMilliSleep(2);
     }
