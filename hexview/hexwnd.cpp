@@ -15,6 +15,7 @@
 #include "hexview/formataddress.h"
 #include "hexview/hexwndowner.h"
 #include "hexview/layout.h"
+#include "platform/scrollbarroom_gui.h"
 #include "settings/appsettings.h"
 #include "util/userprompts.h"
 
@@ -39,6 +40,8 @@ HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
                         wxWANTS_CHARS | wxVSCROLL | wxHSCROLL, "HexWnd");
     InstallAccelerators();
     Init();
+    // The toolkit's first size is less than the scroll bars need (DoSetSize).
+    SetSize(GetSize());
 }
 
 HexWnd::~HexWnd()
@@ -97,6 +100,19 @@ void HexWnd::TakeColoursFromSettings()
 void HexWnd::Refresh(bool, const wxRect* rect)
 {
     wxWindow::Refresh(false, rect);
+}
+
+void HexWnd::SetFocus()
+{
+    ShowMovedWindowNow(*this);
+    wxWindow::SetFocus();
+}
+
+void HexWnd::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    // A view that small reaches past its slot; it shows nothing useful there anyway.
+    RaiseToScrollBarsRoom(*this, width, height);
+    wxWindow::DoSetSize(x, y, width, height, sizeFlags);
 }
 
 void HexWnd::Redraw()
