@@ -166,18 +166,24 @@ TEST_F(ToolkitMessagesTest, ReturnInOpenDriveOpensTheDeviceInAViewThatTakesTheKe
     fs::remove(node);
 }
 
+// Whether the menu bar has a menu open.
+bool MenuOpen(wxFrame* frame)
+{
+    return gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(frame->GetMenuBar()->GetHandle()));
+}
+
 // The File menu opened by Alt+F and closed by Escape.
 TEST_F(DesktopMessagesTest, AMenuOpenedByTheKeyboard)
 {
     StartWithFocus({File("data.bin", "0123456789")});
-    GtkMenuShell* menuBar = GTK_MENU_SHELL(m_frame->GetMenuBar()->GetHandle());
     wxUIActionSimulator().Char('F', wxMOD_ALT);
-    ASSERT_TRUE(WaitUntil([&] { return gtk_menu_shell_get_selected_item(menuBar) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return MenuOpen(m_frame); }));
     wxUIActionSimulator().Char(WXK_ESCAPE);
-    ASSERT_TRUE(WaitUntil([&] { return gtk_menu_shell_get_selected_item(menuBar) == nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(m_frame); }));
 }
 
-// Alt+F4 on a changed document, "Save &All" by its key: the frame saves and goes.
+// "E&xit" from the File menu by its keys on a changed document, "Save &All" by its key: the
+// frame saves and goes.
 TEST_F(DesktopMessagesTest, AnExitThatSavesAll)
 {
     WriteSettings("bDefaultReadOnly=0\n");
@@ -190,7 +196,9 @@ TEST_F(DesktopMessagesTest, AnExitThatSavesAll)
         wxUIActionSimulator().Char('A', wxMOD_ALT);
         ASSERT_TRUE(WaitUntil([&] { return !dialog.IsModal(); }));
     });
-    wxUIActionSimulator().Char(WXK_F4, wxMOD_ALT);
+    wxUIActionSimulator().Char('F', wxMOD_ALT);
+    ASSERT_TRUE(WaitUntil([&] { return MenuOpen(m_frame); }));
+    wxUIActionSimulator().Char('X');
     ASSERT_TRUE(WaitUntil([&] { return !frame; }));
     m_frame = nullptr;
     EXPECT_EQ(ReadWholeFile(path)[0], 'X');
