@@ -13,6 +13,7 @@
 
 #include "hexview/clipboardmanager.h"
 #include "hexview/hexwndowner.h"
+#include "platform/sysblock.h"
 #include "settings/appsettings.h"
 #include "widgets/dockingmanager_gui.h"
 
@@ -110,6 +111,9 @@ public:
     // Asks for `count` (2) tabs to compare; `indexes` holds them in tab order. False when the
     // user chose none.
     bool ChooseCompareDocs(int count, int* indexes);
+
+    // Where "Open Drive" looks for the drives: the system's own unless a test names fixtures.
+    void SetDriveRoots(const SysBlockRoots& roots) { m_driveRoots = roots; }
 
     // The menu item whose accelerator is the key of `event`; wxID_NONE when none is.
     int FindAcceleratorCommand(const wxKeyEvent& event) const;
@@ -251,6 +255,7 @@ private:
     wxRect m_normalRect;
     DockingManager m_mgr;
     HexWnd* m_pActiveHexWnd = nullptr;
+    SysBlockRoots m_driveRoots;
     struct SideView {
         DataView* view;
         ViewFlag flag; // none for a view that is always made

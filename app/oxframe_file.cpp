@@ -96,7 +96,8 @@ void oxFrame::OnOpenFile(wxCommandEvent&)
 void oxFrame::OnOpenDrive(wxCommandEvent&)
 {
     AppSettings& settings = GetAppSettings();
-    OpenDriveDialog dialog(this, settings.bDefaultReadOnly, settings.bExactDriveSize);
+    OpenDriveDialog dialog(this, settings.bDefaultReadOnly, settings.bExactDriveSize,
+                           m_driveRoots);
     dialog.Centre();
     if (dialog.ShowModal() != wxID_OK)
         return;

@@ -18,6 +18,7 @@
 #include "hexview/layout.h"
 #include "hexview/toolcommands.h"
 #include "settings/appsettings.h"
+#include "toolkit/scrollbarroom_gui.h"
 #include "util/userprompts.h"
 
 namespace {
@@ -41,6 +42,8 @@ HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
                         wxWANTS_CHARS | wxVSCROLL | wxHSCROLL, "HexWnd");
     InstallAccelerators();
     Init();
+    // The toolkit's first size is less than the scroll bars need (DoSetSize).
+    SetSize(GetSize());
     m_commandGroups.push_back(std::make_unique<FatCommands>(*this));
     m_commandGroups.push_back(std::make_unique<ToolCommands>(*this));
     PushEventHandler(&m_mouse);
@@ -113,6 +116,19 @@ void HexWnd::SetTextPalette(const oxPalette& palette)
 void HexWnd::Refresh(bool, const wxRect* rect)
 {
     wxWindow::Refresh(false, rect);
+}
+
+void HexWnd::SetFocus()
+{
+    ShowMovedWindowNow(*this);
+    wxWindow::SetFocus();
+}
+
+void HexWnd::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    // A view that small reaches past its slot; it shows nothing useful there anyway.
+    RaiseToScrollBarsRoom(*this, width, height);
+    wxWindow::DoSetSize(x, y, width, height, sizeFlags);
 }
 
 void HexWnd::Redraw()

@@ -59,6 +59,8 @@ public:
 
     // Never erases: painting covers every pixel.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // A view just moved into a shown parent (a tab, the centre pane) takes the keys at once.
+    void SetFocus() override;
     // Invalidates the whole window.
     virtual void Redraw();
 
@@ -327,6 +329,9 @@ private:
     void TakeColoursFromSettings();
     // Lays out the panes for the font and the settings as they stand.
     void LayoutPanes();
+    // Never less than its scroll bars' least size, whatever a layout or a window manager asks:
+    // GTK complains of a bar given less than its least length.
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);

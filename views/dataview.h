@@ -10,6 +10,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "toolkit/scrollbarroom_gui.h"
+
 class HexDoc;
 class HexWnd;
 class wxFocusEvent;
@@ -98,5 +100,14 @@ public:
     {
         RunPendingUpdate();
         Window::OnInternalIdle();
+    }
+
+protected:
+    // Never less than its scroll bars' least size, however the docks squeeze it: GTK
+    // complains of a bar that gets less than its least length.
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override
+    {
+        RaiseToScrollBarsRoom(*this, width, height);
+        Window::DoSetSize(x, y, width, height, sizeFlags);
     }
 };

@@ -5,6 +5,8 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
+#include "support/guiutil_gui.h"
+
 namespace {
 
 TEST(GuiTestMain, AGtkCriticalFailsTheTest)
@@ -20,6 +22,20 @@ TEST(GuiTestMain, AGObjectWarningFailsTheTest)
     EXPECT_NONFATAL_FAILURE(g_object_set(widget, "no-such-property", 1, nullptr),
                             "no-such-property");
     frame->Destroy();
+}
+
+// What GDK asks of pixman when a window is invalidated with a negative width; then a look.
+void InvalidateANegativeRectangle()
+{
+    const cairo_rectangle_int_t rect = {0, 0, -1, 1};
+    cairo_region_destroy(cairo_region_create_rectangle(&rect));
+    FailForBugReportsOnStandardError();
+}
+
+// pixman writes its report to standard error itself, not through GLib's log.
+TEST(GuiTestMain, APixmanBugReportFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(InvalidateANegativeRectangle(), "Invalid rectangle passed");
 }
 
 TEST(GuiTestMain, AToolkitAssertionFailsTheTest)

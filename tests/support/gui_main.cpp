@@ -1,7 +1,8 @@
 // Main of the test programs that need a display: a wx application is initialised on the
 // display ($DISPLAY, Xvfb in CI) and every test runs on its GUI thread. A warning or critical
-// message of GTK or GLib, like a failed assertion of wx, fails the test that caused it: the
-// toolkits carry on after one, so a refused text or a misused widget would pass unseen.
+// message of GTK or GLib, a bug report of pixman on standard error, like a failed assertion of
+// wx, fails the test that caused it: the toolkits carry on after one, so a refused text or a
+// misused widget would pass unseen.
 #include <clocale>
 #include <cstdio>
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "support/failonassert.h"
 #include "support/guiutil_gui.h"
+#include "support/stderrwatch.h"
 
 namespace {
 
@@ -55,6 +57,13 @@ GLogWriterOutput FailOnWarnings(GLogLevelFlags level, const GLogField* fields, g
     return g_log_writer_default(level, fields, count, nullptr);
 }
 
+StandardErrorWatch g_standardError;
+
+// Looks at standard error once a test is over, its own output included.
+class BugReportCheck : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { FailForBugReportsOnStandardError(); }
+};
+
 bool OnlyListing(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -75,6 +84,12 @@ ToleratedToolkitMessage::~ToleratedToolkitMessage()
     g_tolerated.erase(std::find(g_tolerated.begin(), g_tolerated.end(), m_part));
 }
 
+void FailForBugReportsOnStandardError()
+{
+    for (const std::string& report : g_standardError.TakeBugReports())
+        ADD_FAILURE() << "bug report on standard error: " << report;
+}
+
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "");
@@ -85,6 +100,10 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
 
     g_log_set_writer_func(FailOnWarnings, nullptr, nullptr);
+    if (!g_standardError.Start())
+        std::fprintf(stderr, "Standard error is not watched for bug reports: no pipe.\n");
+    // Appended after the printer, which hears of a test's end after it.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new BugReportCheck);
     InstallAssertFailure();
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {

@@ -40,6 +40,10 @@ bool ShowsItsBackground(wxWindow* window);
 int BlendedPixels(const wxImage& image, const wxRect& rect, const wxColour& first,
                   const wxColour& second);
 
+// Fails the running test for each bug report that reached standard error since the last look
+// (pixman's, which bypass GLib's log); the test main looks after every test.
+void FailForBugReportsOnStandardError();
+
 // While it lives, a toolkit message holding `part` does not fail the test: for the rare
 // message that the toolkit itself raises in a setting a test cannot avoid. Name the cause.
 class ToleratedToolkitMessage {
