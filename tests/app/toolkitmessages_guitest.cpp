@@ -18,9 +18,9 @@
 #include "dialogs/opendrivedialog.h"
 #include "document/hexdoc.h"
 #include "hexview/hexwnd.h"
-#include "platform/x11windows_gui.h"
 #include "support/desktop_gui.h"
 #include "support/modaldrive_gui.h"
+#include "toolkit/x11windows_gui.h"
 
 // Last: the X11 headers define names such as None and Bool as macros.
 #include <gdk/gdkx.h>
