@@ -25,6 +25,7 @@
 #include "hexview/fontstate.h"
 #include "hexview/linegeometry.h"
 #include "hexview/mouseinput.h"
+#include "hexview/paneinput.h"
 #include "hexview/paintrules.h"
 #include "hexview/selectionmodel.h"
 #include "hexview/shownsource.h"
@@ -274,11 +275,8 @@ public:
     void RefreshLines(uint64_t line1, uint64_t line2, bool updateNow) override;
 
     // ---- Typing ----
-    // Types one character into the active pane at the cursor (insert or overwrite by the
-    // application's insert mode); false when refused, with the document unchanged.
-    bool TypeChar(wchar_t ch);
-    // Deletes (insert mode) or zeroes the byte before the cursor, or the selection.
-    void OnBackspace();
+    // Typing and deleting in the active pane.
+    PaneInput& GetPaneInput() { return m_typing; }
     // Switches the address column between hexadecimal and decimal.
     void ToggleAddressBase();
     bool IsDragging() const { return m_mouse.IsDragging(); }
@@ -353,9 +351,6 @@ private:
     void OnDocEnd(wxCommandEvent& event);
     void OnNextPane(wxCommandEvent& event);
     void OnPrevPane(wxCommandEvent& event);
-    // The new bytes for a character typed into a number column; false when refused.
-    bool NumberColumnBytes(const DisplayPane& pane, wchar_t ch, bool overwrite,
-                           std::vector<uint8_t>& data);
 
     // Edit commands (hexwnd_edit.cpp).
     EditSettings GetEditSettings() const;
@@ -504,6 +499,7 @@ private:
 
     // Pushed on the view: it takes the mouse events.
     MouseInput m_mouse{*this};
+    PaneInput m_typing{*this};
     // The command groups that are not the view's own, pushed on it as event handlers.
     std::vector<std::unique_ptr<wxEvtHandler>> m_commandGroups;
 

@@ -1,18 +1,10 @@
-// The hex view's keys: cursor keys and commands, typing.
-#include <algorithm>
-
+// The hex view's keys: cursor keys and commands; characters go to the typing part.
 #include <wx/accel.h>
 
-#include "document/hexdoc.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "hexview/keystate.h"
-#include "models/panecells.h"
-#include "platform/beep.h"
-#include "platform/codepage.h"
-#include "settings/appsettings.h"
 #include "util/scrollmath.h"
-#include "util/userprompts.h"
 
 using ScrollMath::kScrollToCursor;
 
@@ -21,26 +13,6 @@ namespace {
 // Tab brings the next pane's cell into view sideways only.
 constexpr int kScrollSidewaysOnly =
     ScrollMath::ScrollFlags(ScrollMath::kLeastScrolling, ScrollMath::kCentreWhenOutOfView);
-constexpr char kDigitChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-// The value of a digit character in bases up to 36; -1 for anything else.
-int DigitValue(wchar_t ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return int(ch - '0');
-    if (ch >= 'A' && ch <= 'Z')
-        return int(ch - 'A') + 10;
-    if (ch >= 'a' && ch <= 'z')
-        return int(ch - 'a') + 10;
-    return -1;
-}
-
-// A key that stands for a character to type. Control codes (Delete, Escape, Return) and
-// keys without a character (Insert, the F-keys, arrows) are commands, never bytes.
-bool IsTypedCharacter(wchar_t ch)
-{
-    return ch == 8 || (ch >= 0x20 && ch != 0x7F);
-}
 
 } // namespace
 
@@ -186,147 +158,6 @@ void HexWnd::OnPrevPane(wxCommandEvent&)
 
 void HexWnd::OnChar(wxKeyEvent& event)
 {
-    wchar_t ch = wchar_t(event.GetUnicodeKey());
-    if (event.ControlDown() || event.AltDown() || IsReadOnly() || ch == WXK_NONE ||
-        !IsTypedCharacter(ch)) {
+    if (!m_typing.OnChar(event))
         event.Skip();
-        return;
-    }
-    if (!TypeChar(ch))
-        Beep();
-    ScrollToCursor();
-}
-
-bool HexWnd::NumberColumnBytes(const DisplayPane& pane, wchar_t ch, bool overwrite,
-                               std::vector<uint8_t>& data)
-{
-    if (pane.m_bFloat)
-        return false;
-    if (pane.m_bytesPerCell > 1) {
-        Prompts().ShowMessage("Not yet implemented for more than one byte per column.",
-                              "Message");
-        return false;
-    }
-    if (ch == ' ') {
-        data.assign(1, 0);
-        return true;
-    }
-    // The column's own base and digit count, the ones it is drawn and its cursor steps with.
-    int base = pane.m_base;
-    int value = DigitValue(ch);
-    if (value < 0 || value >= base)
-        return false;
-    uint8_t old = overwrite ? m_pDoc->GetAt(GetCursor()) : 0;
-    // The byte as text in the byte base, one digit replaced, read back.
-    int digits = pane.m_charsPerCell;
-    char text[9];
-    unsigned rest = old;
-    for (int i = digits - 1; i >= 0; --i, rest /= unsigned(base))
-        text[i] = kDigitChars[rest % unsigned(base)];
-    text[std::clamp(GetDigit(), 0, digits - 1)] = kDigitChars[value];
-    unsigned result = 0;
-    for (int i = 0; i < digits; ++i)
-        result = result * unsigned(base) + unsigned(DigitValue(wchar_t(text[i])));
-    if (result > 255)
-        return false;
-    data.assign(1, uint8_t(result));
-    return true;
-}
-
-bool HexWnd::TypeChar(wchar_t ch)
-{
-    if (ch == 8) {
-        OnBackspace();
-        return true;
-    }
-    if (!m_pDoc || IsReadOnly())
-        return false;
-    const DisplayPane& pane = m_panes[size_t(GetActivePane())];
-    bool overwrite = !GetAppSettings().bInsertMode || GetDigit() > 0;
-    uint64_t size = GetDocSize();
-    uint64_t start = GetCursor();
-    uint64_t end = start;
-    if (!overwrite)
-        GetSelectionRange(start, end);
-    // A unit goes into the UTF-16 cells the cursor or the selection is in, as the pane draws
-    // them; a byte that a line's odd length leaves without a cell takes none.
-    const PaneCells cells = GetPaneCells(GetActivePane());
-    if (pane.m_type == DisplayPane::Utf16Text) {
-        if (!cells.IsInCell(start))
-            return false;
-        cells.Widen(start, end, size);
-    }
-    uint64_t oldLength = end - start;
-    // Overwriting needs a byte there: the end of the document has none to read or replace.
-    if (overwrite && start >= size)
-        return false;
-
-    std::vector<uint8_t> data;
-    wxString text(static_cast<wxUniChar>(ch));
-    bool number = false;
-    switch (pane.m_type) {
-    case DisplayPane::CodePageText: {
-        bool mapped = false;
-        std::string bytes = EncodeText(m_settings.iCodePage, text, &mapped);
-        if (!mapped || bytes.empty())
-            return false;
-        data.assign(bytes.begin(), bytes.end());
-        break;
-    }
-    case DisplayPane::Utf16Text: {
-        std::string bytes = EncodeUtf16(text, m_settings.iByteOrder != 0);
-        data.assign(bytes.begin(), bytes.end());
-        break;
-    }
-    case DisplayPane::Number:
-        if (!NumberColumnBytes(pane, ch, overwrite, data))
-            return false;
-        number = true;
-        break;
-    default:
-        return false;
-    }
-    if (overwrite) {
-        oldLength = number ? uint64_t(pane.m_bytesPerCell) : uint64_t(data.size());
-        if (oldLength > size - start)
-            return false;
-    }
-    if (!m_pDoc->CanReplace(start, oldLength, data.size()) ||
-        !m_pDoc->ReplaceAt(start, oldLength, data.data(), uint32_t(data.size())))
-        return false;
-    m_pDoc->AddChangedRange({start, start + data.size()});
-
-    // On to the cell after the bytes written: at a line's end the next line's first cell.
-    uint64_t next = number ? start + data.size() : cells.NextCell(start + data.size() - 1);
-    int digit = 0;
-    if (number && ch != ' ') {
-        digit = GetDigit();
-        next = StepCell(1, start, &digit);
-    }
-    SetSelection(next, next, 0, digit);
-    return true;
-}
-
-void HexWnd::OnBackspace()
-{
-    uint64_t start = 0, end = 0;
-    GetSelectionRange(start, end);
-    if (start != end) {
-        wxCommandEvent event(wxEVT_MENU, IDM_DELETE);
-        OnDelete(event);
-        return;
-    }
-    uint64_t cursor = GetCursor();
-    if (cursor == 0 || !m_pDoc) {
-        Beep();
-        return;
-    }
-    bool done = GetAppSettings().bInsertMode ? m_pDoc->DeleteRange(cursor - 1, 1)
-                                             : m_pDoc->PutByte(cursor - 1, 0);
-    // A refused change is a refusal like any other: the cursor stays where it was.
-    if (!done) {
-        Beep();
-        return;
-    }
-    MoveCursor(cursor - 1, false, 0, 0, kScrollToCursor);
 }

@@ -1,0 +1,26 @@
+// Typing and deleting in the hex view's active pane: a typed character goes into the pane's
+// cells at the cursor (models/panetyping.h says what it writes), Backspace deletes or zeroes
+// the byte before the cursor, or deletes the selection. It reads and changes the view through
+// its public interface only.
+#pragma once
+
+#include <wx/event.h>
+
+class HexWnd;
+
+class PaneInput {
+public:
+    explicit PaneInput(HexWnd& view) : m_view(view) {}
+
+    // Takes a character key of the view: true when it was one to type (typed, or refused
+    // with a beep), false for a key it leaves to others.
+    bool OnChar(const wxKeyEvent& event);
+    // Types one character into the active pane at the cursor (insert or overwrite by the
+    // application's insert mode); false when refused, with the document unchanged.
+    bool TypeChar(wchar_t ch);
+    // Deletes (insert mode) or zeroes the byte before the cursor, or the selection.
+    void Backspace();
+
+private:
+    HexWnd& m_view;
+};
