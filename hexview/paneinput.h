@@ -4,17 +4,16 @@
 // its public interface only.
 #pragma once
 
-#include <wx/event.h>
+#include "hexview/keypart.h"
 
 class HexWnd;
 
-class PaneInput {
+class PaneInput : public KeyPart {
 public:
     explicit PaneInput(HexWnd& view) : m_view(view) {}
 
-    // Takes a character key of the view: true when it was one to type (typed, or refused
-    // with a beep), false for a key it leaves to others.
-    bool OnChar(const wxKeyEvent& event);
+    // True for a character to type (typed, or refused with a beep).
+    bool OnChar(const wxKeyEvent& event) override;
     // Types one character into the active pane at the cursor (insert or overwrite by the
     // application's insert mode); false when refused, with the document unchanged.
     bool TypeChar(wchar_t ch);
