@@ -47,6 +47,7 @@ HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
     m_commandGroups.push_back(std::make_unique<FatCommands>(*this));
     m_commandGroups.push_back(std::make_unique<ToolCommands>(*this));
     PushEventHandler(&m_mouse);
+    PushEventHandler(&m_navigation);
     for (const auto& group : m_commandGroups)
         PushEventHandler(group.get());
 }
@@ -56,6 +57,7 @@ HexWnd::~HexWnd()
     // The window may not go with handlers still pushed on it.
     for (const auto& group : m_commandGroups)
         RemoveEventHandler(group.get());
+    RemoveEventHandler(&m_navigation);
     RemoveEventHandler(&m_mouse);
     if (m_pOwner)
         m_pOwner->HexWndClosing(this);

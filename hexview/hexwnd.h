@@ -3,6 +3,7 @@
 // restores cursor, selection and scroll position. After every change it tells its owner.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,10 +26,11 @@
 #include "hexview/fontstate.h"
 #include "hexview/linegeometry.h"
 #include "hexview/mouseinput.h"
+#include "hexview/navigationinput.h"
+#include "hexview/paneinput.h"
 #include "hexview/paintrules.h"
 #include "hexview/selectionmodel.h"
 #include "hexview/shownsource.h"
-#include "models/keynavigation.h"
 #include "models/panecells.h"
 #include "settings/viewsettings.h"
 #include "util/scrollmath.h"
@@ -42,8 +44,7 @@ class wxMenu;
 class HexWnd : public wxWindow,
                public DocView,
                private SelectionHost,
-               private AutoScrollTarget,
-               private NavigationView {
+               private AutoScrollTarget {
 public:
     // Creates the window as a child of `parent` and reports to `owner` (may be null).
     HexWnd(wxWindow* parent, HexWndOwner* owner);
@@ -101,7 +102,7 @@ public:
     wxString GetTitle() const;
     bool IsSourceOpen() const;
     bool IsReadOnly() const;
-    uint64_t GetDocSize() const override;
+    uint64_t GetDocSize() const;
     // Asks the source to switch between read-only and writable in place.
     bool ToggleReadOnly();
 
@@ -129,7 +130,7 @@ public:
     // Refused (false) for an offset past the document; pane 0 means the active pane.
     bool MoveCursor(uint64_t offset, bool extend, int pane, int digit, int scrollFlags);
     void MoveCursorBy(int64_t lines, int64_t bytes, bool extend);
-    uint64_t StepCell(int direction, uint64_t offset, int* digitCounter) const override;
+    uint64_t StepCell(int direction, uint64_t offset, int* digitCounter) const;
     void RestoreSelection(const Selection& selection) override;
     // Copies the selection rendered as `format` says (copy as); false when nothing was copied.
     bool CopyAs(const CopyFormat& format);
@@ -149,8 +150,8 @@ public:
     ViewGeometry GetViewGeometry() const;
     uint64_t GetLineCount() const;
     bool GetLineSpan(uint64_t line, uint64_t& start, int& count, int& gap) const;
-    uint64_t LineColToOffset(uint64_t line, int column) const override;
-    uint64_t OffsetToLine(uint64_t offset, int* column = nullptr) const override;
+    uint64_t LineColToOffset(uint64_t line, int column) const;
+    uint64_t OffsetToLine(uint64_t offset, int* column = nullptr) const;
     uint64_t LineCellToOffset(uint64_t line, int cell) const;
     uint64_t OffsetToLineCell(uint64_t offset, int* cell = nullptr) const;
     // Which bytes each cell of a pane covers over the view's lines.
@@ -166,8 +167,8 @@ public:
     wxRect GetCellRect(uint64_t line, int firstCell, int cellCount, int pane, int flags) const;
     bool GetRangeRect(uint64_t offset, uint64_t byteCount, int pane, wxRect& rect) const;
     uint64_t GetViewEnd() const;
-    uint64_t GetTopLine() const override { return m_nTopLine; }
-    int GetVisibleLines() const override { return m_nVisibleLines; }
+    uint64_t GetTopLine() const { return m_nTopLine; }
+    int GetVisibleLines() const { return m_nVisibleLines; }
     int GetHorizontalPosition() const { return m_nHorizontalPos; }
     int GetLineHeight() const { return m_nLineHeight; }
     int GetLineWidth() const { return m_nLineWidth; }
@@ -276,11 +277,8 @@ public:
     void RefreshLines(uint64_t line1, uint64_t line2, bool updateNow) override;
 
     // ---- Typing ----
-    // Types one character into the active pane at the cursor (insert or overwrite by the
-    // application's insert mode); false when refused, with the document unchanged.
-    bool TypeChar(wchar_t ch);
-    // Deletes (insert mode) or zeroes the byte before the cursor, or the selection.
-    void OnBackspace();
+    // Typing and deleting in the active pane.
+    PaneInput& GetPaneInput() { return m_typing; }
     // Switches the address column between hexadecimal and decimal.
     void ToggleAddressBase();
     bool IsDragging() const { return m_mouse.IsDragging(); }
@@ -346,21 +344,6 @@ private:
     void OnChar(wxKeyEvent& event);
     // A new layout puts other cells under the pointer: the hover follows them.
     void RehitHover() { m_mouse.RehitHover(); }
-    void FollowLink();
-    // What the navigation keys read of the view (models/keynavigation.h).
-    int GetLineBytes() const override { return m_settings.iLineBytes; }
-    // Makes the move of a navigation key.
-    void Navigate(NavigationKey key, bool shift);
-    void StepPane(int direction);
-    void OnLineStart(wxCommandEvent& event);
-    void OnLineEnd(wxCommandEvent& event);
-    void OnDocStart(wxCommandEvent& event);
-    void OnDocEnd(wxCommandEvent& event);
-    void OnNextPane(wxCommandEvent& event);
-    void OnPrevPane(wxCommandEvent& event);
-    // The new bytes for a character typed into a number column; false when refused.
-    bool NumberColumnBytes(const DisplayPane& pane, wchar_t ch, bool overwrite,
-                           std::vector<uint8_t>& data);
 
     // Edit commands (hexwnd_edit.cpp).
     EditSettings GetEditSettings() const;
@@ -509,6 +492,11 @@ private:
 
     // Pushed on the view: it takes the mouse events.
     MouseInput m_mouse{*this};
+    PaneInput m_typing{*this};
+    // Pushed on the view for the navigation commands; first in the key chain.
+    NavigationInput m_navigation{*this};
+    // The parts the view hands its keys to, in order.
+    const std::array<KeyPart*, 2> m_keyChain{{&m_navigation, &m_typing}};
     // The command groups that are not the view's own, pushed on it as event handlers.
     std::vector<std::unique_ptr<wxEvtHandler>> m_commandGroups;
 

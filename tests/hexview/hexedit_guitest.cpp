@@ -114,7 +114,7 @@ TEST_F(HexEditTest, DeleteAndBackspaceOverASelection)
 
     GetAppSettings().bInsertMode = true;
     View()->Select(10, 12, kBytePane, 0, 17);
-    View()->OnBackspace();
+    View()->GetPaneInput().Backspace();
     EXPECT_EQ(Doc()->GetSize(), kFileSize - 2);
     EXPECT_EQ(View()->GetCursor(), 10u);
 }

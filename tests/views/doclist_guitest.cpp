@@ -194,13 +194,13 @@ TEST_F(DocListTest, AnInsertRedrawsTheSizeAndWidensItsColumn)
 
     paints = 0;
     ASSERT_TRUE(Active()->MoveCursor(0, false, 0, 0, 0));
-    ASSERT_TRUE(Active()->TypeChar(L'4'));
+    ASSERT_TRUE(Active()->GetPaneInput().TypeChar(L'4'));
     ASSERT_EQ(Active()->GetDocSize(), 0xFFFFFu);
     EXPECT_TRUE(WaitUntil([&] { return paints > 0; })) << "the list was not drawn again";
     EXPECT_EQ(List()->GetCellText(0, kColumnSize), "F FFFF");
 
     ASSERT_TRUE(Active()->MoveCursor(0, false, 0, 0, 0));
-    ASSERT_TRUE(Active()->TypeChar(L'5'));
+    ASSERT_TRUE(Active()->GetPaneInput().TypeChar(L'5'));
     ASSERT_EQ(Active()->GetDocSize(), 0x100000u);
     EXPECT_EQ(List()->GetCellText(0, kColumnSize), "10 0000");
     EXPECT_TRUE(WaitUntil([&] { return list->GetColumnWidth(kColumnSize) > widthBefore; }))
@@ -240,10 +240,10 @@ TEST_F(HistoryTest, TypingAddsAndSelectsALineAndUndoMovesUp)
     ASSERT_TRUE(WaitUntil([this] { return History()->GetHexWnd() == Active(); }));
     EXPECT_EQ(History()->GetItemCount(), 0);
 
-    ASSERT_TRUE(Active()->TypeChar(L'4'));
+    ASSERT_TRUE(Active()->GetPaneInput().TypeChar(L'4'));
     ASSERT_TRUE(WaitUntil([this] { return Shows(1, 0); }));
     ASSERT_TRUE(Active()->MoveCursor(10, false, 0, 0, 0));
-    ASSERT_TRUE(Active()->TypeChar(L'5'));
+    ASSERT_TRUE(Active()->GetPaneInput().TypeChar(L'5'));
     ASSERT_TRUE(WaitUntil([this] { return Shows(2, 1); }));
     EXPECT_TRUE(History()->GetItemText(1).StartsWith("At 0A: "));
 
@@ -252,13 +252,13 @@ TEST_F(HistoryTest, TypingAddsAndSelectsALineAndUndoMovesUp)
     SendCommand(IDM_UNDO);
     EXPECT_TRUE(WaitUntil([this] { return Shows(2, -1); }));
     // A new edit drops both steps that could be redone.
-    ASSERT_TRUE(Active()->TypeChar(L'6'));
+    ASSERT_TRUE(Active()->GetPaneInput().TypeChar(L'6'));
     EXPECT_TRUE(WaitUntil([this] { return Shows(1, 0); }));
     SendCommand(IDM_REDO); // nothing to redo
-    ASSERT_TRUE(Active()->TypeChar(L'7'));
+    ASSERT_TRUE(Active()->GetPaneInput().TypeChar(L'7'));
     EXPECT_TRUE(WaitUntil([this] { return Shows(2, 1); }));
     SendCommand(IDM_UNDO);
-    ASSERT_TRUE(Active()->TypeChar(L'8'));
+    ASSERT_TRUE(Active()->GetPaneInput().TypeChar(L'8'));
     EXPECT_TRUE(WaitUntil([this] { return Shows(2, 1); }));
 }
 
@@ -266,7 +266,7 @@ TEST_F(HistoryTest, EachRegionShowsItsOwnHistory)
 {
     Start({File("a.bin")});
     ShowThreeRegions();
-    ASSERT_TRUE(Active()->TypeChar(L'1'));
+    ASSERT_TRUE(Active()->GetPaneInput().TypeChar(L'1'));
     ASSERT_TRUE(WaitUntil([this] { return Shows(1, 0); }));
     SendCommand(IDM_NEXT_REGION);
     EXPECT_TRUE(WaitUntil([this] { return Shows(0, -1); }));
@@ -288,7 +288,7 @@ TEST_F(HistoryTest, ThePaneComesBackAfterALayoutThatHidItAndEmptiesWithItsDocume
     ASSERT_TRUE(Close());
     WriteSettings("bDefaultReadOnly=0\n");
     Start({File("b.bin")});
-    ASSERT_TRUE(Active()->TypeChar(L'1'));
+    ASSERT_TRUE(Active()->GetPaneInput().TypeChar(L'1'));
     ASSERT_TRUE(WaitUntil([this] { return Shows(1, 0); }));
     Active()->DeleteDocuments();
     EXPECT_TRUE(History()->GetSteps().empty());

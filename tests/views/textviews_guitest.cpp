@@ -66,8 +66,8 @@ TEST_F(TextViewsTest, TheStringViewShowsTheRunAndTextSelectionsHighlightTheirByt
     // Typing inside the run shows the new byte, although the run did not move.
     ASSERT_TRUE(view->MoveCursor(0x101, false, 0, 0, 0));
     GetAppSettings().bInsertMode = false;
-    ASSERT_TRUE(view->TypeChar(L'6'));
-    ASSERT_TRUE(view->TypeChar(L'1'));
+    ASSERT_TRUE(view->GetPaneInput().TypeChar(L'6'));
+    ASSERT_TRUE(view->GetPaneInput().TypeChar(L'1'));
     EXPECT_TRUE(WaitUntil([this] { return StringsShow("AaCDEFGH"); }));
 }
 
