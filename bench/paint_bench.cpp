@@ -639,23 +639,38 @@ void ReadIntoPageCache(const char* path)
         close(fd);
 }
 
+// How many of the file's last bytes the find rows look for from its start (random data: found
+// only there).
+constexpr uint32_t kFindTargetLength = 13;
+
+// Those bytes, with the search options the find rows use; an error text when the file is too
+// small or its end cannot be read.
+const char* PrepareFindTarget(const FrameOverFile& opened, std::vector<uint8_t>& pattern)
+{
+    HexDoc* doc = opened.doc;
+    if (!doc || doc->GetSize() < 2 * kSearchBlockSize)
+        return "the frame did not open the file";
+    pattern.resize(kFindTargetLength);
+    if (!doc->Read(doc->GetSize() - kFindTargetLength, kFindTargetLength, pattern.data()))
+        return "the file's end could not be read";
+    AppSettings& settings = GetAppSettings();
+    settings.find_bIgnoreCase = false;
+    settings.bFindAllRegions = false;
+    return nullptr;
+}
+
 // F3 from the file's start for its last 13 bytes (random data: found only there).
 int MeasureFindWindow(const char* path, int runs)
 {
     ReadIntoPageCache(path);
     FrameOverFile opened(path);
+    std::vector<uint8_t> pattern;
+    if (const char* error = PrepareFindTarget(opened, pattern))
+        return Fail(error);
     HexDoc* doc = opened.doc;
-    const uint32_t length = 13;
-    if (!doc || doc->GetSize() < 2 * kSearchBlockSize)
-        return Fail("the frame did not open the file");
     const uint64_t size = doc->GetSize();
-    std::vector<uint8_t> pattern(length);
-    if (!doc->Read(size - length, length, pattern.data()))
-        return Fail("the file's end could not be read");
-    AppSettings& settings = GetAppSettings();
-    settings.findPattern = pattern;
-    settings.find_bIgnoreCase = false;
-    settings.bFindAllRegions = false;
+    const uint32_t length = kFindTargetLength;
+    GetAppSettings().findPattern = pattern;
     WindowRowPrompts prompts;
     std::vector<double> window, engine;
     for (int run = 0; run < runs; ++run) {
@@ -749,17 +764,11 @@ int MeasureFindDialog(const char* path, int runs)
 {
     ReadIntoPageCache(path);
     FrameOverFile opened(path);
-    HexDoc* doc = opened.doc;
-    const uint32_t length = 13;
-    if (!doc || doc->GetSize() < 2 * kSearchBlockSize)
-        return Fail("the frame did not open the file");
-    const uint64_t size = doc->GetSize();
-    std::vector<uint8_t> pattern(length);
-    if (!doc->Read(size - length, length, pattern.data()))
-        return Fail("the file's end could not be read");
-    AppSettings& settings = GetAppSettings();
-    settings.find_bIgnoreCase = false;
-    settings.bFindAllRegions = false;
+    std::vector<uint8_t> pattern;
+    if (const char* error = PrepareFindTarget(opened, pattern))
+        return Fail(error);
+    const uint64_t size = opened.doc->GetSize();
+    const uint32_t length = kFindTargetLength;
     WindowRowPrompts prompts;
     std::vector<double> dialog, f3;
     for (int run = 0; run < runs; ++run) {
