@@ -252,6 +252,8 @@ TEST_F(StatusBarTest, EveryFieldShowsItsWholeText)
     bar = m_frame->GetOxStatusBar();
     ASSERT_NE(bar, nullptr);
     const auto checkFields = [&] {
+        // The fields are measured at the size the toolkit laid the bar out at.
+        ASSERT_TRUE(WaitUntil([&] { return IsLaidOut(m_frame) && IsLaidOut(bar); }));
         PumpEvents();
         for (int field : {1, 2, int(oxStatusBar::kByteOrderField), int(oxStatusBar::kSizeField)})
             EXPECT_FALSE(TextCut(bar, field)) << field << " \"" << bar->GetStatusText(field) << "\"";
