@@ -39,9 +39,11 @@ gboolean PressDefaultOnReturn(GtkWidget* button, GdkEventKey* key, gpointer)
     GtkWidget* top = gtk_widget_get_toplevel(button);
     GtkWidget* defaultButton = GTK_IS_WINDOW(top) ? gtk_window_get_default_widget(GTK_WINDOW(top))
                                              : nullptr;
-    if (!defaultButton || !gtk_widget_is_sensitive(defaultButton))
+    if (!defaultButton || !GTK_IS_BUTTON(defaultButton) || !gtk_widget_is_sensitive(defaultButton))
         return FALSE;
-    gtk_widget_activate(defaultButton);
+    // Clicked at once: the button's own activation shows it pressed for a quarter of a second
+    // first, as Return in a dialog's text box no longer does (ReturnClicksAtOnce).
+    gtk_button_clicked(GTK_BUTTON(defaultButton));
     return TRUE;
 }
 

@@ -104,6 +104,30 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
 };
 
+// Whether GTK ever drew the button pressed: its own activation by Return holds it so for a
+// quarter of a second before the click.
+class PressedShown {
+public:
+    explicit PressedShown(wxWindow* button)
+        : m_widget(static_cast<GtkWidget*>(button->GetHandle())),
+          m_handler(g_signal_connect(m_widget, "state-flags-changed", G_CALLBACK(Changed), this))
+    {
+    }
+    ~PressedShown() { g_signal_handler_disconnect(m_widget, m_handler); }
+    bool Seen() const { return m_seen; }
+
+private:
+    static void Changed(GtkWidget* widget, GtkStateFlags, gpointer self)
+    {
+        if (gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_ACTIVE)
+            static_cast<PressedShown*>(self)->m_seen = true;
+    }
+
+    GtkWidget* m_widget;
+    gulong m_handler;
+    bool m_seen = false;
+};
+
 class DialogKeysTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -180,6 +204,7 @@ TEST_F(DialogKeysTest, TheCopyFormatIsChosenByMnemonicsAndReturnIsOk)
     CopyFormatDialog dialog(nullptr);
     CopyFormatPanel* panel = dialog.GetPanel();
     const auto format = [panel] { return panel->GetCopyFormat().format; };
+    PressedShown ok(dialog.FindWindow(wxID_OK));
     // The list of formats is left with the keyboard on it.
     EXPECT_EQ(Finish(dialog,
                      {Key('B', wxMOD_ALT, [panel] { return KeyboardIn(panel->GetBaseBox()); }),
@@ -194,6 +219,7 @@ TEST_F(DialogKeysTest, TheCopyFormatIsChosenByMnemonicsAndReturnIsOk)
     EXPECT_EQ(dialog.GetFormat().format, 1);
     EXPECT_EQ(dialog.GetFormat().base, 16);
     EXPECT_EQ(dialog.GetFormat().wordSize, 2);
+    EXPECT_FALSE(ok.Seen()) << "Return went through the button's own activation";
 }
 
 TEST_F(DialogKeysTest, TabGoesFromTheFindTextToTheHexBox)
@@ -210,30 +236,6 @@ TEST_F(DialogKeysTest, TabGoesFromTheFindTextToTheHexBox)
               wxID_OK);
     EXPECT_EQ(settings.findPattern, std::vector<uint8_t>({0x43}));
 }
-
-// Whether GTK ever drew the button pressed: its own activation by Return holds it so for a
-// quarter of a second before the click.
-class PressedShown {
-public:
-    explicit PressedShown(wxWindow* button)
-        : m_widget(static_cast<GtkWidget*>(button->GetHandle())),
-          m_handler(g_signal_connect(m_widget, "state-flags-changed", G_CALLBACK(Changed), this))
-    {
-    }
-    ~PressedShown() { g_signal_handler_disconnect(m_widget, m_handler); }
-    bool Seen() const { return m_seen; }
-
-private:
-    static void Changed(GtkWidget* widget, GtkStateFlags, gpointer self)
-    {
-        if (gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_ACTIVE)
-            static_cast<PressedShown*>(self)->m_seen = true;
-    }
-
-    GtkWidget* m_widget;
-    gulong m_handler;
-    bool m_seen = false;
-};
 
 TEST_F(DialogKeysTest, ReturnFindsAndGoesAtOnce)
 {
