@@ -88,10 +88,16 @@ bool ClipboardManager::Copy(const std::string& blob, int paneType, const CopyFor
 
 bool ClipboardManager::PutOnClipboard(int slot)
 {
+    return Place(slot, RenderSlot(slot));
+}
+
+ClipboardManager::Rendering ClipboardManager::RenderSlot(int slot) const
+{
     if (!IsStored(slot))
-        return Place(slot, Rendering());
-    CopyFormat format = m_slots[size_t(slot)].format;
-    return Place(slot, Render(m_slots[size_t(slot)].blob.GetBytes(), format));
+        return Rendering();
+    const Slot& s = m_slots[size_t(slot)];
+    CopyFormat format = s.format;
+    return Render(s.blob.GetBytes(), format);
 }
 
 bool ClipboardManager::Place(int slot, const Rendering& rendering)
@@ -135,11 +141,7 @@ bool ClipboardManager::GetBlob(std::string& blob) const
 
 bool ClipboardManager::RenderSlotText(int slot, wxString& text) const
 {
-    if (!IsStored(slot))
-        return false;
-    const Slot& s = m_slots[size_t(slot)];
-    CopyFormat format = s.format;
-    Rendering rendering = Render(s.blob.GetBytes(), format);
+    const Rendering rendering = RenderSlot(slot);
     text = rendering.text;
     return rendering.hasText;
 }

@@ -94,6 +94,8 @@ private:
     // The rendering of `format` over the copied bytes the blob names; `format` gets the
     // limits the rendering applied.
     static Rendering Render(const std::string& blobBytes, CopyFormat& format);
+    // The rendering of a stored slot in its own format; none for a slot not stored.
+    Rendering RenderSlot(int slot) const;
     bool Place(int slot, const Rendering& rendering);
     std::string RenderPrivateData(uint64_t copySerial) const override;
     bool IsStored(int slot) const { return slot >= 0 && slot < m_nCount; }
