@@ -1,11 +1,8 @@
 // Each dialog finished by keys alone, as a keyboard user does: shown modally for real under a
 // window manager, which gives a new dialog the keyboard; the keys pressed on the display.
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <vector>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -28,21 +25,11 @@
 #include "models/findpattern.h"
 #include "settings/appsettings.h"
 #include "settings/viewsettings.h"
+#include "support/desktop_gui.h"
 
-// Last: the X11 headers define names such as None and Bool as macros.
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-#include <X11/Xlib.h>
-
-extern char** environ;
 
 namespace {
-
-bool WindowManagerRuns()
-{
-    Display* x = gdk_x11_get_default_xdisplay();
-    return XGetSelectionOwner(x, XInternAtom(x, "WM_S0", False)) != None;
-}
 
 // Whether the focus is in `window` or in a part of it.
 bool KeyboardIn(wxWindow* window)
@@ -128,25 +115,15 @@ private:
     bool m_seen = false;
 };
 
-class DialogKeysTest : public ::testing::Test {
+// Under openbox, and under xfwm4, which activates windows on its own terms.
+class DialogKeysTest : public ::testing::TestWithParam<Desktop::Manager> {
 protected:
     void SetUp() override
     {
-        char program[] = "openbox";
-        char* argv[] = {program, nullptr};
-        if (posix_spawnp(&m_wm, program, nullptr, nullptr, argv, environ) != 0) {
-            m_wm = 0;
-            GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it): "
-                            "no window manager to give the dialogs the keyboard";
-        }
-        ASSERT_TRUE(WaitUntil(WindowManagerRuns)) << "openbox did not start";
-    }
-    void TearDown() override
-    {
-        if (m_wm > 0) {
-            kill(m_wm, SIGTERM);
-            waitpid(m_wm, nullptr, 0);
-        }
+        if (!m_desktop.Start(GetParam()))
+            GTEST_SKIP() << Desktop::Name(GetParam())
+                         << " did not start (scripts/install-deps.sh installs it): no window "
+                            "manager to give the dialogs the keyboard";
     }
 
     // Shows `dialog` modally and takes the steps once it has the keyboard; the modal result.
@@ -169,10 +146,10 @@ protected:
         return Step{[text] { wxUIActionSimulator().Text(text); }, std::move(done)};
     }
 
-    pid_t m_wm = 0;
+    Desktop m_desktop;
 };
 
-TEST_F(DialogKeysTest, ReturnInTheExitQuestionSavesAll)
+TEST_P(DialogKeysTest, ReturnInTheExitQuestionSavesAll)
 {
     wxArrayString names;
     names.Add("a.bin");
@@ -180,14 +157,14 @@ TEST_F(DialogKeysTest, ReturnInTheExitQuestionSavesAll)
     EXPECT_EQ(Finish(question, {Key(WXK_RETURN)}), ExitSaveDialog::kSaveAll);
 }
 
-TEST_F(DialogKeysTest, ReturnInTheSettingsDialogIsOk)
+TEST_P(DialogKeysTest, ReturnInTheSettingsDialogIsOk)
 {
     ViewSettings settings;
     SettingsDialog dialog(nullptr, settings);
     EXPECT_EQ(Finish(dialog, {Key(WXK_RETURN)}), wxID_OK);
 }
 
-TEST_F(DialogKeysTest, TheArrowsChooseThePasteFormat)
+TEST_P(DialogKeysTest, TheArrowsChooseThePasteFormat)
 {
     PasteFormatDialog dialog(nullptr);
     wxRadioBox* box = dialog.GetFormatBox();
@@ -199,7 +176,7 @@ TEST_F(DialogKeysTest, TheArrowsChooseThePasteFormat)
     EXPECT_EQ(dialog.GetMode(), 1);
 }
 
-TEST_F(DialogKeysTest, TheCopyFormatIsChosenByMnemonicsAndReturnIsOk)
+TEST_P(DialogKeysTest, TheCopyFormatIsChosenByMnemonicsAndReturnIsOk)
 {
     CopyFormatDialog dialog(nullptr);
     CopyFormatPanel* panel = dialog.GetPanel();
@@ -222,7 +199,7 @@ TEST_F(DialogKeysTest, TheCopyFormatIsChosenByMnemonicsAndReturnIsOk)
     EXPECT_FALSE(ok.Seen()) << "Return went through the button's own activation";
 }
 
-TEST_F(DialogKeysTest, TabGoesFromTheFindTextToTheHexBox)
+TEST_P(DialogKeysTest, TabGoesFromTheFindTextToTheHexBox)
 {
     AppSettings settings;
     FindDialog dialog(nullptr, settings, FindTextCodec());
@@ -237,7 +214,7 @@ TEST_F(DialogKeysTest, TabGoesFromTheFindTextToTheHexBox)
     EXPECT_EQ(settings.findPattern, std::vector<uint8_t>({0x43}));
 }
 
-TEST_F(DialogKeysTest, ReturnFindsAndGoesAtOnce)
+TEST_P(DialogKeysTest, ReturnFindsAndGoesAtOnce)
 {
     AppSettings settings;
     FindDialog find(nullptr, settings, FindTextCodec());
@@ -267,7 +244,7 @@ TEST_F(DialogKeysTest, ReturnFindsAndGoesAtOnce)
 }
 
 // Alt+C is "Match &case"'s alone: each press ticks or clears it, and Escape still cancels.
-TEST_F(DialogKeysTest, AltCTogglesMatchCaseInTheFindDialog)
+TEST_P(DialogKeysTest, AltCTogglesMatchCaseInTheFindDialog)
 {
     AppSettings settings;
     FindDialog dialog(nullptr, settings, FindTextCodec());
@@ -279,7 +256,7 @@ TEST_F(DialogKeysTest, AltCTogglesMatchCaseInTheFindDialog)
               wxID_CANCEL);
 }
 
-TEST_F(DialogKeysTest, TheGoToDialogsMnemonicsEachReachOneControl)
+TEST_P(DialogKeysTest, TheGoToDialogsMnemonicsEachReachOneControl)
 {
     AppSettings settings;
     GotoDlg2 dialog(nullptr, GotoPlace{5, 0x100, 0}, settings);
@@ -307,7 +284,7 @@ TEST_F(DialogKeysTest, TheGoToDialogsMnemonicsEachReachOneControl)
         wxID_CANCEL);
 }
 
-TEST_F(DialogKeysTest, TheFontListHasTheFirstFocus)
+TEST_P(DialogKeysTest, TheFontListHasTheFirstFocus)
 {
     FontDialog dialog(nullptr, wxFont(wxFontInfo(10).FaceName("DejaVu Sans Mono")));
     wxListBox* faces = dialog.GetFaceList();
@@ -321,5 +298,11 @@ TEST_F(DialogKeysTest, TheFontListHasTheFirstFocus)
               wxID_OK);
     EXPECT_EQ(dialog.GetChosenFont().GetFaceName(), faces->GetString(unsigned(next)));
 }
+
+INSTANTIATE_TEST_SUITE_P(, DialogKeysTest,
+                         ::testing::Values(Desktop::Manager::Openbox, Desktop::Manager::Xfwm4),
+                         [](const ::testing::TestParamInfo<Desktop::Manager>& info) {
+                             return std::string(Desktop::Name(info.param));
+                         });
 
 } // namespace
