@@ -251,12 +251,14 @@ TEST_F(StatusBarTest, EveryFieldShowsItsWholeText)
     Start({File("a.bin", std::string(0x15CA, 'a'))});
     bar = m_frame->GetOxStatusBar();
     ASSERT_NE(bar, nullptr);
+    // What the display shows once the bar is drawn again after a change: until then it may
+    // still show the old text in the new fields.
     const auto checkFields = [&] {
-        // The fields are measured at the size the toolkit laid the bar out at.
-        ASSERT_TRUE(WaitUntil([&] { return IsLaidOut(m_frame) && IsLaidOut(bar); }));
-        PumpEvents();
         for (int field : {1, 2, int(oxStatusBar::kByteOrderField), int(oxStatusBar::kSizeField)})
-            EXPECT_FALSE(TextCut(bar, field)) << field << " \"" << bar->GetStatusText(field) << "\"";
+            EXPECT_TRUE(WaitUntil([&] {
+                PumpEvents();
+                return !TextCut(bar, field);
+            })) << field << " \"" << bar->GetStatusText(field) << "\"";
     };
     EXPECT_EQ(bar->GetStatusText(oxStatusBar::kByteOrderField), "Little");
     checkFields();
