@@ -67,8 +67,7 @@ void FontState::Build(const wxFont& font, ViewSettings& settings)
 {
     m_font = font;
     settings.sFont = font.GetNativeFontInfoDesc();
-    m_face = std::make_unique<FontFace>(font, SmoothingOfFontQuality(settings.iFontQuality));
-    m_run = std::make_unique<GlyphRun>(*m_face);
+    m_face = std::make_shared<FontFace>(font, SmoothingOfFontQuality(settings.iFontQuality));
     m_bFontCharsOnly = settings.bFontCharsOnly;
     m_bFixedPitch = m_face->IsFixedPitch();
     m_nRequestedSize = -1;
@@ -114,13 +113,13 @@ void FontState::Build(const wxFont& font, ViewSettings& settings)
     m_nTextCellWidth = std::max(1, widest);
 }
 
-const int* FontState::CellX(int x, const wchar_t* text, int count, int cellWidth)
+void FontState::CellX(int x, const wchar_t* text, int count, int cellWidth,
+                      std::vector<int>& cellX) const
 {
-    if (m_cellX.size() < size_t(count))
-        m_cellX.resize(std::max(kMinCellX, size_t(count)));
+    if (cellX.size() < size_t(count))
+        cellX.resize(std::max(kMinCellX, size_t(count)));
     for (int i = 0; i < count; ++i)
-        m_cellX[size_t(i)] = x + i * cellWidth + (cellWidth - GetWidth(text[i])) / 2;
-    return m_cellX.data();
+        cellX[size_t(i)] = x + i * cellWidth + (cellWidth - GetWidth(text[i])) / 2;
 }
 
 void FontState::DrawCells(wxDC& dc, int x, int y, const wxRect* clip, const wchar_t* text,
@@ -132,7 +131,8 @@ void FontState::DrawCells(wxDC& dc, int x, int y, const wxRect* clip, const wcha
         count = int(std::wcslen(text));
     wxColour foreground = dc.GetTextForeground();
     GlyphRun run(*m_face);
-    run.Add(text, CellX(x, text, count, cellWidth), count, y,
+    CellX(x, text, count, cellWidth, m_cellX);
+    run.Add(text, m_cellX.data(), count, y,
             uint32_t(foreground.Red()) | uint32_t(foreground.Green()) << 8 |
                 uint32_t(foreground.Blue()) << 16);
     if (clip) {
@@ -141,24 +141,6 @@ void FontState::DrawCells(wxDC& dc, int x, int y, const wxRect* clip, const wcha
     } else {
         run.Flush(dc);
     }
-}
-
-void FontState::AddCells(int x, int y, const wchar_t* text, int count, int cellWidth,
-                         uint32_t colour)
-{
-    if (m_run && count > 0)
-        m_run->Add(text, CellX(x, text, count, cellWidth), count, y, colour);
-}
-
-bool FontState::TextTouches(const wxRect& rect) const
-{
-    return m_run && m_run->Touches(rect);
-}
-
-void FontState::FlushText(wxDC& dc)
-{
-    if (m_run)
-        m_run->Flush(dc);
 }
 
 int FontState::NextFontSize(bool bigger) const

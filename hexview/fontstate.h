@@ -61,18 +61,19 @@ public:
     bool IsFontCharsOnly() const { return m_bFontCharsOnly; }
     bool IsFixedPitch() const { return m_bFixedPitch; }
 
+    // The face the tables were measured from; none before the first Build.
+    std::shared_ptr<const FontFace> GetFace() const { return m_face; }
+
     // Fills both tables for `count` units from `first`; returns the widest advance.
     int MeasureChars(uint32_t first, int count);
+    // Where each character of cells from x starts, into `cellX`: one per cell of `cellWidth`,
+    // each centred by its table width.
+    void CellX(int x, const wchar_t* text, int count, int cellWidth, std::vector<int>& cellX) const;
     // Draws the characters one per cell of `cellWidth`, each centred by its table width, the
     // first cell at x, in the device context's text colour; `count` -1 means up to the
     // terminator. A clip rectangle limits the drawing.
     void DrawCells(wxDC& dc, int x, int y, const wxRect* clip, const wchar_t* text, int count,
                    int cellWidth);
-    // The same in `colour` (0x00BBGGRR), unclipped, gathered into the text run: drawn by the
-    // next FlushText, before which nothing that TextTouches may be drawn.
-    void AddCells(int x, int y, const wchar_t* text, int count, int cellWidth, uint32_t colour);
-    bool TextTouches(const wxRect& rect) const;
-    void FlushText(wxDC& dc);
 
     // -1 until a size step: then the character height that step asked for, so repeated steps
     // do not drift with the font's rounded metrics.
@@ -84,12 +85,9 @@ public:
     wxFont FontOfSize(int size) const;
 
 private:
-    // Where each character of cells from x starts.
-    const int* CellX(int x, const wchar_t* text, int count, int cellWidth);
-
     wxFont m_font;
-    std::unique_ptr<FontFace> m_face;
-    std::unique_ptr<GlyphRun> m_run;
+    // Shared with the text runs made over it, which must not outlive it.
+    std::shared_ptr<FontFace> m_face;
     FontFace::Metrics m_metrics;
     std::vector<uint16_t> m_widths;
     std::vector<uint16_t> m_overhangs;

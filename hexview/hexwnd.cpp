@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <wx/caret.h>
+#include <wx/dcclient.h>
 
 #include "document/cachedfile.h"
 #include "document/datasource.h"
@@ -76,10 +77,10 @@ void HexWnd::Init()
     m_nLineStartShift = 0;
     m_wheel.Reset();
     m_horizontalWheel.Reset();
-    m_bHover = false;
+    m_marks.ForgetHover();
     m_caret.Reset();
     m_nSubLineOffset = 0;
-    m_pHighlightOwner = nullptr;
+    m_marks.ClearHighlight(nullptr);
     m_pDoc = nullptr;
 
     m_settings = LastUsedViewSettings();
@@ -101,12 +102,9 @@ void HexWnd::Init()
 void HexWnd::TakeColoursFromSettings()
 {
     m_nDigitsPerByte = DigitsPerByte(m_settings.iByteBase);
-    wxColour back = ToColour(m_settings.GetTextBackground());
-    m_windowBrush = wxBrush(back);
-    m_addressBrush = wxBrush(ToColour(m_settings.clrAdrBack));
-    m_gridPen = wxPen(ToColour(m_settings.clrGrid), 1, wxPENSTYLE_SOLID);
+    m_renderer.TakeColoursFromSettings();
     if (m_bCreated)
-        SetBackgroundColour(back);
+        SetBackgroundColour(ToColour(m_settings.GetTextBackground()));
 }
 
 void HexWnd::SetTextPalette(const oxPalette& palette)
@@ -118,6 +116,12 @@ void HexWnd::SetTextPalette(const oxPalette& palette)
 void HexWnd::Refresh(bool, const wxRect* rect)
 {
     wxWindow::Refresh(false, rect);
+}
+
+void HexWnd::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC window(this);
+    m_renderer.Paint(window, GetUpdateRegion());
 }
 
 void HexWnd::SetFocus()
@@ -338,37 +342,6 @@ void HexWnd::OnDataChanged(uint64_t offset, uint64_t oldLength, uint64_t newLeng
 }
 
 void HexWnd::SetModified(bool) {}
-
-// ---- Highlight and link ----
-
-void HexWnd::SetHighlight(uint64_t start, uint64_t length, const void* owner)
-{
-    if (owner && m_pHighlightOwner && owner != m_pHighlightOwner)
-        return;
-    uint64_t end = length > ~uint64_t(0) - start ? ~uint64_t(0) : start + length;
-    if (start == m_nHighlightStart && end == m_nHighlightEnd)
-        return;
-    if (m_nHighlightStart != m_nHighlightEnd)
-        RefreshRange(m_nHighlightStart, m_nHighlightEnd, false);
-    m_nHighlightStart = start;
-    m_nHighlightEnd = end;
-    if (start != end)
-        RefreshRange(start, end, false);
-}
-
-void HexWnd::ClearHighlight(const void* newOwner)
-{
-    SetHighlight(0, 0, nullptr);
-    m_pHighlightOwner = newOwner;
-}
-
-void HexWnd::SetLink(uint64_t start, uint64_t length, uint64_t target)
-{
-    SetHighlight(start, length, nullptr);
-    m_nLinkStart = start;
-    m_nLinkLength = length;
-    m_nLinkTarget = target;
-}
 
 // ---- Font and settings ----
 

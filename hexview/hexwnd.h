@@ -9,9 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include <wx/brush.h>
 #include <wx/font.h>
-#include <wx/pen.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -31,10 +29,11 @@
 #include "hexview/paintrules.h"
 #include "hexview/selectionmodel.h"
 #include "hexview/shownsource.h"
+#include "hexview/viewrenderer.h"
 #include "models/panecells.h"
+#include "models/viewmarks.h"
 #include "settings/viewsettings.h"
 #include "util/scrollmath.h"
-#include "widgets/dblbufwindow_gui.h"
 
 class DataSource;
 class HexDoc;
@@ -205,19 +204,32 @@ public:
     // ---- Painting ----
     // Paints the whole client area into `bitmap` (made the client's size when it is not),
     // exactly as a paint of the window does into its back buffer.
-    void RenderToBitmap(wxBitmap& bitmap);
-    // The bytes under the pointer, drawn framed: `pane` is the pane under the pointer.
-    void SetHover(uint64_t offset, uint64_t length, uint64_t line, int pane);
-    void ClearHover();
-    // Hovers no bytes, with `line` the line under the pointer (copy address reads it).
-    void HoverNothing(uint64_t line)
+    void RenderToBitmap(wxBitmap& bitmap) { m_renderer.RenderToBitmap(bitmap); }
+    // The lines that hold [start, end) as the view draws them, for "As shown on screen";
+    // empty when the bytes cannot be read.
+    wxString ShownLinesText(uint64_t start, uint64_t end) const
     {
-        ClearHover();
-        m_nHoverLine = line;
+        return m_renderer.ShownLinesText(start, end);
     }
-    bool IsHovering() const { return m_bHover; }
-    uint64_t GetHoverOffset() const { return m_nHoverOffset; }
-    uint64_t GetHoverLine() const { return m_nHoverLine; }
+    // The hover, the highlight and the link, as painting draws them.
+    const ViewMarks& GetMarks() const { return m_marks; }
+    // The bytes under the pointer, drawn framed: `pane` is the pane under the pointer.
+    void SetHover(uint64_t offset, uint64_t length, uint64_t line, int pane)
+    {
+        m_marks.SetHover(offset, length, line, pane);
+    }
+    void ClearHover() { m_marks.ClearHover(); }
+    // Hovers no bytes, with `line` the line under the pointer (copy address reads it).
+    void HoverNothing(uint64_t line) { m_marks.HoverNothing(line); }
+    bool IsHovering() const { return m_marks.IsHovering(); }
+    uint64_t GetHoverOffset() const { return m_marks.GetHoverOffset(); }
+    uint64_t GetHoverLine() const { return m_marks.GetHoverLine(); }
+    // The height of the ruler's strip at the top, as the last layout found it.
+    int GetRulerHeight() const { return m_nRulerHeight; }
+    // The width of the address column, which stays at the left while the address is sticky.
+    int GetStickyWidth() const { return m_nStickyWidth; }
+    // The width of the client area the lines take: the client's or the line's, the smaller.
+    int GetVisibleWidth() const { return m_nVisibleWidth; }
 
     // ---- Caret ----
     // Places the caret on the cursor's digit, or hides it while the cursor is out of view.
@@ -250,17 +262,23 @@ public:
 
     // ---- Highlight and link ----
     // Ignored when `owner` is given, the highlight has an owner and the two differ.
-    void SetHighlight(uint64_t start, uint64_t length, const void* owner) override;
+    void SetHighlight(uint64_t start, uint64_t length, const void* owner) override
+    {
+        m_marks.SetHighlight(start, length, owner);
+    }
     // Removes the highlight and hands it to `newOwner`.
-    void ClearHighlight(const void* newOwner);
+    void ClearHighlight(const void* newOwner) { m_marks.ClearHighlight(newOwner); }
     // Highlights the range; Return inside it moves the cursor to `target`.
-    void SetLink(uint64_t start, uint64_t length, uint64_t target);
-    uint64_t GetHighlightStart() const { return m_nHighlightStart; }
-    uint64_t GetHighlightEnd() const { return m_nHighlightEnd; }
-    const void* GetHighlightOwner() const { return m_pHighlightOwner; }
-    uint64_t GetLinkStart() const { return m_nLinkStart; }
-    uint64_t GetLinkLength() const { return m_nLinkLength; }
-    uint64_t GetLinkTarget() const { return m_nLinkTarget; }
+    void SetLink(uint64_t start, uint64_t length, uint64_t target)
+    {
+        m_marks.SetLink(start, length, target);
+    }
+    uint64_t GetHighlightStart() const { return m_marks.GetHighlightStart(); }
+    uint64_t GetHighlightEnd() const { return m_marks.GetHighlightEnd(); }
+    const void* GetHighlightOwner() const { return m_marks.GetHighlightOwner(); }
+    uint64_t GetLinkStart() const { return m_marks.GetLinkStart(); }
+    uint64_t GetLinkLength() const { return m_marks.GetLinkLength(); }
+    uint64_t GetLinkTarget() const { return m_marks.GetLinkTarget(); }
 
     // ---- Find ----
     // Searches for the pattern by the search flags (SearchFlags) and selects the match; says
@@ -389,56 +407,14 @@ private:
     void OnPrevRegion(wxCommandEvent& event);
     void OnNextRegion(wxCommandEvent& event);
 
-    // Painting (hexwnd_paint.cpp).
+    // Painting, by the renderer.
     void OnPaint(wxPaintEvent& event);
-    // Draws what `region` covers into `dc`, the back buffer of the client area.
-    void Render(wxDC& dc, wxRegion region);
-    // The lines that meet window rows top..bottom, clamped to the document; false for none.
-    bool LineBand(int top, int bottom, uint64_t& first, uint64_t& last) const;
-    // Reads the band's bytes and their modified flags with one document request.
-    void ReadBand(uint64_t first, uint64_t last);
-    wxRect PaintLines(wxDC& dc, const wxRect& rect);
-    void PaintLine(wxDC& dc, int pane, uint64_t first, uint64_t last, const wxRect& rect);
-    void PaintPaneLine(wxDC& dc, uint64_t line, int pane, uint64_t start, int count, int gap,
-                       int y);
-    void PaintAddress(wxDC& dc, uint64_t line, uint64_t start, int y);
-    // The hover frame and the highlight outline over one pane's line.
-    void PaintFrames(wxDC& dc, int pane, uint64_t start, int count, int gap, int y);
-    void PaintRuler(wxDC& dc, const wxRect& rect);
-    void PaintSelection(wxDC& dc);
-    void PaintCaret(wxDC& dc);
-    // Gathers `count` characters from x in `colour` into the font state's text run (its
-    // FlushText draws them): each centred in a cell of `cellWidth`, or with their own
-    // advances for a cell width of 0.
-    void DrawChars(const wchar_t* text, int count, int x, int y, int cellWidth, uint32_t colour);
-    // The byte at a document offset from the band read last; 0 outside it.
-    uint8_t BandByte(uint64_t offset) const;
-    bool BandModified(uint64_t offset) const;
-    // The cell text of a number column from the cell's bytes in document order, and the
-    // value byte its colours come from.
-    int FormatNumberCell(const DisplayPane& pane, const uint8_t* cell, wchar_t* text,
-                         uint8_t& value) const;
-    // The character a text column draws for a cell (one byte of the code-page text, two of
-    // the UTF-16 text), and its value byte.
-    wchar_t TextCellChar(const DisplayPane& pane, const uint8_t* cell, uint8_t& value) const;
-    // What any pane but the address draws for a cell.
-    wxString CellText(const DisplayPane& pane, const uint8_t* cell) const;
-    // The lines that hold [start, end) as the view draws them, for "As shown on screen";
-    // empty when the bytes cannot be read.
-    wxString ShownLinesText(uint64_t start, uint64_t end);
 
     HexWndOwner* m_pOwner;
     ShownSource m_shown;
     HexDoc* m_pDoc = nullptr;
     FatVolume m_fatVolume;
     SelectionModel m_selection;
-
-    uint64_t m_nHighlightStart = 0;
-    uint64_t m_nHighlightEnd = 0;
-    const void* m_pHighlightOwner = nullptr;
-    uint64_t m_nLinkStart = 0;
-    uint64_t m_nLinkLength = 0;
-    uint64_t m_nLinkTarget = 0;
 
     ViewSettings m_settings;
     PaneArray m_panes;
@@ -461,35 +437,21 @@ private:
     uint64_t m_nMaxAddress = 0;
     bool m_bCreated = false;
 
-    // The bytes under the pointer.
-    bool m_bHover = false;
-    uint64_t m_nHoverOffset = 0;
-    uint64_t m_nHoverLength = 0;
-    uint64_t m_nHoverLine = 0;
-    int m_nHoverPane = 0;
-
-    // The band the last paint read: its first offset, its bytes and their modified flags.
-    // The buffers persist between paints and grow to the largest band read.
-    uint64_t m_nBandStart = 0;
-    uint32_t m_nBandLength = 0;
-    std::vector<uint8_t> m_bandData;
-    std::vector<uint8_t> m_bandFlags;
-    // A bit per pane drawn in this paint; the ruler numbers only those.
-    int m_nPaintedPanes = 0;
-    DblBufWindow m_backBuffer;
+    // What a change of the marks leaves to redraw is redrawn here.
+    ViewMarks m_marks{[this](uint64_t line) { RefreshLines(line, line, false); },
+                      [this](uint64_t start, uint64_t end) { RefreshRange(start, end, false); }};
 
     CaretState m_caret;
     wxTimer m_caretTimer;
 
-    wxBrush m_windowBrush;
-    wxBrush m_addressBrush;
-    wxPen m_gridPen;
     FontState m_fontState;
     int m_nLineWidth = 0;
     int m_nLineHeight = 1;
     int m_nRulerHeight = 0;
     int m_nVisibleWidth = 0;
 
+    // Paints the view from what it reads of it.
+    ViewRenderer m_renderer{*this};
     // Pushed on the view: it takes the mouse events.
     MouseInput m_mouse{*this};
     PaneInput m_typing{*this};

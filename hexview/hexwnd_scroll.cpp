@@ -75,7 +75,7 @@ bool HexWnd::ScrollTo(uint64_t line, int horizontal)
         SetScrollPos(wxHORIZONTAL, m_nHorizontalPos);
     }
     NotifyChange(CF_SCROLLED);
-    m_bHover = false;
+    m_marks.ForgetHover();
     Redraw();
     return true;
 }
@@ -248,7 +248,7 @@ void HexWnd::ScrollByPixels(int dx, int dy)
         return;
     HideCaret(CaretState::SmoothScroll);
     // The pointer stays where it was while the bytes move away under it.
-    m_bHover = false;
+    m_marks.ForgetHover();
     m_nSubLineOffset = position.subLineOffset;
     if (position.topLine != m_nTopLine) {
         SetTopLine(position.topLine);

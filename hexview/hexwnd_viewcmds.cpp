@@ -106,7 +106,7 @@ void HexWnd::OnCopyAddress(wxCommandEvent&)
 {
     // A pointer last seen below the last line copies the last line's address.
     const uint64_t lineCount = GetLineCount();
-    const uint64_t line = std::min(m_nHoverLine, lineCount ? lineCount - 1 : 0);
+    const uint64_t line = std::min(GetHoverLine(), lineCount ? lineCount - 1 : 0);
     PutAddressOnClipboard(*this, std::min(LineColToOffset(line, 0), GetDocSize()));
 }
 

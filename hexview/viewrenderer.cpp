@@ -1,6 +1,6 @@
-// Painting of the hex view: one document read per paint into buffers the view keeps, every
-// pane drawn into the back buffer, which reaches the window in one copy. Text is never
-// measured here: widths come from the font state's tables.
+// Text is never measured here: widths come from the view's font state's tables.
+#include "hexview/viewrenderer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -13,6 +13,8 @@
 #include "document/hexdoc.h"
 #include "hexview/hexwnd.h"
 #include "models/shownlines.h"
+#include "models/viewmarks.h"
+#include "toolkit/glyphrun_gui.h"
 #include "util/numformat.h"
 
 namespace {
@@ -25,19 +27,19 @@ bool Overlaps(uint64_t start1, uint64_t end1, uint64_t start2, uint64_t end2)
     return start1 < end2 && start2 < end1;
 }
 
-// Brush changes cost: set them only when the colour changes. Text gathered in the font
-// state's run that a fill would cover is drawn first.
+// Brush changes cost: set them only when the colour changes. Text gathered in the text run
+// (if any) that a fill would cover is drawn first.
 class FillCache {
 public:
-    FillCache(wxDC& dc, FontState& text) : m_dc(dc), m_text(text)
+    FillCache(wxDC& dc, GlyphRun* text) : m_dc(dc), m_text(text)
     {
         m_dc.SetPen(*wxTRANSPARENT_PEN);
     }
 
     void Fill(uint32_t colour, int x, int y, int width, int height)
     {
-        if (m_text.TextTouches(wxRect(x, y, width, height)))
-            m_text.FlushText(m_dc);
+        if (m_text && m_text->Touches(wxRect(x, y, width, height)))
+            m_text->Flush(m_dc);
         if (!m_bSet || colour != m_colour) {
             m_dc.SetBrush(wxBrush(ToColour(colour)));
             m_colour = colour;
@@ -48,7 +50,7 @@ public:
 
 private:
     wxDC& m_dc;
-    FontState& m_text;
+    GlyphRun* m_text;
     uint32_t m_colour = 0;
     bool m_bSet = false;
 };
@@ -70,23 +72,25 @@ void Outline(wxDC& dc, uint32_t colour, const wxRect& rect)
 
 } // namespace
 
-void HexWnd::OnPaint(wxPaintEvent&)
+ViewRenderer::ViewRenderer(const HexWnd& view) : m_view(view) {}
+
+ViewRenderer::~ViewRenderer() = default;
+
+void ViewRenderer::Paint(wxDC& window, const wxRegion& region)
 {
-    wxPaintDC window(this);
-    wxSize client = GetClientSize();
-    if (!m_bCreated || !m_backBuffer.ResizeBuffer(client.x, client.y))
+    wxSize client = m_view.GetClientSize();
+    if (!m_view.IsCreated() || !m_backBuffer.ResizeBuffer(client.x, client.y))
         return;
-    wxRegion region = GetUpdateRegion();
     wxRect box = region.GetBox();
     wxMemoryDC dc(m_backBuffer.GetBuffer());
     Render(dc, region);
     window.Blit(box.x, box.y, box.width, box.height, &dc, box.x, box.y);
 }
 
-void HexWnd::RenderToBitmap(wxBitmap& bitmap)
+void ViewRenderer::RenderToBitmap(wxBitmap& bitmap)
 {
-    wxSize client = GetClientSize();
-    if (!m_bCreated || client.x <= 0 || client.y <= 0)
+    wxSize client = m_view.GetClientSize();
+    if (!m_view.IsCreated() || client.x <= 0 || client.y <= 0)
         return;
     if (!bitmap.IsOk() || bitmap.GetSize() != client)
         bitmap.Create(client.x, client.y);
@@ -94,32 +98,51 @@ void HexWnd::RenderToBitmap(wxBitmap& bitmap)
     Render(dc, wxRegion(0, 0, client.x, client.y));
 }
 
-void HexWnd::SetHover(uint64_t offset, uint64_t length, uint64_t line, int pane)
+void ViewRenderer::TakeColoursFromSettings()
 {
-    if (m_bHover)
-        RefreshLines(m_nHoverLine, m_nHoverLine, false);
-    m_bHover = true;
-    m_nHoverOffset = offset;
-    m_nHoverLength = length;
-    m_nHoverLine = line;
-    m_nHoverPane = pane;
-    RefreshLines(line, line, false);
+    const ViewSettings& settings = m_view.GetSettings();
+    m_windowBrush = wxBrush(ToColour(settings.GetTextBackground()));
+    m_addressBrush = wxBrush(ToColour(settings.clrAdrBack));
+    m_gridPen = wxPen(ToColour(settings.clrGrid), 1, wxPENSTYLE_SOLID);
 }
 
-void HexWnd::ClearHover()
+void ViewRenderer::TakeFontFace()
 {
-    if (!m_bHover)
+    std::shared_ptr<const FontFace> face = m_view.GetFontState().GetFace();
+    if (face == m_runFace)
         return;
-    m_bHover = false;
-    RefreshLines(m_nHoverLine, m_nHoverLine, false);
+    // The old run goes before the face it draws in.
+    m_run = face ? std::make_unique<GlyphRun>(*face) : nullptr;
+    m_runFace = std::move(face);
 }
 
-void HexWnd::Render(wxDC& dc, wxRegion region)
+void ViewRenderer::AddCells(int x, int y, const wchar_t* text, int count, int cellWidth,
+                            uint32_t colour)
 {
+    if (!m_run || count <= 0)
+        return;
+    m_view.GetFontState().CellX(x, text, count, cellWidth, m_cellX);
+    m_run->Add(text, m_cellX.data(), count, y, colour);
+}
+
+void ViewRenderer::FlushText(wxDC& dc)
+{
+    if (m_run)
+        m_run->Flush(dc);
+}
+
+void ViewRenderer::Render(wxDC& dc, wxRegion region)
+{
+    const ViewSettings& settings = m_view.GetSettings();
+    const int rulerHeight = m_view.GetRulerHeight();
+    const int stickyWidth = m_view.GetStickyWidth();
+    const int visibleWidth = m_view.GetVisibleWidth();
+    const int horizontalPos = m_view.GetHorizontalPosition();
     m_nPaintedPanes = 0;
     wxRect box = region.GetBox();
     if (box.IsEmpty())
         return;
+    TakeFontFace();
     wxDCClipper boxClip(dc, box);
     // The font state draws its own glyphs; a font in the context would make every change of
     // text colour build a toolkit font.
@@ -131,17 +154,17 @@ void HexWnd::Render(wxDC& dc, wxRegion region)
     // the sticky address strip fill their parts later, the panes theirs, the window's
     // background the rest.
     wxRegion background(box);
-    if (m_settings.bShowRuler && box.y < m_nRulerHeight)
-        background.Subtract(wxRect(0, 0, m_nVisibleWidth, m_nRulerHeight));
-    if (m_settings.bStickyAddr && box.x < m_nStickyWidth)
-        background.Subtract(wxRect(0, box.y, m_nStickyWidth, box.height));
+    if (settings.bShowRuler && box.y < rulerHeight)
+        background.Subtract(wxRect(0, 0, visibleWidth, rulerHeight));
+    if (settings.bStickyAddr && box.x < stickyWidth)
+        background.Subtract(wxRect(0, box.y, stickyWidth, box.height));
     wxRect paneRects[kLaidOutPanes];
     wxRegion window(background);
     for (int i = 0; i < kLaidOutPanes; ++i) {
-        const DisplayPane& pane = m_panes[size_t(i)];
-        if (!pane.IsLaidOut() || (pane.IsAddress() && m_settings.bStickyAddr))
+        const DisplayPane& pane = m_view.GetPane(i);
+        if (!pane.IsLaidOut() || (pane.IsAddress() && settings.bStickyAddr))
             continue;
-        int x = pane.m_x - m_nHorizontalPos;
+        int x = pane.m_x - horizontalPos;
         if (x >= box.GetRight() + 1 || x + pane.m_totalWidth <= box.x)
             continue;
         paneRects[i] = wxRect(x, box.y, pane.m_totalWidth, box.height);
@@ -154,7 +177,7 @@ void HexWnd::Render(wxDC& dc, wxRegion region)
             continue;
         wxRegion fill(background);
         fill.Intersect(rect);
-        FillRegion(dc, fill, wxBrush(ToColour(m_panes[size_t(i)].m_background)));
+        FillRegion(dc, fill, wxBrush(ToColour(m_view.GetPane(i).m_background)));
         dc.SetPen(m_gridPen);
         dc.DrawLine(rect.GetRight() + 1, box.y, rect.GetRight() + 1, box.GetBottom() + 1);
         dc.SetPen(*wxTRANSPARENT_PEN);
@@ -162,59 +185,61 @@ void HexWnd::Render(wxDC& dc, wxRegion region)
 
     // What the line loop must leave alone.
     const int far = 1 << 24;
-    if (m_nHorizontalPos == 0)
-        region.Subtract(wxRect(m_nLineWidth, 0, far, far));
-    if (m_settings.bShowRuler)
-        region.Subtract(wxRect(0, 0, m_nVisibleWidth, m_nRulerHeight));
-    if (m_settings.bStickyAddr)
-        region.Subtract(wxRect(0, 0, m_nStickyWidth, box.GetBottom() + 1));
+    if (horizontalPos == 0)
+        region.Subtract(wxRect(m_view.GetLineWidth(), 0, far, far));
+    if (settings.bShowRuler)
+        region.Subtract(wxRect(0, 0, visibleWidth, rulerHeight));
+    if (settings.bStickyAddr)
+        region.Subtract(wxRect(0, 0, stickyWidth, box.GetBottom() + 1));
 
     uint64_t first = 0;
     uint64_t last = 0;
-    bool lines = m_pDoc && LineBand(box.y, box.GetBottom(), first, last);
+    bool lines = m_view.GetDocument() && LineBand(box.y, box.GetBottom(), first, last);
     if (lines)
         ReadBand(first, last);
-    if (lines && GetAnchor() != GetCursor())
+    if (lines && m_view.GetAnchor() != m_view.GetCursor())
         PaintSelection(dc);
 
     for (wxRegionIterator it(region); it; ++it)
         PaintLines(dc, it.GetRect());
 
-    if (m_settings.bStickyAddr && box.x < m_nStickyWidth) {
-        int top = m_settings.bShowRuler ? std::max(box.y, m_nRulerHeight) : box.y;
-        wxRect strip(0, top, m_nStickyWidth, box.GetBottom() + 1 - top);
+    if (settings.bStickyAddr && box.x < stickyWidth) {
+        int top = settings.bShowRuler ? std::max(box.y, rulerHeight) : box.y;
+        wxRect strip(0, top, stickyWidth, box.GetBottom() + 1 - top);
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(m_addressBrush);
-        dc.DrawRectangle(wxRect(0, box.y, m_nStickyWidth, box.height));
+        dc.DrawRectangle(wxRect(0, box.y, stickyWidth, box.height));
         if (lines && !strip.IsEmpty()) {
             wxDCClipper clip(dc, strip);
             PaintLine(dc, 0, first, last, strip);
         }
         dc.SetPen(m_gridPen);
-        dc.DrawLine(m_nStickyWidth, box.y, m_nStickyWidth, box.GetBottom() + 1);
+        dc.DrawLine(stickyWidth, box.y, stickyWidth, box.GetBottom() + 1);
         dc.SetPen(*wxTRANSPARENT_PEN);
     }
-    if (m_settings.bShowRuler && box.y < m_nRulerHeight)
+    if (settings.bShowRuler && box.y < rulerHeight)
         PaintRuler(dc, box);
     PaintCaret(dc);
 }
 
-bool HexWnd::LineBand(int top, int bottom, uint64_t& first, uint64_t& last) const
+bool ViewRenderer::LineBand(int top, int bottom, uint64_t& first, uint64_t& last) const
 {
-    if (m_settings.bShowRuler && top < m_nRulerHeight)
-        top = m_nRulerHeight;
+    const ViewSettings& settings = m_view.GetSettings();
+    const int rulerHeight = m_view.GetRulerHeight();
+    if (settings.bShowRuler && top < rulerHeight)
+        top = rulerHeight;
     if (bottom < top)
         return false;
-    ViewGeometry geometry = GetViewGeometry();
+    ViewGeometry geometry = m_view.GetViewGeometry();
     uint64_t lineCount = geometry.lines.GetLineCount();
     first = geometry.YToLine(top);
     last = std::min(geometry.YToLine(bottom), lineCount - 1);
     return first < lineCount;
 }
 
-void HexWnd::ReadBand(uint64_t first, uint64_t last)
+void ViewRenderer::ReadBand(uint64_t first, uint64_t last)
 {
-    LineGeometry lines = GetLineGeometry();
+    LineGeometry lines = m_view.GetLineGeometry();
     uint64_t start = 0, lastStart = 0;
     int count = 0, gap = 0;
     lines.GetLineSpan(first, start, count, gap);
@@ -228,53 +253,56 @@ void HexWnd::ReadBand(uint64_t first, uint64_t last)
         m_bandData.assign(m_nBandLength, 0);
         m_bandFlags.assign(m_nBandLength, 0);
     }
-    if (m_nBandLength > 0 && !m_pDoc->Read(start, m_nBandLength, m_bandData.data(),
-                                           m_bandFlags.data()))
+    if (m_nBandLength > 0 &&
+        !m_view.GetDocument()->Read(start, m_nBandLength, m_bandData.data(), m_bandFlags.data()))
         std::fill_n(m_bandFlags.begin(), m_nBandLength, 0);
 }
 
-void HexWnd::DrawChars(const wchar_t* text, int count, int x, int y, int cellWidth, uint32_t colour)
+void ViewRenderer::DrawChars(const wchar_t* text, int count, int x, int y, int cellWidth,
+                             uint32_t colour)
 {
+    const FontState& font = m_view.GetFontState();
     if (count <= 0)
         return;
     if (cellWidth > 0) {
-        m_fontState.AddCells(x, y, text, count, cellWidth, colour);
+        AddCells(x, y, text, count, cellWidth, colour);
         return;
     }
     // Own advances: one run while the characters are as wide as the first (always, in a
     // fixed-pitch font), a character at a time otherwise.
-    int width = m_fontState.GetWidth(text[0]);
+    int width = font.GetWidth(text[0]);
     int same = 1;
-    while (same < count && m_fontState.GetWidth(text[same]) == width)
+    while (same < count && font.GetWidth(text[same]) == width)
         ++same;
-    m_fontState.AddCells(x, y, text, same, std::max(1, width), colour);
+    AddCells(x, y, text, same, std::max(1, width), colour);
     DrawChars(text + same, count - same, x + same * width, y, 0, colour);
 }
 
-uint8_t HexWnd::BandByte(uint64_t offset) const
+uint8_t ViewRenderer::BandByte(uint64_t offset) const
 {
     uint64_t index = offset - m_nBandStart;
     return offset >= m_nBandStart && index < m_nBandLength ? m_bandData[size_t(index)] : 0;
 }
 
-bool HexWnd::BandModified(uint64_t offset) const
+bool ViewRenderer::BandModified(uint64_t offset) const
 {
     uint64_t index = offset - m_nBandStart;
     return offset >= m_nBandStart && index < m_nBandLength && m_bandFlags[size_t(index)] != 0;
 }
 
-wxRect HexWnd::PaintLines(wxDC& dc, const wxRect& rect)
+wxRect ViewRenderer::PaintLines(wxDC& dc, const wxRect& rect)
 {
+    const ViewSettings& settings = m_view.GetSettings();
     uint64_t first = 0;
     uint64_t last = 0;
     if (!LineBand(rect.y, rect.GetBottom(), first, last))
         return rect;
     wxDCClipper clip(dc, rect);
     for (int i = 0; i < kLaidOutPanes; ++i) {
-        const DisplayPane& pane = m_panes[size_t(i)];
-        if (!pane.IsLaidOut() || (pane.IsAddress() && m_settings.bStickyAddr))
+        const DisplayPane& pane = m_view.GetPane(i);
+        if (!pane.IsLaidOut() || (pane.IsAddress() && settings.bStickyAddr))
             continue;
-        int x = pane.m_x - m_nHorizontalPos;
+        int x = pane.m_x - m_view.GetHorizontalPosition();
         if (x > rect.GetRight() || x + pane.m_totalWidth + 1 <= rect.x)
             continue;
         m_nPaintedPanes |= 1 << i;
@@ -283,15 +311,15 @@ wxRect HexWnd::PaintLines(wxDC& dc, const wxRect& rect)
     return rect;
 }
 
-void HexWnd::PaintLine(wxDC& dc, int pane, uint64_t first, uint64_t last, const wxRect& rect)
+void ViewRenderer::PaintLine(wxDC& dc, int pane, uint64_t first, uint64_t last, const wxRect& rect)
 {
-    const DisplayPane& p = m_panes[size_t(pane)];
-    int x = GetPaneScreenX(pane);
+    const DisplayPane& p = m_view.GetPane(pane);
+    int x = m_view.GetPaneScreenX(pane);
     if (x > rect.GetRight() || x + p.m_totalWidth <= rect.x)
         return;
-    LineGeometry lines = GetLineGeometry();
-    int y = LineToY(first);
-    for (uint64_t line = first; line <= last; ++line, y += m_nLineHeight) {
+    LineGeometry lines = m_view.GetLineGeometry();
+    int y = m_view.LineToY(first);
+    for (uint64_t line = first; line <= last; ++line, y += m_view.GetLineHeight()) {
         uint64_t start = 0;
         int count = 0;
         int gap = 0;
@@ -301,34 +329,39 @@ void HexWnd::PaintLine(wxDC& dc, int pane, uint64_t first, uint64_t last, const 
     }
 }
 
-void HexWnd::PaintAddress(wxDC& dc, uint64_t line, uint64_t start, int y)
+void ViewRenderer::PaintAddress(wxDC& dc, uint64_t line, uint64_t start, int y)
 {
-    const DisplayPane& pane = m_panes[0];
-    int pad = m_settings.iPanePad;
-    int textY = y + m_settings.iExtraLineSpace / 2;
+    const ViewSettings& settings = m_view.GetSettings();
+    const FontState& font = m_view.GetFontState();
+    const ViewMarks& marks = m_view.GetMarks();
+    const DisplayPane& pane = m_view.GetPane(0);
+    int pad = settings.iPanePad;
+    int textY = y + settings.iExtraLineSpace / 2;
     uint64_t shown = start;
-    bool hovered = m_bHover && m_nSubLineOffset == 0 && line == m_nHoverLine &&
-                   m_nHoverPane != ViewGeometry::HitAddress;
+    bool hovered = marks.IsHovering() && m_view.GetSubLineOffset() == 0 &&
+                   line == marks.GetHoverLine() && marks.GetHoverPane() != ViewGeometry::HitAddress;
     if (hovered)
-        shown = m_nHoverOffset;
+        shown = marks.GetHoverOffset();
     wchar_t text[kCellTextSize];
-    int length = FormatAddress(shown, text, kCellTextSize);
-    int x = GetPaneScreenX(0) + pad;
-    DrawChars(text, length, x, textY, m_settings.bFakeMonoSpace ? m_fontState.GetDigitWidth() : 0,
-              m_settings.clrAdr);
-    m_fontState.FlushText(dc);
+    int length = m_view.FormatAddress(shown, text, kCellTextSize);
+    int x = m_view.GetPaneScreenX(0) + pad;
+    DrawChars(text, length, x, textY, settings.bFakeMonoSpace ? font.GetDigitWidth() : 0,
+              settings.clrAdr);
+    FlushText(dc);
     if (hovered)
         Outline(dc, InvertColour(pane.m_background),
-                wxRect(GetPaneScreenX(0) + pad / 2, y, pane.m_contentWidth + pad, m_nLineHeight));
+                wxRect(m_view.GetPaneScreenX(0) + pad / 2, y, pane.m_contentWidth + pad,
+                       m_view.GetLineHeight()));
 }
 
-int HexWnd::FormatNumberCell(const DisplayPane& pane, const uint8_t* cell, wchar_t* text,
-                             uint8_t& value) const
+int ViewRenderer::FormatNumberCell(const DisplayPane& pane, const uint8_t* cell, wchar_t* text,
+                                   uint8_t& value) const
 {
+    const ViewSettings& settings = m_view.GetSettings();
     int bytes = pane.m_bytesPerCell;
     uint8_t raw[8] = {};
     std::copy(cell, cell + bytes, raw);
-    if (m_settings.iByteOrder != 0)
+    if (settings.iByteOrder != 0)
         std::reverse(raw, raw + bytes);
     uint64_t number = 0;
     for (int i = bytes - 1; i >= 0; --i)
@@ -354,35 +387,38 @@ int HexWnd::FormatNumberCell(const DisplayPane& pane, const uint8_t* cell, wchar
     value = uint8_t(value - 128);
     bool negative = number > pane.m_largestValue;
     // Two's complement magnitude within the cell's width.
-    uint64_t magnitude = negative ? (pane.m_largestValue - (number - pane.m_largestValue - 1)) + 1
-                                  : number;
+    uint64_t magnitude =
+        negative ? (pane.m_largestValue - (number - pane.m_largestValue - 1)) + 1 : number;
     text[0] = negative ? L'-' : L' ';
     FormatDigits64(magnitude, text + 1, unsigned(pane.m_base), chars - 1);
     text[chars] = 0;
     return chars;
 }
 
-wchar_t HexWnd::TextCellChar(const DisplayPane& pane, const uint8_t* cell, uint8_t& value) const
+wchar_t ViewRenderer::TextCellChar(const DisplayPane& pane, const uint8_t* cell,
+                                   uint8_t& value) const
 {
+    const ViewSettings& settings = m_view.GetSettings();
+    const FontState& font = m_view.GetFontState();
     if (pane.m_type == DisplayPane::CodePageText) {
         value = cell[0];
-        return m_fontState.MapByte(value);
+        return font.MapByte(value);
     }
     uint8_t low = cell[0];
     uint8_t high = cell[1];
-    if (m_settings.iByteOrder != 0)
+    if (settings.iByteOrder != 0)
         std::swap(low, high);
     wchar_t unit = wchar_t(low | (high << 8));
     value = high;
     bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-    if (unit == 0 && m_settings.bZeroAsBlank)
+    if (unit == 0 && settings.bZeroAsBlank)
         return L' ';
-    if (surrogate || (m_fontState.IsFontCharsOnly() && !m_fontState.GetWidth(unit)))
-        return m_fontState.GetReplacementChar();
+    if (surrogate || (font.IsFontCharsOnly() && !font.GetWidth(unit)))
+        return font.GetReplacementChar();
     return unit;
 }
 
-wxString HexWnd::CellText(const DisplayPane& pane, const uint8_t* cell) const
+wxString ViewRenderer::CellText(const DisplayPane& pane, const uint8_t* cell) const
 {
     uint8_t value = 0;
     if (pane.m_type != DisplayPane::Number)
@@ -391,10 +427,10 @@ wxString HexWnd::CellText(const DisplayPane& pane, const uint8_t* cell) const
     return wxString(text, size_t(FormatNumberCell(pane, cell, text, value)));
 }
 
-wxString HexWnd::ShownLinesText(uint64_t start, uint64_t end)
+wxString ViewRenderer::ShownLinesText(uint64_t start, uint64_t end) const
 {
-    const LineGeometry lines = GetLineGeometry();
-    if (!m_pDoc || start >= end)
+    const LineGeometry lines = m_view.GetLineGeometry();
+    if (!m_view.GetDocument() || start >= end)
         return wxString();
     const uint64_t firstLine = lines.OffsetToLine(start);
     const uint64_t lastLine = lines.OffsetToLine(end - 1);
@@ -411,12 +447,12 @@ wxString HexWnd::ShownLinesText(uint64_t start, uint64_t end)
     const uint64_t bytesEnd = shown.back().start + uint64_t(shown.back().count);
     // At most the capped range and a line on either side.
     std::vector<uint8_t> bytes(size_t(bytesEnd - bytesStart));
-    if (!m_pDoc->Read(bytesStart, uint32_t(bytes.size()), bytes.data()))
+    if (!m_view.GetDocument()->Read(bytesStart, uint32_t(bytes.size()), bytes.data()))
         return wxString();
 
     std::vector<ShownColumn> columns;
     for (int i = 1; i < kLaidOutPanes; ++i) {
-        const DisplayPane& pane = m_panes[size_t(i)];
+        const DisplayPane& pane = m_view.GetPane(i);
         if (!pane.IsLaidOut())
             continue;
         ShownColumn column;
@@ -430,47 +466,51 @@ wxString HexWnd::ShownLinesText(uint64_t start, uint64_t end)
         columns.push_back(column);
     }
     std::function<wxString(uint64_t)> address;
-    if (m_panes[0].IsLaidOut())
+    if (m_view.GetPane(0).IsLaidOut())
         address = [this](uint64_t offset) {
             wchar_t buffer[kCellTextSize];
-            return wxString(buffer, size_t(FormatAddress(offset, buffer, kCellTextSize)));
+            return wxString(buffer, size_t(m_view.FormatAddress(offset, buffer, kCellTextSize)));
         };
     return RenderShownLines(shown, lines.GetLineBytes(), address, columns, start, end, bytesStart,
                             bytes);
 }
 
-void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t start, int count,
-                           int gap, int y)
+void ViewRenderer::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t start, int count,
+                                 int gap, int y)
 {
-    if (line >= GetLineCount())
+    const ViewSettings& settings = m_view.GetSettings();
+    const FontState& font = m_view.GetFontState();
+    const ViewMarks& marks = m_view.GetMarks();
+    if (line >= m_view.GetLineCount())
         return;
     if (paneIndex == 0) {
         PaintAddress(dc, line, start, y);
         return;
     }
-    const DisplayPane& pane = m_panes[size_t(paneIndex)];
+    const DisplayPane& pane = m_view.GetPane(paneIndex);
     int bytesPerCell = std::max(1, pane.m_bytesPerCell);
-    int extra = m_settings.iExtraLineSpace;
+    int extra = settings.iExtraLineSpace;
     int textY = y + extra / 2;
-    int fillHeight = m_nLineHeight - extra - (m_settings.bGridLines ? 1 : 0);
-    int rowHeight = m_fontState.GetMetrics().height + extra;
-    int visibleLeft = m_settings.bStickyAddr ? m_nStickyWidth : 0;
-    bool fixedPitch = m_fontState.IsFixedPitch();
-    bool fake = m_settings.bFakeMonoSpace;
+    int fillHeight = m_view.GetLineHeight() - extra - (settings.bGridLines ? 1 : 0);
+    int rowHeight = font.GetMetrics().height + extra;
+    int visibleLeft = settings.bStickyAddr ? m_view.GetStickyWidth() : 0;
+    bool fixedPitch = font.IsFixedPitch();
+    bool fake = settings.bFakeMonoSpace;
     uint64_t selStart = 0, selEnd = 0;
-    GetSelectionRange(selStart, selEnd);
-    bool hoverHere = m_bHover && m_nSubLineOffset == 0 && paneIndex == m_nHoverPane;
-    uint64_t hoverEnd = SaturatingAdd64(m_nHoverOffset, m_nHoverLength);
+    m_view.GetSelectionRange(selStart, selEnd);
+    bool hoverHere =
+        marks.IsHovering() && m_view.GetSubLineOffset() == 0 && paneIndex == marks.GetHoverPane();
+    uint64_t hoverEnd = SaturatingAdd64(marks.GetHoverOffset(), marks.GetHoverLength());
 
-    FillCache fill(dc, m_fontState);
+    FillCache fill(dc, m_run.get());
     int firstCell = gap / bytesPerCell;
     int cells = count / bytesPerCell;
     wchar_t text[kCellTextSize];
     for (int t = 0; t < cells; ++t) {
         int cell = firstCell + t;
         int width = 0;
-        int x = pane.GetCellSpan(cell, 1, width) - m_nHorizontalPos;
-        if (x > m_nVisibleWidth)
+        int x = pane.GetCellSpan(cell, 1, width) - m_view.GetHorizontalPosition();
+        if (x > m_view.GetVisibleWidth())
             break;
         // Cells scrolled out on the left, or under the sticky address strip.
         if (x + width <= visibleLeft)
@@ -488,7 +528,7 @@ void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t star
             text[0] = TextCellChar(pane, cellBytes, value);
         const int overhang = text[0] == L' ' && pane.m_type == DisplayPane::Utf16Text
                                  ? 0
-                                 : m_fontState.GetLeftOverhang(text[0]);
+                                 : font.GetLeftOverhang(text[0]);
 
         CellFacts facts;
         facts.selected = offset >= selStart && offset < selEnd;
@@ -496,13 +536,13 @@ void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t star
         facts.offset = offset;
         facts.value = value;
         facts.paneBack = pane.m_background;
-        CellColours colours = ChooseCellColours(m_settings, facts);
-        bool hovered = hoverHere &&
-                       Overlaps(offset, offset + uint64_t(bytesPerCell), m_nHoverOffset, hoverEnd);
+        CellColours colours = ChooseCellColours(settings, facts);
+        bool hovered = hoverHere && Overlaps(offset, offset + uint64_t(bytesPerCell),
+                                             marks.GetHoverOffset(), hoverEnd);
         if (hovered) {
             // The hover frame inverts the cell: drawn as the inverse of what lies under it.
-            uint32_t under = colours.opaque  ? colours.back
-                             : facts.selected ? m_settings.clrSelBack
+            uint32_t under = colours.opaque   ? colours.back
+                             : facts.selected ? settings.clrSelBack
                                               : pane.m_background;
             colours = Inverted(CellColours{colours.text, under, true});
             fill.Fill(colours.back, x, y, width, rowHeight);
@@ -517,7 +557,7 @@ void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t star
                 DrawChars(text, length, x + overhang, textY, pane.m_charWidth, colours.text);
         } else {
             int charX = x + overhang;
-            int charWidth = m_fontState.GetWidth(text[0]);
+            int charWidth = font.GetWidth(text[0]);
             if (fixedPitch)
                 charX += pane.m_cellMargin;
             else if (fake && charWidth)
@@ -525,123 +565,133 @@ void HexWnd::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t star
             DrawChars(text, 1, charX, textY, 0, colours.text);
         }
     }
-    m_fontState.FlushText(dc);
+    FlushText(dc);
     PaintFrames(dc, paneIndex, start, count, gap, y);
 }
 
-void HexWnd::PaintFrames(wxDC& dc, int paneIndex, uint64_t start, int count, int gap, int y)
+void ViewRenderer::PaintFrames(wxDC& dc, int paneIndex, uint64_t start, int count, int gap, int y)
 {
-    const DisplayPane& pane = m_panes[size_t(paneIndex)];
+    const ViewSettings& settings = m_view.GetSettings();
+    const FontState& font = m_view.GetFontState();
+    const ViewMarks& marks = m_view.GetMarks();
+    const int horizontalPos = m_view.GetHorizontalPosition();
+    const DisplayPane& pane = m_view.GetPane(paneIndex);
     int bytesPerCell = std::max(1, pane.m_bytesPerCell);
     uint64_t end = start + uint64_t(count);
-    int rowHeight = m_fontState.GetMetrics().height + m_settings.iExtraLineSpace;
+    int rowHeight = font.GetMetrics().height + settings.iExtraLineSpace;
 
-    uint64_t hoverEnd = SaturatingAdd64(m_nHoverOffset, m_nHoverLength);
-    if (m_bHover && m_nSubLineOffset == 0 && paneIndex != m_nHoverPane &&
-        Overlaps(start, end, m_nHoverOffset, hoverEnd)) {
-        uint64_t from = std::max(m_nHoverOffset, start);
+    uint64_t hoverEnd = SaturatingAdd64(marks.GetHoverOffset(), marks.GetHoverLength());
+    if (marks.IsHovering() && m_view.GetSubLineOffset() == 0 && paneIndex != marks.GetHoverPane() &&
+        Overlaps(start, end, marks.GetHoverOffset(), hoverEnd)) {
+        uint64_t from = std::max(marks.GetHoverOffset(), start);
         int first = int(from - start + uint64_t(gap)) / bytesPerCell;
         int cells = int((hoverEnd - from + uint64_t(bytesPerCell) - 1) / uint64_t(bytesPerCell));
         int width = 0;
-        int x = pane.GetCellSpan(first, cells, width) - m_nHorizontalPos;
+        int x = pane.GetCellSpan(first, cells, width) - horizontalPos;
         Outline(dc, InvertColour(pane.m_background), wxRect(x, y, width, rowHeight));
     }
 
-    if (m_nHighlightStart != m_nHighlightEnd &&
-        Overlaps(start, end, m_nHighlightStart, m_nHighlightEnd)) {
-        uint64_t from = std::max(m_nHighlightStart, start) - start + uint64_t(gap);
-        uint64_t to = std::min(m_nHighlightEnd, end) - start + uint64_t(gap);
+    if (marks.GetHighlightStart() != marks.GetHighlightEnd() &&
+        Overlaps(start, end, marks.GetHighlightStart(), marks.GetHighlightEnd())) {
+        uint64_t from = std::max(marks.GetHighlightStart(), start) - start + uint64_t(gap);
+        uint64_t to = std::min(marks.GetHighlightEnd(), end) - start + uint64_t(gap);
         int first = int(from / uint64_t(bytesPerCell));
         int last = int((to + uint64_t(bytesPerCell) - 1) / uint64_t(bytesPerCell));
         int width = 0;
-        int x = pane.GetCellSpan(first, last - first, width) - m_nHorizontalPos;
-        Outline(dc, m_settings.clrHighlight, wxRect(x, y, width, rowHeight));
+        int x = pane.GetCellSpan(first, last - first, width) - horizontalPos;
+        Outline(dc, settings.clrHighlight, wxRect(x, y, width, rowHeight));
     }
 }
 
-void HexWnd::PaintRuler(wxDC& dc, const wxRect& rect)
+void ViewRenderer::PaintRuler(wxDC& dc, const wxRect& rect)
 {
+    const ViewSettings& settings = m_view.GetSettings();
+    const FontState& font = m_view.GetFontState();
+    const int rulerHeight = m_view.GetRulerHeight();
+    const int stickyWidth = m_view.GetStickyWidth();
+    const int horizontalPos = m_view.GetHorizontalPosition();
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(m_windowBrush);
-    dc.DrawRectangle(0, 0, m_nVisibleWidth, m_nRulerHeight);
-    int right = m_nLineWidth - 1 - m_nHorizontalPos;
-    int left = m_settings.bStickyAddr ? m_nStickyWidth : m_nStickyWidth - m_nHorizontalPos;
+    dc.DrawRectangle(0, 0, m_view.GetVisibleWidth(), rulerHeight);
+    int right = m_view.GetLineWidth() - 1 - horizontalPos;
+    int left = settings.bStickyAddr ? stickyWidth : stickyWidth - horizontalPos;
     dc.SetPen(m_gridPen);
-    dc.DrawLine(left, m_nRulerHeight - 1, right, m_nRulerHeight - 1);
-    dc.DrawLine(right, 0, right, m_nRulerHeight);
+    dc.DrawLine(left, rulerHeight - 1, right, rulerHeight - 1);
+    dc.DrawLine(right, 0, right, rulerHeight);
     dc.SetPen(*wxTRANSPARENT_PEN);
 
-    int lineBytes = std::max(1, m_settings.iLineBytes);
-    int base = m_settings.iAddressBase;
+    int lineBytes = std::max(1, settings.iLineBytes);
+    int base = settings.iAddressBase;
     int rows = CountDigits(uint64_t(lineBytes - 1), base);
-    int charHeight = m_fontState.GetMetrics().height;
-    int digitWidth = m_fontState.GetDigitWidth();
+    int charHeight = font.GetMetrics().height;
+    int digitWidth = font.GetDigitWidth();
     wchar_t digits[kCellTextSize];
     for (int i = 1; i < kLaidOutPanes; ++i) {
-        const DisplayPane& pane = m_panes[size_t(i)];
+        const DisplayPane& pane = m_view.GetPane(i);
         if (!pane.IsLaidOut() || !(m_nPaintedPanes & (1 << i)))
             continue;
         int bytesPerCell = std::max(1, pane.m_bytesPerCell);
         bool stop = false;
         for (int j = 0; j < pane.m_cellsPerLine; ++j) {
             int width = 0;
-            int x = pane.GetCellSpan(j, 1, width) - m_nHorizontalPos;
+            int x = pane.GetCellSpan(j, 1, width) - horizontalPos;
             if (x >= rect.GetRight() + 1) {
                 stop = true;
                 break;
             }
-            int column = (m_nLineStartShift + j * bytesPerCell) % lineBytes;
+            int column = (m_view.GetLineStartShift() + j * bytesPerCell) % lineBytes;
             int cx = x + (width - digitWidth) / 2;
             FormatDigits64(uint64_t(column), digits, unsigned(base), rows);
             if (column % base != 0 || base >= lineBytes) {
-                DrawChars(digits + rows - 1, 1, cx, m_nRulerHeight - charHeight, 0,
-                          m_settings.clrAdr);
+                DrawChars(digits + rows - 1, 1, cx, rulerHeight - charHeight, 0, settings.clrAdr);
             } else {
                 for (int k = 0; k < rows; ++k)
-                    DrawChars(digits + k, 1, cx, k * charHeight, 0, m_settings.clrAdr);
+                    DrawChars(digits + k, 1, cx, k * charHeight, 0, settings.clrAdr);
             }
         }
         if (stop)
             break;
     }
-    m_fontState.FlushText(dc);
-    if (m_settings.bStickyAddr && rect.x < m_nStickyWidth) {
+    FlushText(dc);
+    if (settings.bStickyAddr && rect.x < stickyWidth) {
         dc.SetBrush(m_windowBrush);
-        dc.DrawRectangle(0, 0, m_nStickyWidth, m_nRulerHeight);
+        dc.DrawRectangle(0, 0, stickyWidth, rulerHeight);
     }
 }
 
-void HexWnd::PaintSelection(wxDC& dc)
+void ViewRenderer::PaintSelection(wxDC& dc)
 {
-    ViewGeometry geometry = GetViewGeometry();
-    dc.SetBrush(wxBrush(ToColour(m_settings.clrSelBack)));
-    dc.SetPen(wxPen(ToColour(m_settings.clrSelBorder), 1, wxPENSTYLE_SOLID));
+    const ViewSettings& settings = m_view.GetSettings();
+    ViewGeometry geometry = m_view.GetViewGeometry();
+    dc.SetBrush(wxBrush(ToColour(settings.clrSelBack)));
+    dc.SetPen(wxPen(ToColour(settings.clrSelBorder), 1, wxPENSTYLE_SOLID));
     for (int i = 1; i < kLaidOutPanes; ++i) {
-        if (!m_panes[size_t(i)].IsLaidOut())
+        if (!m_view.GetPane(i).IsLaidOut())
             continue;
         for (const std::vector<wxPoint>& polygon :
-             SelectionPolygons(geometry, i, GetAnchor(), GetCursor()))
+             SelectionPolygons(geometry, i, m_view.GetAnchor(), m_view.GetCursor()))
             dc.DrawPolygon(int(polygon.size()), polygon.data(), 0, 0, wxODDEVEN_RULE);
     }
     dc.SetPen(*wxTRANSPARENT_PEN);
 }
 
-void HexWnd::PaintCaret(wxDC& dc)
+void ViewRenderer::PaintCaret(wxDC& dc)
 {
-    if (!m_caret.IsDrawn() || !m_pDoc)
+    const ViewSettings& settings = m_view.GetSettings();
+    if (!m_view.GetCaretState().IsDrawn() || !m_view.GetDocument())
         return;
-    const DisplayPane& pane = m_panes[size_t(GetActivePane())];
+    const DisplayPane& pane = m_view.GetPane(m_view.GetActivePane());
     CellFacts facts;
     uint64_t start = 0, end = 0;
-    GetSelectionRange(start, end);
-    uint64_t cursor = GetCursor();
+    m_view.GetSelectionRange(start, end);
+    uint64_t cursor = m_view.GetCursor();
     facts.selected = cursor >= start && cursor < end;
     facts.modified = BandModified(cursor);
     facts.offset = cursor;
     facts.paneBack = pane.m_background;
-    CellColours colours = ChooseCellColours(m_settings, facts);
-    uint32_t under = facts.selected ? m_settings.clrSelBack : colours.back;
+    CellColours colours = ChooseCellColours(settings, facts);
+    uint32_t under = facts.selected ? settings.clrSelBack : colours.back;
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(ToColour(InvertColour(under))));
-    dc.DrawRectangle(m_caret.GetRect());
+    dc.DrawRectangle(m_view.GetCaretState().GetRect());
 }
