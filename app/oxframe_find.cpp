@@ -9,6 +9,7 @@
 #include "document/hexdoc.h"
 #include "document/search.h"
 #include "hexview/commandids.h"
+#include "hexview/findinview.h"
 #include "hexview/hexwnd.h"
 #include "platform/beep.h"
 #include "settings/appsettings.h"
@@ -35,7 +36,7 @@ void oxFrame::OnFind(wxCommandEvent&)
     codec.bigEndian = settings.iByteOrder != 0;
     FindDialog dialog(this, GetAppSettings(), codec, selected);
     dialog.SetSearchHandler([view](const std::vector<uint8_t>& pattern, int flags) {
-        return view->Find(pattern.data(), uint32_t(pattern.size()), flags) ? 1 : 0;
+        return FindInView(*view, pattern.data(), uint32_t(pattern.size()), flags) ? 1 : 0;
     });
     dialog.ShowModal();
 }
@@ -58,7 +59,7 @@ void oxFrame::OnFindNext(wxCommandEvent& event)
     Stopwatch stopwatch;
     // A copy: the search's message boxes run events that may start another search.
     const std::vector<uint8_t> pattern = settings.findPattern;
-    view->Find(pattern.data(), uint32_t(pattern.size()), flags);
+    FindInView(*view, pattern.data(), uint32_t(pattern.size()), flags);
     std::printf("Find took %0.3f ms\n", stopwatch.StopSeconds() * 1000.0);
 }
 

@@ -17,6 +17,7 @@
 #include "dialogs/stringcollectdialog.h"
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
+#include "hexview/editcommandhandler.h"
 #include "hexview/hexwnd.h"
 #include "settings/appsettings.h"
 #include "settings/viewsettings.h"
@@ -402,7 +403,7 @@ void oxFrame::OnCopyAs(wxCommandEvent&)
         return;
     CopyFormatDialog dialog(this);
     if (dialog.ShowModal() == wxID_OK)
-        m_pActiveHexWnd->CopyAs(dialog.GetFormat());
+        CopySelectionAs(*m_pActiveHexWnd, dialog.GetFormat());
 }
 void oxFrame::OnAbout(wxCommandEvent&)
 {

@@ -13,11 +13,13 @@
 #include "document/hexdoc.h"
 #include "document/procmemdatasource.h"
 #include "document/unsaveddatasource.h"
+#include "hexview/editcommandhandler.h"
 #include "hexview/fatcommands.h"
 #include "hexview/formataddress.h"
 #include "hexview/hexwndowner.h"
 #include "hexview/layout.h"
 #include "hexview/toolcommands.h"
+#include "hexview/viewcommands.h"
 #include "settings/appsettings.h"
 #include "toolkit/scrollbarroom_gui.h"
 #include "util/userprompts.h"
@@ -47,6 +49,8 @@ HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
     SetSize(GetSize());
     m_commandGroups.push_back(std::make_unique<FatCommands>(*this));
     m_commandGroups.push_back(std::make_unique<ToolCommands>(*this));
+    m_ownCommandGroups.push_back(std::make_unique<EditCommandHandler>(*this));
+    m_ownCommandGroups.push_back(std::make_unique<ViewCommands>(*this));
     PushEventHandler(&m_mouse);
     PushEventHandler(&m_navigation);
     for (const auto& group : m_commandGroups)
@@ -372,16 +376,6 @@ bool HexWnd::StepFont(bool bigger)
     return true;
 }
 
-void HexWnd::OnFontBigger(wxCommandEvent&)
-{
-    StepFont(true);
-}
-
-void HexWnd::OnFontSmaller(wxCommandEvent&)
-{
-    StepFont(false);
-}
-
 void HexWnd::ApplySettings(const ViewSettings& settings)
 {
     ViewSettings old = m_settings;
@@ -406,6 +400,17 @@ void HexWnd::SetByteOrder(int order)
     m_settings.iByteOrder = order;
     if (m_pDoc)
         m_pDoc->SetByteOrder(order);
+}
+
+void HexWnd::ToggleAddressBase()
+{
+    // The status bar's numbers follow the addresses: decimal with decimal, else hexadecimal.
+    const bool toDecimal = m_settings.iAddressBase == 16;
+    m_settings.iAddressBase = toDecimal ? 10 : 16;
+    AppSettings& app = GetAppSettings();
+    app.iStatusOffsetBase = app.iStatusValueBase = app.iStatusSizeBase = toDecimal ? 0 : 1;
+    UpdateLayout();
+    NotifyChange(CF_ALL);
 }
 
 // ---- Caret ----

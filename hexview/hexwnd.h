@@ -20,7 +20,6 @@
 #include "hexview/caret.h"
 #include "hexview/changeflags.h"
 #include "hexview/displaypane.h"
-#include "hexview/editcommands.h"
 #include "hexview/fontstate.h"
 #include "hexview/linegeometry.h"
 #include "hexview/mouseinput.h"
@@ -38,7 +37,6 @@
 class DataSource;
 class HexDoc;
 class HexWndOwner;
-class wxMenu;
 
 class HexWnd : public wxWindow,
                public DocView,
@@ -131,8 +129,6 @@ public:
     void MoveCursorBy(int64_t lines, int64_t bytes, bool extend);
     uint64_t StepCell(int direction, uint64_t offset, int* digitCounter) const;
     void RestoreSelection(const Selection& selection) override;
-    // Copies the selection rendered as `format` says (copy as); false when nothing was copied.
-    bool CopyAs(const CopyFormat& format);
     // An absolute address to a document offset, clamped to the document.
     uint64_t AddressToOffset(uint64_t address) const;
     // Moves the cursor by an origin (SelectionModel::Origin); false for another origin.
@@ -191,8 +187,6 @@ public:
     void ApplyFont(const wxFont& font);
     // One font size step; false when no step is left.
     bool StepFont(bool bigger);
-    void OnFontBigger(wxCommandEvent& event);
-    void OnFontSmaller(wxCommandEvent& event);
     // Takes new view settings and lays out again.
     void ApplySettings(const ViewSettings& settings);
     // Makes `palette` the text palette (the selection and modified palettes stay).
@@ -280,14 +274,6 @@ public:
     uint64_t GetLinkLength() const { return m_marks.GetLinkLength(); }
     uint64_t GetLinkTarget() const { return m_marks.GetLinkTarget(); }
 
-    // ---- Find ----
-    // Searches for the pattern by the search flags (SearchFlags) and selects the match; says
-    // why when there is none, except after the user stopped the search.
-    bool Find(const uint8_t* pattern, uint32_t length, int flags);
-    // The context menu for a window point: the address menu on the address column (and for
-    // wxDefaultPosition, the keyboard's menu), the ruler's on the ruler, else an empty one.
-    std::unique_ptr<wxMenu> MakeContextMenu(const wxPoint& point) const;
-
     // ---- Redrawing ----
     // The lines from that of start to that of end (only start's when end is ~0 or start);
     // whether any of them is on screen.
@@ -363,18 +349,10 @@ private:
     // A new layout puts other cells under the pointer: the hover follows them.
     void RehitHover() { m_mouse.RehitHover(); }
 
-    // Edit commands (hexwnd_edit.cpp).
-    EditSettings GetEditSettings() const;
-    // The owner's clipboard; none without an owner or a document to edit.
-    ClipboardManager* EditClipboard() const;
-    // The clipboard to paste from; none, with a beep, in a read-only view.
-    ClipboardManager* PasteClipboard();
-
     // Handlers of the event table: the scrolling ones in hexwnd_scroll.cpp, the others
     // beside their features.
     void OnMouseWheel(wxMouseEvent& event);
     void OnScroll(wxScrollWinEvent& event);
-    void OnContextMenu(wxContextMenuEvent& event);
     void OnScrollLineUp(wxCommandEvent& event);
     void OnScrollLineDown(wxCommandEvent& event);
     void OnScrollPageUp(wxCommandEvent& event);
@@ -383,29 +361,6 @@ private:
     // cursor is then moved onto the view.
     void ScrollVertically(ScrollMath::ScrollAction action, bool keepCursor);
     void KeepCursorInView();
-    void OnCut(wxCommandEvent& event);
-    void OnCopy(wxCommandEvent& event);
-    void OnPaste(wxCommandEvent& event);
-    void OnPasteAs(wxCommandEvent& event);
-    void OnDelete(wxCommandEvent& event);
-    void OnUndo(wxCommandEvent& event);
-    void OnRedo(wxCommandEvent& event);
-    void OnSelectAll(wxCommandEvent& event);
-    void OnUndoAll(wxCommandEvent& event);
-    void OnRedoAll(wxCommandEvent& event);
-    void OnToggleEndian(wxCommandEvent& event);
-    void OnAbsoluteAddresses(wxCommandEvent& event);
-    void SetAbsoluteAddresses(bool absolute);
-    void OnRelativeAddresses(wxCommandEvent& event);
-    void OnCopyAddress(wxCommandEvent& event);
-    void OnCopyCursorAddress(wxCommandEvent& event);
-    void OnAdjustColumns(wxCommandEvent& event);
-    void OnLineShiftLeft(wxCommandEvent& event);
-    void OnLineShiftRight(wxCommandEvent& event);
-    void OnRuler(wxCommandEvent& event);
-    void OnStickyAddress(wxCommandEvent& event);
-    void OnPrevRegion(wxCommandEvent& event);
-    void OnNextRegion(wxCommandEvent& event);
 
     // Painting, by the renderer.
     void OnPaint(wxPaintEvent& event);
@@ -461,6 +416,9 @@ private:
     const std::array<KeyPart*, 2> m_keyChain{{&m_navigation, &m_typing}};
     // The command groups that are not the view's own, pushed on it as event handlers.
     std::vector<std::unique_ptr<wxEvtHandler>> m_commandGroups;
+    // The view's own command groups, each bound on the view itself: they take its commands
+    // where its event table would, behind the pushed handlers and anything bound on it later.
+    std::vector<std::unique_ptr<wxEvtHandler>> m_ownCommandGroups;
 
     // Last, so it ends (and lets go of the mouse) before anything it scrolls goes.
     Autoscroller m_autoscroller{*this};

@@ -10,6 +10,7 @@
 #include "dialogs/pasteformatdialog.h"
 #include "document/hexdoc.h"
 #include "hexview/clipboardmanager.h"
+#include "hexview/editcommandhandler.h"
 #include "models/pasteinterpret.h"
 #include "platform/beep.h"
 #include "settings/appsettings.h"
@@ -145,7 +146,7 @@ TEST_F(HexEditTest, TheUtf16PaneCopiesAndPastesItsOwnCells)
     View()->ApplySettings(settings);
     View()->SetLineStartShift(1);
     View()->Select(2, 13, kUtf16Pane, 0, 17);
-    ASSERT_TRUE(View()->CopyAs(CopyFormat(CopyFormat::SameAsCurrentPane)));
+    ASSERT_TRUE(CopySelectionAs(*View(), CopyFormat(CopyFormat::SameAsCurrentPane)));
     EXPECT_EQ(ClipboardText(), "ABCDEF");
 
     {
@@ -168,7 +169,7 @@ TEST_F(HexEditTest, AsShownOnScreenCopiesTheLinesAsDrawn)
     settings.iLineBytes = 8;
     View()->ApplySettings(settings);
     View()->Select(6, 10, kBytePane, 0, 17);
-    ASSERT_TRUE(View()->CopyAs(CopyFormat(CopyFormat::AsShownOnScreen)));
+    ASSERT_TRUE(CopySelectionAs(*View(), CopyFormat(CopyFormat::AsShownOnScreen)));
     // The UTF-16 column shows each two bytes as one character, here the stand-in of the
     // font's missing ones.
     EXPECT_EQ(ClipboardText(), wxString::FromUTF8("00                     47 48        GH     \u00B7\r\n"

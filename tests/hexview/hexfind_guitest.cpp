@@ -10,6 +10,7 @@
 #include "document/hexdoc.h"
 #include "document/search.h"
 #include "hexview/commandids.h"
+#include "hexview/findinview.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
 #include "util/sysutil.h"
@@ -62,8 +63,8 @@ protected:
 
     bool Find(const std::string& pattern, int flags)
     {
-        return View()->Find(reinterpret_cast<const uint8_t*>(pattern.data()),
-                            uint32_t(pattern.size()), flags);
+        return FindInView(*View(), reinterpret_cast<const uint8_t*>(pattern.data()),
+                          uint32_t(pattern.size()), flags);
     }
 
     // Which region is shown and the selection as anchor and cursor.

@@ -11,6 +11,7 @@
 #include "document/hexdoc.h"
 #include "hexview/changeflags.h"
 #include "hexview/commandids.h"
+#include "hexview/viewcommands.h"
 #include "settings/appsettings.h"
 #include "support/guiutil_gui.h"
 #include "support/hexwnd_fixture_gui.h"
@@ -179,7 +180,7 @@ TEST_F(ViewCommandsTest, RulerAndStickyAddressFollowTheFramesMenu)
 
     // On the ruler its own menu; with the ruler gone the same point is the address column.
     const wxPoint rulerPoint(View()->GetPaneScreenX(0) + 2, 1);
-    std::unique_ptr<wxMenu> rulerMenu = View()->MakeContextMenu(rulerPoint);
+    std::unique_ptr<wxMenu> rulerMenu = MakeContextMenu(*View(), rulerPoint);
     ASSERT_EQ(rulerMenu->GetMenuItemCount(), 1u);
     EXPECT_EQ(rulerMenu->FindItemByPosition(0)->GetId(), IDM_RULER);
     EXPECT_TRUE(rulerMenu->IsChecked(IDM_RULER));
@@ -187,7 +188,7 @@ TEST_F(ViewCommandsTest, RulerAndStickyAddressFollowTheFramesMenu)
     PostCommand(IDM_RULER);
     EXPECT_FALSE(View()->GetSettings().bShowRuler);
     EXPECT_FALSE(bar->IsChecked(IDM_RULER));
-    EXPECT_NE(View()->MakeContextMenu(rulerPoint)->FindItem(IDM_COPY_ADDRESS), nullptr);
+    EXPECT_NE(MakeContextMenu(*View(), rulerPoint)->FindItem(IDM_COPY_ADDRESS), nullptr);
 
     PostCommand(IDM_STICKY_ADDRESS);
     EXPECT_FALSE(View()->GetSettings().bStickyAddr);
@@ -216,14 +217,14 @@ TEST_F(ViewCommandsTest, MenuKeyAsksForTheMenuWithoutAPosition)
 TEST_F(ViewCommandsTest, ContextMenusByPlace)
 {
     // From the keyboard: the address menu, its mode item checked.
-    std::unique_ptr<wxMenu> keyboard = View()->MakeContextMenu(wxDefaultPosition);
+    std::unique_ptr<wxMenu> keyboard = MakeContextMenu(*View(), wxDefaultPosition);
     ASSERT_EQ(keyboard->GetMenuItemCount(), 4u);
     EXPECT_EQ(keyboard->FindItemByPosition(0)->GetItemLabelText(), "Copy Address");
     EXPECT_TRUE(keyboard->FindItemByPosition(1)->IsSeparator());
     EXPECT_TRUE(keyboard->IsChecked(IDM_ABSOLUTE_ADDRESSES));
     EXPECT_FALSE(keyboard->IsChecked(IDM_RELATIVE_ADDRESSES));
 
-    std::unique_ptr<wxMenu> bytes = View()->MakeContextMenu(PointIn(1, 2));
+    std::unique_ptr<wxMenu> bytes = MakeContextMenu(*View(), PointIn(1, 2));
     ASSERT_EQ(bytes->GetMenuItemCount(), 1u);
     EXPECT_EQ(bytes->FindItemByPosition(0)->GetItemLabelText(), "Nothing");
 }

@@ -1,5 +1,6 @@
-// The view's search over its document or every region of its source, and the stepping
-// between regions.
+// The view's search over its document or every region of its source.
+#include "hexview/findinview.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -19,24 +20,24 @@ const char* const kCaption = "O. Hex";
 
 } // namespace
 
-bool HexWnd::Find(const uint8_t* pattern, uint32_t length, int flags)
+bool FindInView(HexWnd& view, const uint8_t* pattern, uint32_t length, int flags)
 {
     if (length == 0) {
         Prompts().ShowMessage("Search string is empty.", kCaption);
         return false;
     }
-    const std::vector<HexDoc*>& docs = GetDocuments();
-    auto shown = std::find(docs.begin(), docs.end(), m_pDoc);
+    const std::vector<HexDoc*>& docs = view.GetDocuments();
+    auto shown = std::find(docs.begin(), docs.end(), view.GetDocument());
     if (shown == docs.end())
         return false;
     std::vector<uint64_t> sizes;
     for (const HexDoc* doc : docs)
         sizes.push_back(doc->GetSize());
     uint64_t selectionStart = 0, selectionEnd = 0;
-    GetSelectionRange(selectionStart, selectionEnd);
+    view.GetSelectionRange(selectionStart, selectionEnd);
 
-    const uint64_t topLine = m_nTopLine;
-    const int horizontalPos = m_nHorizontalPos;
+    const uint64_t topLine = view.GetTopLine();
+    const int horizontalPos = view.GetHorizontalPosition();
     const bool matchCase = (flags & SearchFlags::kIgnoreCase) == 0;
     const bool allRegions = (flags & SearchFlags::kAllRegions) != 0;
     // Regions that could not be read, with what went wrong: a walk through all regions goes
@@ -59,16 +60,16 @@ bool HexWnd::Find(const uint8_t* pattern, uint32_t length, int flags)
                             static_cast<const char*>(failures.utf8_str()));
                 RevealConsole();
             }
-            if (doc != m_pDoc)
-                SetDocument(doc);
-            Select(start, end, 0, 0, kScrollToCursor);
+            if (doc != view.GetDocument())
+                view.SetDocument(doc);
+            view.Select(start, end, 0, 0, kScrollToCursor);
             return true;
         }
         // The user stopped it: nothing more is searched and nothing is said. A region not
         // shown scrolls this view to where it stopped; the shown region stays as it was.
         if (result == kSearchAborted) {
-            if (doc != m_pDoc)
-                ScrollTo(topLine, horizontalPos);
+            if (doc != view.GetDocument())
+                view.ScrollTo(topLine, horizontalPos);
             return false;
         }
         if (result == kSearchFailed) {
@@ -89,20 +90,4 @@ bool HexWnd::Find(const uint8_t* pattern, uint32_t length, int flags)
         Prompts().ShowMessage(failures + "\nSearch string not found in the other regions.",
                               kCaption);
     return false;
-}
-
-void HexWnd::OnPrevRegion(wxCommandEvent&)
-{
-    const std::vector<HexDoc*>& docs = GetDocuments();
-    auto shown = std::find(docs.begin(), docs.end(), m_pDoc);
-    if (shown != docs.end() && shown != docs.begin())
-        SetDocument(*(shown - 1));
-}
-
-void HexWnd::OnNextRegion(wxCommandEvent&)
-{
-    const std::vector<HexDoc*>& docs = GetDocuments();
-    auto shown = std::find(docs.begin(), docs.end(), m_pDoc);
-    if (shown != docs.end() && shown + 1 != docs.end())
-        SetDocument(*(shown + 1));
 }
