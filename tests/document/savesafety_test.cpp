@@ -1197,14 +1197,8 @@ TEST(SaveSafety, WholeFileSavesGoThroughOnAFileSystemWithoutModesOrOwners)
     EXPECT_EQ(ReadWholeFile(existing), edited);
     EXPECT_EQ(Shown(*tab.doc), edited);
     EXPECT_FALSE(tab.doc->IsModified());
-    // FUSE keeps a replaced file that was open under a hidden name of its own until the close
-    // reaches it, which it may not have yet.
-    std::vector<std::string> entries = FolderEntries(fat.Path());
-    entries.erase(
-        std::remove_if(entries.begin(), entries.end(),
-                       [](const std::string& e) { return e.rfind(".fuse_hidden", 0) == 0; }),
-        entries.end());
-    EXPECT_EQ(entries, std::vector<std::string>({"new.bin", "old.bin"}));
+    EXPECT_EQ(FolderEntriesButFuseHidden(fat.Path()),
+              std::vector<std::string>({"new.bin", "old.bin"}));
     EXPECT_TRUE(prompts.Texts("message").empty());
 }
 
@@ -1249,7 +1243,7 @@ TEST(SaveSafety, AModeOrOwnerTheFileSystemCannotHoldIsLeftOutOtherFailuresAreNot
             testing::internal::CaptureStdout();
             SaveResult result = f.doc->WriteRange(path, 0, bytes.size());
             std::string console = testing::internal::GetCapturedStdout();
-            EXPECT_EQ(FolderEntries(folder), std::vector<std::string>({"t.bin"}));
+            EXPECT_EQ(FolderEntriesButFuseHidden(folder), std::vector<std::string>({"t.bin"}));
             if (c.saves) {
                 EXPECT_EQ(result, SaveResult::Saved);
                 EXPECT_EQ(ReadWholeFile(path), bytes);

@@ -300,3 +300,14 @@ std::vector<std::string> FolderEntries(const std::string& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+std::vector<std::string> FolderEntriesButFuseHidden(const std::string& folder)
+{
+    std::vector<std::string> names = FolderEntries(folder);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& name) {
+                                   return name.rfind(".fuse_hidden", 0) == 0;
+                               }),
+                names.end());
+    return names;
+}

@@ -136,3 +136,6 @@ void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // The names in a folder but "." and "..", sorted.
 std::vector<std::string> FolderEntries(const std::string& folder);
+// The same without the hidden names FUSE keeps a file under when it is removed while open, until
+// the close reaches the file system, which it may not have yet when a save has just ended.
+std::vector<std::string> FolderEntriesButFuseHidden(const std::string& folder);
