@@ -102,11 +102,14 @@ public:
     void SetLineStartShift(int shift) { m_nLineStartShift = shift; }
     int GetLineHeight() const { return m_nLineHeight; }
     int GetLineWidth() const { return m_nLineWidth; }
+    // The height of the ruler's strip at the top.
     int GetRulerHeight() const { return m_nRulerHeight; }
+    // The width of the address column, which stays at the left while the address is sticky.
     int GetStickyWidth() const { return m_nStickyWidth; }
     void SetPaneGeometry(const PaneGeometry& geometry);
     // The font's character height.
     void SetCharHeight(int height) { m_nCharHeight = height; }
+    // The width of the client area the lines take: the client's or the line's, the smaller.
     int GetVisibleWidth() const { return m_nVisibleWidth; }
     void SetVisibleWidth(int width) { m_nVisibleWidth = width; }
     // The largest address shown.
