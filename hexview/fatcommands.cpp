@@ -14,6 +14,7 @@
 #include "hexview/hexwnd.h"
 #include "hexview/keystate.h"
 #include "hexview/viewprompts.h"
+#include "hexview/viewstate.h"
 #include "platform/beep.h"
 #include "tools/hextools.h"
 #include "util/numformat.h"
@@ -45,24 +46,24 @@ wxBEGIN_EVENT_TABLE(FatCommands, wxEvtHandler)
     EVT_MENU(IDM_FAT_AUTO_SAVE, FatCommands::OnFatAutoSave)
 wxEND_EVENT_TABLE()
 
-FatCommands::FatCommands(HexWnd& view) : m_view(view) {}
+FatCommands::FatCommands(HexWnd& view) : m_view(view), m_state(view.State()) {}
 
 void FatCommands::MoveToFatIndex(int region, uint64_t index)
 {
     m_view.MoveCursor(m_view.GetFatVolume().GetRegionOffset(region, index), IsShiftDown(),
-                      m_view.GetActivePane(), 0, kScrollToCursor);
+                      m_state.GetActivePane(), 0, kScrollToCursor);
 }
 
 void FatCommands::GoTo(uint64_t offset)
 {
-    m_view.MoveCursor(offset, false, m_view.GetActivePane(), 0, kScrollToCursor);
+    m_view.MoveCursor(offset, false, m_state.GetActivePane(), 0, kScrollToCursor);
 }
 
 void FatCommands::OnFatNext(wxCommandEvent& event)
 {
     FatVolume& volume = m_view.GetFatVolume();
     uint64_t index = 0;
-    const int region = volume.GetRegion(m_view.GetCursor(), index);
+    const int region = volume.GetRegion(m_state.GetCursor(), index);
     if (!IsFatRegion(region))
         return;
     const int64_t next = volume.GetNextCluster(index, event.GetId() == IDM_FAT_NEXT_IN_CHAIN);
@@ -74,10 +75,10 @@ void FatCommands::OnFatPrev(wxCommandEvent& event)
 {
     FatVolume& volume = m_view.GetFatVolume();
     uint64_t index = 0;
-    const int region = volume.GetRegion(m_view.GetCursor(), index);
+    const int region = volume.GetRegion(m_state.GetCursor(), index);
     if (!IsFatRegion(region))
         return;
-    if (m_view.GetCursor() != volume.GetRegionOffset(region, index)) {
+    if (m_state.GetCursor() != volume.GetRegionOffset(region, index)) {
         MoveToFatIndex(region, index);
         return;
     }
@@ -111,7 +112,7 @@ void FatCommands::OnGoToFatEntry(wxCommandEvent&)
 {
     const FatVolume& volume = m_view.GetFatVolume();
     uint64_t index = 0;
-    const int region = volume.GetRegion(m_view.GetCursor(), index);
+    const int region = volume.GetRegion(m_state.GetCursor(), index);
     const int target = region == kFatRegionData ? kFatRegionFirstFat
                        : region == kFatRegionFirstFat || region == kFatRegionSecondFat
                            ? kFatRegionData
@@ -124,7 +125,7 @@ void FatCommands::OnChainEnd(wxCommandEvent& event)
 {
     FatVolume& volume = m_view.GetFatVolume();
     uint64_t index = 0;
-    const int region = volume.GetRegion(m_view.GetCursor(), index);
+    const int region = volume.GetRegion(m_state.GetCursor(), index);
     if (!volume.IsClusterRegion(region))
         return;
     const bool first = event.GetId() == IDM_FIRST_CLUSTER;
@@ -153,14 +154,14 @@ void FatCommands::OnFatAutoSave(wxCommandEvent&)
 {
     FatVolume& volume = m_view.GetFatVolume();
     FatSavePlan plan;
-    const FatSaveStatus status = PlanFatSave(volume, m_view.GetCursor(), plan);
+    const FatSaveStatus status = PlanFatSave(volume, m_state.GetCursor(), plan);
     if (status == FatSaveStatus::CantTell)
         ShowMessage("Can't tell where this file ends.");
     if (status != FatSaveStatus::Ready)
         return;
     // The chooser starts beside the opened file, else at home.
     wxString folder = wxGetHomeDir();
-    const DataSource* source = m_view.GetSource();
+    const DataSource* source = m_state.GetShown().Source();
     if (source && source->IsFile())
         folder = wxFileName(source->GetFileName()).GetPath();
     wxString path;

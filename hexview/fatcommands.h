@@ -8,6 +8,7 @@
 #include <wx/event.h>
 
 class HexWnd;
+class ViewState;
 
 class FatCommands : public wxEvtHandler {
 public:
@@ -28,6 +29,7 @@ private:
     void GoTo(uint64_t offset);
 
     HexWnd& m_view;
+    const ViewState& m_state;
     // The clusters typed into "Go to cluster" in this view.
     wxArrayString m_clusterHistory;
 

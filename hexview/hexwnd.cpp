@@ -35,14 +35,15 @@ int DigitsPerByte(int base)
 } // namespace
 
 HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
-    : m_pOwner(owner), m_selection(*this),
-      m_caretTimer(this, kCaretTimerId)
+    : m_pOwner(owner), m_state(*this), m_caretTimer(this, kCaretTimerId)
 {
     // Painting covers every pixel, so nothing may erase underneath it.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // Both bars from the start: GTK adds none on demand.
     m_bCreated = Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                         wxWANTS_CHARS | wxVSCROLL | wxHSCROLL, "HexWnd");
+    if (m_bCreated)
+        m_state.SetWindow(this);
     InstallAccelerators();
     Init();
     // The toolkit's first size is less than the scroll bars need (DoSetSize).
@@ -67,53 +68,53 @@ HexWnd::~HexWnd()
     if (m_pOwner)
         m_pOwner->HexWndClosing(this);
     LetGoOfSource();
-    LastUsedViewSettings() = m_settings;
+    LastUsedViewSettings() = GetSettings();
 }
 
 void HexWnd::Init()
 {
-    m_nTopLine = 0;
+    m_state.SetTopLine(0);
     m_nTopOffset = 0;
     m_nLineCount = 0;
-    m_nVisibleLines = 1;
-    m_nHorizontalPos = 0;
-    m_selection.Reset();
-    m_nLineStartShift = 0;
+    m_state.SetVisibleLines(1);
+    m_state.SetHorizontalPosition(0);
+    m_state.GetSelectionModel().Reset();
+    m_state.SetLineStartShift(0);
     m_wheel.Reset();
     m_horizontalWheel.Reset();
     m_marks.ForgetHover();
     m_caret.Reset();
-    m_nSubLineOffset = 0;
+    m_state.SetSubLineOffset(0);
     m_marks.ClearHighlight(nullptr);
-    m_pDoc = nullptr;
+    m_state.SetDocument(nullptr);
 
-    m_settings = LastUsedViewSettings();
+    GetSettings() = LastUsedViewSettings();
     // A record that was never loaded has no palettes yet; text drawn from none is invisible.
-    if (!m_settings.palText.IsOk())
-        m_settings.SetTextPalette(m_settings.TextPalette);
+    if (!GetSettings().palText.IsOk())
+        GetSettings().SetTextPalette(GetSettings().TextPalette);
     for (int& direction : m_anRegionSort)
         direction = 1;
     m_nRegionSortColumn = 1;
     TakeColoursFromSettings();
 
     wxFont font;
-    if (m_settings.sFont.empty() || !font.SetNativeFontInfo(m_settings.sFont) || !font.IsOk())
+    if (GetSettings().sFont.empty() || !font.SetNativeFontInfo(GetSettings().sFont) || !font.IsOk())
         font = wxFont(14, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     ApplyFont(font);
-    m_selection.Reset();
+    m_state.GetSelectionModel().Reset();
 }
 
 void HexWnd::TakeColoursFromSettings()
 {
-    m_nDigitsPerByte = DigitsPerByte(m_settings.iByteBase);
+    m_state.SetDigitsPerByte(DigitsPerByte(GetSettings().iByteBase));
     m_renderer.TakeColoursFromSettings();
     if (m_bCreated)
-        SetBackgroundColour(ToColour(m_settings.GetTextBackground()));
+        SetBackgroundColour(ToColour(GetSettings().GetTextBackground()));
 }
 
 void HexWnd::SetTextPalette(const oxPalette& palette)
 {
-    m_settings.palText = palette;
+    GetSettings().palText = palette;
     TakeColoursFromSettings();
 }
 
@@ -207,9 +208,9 @@ ShownSource::ClosingFn HexWnd::DocumentsClosingFn()
 
 void HexWnd::LetGoOfSource()
 {
-    m_pDoc = nullptr;
+    m_state.SetDocument(nullptr);
     m_fatVolume.Attach(nullptr);
-    m_shown.LetGo(DocumentsClosingFn());
+    m_state.GetShown().LetGo(DocumentsClosingFn());
 }
 
 bool HexWnd::IsShownElsewhere(const DataSource* source) const
@@ -223,7 +224,7 @@ bool HexWnd::IsShownElsewhere(const DataSource* source) const
 bool HexWnd::SetDataSource(DataSource* source)
 {
     // Two views over one source would each delete the documents the other shows.
-    if (source && source != m_shown.Source() && IsShownElsewhere(source)) {
+    if (source && source != GetSource() && IsShownElsewhere(source)) {
         source->Release();
         return false;
     }
@@ -235,82 +236,82 @@ bool HexWnd::SetDataSource(DataSource* source)
         source->Release();
         return false;
     }
-    m_shown.Take(source);
-    for (HexDoc* doc : m_shown.Docs())
+    m_state.GetShown().Take(source);
+    for (HexDoc* doc : m_state.GetShown().Docs())
         doc->SetView(this);
-    return SetDocument(m_shown.Docs().front());
+    return SetDocument(m_state.GetShown().Docs().front());
 }
 
 bool HexWnd::SetDocument(HexDoc* doc)
 {
-    if (!doc || !m_shown.Holds(doc))
+    if (!doc || !m_state.GetShown().Holds(doc))
         return false;
-    int index = m_shown.EntryOf(doc);
-    if (DOC_INFO* left = m_shown.CurrentEntry()) {
+    int index = m_state.GetShown().EntryOf(doc);
+    if (DOC_INFO* left = m_state.GetShown().CurrentEntry()) {
         StoreSelection(left->selection);
-        left->topLine = m_nTopLine;
+        left->topLine = GetTopLine();
     }
-    m_pDoc = doc;
+    m_state.SetDocument(doc);
     doc->SetView(this);
-    SetByteOrder(m_settings.iByteOrder);
+    SetByteOrder(GetSettings().iByteOrder);
     m_nLineCount = GetLineCount();
     UpdateLayout();
     NotifyChange(CF_DOCUMENT | CF_DATA | CF_DOC_SIZE);
 
-    const DOC_INFO& entry = m_shown.Entry(index);
+    const DOC_INFO& entry = m_state.GetShown().Entry(index);
     RestoreSelection(entry.selection);
     ScrollTo(entry.topLine, -1);
     // The top byte later layouts keep is this document's, also when ScrollTo left the top line
     // as the layout above found it from the previous document's.
-    m_nTopOffset = LineColToOffset(m_nTopLine, 0);
+    m_nTopOffset = LineColToOffset(GetTopLine(), 0);
     SetModified(false);
-    m_shown.SetCurrent(index);
+    m_state.GetShown().SetCurrent(index);
     m_fatVolume.Attach(doc);
     return true;
 }
 
 void HexWnd::DeleteDocuments()
 {
-    m_pDoc = nullptr;
+    m_state.SetDocument(nullptr);
     m_fatVolume.Attach(nullptr);
-    m_shown.DeleteDocuments(DocumentsClosingFn());
+    m_state.GetShown().DeleteDocuments(DocumentsClosingFn());
 }
 
 wxString HexWnd::GetTitle() const
 {
-    return m_shown.Source() ? m_shown.Source()->GetTitle() : wxString("[No file]");
+    return GetSource() ? GetSource()->GetTitle() : wxString("[No file]");
 }
 
 bool HexWnd::IsSourceOpen() const
 {
-    return m_shown.Source() && m_shown.Source()->IsOpen();
+    return GetSource() && GetSource()->IsOpen();
 }
 
 bool HexWnd::IsReadOnly() const
 {
-    return !m_pDoc || m_pDoc->IsReadOnly();
+    return m_state.IsReadOnly();
 }
 
 uint64_t HexWnd::GetDocSize() const
 {
-    return m_pDoc ? m_pDoc->GetSize() : 0;
+    return m_state.GetDocSize();
 }
 
 bool HexWnd::ToggleReadOnly()
 {
-    DataSource* source = m_shown.Source();
+    DataSource* source = GetSource();
     if (!source || !source->ToggleReadOnly())
         return false;
-    for (HexDoc* doc : m_shown.Docs())
+    for (HexDoc* doc : m_state.GetShown().Docs())
         doc->SetWritable(source->HasWriteAccess());
     return true;
 }
 
 void HexWnd::CallAfterOnDocument(HexDoc* doc, std::function<void(HexDoc*)> fn)
 {
-    uint64_t generation = m_shown.Generation();
+    uint64_t generation = m_state.GetShown().Generation();
     CallAfter([this, doc, generation, fn = std::move(fn)]() {
-        if (m_shown.Generation() == generation && m_shown.Holds(doc))
+        if (m_state.GetShown().Generation() == generation && m_state.GetShown().Holds(doc))
             fn(doc);
     });
 }
@@ -339,7 +340,7 @@ void HexWnd::OnDataChanged(uint64_t offset, uint64_t oldLength, uint64_t newLeng
             Update();
         return;
     }
-    if (m_pDoc)
+    if (GetDocument())
         m_nLineCount = GetLineCount();
     UpdateLayout();
     NotifyChange(CF_DATA | CF_DOC_SIZE);
@@ -351,7 +352,8 @@ void HexWnd::SetModified(bool) {}
 
 void HexWnd::ApplyFont(const wxFont& font)
 {
-    m_fontState.Build(font, m_settings);
+    m_fontState.Build(font, GetSettings());
+    m_state.SetCharHeight(m_fontState.GetMetrics().height);
     if (m_bCreated)
         SetFont(font);
     LayoutPanes();
@@ -378,17 +380,17 @@ bool HexWnd::StepFont(bool bigger)
 
 void HexWnd::ApplySettings(const ViewSettings& settings)
 {
-    ViewSettings old = m_settings;
-    m_settings = settings;
+    ViewSettings old = GetSettings();
+    GetSettings() = settings;
     SetByteOrder(settings.iByteOrder);
-    if (!m_settings.palText.IsOk())
-        m_settings.SetTextPalette(m_settings.TextPalette);
+    if (!GetSettings().palText.IsOk())
+        GetSettings().SetTextPalette(GetSettings().TextPalette);
     TakeColoursFromSettings();
-    m_nLineStartShift = ClampLineStartShift(m_nLineStartShift, m_settings.iLineBytes);
+    m_state.SetLineStartShift(ClampLineStartShift(GetLineStartShift(), GetSettings().iLineBytes));
     // The byte map depends on the code page and the blank for zero as much as on the font.
-    if (m_settings.sFont != old.sFont || m_settings.iCodePage != old.iCodePage ||
-        m_settings.bZeroAsBlank != old.bZeroAsBlank ||
-        m_settings.bFontCharsOnly != old.bFontCharsOnly)
+    if (GetSettings().sFont != old.sFont || GetSettings().iCodePage != old.iCodePage ||
+        GetSettings().bZeroAsBlank != old.bZeroAsBlank ||
+        GetSettings().bFontCharsOnly != old.bFontCharsOnly)
         ApplyFont(m_fontState.GetFont());
     UpdateLayout();
     // A byte base of fewer digits may leave the cursor's digit outside its cell.
@@ -397,16 +399,16 @@ void HexWnd::ApplySettings(const ViewSettings& settings)
 
 void HexWnd::SetByteOrder(int order)
 {
-    m_settings.iByteOrder = order;
-    if (m_pDoc)
-        m_pDoc->SetByteOrder(order);
+    GetSettings().iByteOrder = order;
+    if (GetDocument())
+        GetDocument()->SetByteOrder(order);
 }
 
 void HexWnd::ToggleAddressBase()
 {
     // The status bar's numbers follow the addresses: decimal with decimal, else hexadecimal.
-    const bool toDecimal = m_settings.iAddressBase == 16;
-    m_settings.iAddressBase = toDecimal ? 10 : 16;
+    const bool toDecimal = GetSettings().iAddressBase == 16;
+    GetSettings().iAddressBase = toDecimal ? 10 : 16;
     AppSettings& app = GetAppSettings();
     app.iStatusOffsetBase = app.iStatusValueBase = app.iStatusSizeBase = toDecimal ? 0 : 1;
     UpdateLayout();
@@ -419,7 +421,8 @@ void HexWnd::UpdateCaret()
 {
     wxRect rect;
     bool insertMode = GetAppSettings().bInsertMode;
-    if (!m_pDoc || !PlaceCaret(GetViewGeometry(), GetCursor(), GetDigit(), insertMode, rect)) {
+    if (!GetDocument() ||
+        !PlaceCaret(GetViewGeometry(), GetCursor(), GetDigit(), insertMode, rect)) {
         HideCaret(CaretState::OutOfView);
         return;
     }

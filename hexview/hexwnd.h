@@ -29,6 +29,7 @@
 #include "hexview/selectionmodel.h"
 #include "hexview/shownsource.h"
 #include "hexview/viewrenderer.h"
+#include "hexview/viewstate.h"
 #include "models/panecells.h"
 #include "models/viewmarks.h"
 #include "settings/viewsettings.h"
@@ -54,6 +55,8 @@ public:
     void SetOwner(HexWndOwner* owner) { m_pOwner = owner; }
     HexWndOwner* GetOwner() const { return m_pOwner; }
     bool IsCreated() const { return m_bCreated; }
+    // What the view's parts read of it.
+    const ViewState& State() const { return m_state; }
 
     // Never erases: painting covers every pixel.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
@@ -86,14 +89,14 @@ public:
     // first.
     void DeleteDocuments();
 
-    DataSource* GetSource() const { return m_shown.Source(); }
-    HexDoc* GetDocument() const { return m_pDoc; }
+    DataSource* GetSource() const { return m_state.GetShown().Source(); }
+    HexDoc* GetDocument() const { return m_state.GetDocument(); }
     // The FAT volume of the shown document (attached to none while none is shown).
     FatVolume& GetFatVolume() { return m_fatVolume; }
     // The shown source's documents, in the source's order.
-    const std::vector<HexDoc*>& GetDocuments() const { return m_shown.Docs(); }
-    int GetCurrentState() const { return m_shown.Current(); }
-    const std::vector<DOC_INFO>& GetDocStates() const { return m_shown.States(); }
+    const std::vector<HexDoc*>& GetDocuments() const { return m_state.GetShown().Docs(); }
+    int GetCurrentState() const { return m_state.GetShown().Current(); }
+    const std::vector<DOC_INFO>& GetDocStates() const { return m_state.GetShown().States(); }
 
     // The source's title, or "[No file]".
     wxString GetTitle() const;
@@ -108,10 +111,10 @@ public:
     void CallAfterOnDocument(HexDoc* doc, std::function<void(HexDoc*)> fn);
 
     // ---- Cursor and selection ----
-    uint64_t GetCursor() const { return m_selection.GetCursor(); }
-    uint64_t GetAnchor() const { return m_selection.GetAnchor(); }
-    int GetDigit() const { return m_selection.GetDigit(); }
-    int GetActivePane() const { return m_selection.GetActivePane(); }
+    uint64_t GetCursor() const { return m_state.GetCursor(); }
+    uint64_t GetAnchor() const { return m_state.GetAnchor(); }
+    int GetDigit() const { return m_state.GetDigit(); }
+    int GetActivePane() const { return m_state.GetActivePane(); }
     Selection GetSelection() const override;
     void StoreSelection(Selection& selection) const;
     // The smaller and the larger of anchor and cursor.
@@ -162,25 +165,25 @@ public:
     wxRect GetCellRect(uint64_t line, int firstCell, int cellCount, int pane, int flags) const;
     bool GetRangeRect(uint64_t offset, uint64_t byteCount, int pane, wxRect& rect) const;
     uint64_t GetViewEnd() const;
-    uint64_t GetTopLine() const { return m_nTopLine; }
-    int GetVisibleLines() const { return m_nVisibleLines; }
-    int GetHorizontalPosition() const { return m_nHorizontalPos; }
-    int GetLineHeight() const { return m_nLineHeight; }
-    int GetLineWidth() const { return m_nLineWidth; }
-    int GetLineStartShift() const { return m_nLineStartShift; }
+    uint64_t GetTopLine() const { return m_state.GetTopLine(); }
+    int GetVisibleLines() const { return m_state.GetVisibleLines(); }
+    int GetHorizontalPosition() const { return m_state.GetHorizontalPosition(); }
+    int GetLineHeight() const { return m_state.GetLineHeight(); }
+    int GetLineWidth() const { return m_state.GetLineWidth(); }
+    int GetLineStartShift() const { return m_state.GetLineStartShift(); }
     // Moves every line boundary so that the first line holds `shift` bytes (kept below the
     // line length).
     void SetLineStartShift(int shift);
 
     // ---- Layout, panes and fonts ----
-    const DisplayPane& GetPane(int index) const override { return m_panes[size_t(index)]; }
+    const DisplayPane& GetPane(int index) const override { return m_state.GetPane(index); }
     uint64_t GetDocStart() const override;
     // Window x of a pane.
     int GetPaneScreenX(int pane) const;
     // The address text of an offset; its length. Without a buffer the length it would write.
     int FormatAddress(uint64_t offset, wchar_t* buffer, size_t bufferSize) const;
     // The largest address shown, as the last layout found it.
-    uint64_t GetMaxAddress() const { return m_nMaxAddress; }
+    uint64_t GetMaxAddress() const { return m_state.GetMaxAddress(); }
     const FontFace::Metrics& GetFontMetrics() const { return m_fontState.GetMetrics(); }
     const FontState& GetFontState() const { return m_fontState; }
     // Makes `font` the view's font: rebuilds the width tables and the byte map, lays out.
@@ -219,11 +222,11 @@ public:
     uint64_t GetHoverOffset() const { return m_marks.GetHoverOffset(); }
     uint64_t GetHoverLine() const { return m_marks.GetHoverLine(); }
     // The height of the ruler's strip at the top, as the last layout found it.
-    int GetRulerHeight() const { return m_nRulerHeight; }
+    int GetRulerHeight() const { return m_state.GetRulerHeight(); }
     // The width of the address column, which stays at the left while the address is sticky.
-    int GetStickyWidth() const { return m_nStickyWidth; }
+    int GetStickyWidth() const { return m_state.GetStickyWidth(); }
     // The width of the client area the lines take: the client's or the line's, the smaller.
-    int GetVisibleWidth() const { return m_nVisibleWidth; }
+    int GetVisibleWidth() const { return m_state.GetVisibleWidth(); }
 
     // ---- Caret ----
     // Places the caret on the cursor's digit, or hides it while the cursor is out of view.
@@ -248,7 +251,7 @@ public:
     void ScrollByPixels(int dx, int dy) override;
     // Covers what is left to the next line boundary in decaying steps, one per timer tick.
     void FinishSmoothScroll();
-    int GetSubLineOffset() const { return m_nSubLineOffset; }
+    int GetSubLineOffset() const { return m_state.GetSubLineOffset(); }
     // Runs the middle-button autoscroll from a click at a client point; true when it runs
     // or there is nothing to scroll.
     bool AutoScroll(int x, int y);
@@ -296,9 +299,9 @@ public:
     // Reruns the size handler for the current size.
     void UpdateLayout();
 
-    ViewSettings& GetSettings() { return m_settings; }
-    const ViewSettings& GetSettings() const { return m_settings; }
-    int GetDigitsPerByte() const { return m_nDigitsPerByte; }
+    ViewSettings& GetSettings() { return m_state.GetSettings(); }
+    const ViewSettings& GetSettings() const { return m_state.GetSettings(); }
+    int GetDigitsPerByte() const { return m_state.GetDigitsPerByte(); }
 
     // Sort direction of each column of the region list (1 ascending) and the sort column,
     // kept per view so each view keeps its own order. The region list copies them in when it
@@ -366,30 +369,18 @@ private:
     void OnPaint(wxPaintEvent& event);
 
     HexWndOwner* m_pOwner;
-    ShownSource m_shown;
-    HexDoc* m_pDoc = nullptr;
+    // Only the view changes it.
+    ViewState m_state;
     FatVolume m_fatVolume;
-    SelectionModel m_selection;
 
-    ViewSettings m_settings;
-    PaneArray m_panes;
-
-    uint64_t m_nTopLine = 0;
     // The byte that was at the start of the top line when the view last scrolled.
     uint64_t m_nTopOffset = 0;
     uint64_t m_nLineCount = 0;
     uint64_t m_nScrollRange = 0;
-    int m_nVisibleLines = 1;
-    int m_nHorizontalPos = 0;
-    int m_nSubLineOffset = 0;
     // The last vertical pixel scroll: its sign is the way a smooth scroll is finished.
     int m_nLastSmoothDy = 0;
     ScrollMath::WheelAccumulator m_wheel;
     ScrollMath::WheelAccumulator m_horizontalWheel;
-    int m_nDigitsPerByte = 2;
-    int m_nStickyWidth = 0;
-    int m_nLineStartShift = 0;
-    uint64_t m_nMaxAddress = 0;
     bool m_bCreated = false;
 
     // What a change of the marks leaves to redraw is redrawn here.
@@ -400,10 +391,6 @@ private:
     wxTimer m_caretTimer;
 
     FontState m_fontState;
-    int m_nLineWidth = 0;
-    int m_nLineHeight = 1;
-    int m_nRulerHeight = 0;
-    int m_nVisibleWidth = 0;
 
     // Paints the view from what it reads of it.
     ViewRenderer m_renderer{*this};

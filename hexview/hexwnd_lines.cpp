@@ -23,72 +23,72 @@ bool g_bSizePending = false;
 
 Selection HexWnd::GetSelection() const
 {
-    return m_selection.GetSelection();
+    return m_state.GetSelectionModel().GetSelection();
 }
 
 void HexWnd::StoreSelection(Selection& selection) const
 {
-    m_selection.StoreSelection(selection);
+    m_state.GetSelectionModel().StoreSelection(selection);
 }
 
 void HexWnd::GetSelectionRange(uint64_t& start, uint64_t& end) const
 {
-    m_selection.GetSelectionRange(start, end);
+    m_state.GetSelectionRange(start, end);
 }
 
 Selection HexWnd::GetSelectionOrAll() const
 {
-    return m_selection.GetSelectionOrAll();
+    return m_state.GetSelectionModel().GetSelectionOrAll();
 }
 
 int HexWnd::GetDigitsPerCell(int pane) const
 {
-    return m_selection.GetDigitsPerCell(pane);
+    return m_state.GetDigitsPerCell(pane);
 }
 
 bool HexWnd::IsDigitCursorMode() const
 {
-    return !IsReadOnly() && !GetAppSettings().bInsertMode;
+    return m_state.IsDigitCursorMode();
 }
 
 void HexWnd::SetSelection(uint64_t anchor, uint64_t cursor, int pane, int digit)
 {
-    m_selection.SetSelection(anchor, cursor, pane, digit);
+    m_state.GetSelectionModel().SetSelection(anchor, cursor, pane, digit);
 }
 
 void HexWnd::Select(uint64_t anchor, uint64_t cursor, int pane, int digit, int scrollFlags)
 {
-    m_selection.Select(anchor, cursor, pane, digit, scrollFlags);
+    m_state.GetSelectionModel().Select(anchor, cursor, pane, digit, scrollFlags);
 }
 
 void HexWnd::ExtendSelection(uint64_t cursor, int pane)
 {
-    m_selection.ExtendSelection(cursor, pane);
+    m_state.GetSelectionModel().ExtendSelection(cursor, pane);
 }
 
 bool HexWnd::MoveCursor(uint64_t offset, bool extend, int pane, int digit, int scrollFlags)
 {
-    return m_selection.MoveCursor(offset, extend, pane, digit, scrollFlags);
+    return m_state.GetSelectionModel().MoveCursor(offset, extend, pane, digit, scrollFlags);
 }
 
 void HexWnd::MoveCursorBy(int64_t lines, int64_t bytes, bool extend)
 {
-    m_selection.MoveCursorBy(lines, bytes, extend);
+    m_state.GetSelectionModel().MoveCursorBy(lines, bytes, extend);
 }
 
 uint64_t HexWnd::StepCell(int direction, uint64_t offset, int* digitCounter) const
 {
-    return m_selection.StepCell(direction, offset, digitCounter);
+    return m_state.StepCell(direction, offset, digitCounter);
 }
 
 uint64_t HexWnd::AddressToOffset(uint64_t address) const
 {
-    return m_selection.AddressToOffset(address);
+    return m_state.GetSelectionModel().AddressToOffset(address);
 }
 
 bool HexWnd::GoTo(uint64_t value, bool extend, int origin)
 {
-    return m_selection.GoTo(value, extend, origin);
+    return m_state.GetSelectionModel().GoTo(value, extend, origin);
 }
 
 void HexWnd::RestoreSelection(const Selection& selection)
@@ -101,117 +101,97 @@ void HexWnd::RestoreSelection(const Selection& selection)
 
 LineGeometry HexWnd::GetLineGeometry() const
 {
-    if (!m_pDoc)
-        return LineGeometry();
-    return LineGeometry(m_pDoc->GetSize(), m_settings.iLineBytes, m_nLineStartShift);
+    return m_state.GetLineGeometry();
 }
 
 ViewGeometry HexWnd::GetViewGeometry() const
 {
-    ViewGeometry geometry;
-    geometry.lines = GetLineGeometry();
-    geometry.panes = m_panes.data();
-    geometry.activePane = GetActivePane();
-    geometry.topLine = m_nTopLine;
-    geometry.visibleLines = m_nVisibleLines;
-    geometry.lineHeight = m_nLineHeight;
-    geometry.charHeight = m_fontState.GetMetrics().height;
-    geometry.extraLineSpace = m_settings.iExtraLineSpace;
-    geometry.rulerHeight = m_nRulerHeight;
-    geometry.showRuler = m_settings.bShowRuler;
-    geometry.subLineOffset = m_nSubLineOffset;
-    geometry.horizontalPos = m_nHorizontalPos;
-    geometry.visibleWidth = m_nVisibleWidth;
-    geometry.stickyWidth = m_nStickyWidth;
-    geometry.stickyAddr = m_settings.bStickyAddr;
-    geometry.client = m_bCreated ? GetClientSize() : wxSize();
-    return geometry;
+    return m_state.GetViewGeometry();
 }
 
 uint64_t HexWnd::GetDocStart() const
 {
-    return m_pDoc ? m_pDoc->GetStartInSource() : 0;
+    return m_state.GetDocStart();
 }
 
 uint64_t HexWnd::GetLineCount() const
 {
-    return GetLineGeometry().GetLineCount();
+    return m_state.GetLineCount();
 }
 
 bool HexWnd::GetLineSpan(uint64_t line, uint64_t& start, int& count, int& gap) const
 {
-    return GetLineGeometry().GetLineSpan(line, start, count, gap);
+    return m_state.GetLineSpan(line, start, count, gap);
 }
 
 uint64_t HexWnd::LineColToOffset(uint64_t line, int column) const
 {
-    return GetLineGeometry().LineColToOffset(line, column);
+    return m_state.LineColToOffset(line, column);
 }
 
 uint64_t HexWnd::OffsetToLine(uint64_t offset, int* column) const
 {
-    return GetLineGeometry().OffsetToLine(offset, column);
+    return m_state.OffsetToLine(offset, column);
 }
 
 uint64_t HexWnd::LineCellToOffset(uint64_t line, int cell) const
 {
-    return GetLineGeometry().LineCellToOffset(line, cell, GetPane(GetActivePane()).m_bytesPerCell);
+    return m_state.LineCellToOffset(line, cell);
 }
 
 uint64_t HexWnd::OffsetToLineCell(uint64_t offset, int* cell) const
 {
-    return GetLineGeometry().OffsetToLineCell(offset, GetPane(GetActivePane()).m_bytesPerCell,
-                                              cell);
+    return m_state.OffsetToLineCell(offset, cell);
 }
 
 PaneCells HexWnd::GetPaneCells(int pane) const
 {
-    return PaneCells(m_settings.iLineBytes, m_nLineStartShift, GetPane(pane).m_bytesPerCell);
+    return m_state.GetPaneCells(pane);
 }
 
 int HexWnd::LineToY(uint64_t line) const
 {
-    return GetViewGeometry().LineToY(line);
+    return m_state.LineToY(line);
 }
 
 uint64_t HexWnd::YToLine(int y) const
 {
-    return GetViewGeometry().YToLine(y);
+    return m_state.YToLine(y);
 }
 
 int HexWnd::HitTest(const wxPoint& point, uint64_t& offset, uint64_t& line, int& digit,
                     int& half) const
 {
-    return GetViewGeometry().HitTest(point, offset, line, digit, half);
+    return m_state.HitTest(point, offset, line, digit, half);
 }
 
 void HexWnd::HitTestActivePane(const wxPoint& point, uint64_t& line, int& cell, int& digit,
                                int& half) const
 {
-    GetViewGeometry().HitTestActivePane(point, line, cell, digit, half);
+    m_state.HitTestActivePane(point, line, cell, digit, half);
 }
 
 wxRect HexWnd::GetCellRect(uint64_t line, int firstCell, int cellCount, int pane, int flags) const
 {
-    return GetViewGeometry().GetCellRect(line, firstCell, cellCount, pane, flags);
+    return m_state.GetCellRect(line, firstCell, cellCount, pane, flags);
 }
 
 bool HexWnd::GetRangeRect(uint64_t offset, uint64_t byteCount, int pane, wxRect& rect) const
 {
-    return GetViewGeometry().GetRangeRect(offset, byteCount, pane, rect);
+    return m_state.GetRangeRect(offset, byteCount, pane, rect);
 }
 
 uint64_t HexWnd::GetViewEnd() const
 {
-    return GetViewGeometry().GetViewEnd();
+    return m_state.GetViewEnd();
 }
 
 void HexWnd::SetLineStartShift(int shift)
 {
-    shift = ClampLineStartShift(shift, m_settings.iLineBytes);
-    if (shift == m_nLineStartShift)
+    shift = ClampLineStartShift(shift, GetSettings().iLineBytes);
+    if (shift == GetLineStartShift())
         return;
-    m_nLineStartShift = shift;
+    m_state.SetLineStartShift(shift);
     UpdateLayout();
 }
 
@@ -229,7 +209,7 @@ bool HexWnd::LinesShown(uint64_t line1, uint64_t line2) const
 {
     if (line1 > line2)
         std::swap(line1, line2);
-    return line1 <= m_nTopLine + uint64_t(m_nVisibleLines) && line2 >= m_nTopLine;
+    return line1 <= GetTopLine() + uint64_t(GetVisibleLines()) && line2 >= GetTopLine();
 }
 
 void HexWnd::RefreshLines(uint64_t line1, uint64_t line2, bool updateNow)
@@ -238,9 +218,9 @@ void HexWnd::RefreshLines(uint64_t line1, uint64_t line2, bool updateNow)
         std::swap(line1, line2);
     if (!LinesShown(line1, line2))
         return;
-    line1 = std::max(line1, m_nTopLine);
-    line2 = std::min(line2, m_nTopLine + uint64_t(m_nVisibleLines));
-    wxRect band(0, LineToY(line1), m_nLineWidth, int(line2 - line1 + 1) * m_nLineHeight);
+    line1 = std::max(line1, GetTopLine());
+    line2 = std::min(line2, GetTopLine() + uint64_t(GetVisibleLines()));
+    wxRect band(0, LineToY(line1), GetLineWidth(), int(line2 - line1 + 1) * GetLineHeight());
     Refresh(false, &band);
     if (updateNow)
         Update();
@@ -256,24 +236,19 @@ void HexWnd::UpdateLayout()
 
 int HexWnd::GetPaneScreenX(int pane) const
 {
-    if (pane == 0 && m_settings.bStickyAddr)
-        return 0;
-    return m_panes[size_t(pane)].m_x - m_nHorizontalPos;
+    return m_state.GetPaneScreenX(pane);
 }
 
 int HexWnd::FormatAddress(uint64_t offset, wchar_t* buffer, size_t bufferSize) const
 {
-    return ::FormatAddress(m_settings, GetDocStart(), offset, buffer, bufferSize);
+    return m_state.FormatAddress(offset, buffer, bufferSize);
 }
 
 void HexWnd::LayoutPanes()
 {
-    PaneGeometry geometry = ::LayoutPanes(m_panes, m_settings, m_fontState.GetGeometry(),
-                                          FormatAddress(0, nullptr, 0));
-    m_nLineHeight = geometry.lineHeight;
-    m_nRulerHeight = geometry.rulerHeight;
-    m_nLineWidth = geometry.lineWidth;
-    m_nStickyWidth = geometry.stickyWidth;
+    PaneGeometry geometry = ::LayoutPanes(m_state.GetPanes(), GetSettings(),
+                                          m_fontState.GetGeometry(), FormatAddress(0, nullptr, 0));
+    m_state.SetPaneGeometry(geometry);
 }
 
 void HexWnd::OnSize(wxSizeEvent& event)
@@ -297,40 +272,37 @@ void HexWnd::OnSize(wxSizeEvent& event)
         LayoutInput input;
         input.client = GetClientSize();
         input.window = size;
-        input.hasDocument = m_pDoc != nullptr;
+        input.hasDocument = GetDocument() != nullptr;
         input.docSize = GetDocSize();
         input.docStart = GetDocStart();
         input.topLine = GetLineGeometry().OffsetToLine(m_nTopOffset);
-        input.horizontalPos = m_nHorizontalPos;
-        input.lineStartShift = m_nLineStartShift;
+        input.horizontalPos = GetHorizontalPosition();
+        input.lineStartShift = GetLineStartShift();
         input.adjustAddressDigits = GetAppSettings().bAdjustAddressDigits;
         input.font = m_fontState.GetGeometry();
-        LayoutResult layout = ComputeLayout(input, m_settings, m_panes);
+        LayoutResult layout = ComputeLayout(input, GetSettings(), m_state.GetPanes());
 
-        m_nLineHeight = layout.geometry.lineHeight;
-        m_nRulerHeight = layout.geometry.rulerHeight;
-        m_nLineWidth = layout.geometry.lineWidth;
-        m_nStickyWidth = layout.geometry.stickyWidth;
-        m_nLineStartShift = layout.lineStartShift;
+        m_state.SetPaneGeometry(layout.geometry);
+        m_state.SetLineStartShift(layout.lineStartShift);
         m_nLineCount = layout.lineCount;
-        m_nMaxAddress = layout.maxAddress;
-        m_nVisibleLines = layout.visibleLines;
-        m_nTopLine = layout.topLine;
+        m_state.SetMaxAddress(layout.maxAddress);
+        m_state.SetVisibleLines(layout.visibleLines);
+        m_state.SetTopLine(layout.topLine);
         // The byte scrolled to stays on the top line. Taking the start of the top line at each
         // size event instead would creep upward while a window edge is dragged.
         uint64_t topLine = GetLineGeometry().OffsetToLine(m_nTopOffset);
         if (topLine >= layout.topLine && topLine - layout.topLine == 1 &&
-            topLine + uint64_t(m_nVisibleLines) <= m_nLineCount)
-            m_nTopLine = topLine;
-        m_nHorizontalPos = layout.horizontalPos;
+            topLine + uint64_t(GetVisibleLines()) <= m_nLineCount)
+            m_state.SetTopLine(topLine);
+        m_state.SetHorizontalPosition(layout.horizontalPos);
 
-        SetScrollbar64(wxVERTICAL, m_nTopLine, m_nVisibleLines, m_nLineCount);
-        SetScrollbar(wxHORIZONTAL, m_nHorizontalPos, GetClientSize().x, m_nLineWidth);
+        SetScrollbar64(wxVERTICAL, GetTopLine(), GetVisibleLines(), m_nLineCount);
+        SetScrollbar(wxHORIZONTAL, GetHorizontalPosition(), GetClientSize().x, GetLineWidth());
         if (!g_bSizePending)
             break;
         size = GetSize();
     }
-    m_nVisibleWidth = std::min(GetClientSize().x, m_nLineWidth);
+    m_state.SetVisibleWidth(std::min(GetClientSize().x, GetLineWidth()));
     RehitHover();
     UpdateCaret();
     Redraw();

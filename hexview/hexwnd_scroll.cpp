@@ -47,32 +47,32 @@ void HexWnd::SetScrollbar64(int orientation, uint64_t position, int thumb, uint6
 
 void HexWnd::SetTopLine(uint64_t line)
 {
-    m_nTopLine = line;
+    m_state.SetTopLine(line);
     m_nTopOffset = LineColToOffset(line, 0);
-    SetScrollbar64(wxVERTICAL, m_nTopLine, m_nVisibleLines, m_nLineCount);
+    SetScrollbar64(wxVERTICAL, GetTopLine(), GetVisibleLines(), m_nLineCount);
 }
 
 bool HexWnd::ScrollTo(uint64_t line, int horizontal)
 {
-    line = ClampTopLine(line, m_nLineCount, m_nVisibleLines);
-    horizontal = ClampHorizontalPosition(horizontal, m_nHorizontalPos, m_nLineWidth,
+    line = ClampTopLine(line, m_nLineCount, GetVisibleLines());
+    horizontal = ClampHorizontalPosition(horizontal, GetHorizontalPosition(), GetLineWidth(),
                                          GetClientSize().x,
-                                         m_settings.bStickyAddr ? m_nStickyWidth : 0);
+                                         GetSettings().bStickyAddr ? GetStickyWidth() : 0);
     // A jump lands on a whole line: a smooth scroll under way ends where it is.
-    bool smooth = m_nSubLineOffset != 0 || m_autoscroller.GetFinisher().IsRunning();
+    bool smooth = GetSubLineOffset() != 0 || m_autoscroller.GetFinisher().IsRunning();
     if (smooth) {
         m_autoscroller.GetFinisher().Cancel();
-        m_nSubLineOffset = 0;
+        m_state.SetSubLineOffset(0);
         EndSmoothFinish();
     }
 
-    if (line == m_nTopLine && horizontal == m_nHorizontalPos && !smooth)
+    if (line == GetTopLine() && horizontal == GetHorizontalPosition() && !smooth)
         return false;
-    if (line != m_nTopLine)
+    if (line != GetTopLine())
         SetTopLine(line);
-    if (horizontal != m_nHorizontalPos) {
-        m_nHorizontalPos = horizontal;
-        SetScrollPos(wxHORIZONTAL, m_nHorizontalPos);
+    if (horizontal != GetHorizontalPosition()) {
+        m_state.SetHorizontalPosition(horizontal);
+        SetScrollPos(wxHORIZONTAL, GetHorizontalPosition());
     }
     NotifyChange(CF_SCROLLED);
     m_marks.ForgetHover();
@@ -83,7 +83,7 @@ bool HexWnd::ScrollTo(uint64_t line, int horizontal)
 int HexWnd::RangeHorizontalPosition(uint64_t start, uint64_t end, uint64_t startLine,
                                     uint64_t endLine, int flags, int pane) const
 {
-    const DisplayPane& p = m_panes[size_t(pane)];
+    const DisplayPane& p = GetPane(pane);
     int bytesPerCell = std::max(1, p.m_bytesPerCell);
     LineGeometry lines = GetLineGeometry();
     int startCell = 0, endCell = 0;
@@ -103,11 +103,11 @@ int HexWnd::RangeHorizontalPosition(uint64_t start, uint64_t end, uint64_t start
         range.spanLeft = p.m_contentLeft;
         range.spanRight = p.m_contentLeft + p.m_contentWidth;
     }
-    range.lineWidth = m_nLineWidth;
+    range.lineWidth = GetLineWidth();
     range.clientWidth = GetClientSize().x;
-    range.stickyWidth = m_settings.bStickyAddr ? m_nStickyWidth : 0;
+    range.stickyWidth = GetSettings().bStickyAddr ? GetStickyWidth() : 0;
     range.cellWidth = m_fontState.GetTextCellWidth();
-    range.current = m_nHorizontalPos;
+    range.current = GetHorizontalPosition();
     range.mode = HorizontalMode(flags);
     return ScrollMath::RangeHorizontalPosition(range);
 }
@@ -117,13 +117,13 @@ void HexWnd::ScrollToRange(uint64_t start, uint64_t end, int flags, int pane)
     if (start < end)
         --end;
     // A pane without cells (none given, or the address column) means the active one.
-    if (pane < 1 || pane >= kLaidOutPanes || m_panes[size_t(pane)].m_bytesPerCell < 1)
+    if (pane < 1 || pane >= kLaidOutPanes || GetPane(pane).m_bytesPerCell < 1)
         pane = GetActivePane();
     uint64_t startLine = OffsetToLine(start);
     uint64_t endLine = OffsetToLine(end);
     int horizontal = RangeHorizontalPosition(start, end, startLine, endLine, flags, pane);
-    uint64_t top = RangeTopLine(startLine, endLine, VerticalMode(flags), m_nTopLine,
-                                uint64_t(std::max(1, m_nVisibleLines)));
+    uint64_t top = RangeTopLine(startLine, endLine, VerticalMode(flags), GetTopLine(),
+                                uint64_t(std::max(1, GetVisibleLines())));
     ScrollTo(top, horizontal);
 }
 
@@ -141,7 +141,7 @@ uint64_t HexWnd::GetFirstVisibleOffset() const
 {
     uint64_t start = 0;
     int count = 0, gap = 0;
-    GetLineSpan(m_nTopLine, start, count, gap);
+    GetLineSpan(GetTopLine(), start, count, gap);
     return start;
 }
 
@@ -149,24 +149,24 @@ void HexWnd::OnScroll(wxScrollWinEvent& event)
 {
     ScrollAction action = ActionOf(event);
     if (event.GetOrientation() == wxVERTICAL) {
-        uint64_t line = VerticalScrollLine(action, m_nTopLine, m_nLineCount, m_nVisibleLines,
+        uint64_t line = VerticalScrollLine(action, GetTopLine(), m_nLineCount, GetVisibleLines(),
                                            event.GetPosition());
-        if (action == kScrollThumbTrack && m_pDoc)
-            std::printf("Scroll to %" PRIX64 "\n",
-                        line * uint64_t(m_settings.iLineBytes) + m_pDoc->GetStartInSource());
+        if (action == kScrollThumbTrack && GetDocument())
+            std::printf("Scroll to %" PRIX64 "\n", line * uint64_t(GetSettings().iLineBytes) +
+                                                       GetDocument()->GetStartInSource());
         ScrollTo(line, -1);
     } else {
-        int position = HorizontalScrollPosition(action, m_nHorizontalPos,
-                                                GetScrollRange(wxHORIZONTAL),
-                                                GetScrollThumb(wxHORIZONTAL), event.GetPosition());
-        ScrollTo(m_nTopLine, position);
+        int position =
+            HorizontalScrollPosition(action, GetHorizontalPosition(), GetScrollRange(wxHORIZONTAL),
+                                     GetScrollThumb(wxHORIZONTAL), event.GetPosition());
+        ScrollTo(GetTopLine(), position);
     }
     UpdateCaret();
 }
 
 void HexWnd::ScrollVertically(ScrollAction action, bool keepCursor)
 {
-    ScrollTo(VerticalScrollLine(action, m_nTopLine, m_nLineCount, m_nVisibleLines, 0), -1);
+    ScrollTo(VerticalScrollLine(action, GetTopLine(), m_nLineCount, GetVisibleLines(), 0), -1);
     if (keepCursor)
         KeepCursorInView();
     UpdateCaret();
@@ -177,7 +177,7 @@ void HexWnd::KeepCursorInView()
     Selection selection = GetSelection();
     int column = 0;
     uint64_t line = OffsetToLine(selection.cursor, &column);
-    uint64_t kept = KeepLineInView(line, m_nTopLine, m_nVisibleLines);
+    uint64_t kept = KeepLineInView(line, GetTopLine(), GetVisibleLines());
     if (kept == line)
         return;
     uint64_t offset = std::min(LineColToOffset(kept, column), GetDocSize());
@@ -212,8 +212,8 @@ void HexWnd::OnMouseWheel(wxMouseEvent& event)
     if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL) {
         int notches = m_horizontalWheel.Add(rotation, event.GetWheelDelta());
         if (notches != 0)
-            ScrollTo(m_nTopLine,
-                     std::max(0, m_nHorizontalPos + notches * m_fontState.GetTextCellWidth()));
+            ScrollTo(GetTopLine(), std::max(0, GetHorizontalPosition() +
+                                                   notches * m_fontState.GetTextCellWidth()));
         return;
     }
     if (event.ControlDown()) {
@@ -222,11 +222,11 @@ void HexWnd::OnMouseWheel(wxMouseEvent& event)
         return;
     }
     int perNotch =
-        WheelLinesPerAction(event.GetLinesPerAction(), event.IsPageScroll(), m_nVisibleLines);
+        WheelLinesPerAction(event.GetLinesPerAction(), event.IsPageScroll(), GetVisibleLines());
     int lines = m_wheel.Add(rotation * perNotch, event.GetWheelDelta());
     if (lines == 0)
         return;
-    uint64_t top = m_nTopLine;
+    uint64_t top = GetTopLine();
     if (lines > 0)
         top = top > uint64_t(lines) ? top - uint64_t(lines) : 0;
     else
@@ -241,22 +241,22 @@ void HexWnd::ScrollByPixels(int dx, int dy)
 {
     if (dy != 0)
         m_nLastSmoothDy = dy;
-    dx = ClampHorizontalDelta(m_nHorizontalPos, dx, m_nLineWidth, GetClientSize().x);
-    SmoothPosition position{m_nTopLine, m_nSubLineOffset};
-    int moved = ApplySmoothScroll(position, dy, m_nLineCount, m_nVisibleLines, m_nLineHeight);
+    dx = ClampHorizontalDelta(GetHorizontalPosition(), dx, GetLineWidth(), GetClientSize().x);
+    SmoothPosition position{GetTopLine(), GetSubLineOffset()};
+    int moved = ApplySmoothScroll(position, dy, m_nLineCount, GetVisibleLines(), GetLineHeight());
     if (dx == 0 && moved == 0)
         return;
     HideCaret(CaretState::SmoothScroll);
     // The pointer stays where it was while the bytes move away under it.
     m_marks.ForgetHover();
-    m_nSubLineOffset = position.subLineOffset;
-    if (position.topLine != m_nTopLine) {
+    m_state.SetSubLineOffset(position.subLineOffset);
+    if (position.topLine != GetTopLine()) {
         SetTopLine(position.topLine);
         NotifyChange(CF_SCROLLED);
     }
     if (dx != 0) {
-        m_nHorizontalPos += dx;
-        SetScrollPos(wxHORIZONTAL, m_nHorizontalPos);
+        m_state.SetHorizontalPosition(GetHorizontalPosition() + dx);
+        SetScrollPos(wxHORIZONTAL, GetHorizontalPosition());
     }
     Redraw();
 }
@@ -285,15 +285,15 @@ bool HexWnd::CanScrollVertically()
 int HexWnd::BeginSmoothFinish()
 {
     ClearHover();
-    return SmoothFinishDistance(m_nLastSmoothDy, m_nSubLineOffset, m_nLineHeight);
+    return SmoothFinishDistance(m_nLastSmoothDy, GetSubLineOffset(), GetLineHeight());
 }
 
 void HexWnd::EndSmoothFinish()
 {
     // A finish cut short by a jump, or by lines that went away in between, still ends on a
     // line.
-    if (m_nSubLineOffset != 0) {
-        m_nSubLineOffset = 0;
+    if (GetSubLineOffset() != 0) {
+        m_state.SetSubLineOffset(0);
         Redraw();
     }
     // The hover comes back for the bytes now under the pointer (a drag's motion would move

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "hexview/hexwnd.h"
+#include "hexview/viewstate.h"
 #include "models/panecells.h"
 #include "util/scrollmath.h"
 
@@ -32,13 +33,15 @@ wxBEGIN_EVENT_TABLE(MouseInput, wxEvtHandler)
     EVT_TIMER(kDragTimerId, MouseInput::OnScrollTimer)
 wxEND_EVENT_TABLE()
 
-MouseInput::MouseInput(HexWnd& view) : m_view(view), m_dragTimer(this, kDragTimerId) {}
+MouseInput::MouseInput(HexWnd& view)
+    : m_view(view), m_state(view.State()), m_dragTimer(this, kDragTimerId)
+{}
 
 void MouseInput::OnLeftDown(wxMouseEvent& event)
 {
     uint64_t offset = 0, line = 0;
     int digit = 0, half = 0;
-    const int pane = m_view.HitTest(event.GetPosition(), offset, line, digit, half);
+    const int pane = m_state.HitTest(event.GetPosition(), offset, line, digit, half);
     m_view.SetFocus();
     if (pane < ViewGeometry::HitAddress) // outside, or on the ruler
         return;
@@ -51,17 +54,17 @@ void MouseInput::OnLeftDown(wxMouseEvent& event)
     if (!m_view.HasCapture())
         m_view.CaptureMouse();
     m_view.ClearHover();
-    digit = m_view.IsDigitCursorMode() ? std::clamp(digit, 0, m_view.GetDigitsPerCell(pane) - 1)
-                                       : 0;
+    digit =
+        m_state.IsDigitCursorMode() ? std::clamp(digit, 0, m_state.GetDigitsPerCell(pane) - 1) : 0;
 
     const bool shift = event.ShiftDown();
     if (shift) {
-        m_dragStart = m_view.GetAnchor();
+        m_dragStart = m_state.GetAnchor();
         m_dragStartDigit = 0;
         m_dragStartHalf = 0;
         // The right half of a cell takes the whole cell in, as a drag does.
         if (half)
-            offset = std::min(m_view.GetPaneCells(pane).CellEnd(offset), m_view.GetDocSize());
+            offset = std::min(m_state.GetPaneCells(pane).CellEnd(offset), m_state.GetDocSize());
     } else {
         m_dragStart = offset;
         m_dragStartDigit = digit;
@@ -100,14 +103,14 @@ void MouseInput::EndDrag()
 
 uint64_t MouseInput::ActiveCellOffset(uint64_t line, int cell) const
 {
-    const int bytesPerCell = std::max(1, m_view.GetPane(m_view.GetActivePane()).m_bytesPerCell);
-    return m_view.LineColToOffset(line, cell * bytesPerCell);
+    const int bytesPerCell = std::max(1, m_state.GetPane(m_state.GetActivePane()).m_bytesPerCell);
+    return m_state.LineColToOffset(line, cell * bytesPerCell);
 }
 
 bool MouseInput::IsLineShown(uint64_t line) const
 {
-    const uint64_t top = m_view.GetTopLine();
-    return line >= top && line < top + uint64_t(m_view.GetVisibleLines());
+    const uint64_t top = m_state.GetTopLine();
+    return line >= top && line < top + uint64_t(m_state.GetVisibleLines());
 }
 
 void MouseInput::DragTo(uint64_t line, int cell, int half, bool shift)
@@ -117,13 +120,13 @@ void MouseInput::DragTo(uint64_t line, int cell, int half, bool shift)
         m_view.MoveCursor(offset, shift, 0, m_dragStartDigit, kScrollToCursor);
         return;
     }
-    const PaneCells cells = m_view.GetPaneCells(m_view.GetActivePane());
+    const PaneCells cells = m_state.GetPaneCells(m_state.GetActivePane());
     // The right half of a cell selects up to and including it.
     if (half)
-        offset = std::min(cells.CellEnd(offset), m_view.GetDocSize());
+        offset = std::min(cells.CellEnd(offset), m_state.GetDocSize());
     if (m_dragStartHalf) {
         // A press on a cell's right half anchors after that cell once the drag leaves it.
-        m_dragStart = std::min(cells.CellEnd(m_dragStart), m_view.GetDocSize());
+        m_dragStart = std::min(cells.CellEnd(m_dragStart), m_state.GetDocSize());
         m_view.SetSelection(m_dragStart, offset, 0, 0);
         m_dragStartHalf = 0;
     }
@@ -142,12 +145,12 @@ void MouseInput::OnScrollTimer(wxTimerEvent&)
     std::printf("OnScrollTimer(%d, %d)\n", point.x, point.y);
     uint64_t line = 0;
     int cell = 0, digit = 0, half = 0;
-    m_view.HitTestActivePane(point, line, cell, digit, half);
+    m_state.HitTestActivePane(point, line, cell, digit, half);
     // Under a grab GTK may send no enter event: back among the lines, the autoscroll ends.
     if (IsLineShown(line))
         m_dragTimer.Stop();
     const uint64_t offset = ActiveCellOffset(line, cell);
-    m_view.ScrollToRange(offset, offset + 1, ScrollMath::kLeastScrolling, m_view.GetActivePane());
+    m_view.ScrollToRange(offset, offset + 1, ScrollMath::kLeastScrolling, m_state.GetActivePane());
     // A tick has no event of its own: the pointer and its modifiers are read as they are.
     DragTo(line, cell, half, wxGetMouseState().ShiftDown());
 }
@@ -157,7 +160,7 @@ void MouseInput::OnMouseMove(wxMouseEvent& event)
     if (m_dragging) {
         uint64_t line = 0;
         int cell = 0, digit = 0, half = 0;
-        m_view.HitTestActivePane(event.GetPosition(), line, cell, digit, half);
+        m_state.HitTestActivePane(event.GetPosition(), line, cell, digit, half);
         DragTo(line, cell, half, event.ShiftDown());
         return;
     }
@@ -169,7 +172,7 @@ bool MouseInput::HoverAt(const wxPoint& point)
 {
     uint64_t offset = 0, line = 0;
     int digit = 0, half = 0;
-    const int pane = m_view.HitTest(point, offset, line, digit, half);
+    const int pane = m_state.HitTest(point, offset, line, digit, half);
     const bool inData = pane > ViewGeometry::HitAddress;
     m_view.SetCursor(wxCursor(inData ? wxCURSOR_IBEAM : wxCURSOR_ARROW));
     if (!inData) {
@@ -179,7 +182,7 @@ bool MouseInput::HoverAt(const wxPoint& point)
     }
     if (m_view.IsHovering() && offset == m_view.GetHoverOffset() && line == m_view.GetHoverLine())
         return false;
-    m_view.SetHover(offset, uint64_t(m_view.GetPane(pane).m_bytesPerCell), line, pane);
+    m_view.SetHover(offset, uint64_t(m_state.GetPane(pane).m_bytesPerCell), line, pane);
     return true;
 }
 

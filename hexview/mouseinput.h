@@ -1,8 +1,8 @@
 // The mouse over a hex view: a press places the cursor (with Shift it extends the selection),
 // a drag selects and scrolls the view while the pointer is outside it, the pointer's
 // motion moves the hover, and the middle button starts the autoscroll. Pushed on the view,
-// it takes the view's mouse events; it reads and changes the view through its public
-// interface only.
+// it takes the view's mouse events; it reads what the parts share of the view from its
+// state (hexview/viewstate.h) and works on the view through its public interface only.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 
 class HexWnd;
+class ViewState;
 
 class MouseInput : public wxEvtHandler {
 public:
@@ -42,6 +43,7 @@ private:
     bool IsLineShown(uint64_t line) const;
 
     HexWnd& m_view;
+    const ViewState& m_state;
     bool m_dragging = false;
     wxTimer m_dragTimer;
     // Where the drag began (the anchor for Shift+click), its digit, and 1 when the press hit

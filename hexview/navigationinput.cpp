@@ -3,6 +3,7 @@
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
 #include "hexview/keystate.h"
+#include "hexview/viewstate.h"
 #include "util/scrollmath.h"
 
 using ScrollMath::kScrollToCursor;
@@ -23,6 +24,8 @@ wxBEGIN_EVENT_TABLE(NavigationInput, wxEvtHandler)
     EVT_MENU(IDM_NEXT_PANE, NavigationInput::OnNextPane)
     EVT_MENU(IDM_PREV_PANE, NavigationInput::OnPrevPane)
 wxEND_EVENT_TABLE()
+
+NavigationInput::NavigationInput(HexWnd& view) : m_view(view), m_state(view.State()) {}
 
 bool NavigationInput::OnKeyDown(const wxKeyEvent& event)
 {
@@ -74,43 +77,43 @@ bool NavigationInput::OnKeyDown(const wxKeyEvent& event)
 
 uint64_t NavigationInput::GetDocSize() const
 {
-    return m_view.GetDocSize();
+    return m_state.GetDocSize();
 }
 
 int NavigationInput::GetLineBytes() const
 {
-    return m_view.GetSettings().iLineBytes;
+    return m_state.GetSettings().iLineBytes;
 }
 
 uint64_t NavigationInput::OffsetToLine(uint64_t offset, int* column) const
 {
-    return m_view.OffsetToLine(offset, column);
+    return m_state.OffsetToLine(offset, column);
 }
 
 uint64_t NavigationInput::LineColToOffset(uint64_t line, int column) const
 {
-    return m_view.LineColToOffset(line, column);
+    return m_state.LineColToOffset(line, column);
 }
 
 uint64_t NavigationInput::StepCell(int direction, uint64_t offset, int* digitCounter) const
 {
-    return m_view.StepCell(direction, offset, digitCounter);
+    return m_state.StepCell(direction, offset, digitCounter);
 }
 
 uint64_t NavigationInput::GetTopLine() const
 {
-    return m_view.GetTopLine();
+    return m_state.GetTopLine();
 }
 
 int NavigationInput::GetVisibleLines() const
 {
-    return m_view.GetVisibleLines();
+    return m_state.GetVisibleLines();
 }
 
 void NavigationInput::Navigate(NavigationKey key, bool shift)
 {
-    const CursorState state{m_view.GetAnchor(), m_view.GetCursor(), m_view.GetDigit(),
-                            m_view.IsDigitCursorMode()};
+    const CursorState state{m_state.GetAnchor(), m_state.GetCursor(), m_state.GetDigit(),
+                            m_state.IsDigitCursorMode()};
     const NavigationMove move = ::Navigate(*this, state, key, shift);
     if (move.scroll)
         m_view.ScrollTo(move.topLine, -1);
@@ -122,18 +125,18 @@ void NavigationInput::Navigate(NavigationKey key, bool shift)
 
 void NavigationInput::StepPane(int direction)
 {
-    const int pane = ::StepPane(m_view.GetActivePane(), direction, kPaneCount, [this](int index) {
-        const int type = m_view.GetPane(index).m_type;
+    const int pane = ::StepPane(m_state.GetActivePane(), direction, kPaneCount, [this](int index) {
+        const int type = m_state.GetPane(index).m_type;
         return type != DisplayPane::Empty && type != DisplayPane::Address;
     });
     if (pane >= 0)
-        m_view.Select(m_view.GetAnchor(), m_view.GetCursor(), pane, 0,
+        m_view.Select(m_state.GetAnchor(), m_state.GetCursor(), pane, 0,
                       direction > 0 ? kScrollSidewaysOnly : kScrollToCursor);
 }
 
 void NavigationInput::FollowLink()
 {
-    const uint64_t cursor = m_view.GetCursor();
+    const uint64_t cursor = m_state.GetCursor();
     const uint64_t linkStart = m_view.GetLinkStart();
     if (cursor < linkStart || cursor - linkStart >= m_view.GetLinkLength())
         return;

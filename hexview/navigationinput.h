@@ -2,7 +2,8 @@
 // and of the document and the steps between panes as commands of a handler pushed on the
 // view; Return inside a link moves the cursor to its target, and Ctrl+Tab leaves the view.
 // Where a key takes the cursor is display-free (models/keynavigation.h); this part makes the
-// move. It reads and changes the view through its public interface only.
+// move. It reads what the parts share of the view from its state (hexview/viewstate.h) and
+// works on the view through its public interface only.
 #pragma once
 
 #include <wx/event.h>
@@ -11,10 +12,11 @@
 #include "models/keynavigation.h"
 
 class HexWnd;
+class ViewState;
 
 class NavigationInput : public wxEvtHandler, public KeyPart, private NavigationView {
 public:
-    explicit NavigationInput(HexWnd& view) : m_view(view) {}
+    explicit NavigationInput(HexWnd& view);
 
     bool OnKeyDown(const wxKeyEvent& event) override;
 
@@ -40,6 +42,7 @@ private:
     void OnPrevPane(wxCommandEvent& event);
 
     HexWnd& m_view;
+    const ViewState& m_state;
 
     wxDECLARE_EVENT_TABLE();
 };

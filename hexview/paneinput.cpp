@@ -3,6 +3,7 @@
 #include "document/hexdoc.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
+#include "hexview/viewstate.h"
 #include "models/panetyping.h"
 #include "platform/beep.h"
 #include "settings/appsettings.h"
@@ -38,10 +39,12 @@ TypingPane TypingPaneOf(const DisplayPane& pane, const ViewSettings& settings)
 
 } // namespace
 
+PaneInput::PaneInput(HexWnd& view) : m_view(view), m_state(view.State()) {}
+
 bool PaneInput::OnChar(const wxKeyEvent& event)
 {
     const wchar_t ch = wchar_t(event.GetUnicodeKey());
-    if (event.ControlDown() || event.AltDown() || m_view.IsReadOnly() || ch == WXK_NONE ||
+    if (event.ControlDown() || event.AltDown() || m_state.IsReadOnly() || ch == WXK_NONE ||
         !IsTypedCharacter(ch))
         return false;
     if (!TypeChar(ch))
@@ -56,21 +59,21 @@ bool PaneInput::TypeChar(wchar_t ch)
         Backspace();
         return true;
     }
-    HexDoc* doc = m_view.GetDocument();
-    if (!doc || m_view.IsReadOnly())
+    HexDoc* doc = m_state.GetDocument();
+    if (!doc || m_state.IsReadOnly())
         return false;
-    const int active = m_view.GetActivePane();
+    const int active = m_state.GetActivePane();
     TypingCursor cursor;
-    cursor.anchor = m_view.GetAnchor();
-    cursor.cursor = m_view.GetCursor();
-    cursor.digit = m_view.GetDigit();
+    cursor.anchor = m_state.GetAnchor();
+    cursor.cursor = m_state.GetCursor();
+    cursor.digit = m_state.GetDigit();
     cursor.insertMode = GetAppSettings().bInsertMode;
-    cursor.docSize = m_view.GetDocSize();
+    cursor.docSize = m_state.GetDocSize();
     if (cursor.cursor < cursor.docSize)
         cursor.cursorByte = doc->GetAt(cursor.cursor);
     const TypedChange change =
-        TypeIntoPane(TypingPaneOf(m_view.GetPane(active), m_view.GetSettings()),
-                     m_view.GetPaneCells(active), cursor, ch);
+        TypeIntoPane(TypingPaneOf(m_state.GetPane(active), m_state.GetSettings()),
+                     m_state.GetPaneCells(active), cursor, ch);
     if (change.outcome == TypedChange::Unsupported)
         Prompts().ShowMessage("Not yet implemented for more than one byte per column.",
                               "Message");
@@ -88,15 +91,15 @@ bool PaneInput::TypeChar(wchar_t ch)
 void PaneInput::Backspace()
 {
     uint64_t start = 0, end = 0;
-    m_view.GetSelectionRange(start, end);
+    m_state.GetSelectionRange(start, end);
     if (start != end) {
         wxCommandEvent event(wxEVT_MENU, IDM_DELETE);
         event.SetEventObject(&m_view);
         m_view.HandleWindowEvent(event);
         return;
     }
-    const uint64_t cursor = m_view.GetCursor();
-    HexDoc* doc = m_view.GetDocument();
+    const uint64_t cursor = m_state.GetCursor();
+    HexDoc* doc = m_state.GetDocument();
     if (cursor == 0 || !doc) {
         Beep();
         return;

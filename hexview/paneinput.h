@@ -1,16 +1,18 @@
 // Typing and deleting in the hex view's active pane: a typed character goes into the pane's
 // cells at the cursor (models/panetyping.h says what it writes), Backspace deletes or zeroes
-// the byte before the cursor, or deletes the selection. It reads and changes the view through
-// its public interface only.
+// the byte before the cursor, or deletes the selection. It reads what the parts share of the
+// view from its state (hexview/viewstate.h) and works on the view through its public interface
+// only.
 #pragma once
 
 #include "hexview/keypart.h"
 
 class HexWnd;
+class ViewState;
 
 class PaneInput : public KeyPart {
 public:
-    explicit PaneInput(HexWnd& view) : m_view(view) {}
+    explicit PaneInput(HexWnd& view);
 
     // True for a character to type (typed, or refused with a beep).
     bool OnChar(const wxKeyEvent& event) override;
@@ -22,4 +24,5 @@ public:
 
 private:
     HexWnd& m_view;
+    const ViewState& m_state;
 };

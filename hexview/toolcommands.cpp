@@ -13,6 +13,7 @@
 #include "hexview/hexwnd.h"
 #include "hexview/hexwndowner.h"
 #include "hexview/viewprompts.h"
+#include "hexview/viewstate.h"
 #include "platform/beep.h"
 #include "tools/hextools.h"
 #include "util/numformat.h"
@@ -76,11 +77,11 @@ wxBEGIN_EVENT_TABLE(ToolCommands, wxEvtHandler)
     EVT_MENU(IDM_ADD32, ToolCommands::OnAdd32)
 wxEND_EVENT_TABLE()
 
-ToolCommands::ToolCommands(HexWnd& view) : m_view(view) {}
+ToolCommands::ToolCommands(HexWnd& view) : m_view(view), m_state(view.State()) {}
 
 void ToolCommands::OnCopySector(wxCommandEvent&)
 {
-    HexDoc* const doc = m_view.GetDocument();
+    HexDoc* const doc = m_state.GetDocument();
     if (!doc)
         return;
     uint8_t sector[512];
@@ -111,11 +112,11 @@ void ToolCommands::OnCopySector(wxCommandEvent&)
 
 void ToolCommands::OnAdd32(wxCommandEvent&)
 {
-    HexDoc* const doc = m_view.GetDocument();
+    HexDoc* const doc = m_state.GetDocument();
     if (!doc)
         return;
     uint64_t start = 0, end = 0;
-    m_view.GetSelectionRange(start, end);
+    m_state.GetSelectionRange(start, end);
     if (start == end) {
         Prompts().ShowMessage("Select a range of bytes to use this operation.", "Add32");
         return;
@@ -141,9 +142,9 @@ void ToolCommands::OnAdd32(wxCommandEvent&)
 void ToolCommands::OnReadPalette(wxCommandEvent&)
 {
     uint64_t start = 0, end = 0;
-    m_view.GetSelectionRange(start, end);
+    m_state.GetSelectionRange(start, end);
     std::vector<uint32_t> colours;
-    HexDoc* const doc = m_view.GetDocument();
+    HexDoc* const doc = m_state.GetDocument();
     if (!doc || !ReadPaletteColours(*doc, start, end, colours)) {
         Beep();
         return;
@@ -174,11 +175,11 @@ void ToolCommands::OnFindPrevDiff(wxCommandEvent&)
 
 void ToolCommands::FindDifference(bool backward)
 {
-    HexDoc* const doc = m_view.GetDocument();
+    HexDoc* const doc = m_state.GetDocument();
     if (!doc)
         return;
     uint64_t start = 0, end = 0;
-    m_view.GetSelectionRange(start, end);
+    m_state.GetSelectionRange(start, end);
     Stopwatch watch;
     DiffResult result;
     {
@@ -188,7 +189,7 @@ void ToolCommands::FindDifference(bool backward)
                           : FindNextDifference(*doc, start, end, &progress);
     }
     if (result.status == DiffStatus::Found) {
-        m_view.Select(result.anchor, result.cursor, m_view.GetActivePane(), 0, kScrollToCursor);
+        m_view.Select(result.anchor, result.cursor, m_state.GetActivePane(), 0, kScrollToCursor);
         // A step that found something leaves no "Reached end" or "EOF" of an earlier one.
         if (HexWndOwner* owner = m_view.GetOwner())
             owner->SetHelpText(wxString());
@@ -204,30 +205,30 @@ void ToolCommands::FindDifference(bool backward)
 
 void ToolCommands::NextMpegFrame()
 {
-    HexDoc* const doc = m_view.GetDocument();
+    HexDoc* const doc = m_state.GetDocument();
     if (!doc)
         return;
-    if (m_view.GetSettings().iByteOrder != 1) {
+    if (m_state.GetSettings().iByteOrder != 1) {
         m_view.SetByteOrder(1);
         m_view.Redraw();
         m_view.NotifyChange(CF_ALL);
     }
     MpegWalkResult result;
     {
-        DeferredProgress progress(doc->GetSize() - std::min(m_view.GetCursor(), doc->GetSize()),
+        DeferredProgress progress(doc->GetSize() - std::min(m_state.GetCursor(), doc->GetSize()),
                                   "Walking frames...", "MPEG-1");
-        result = WalkMpegFrames(*doc, m_view.GetCursor(), &progress);
+        result = WalkMpegFrames(*doc, m_state.GetCursor(), &progress);
     }
     switch (result.status) {
     case MpegStatus::EndOfFile:
         ShowMessage("End of file.");
         break;
     case MpegStatus::BadHeader:
-        m_view.Select(result.anchor, result.cursor, m_view.GetActivePane(), 0, kScrollToCursor);
+        m_view.Select(result.anchor, result.cursor, m_state.GetActivePane(), 0, kScrollToCursor);
         ShowMessage("Bad MPEG-1 header.");
         break;
     case MpegStatus::Gap:
-        m_view.Select(result.anchor, result.cursor, m_view.GetActivePane(), 0, kScrollToCursor);
+        m_view.Select(result.anchor, result.cursor, m_state.GetActivePane(), 0, kScrollToCursor);
         m_view.SetHighlight(result.gapStart, result.gapEnd - result.gapStart, &m_view);
         break;
     default:
@@ -246,7 +247,7 @@ void ToolCommands::OnKeyDown(wxKeyEvent& event)
 
 void ToolCommands::RunDiagnostic(int key)
 {
-    HexDoc* const doc = m_view.GetDocument();
+    HexDoc* const doc = m_state.GetDocument();
     FatVolume& volume = m_view.GetFatVolume();
     switch (key) {
     case WXK_F5:
@@ -271,7 +272,7 @@ void ToolCommands::RunDiagnostic(int key)
         break;
     case WXK_F7: {
         uint64_t index = 0;
-        const int region = volume.GetRegion(m_view.GetCursor(), index);
+        const int region = volume.GetRegion(m_state.GetCursor(), index);
         if (region == kFatRegionRootDirectory)
             volume.DumpDirectory(0);
         else if (region == kFatRegionData)

@@ -7,6 +7,7 @@
 #include <wx/event.h>
 
 class HexWnd;
+class ViewState;
 
 class ToolCommands : public wxEvtHandler {
 public:
@@ -27,6 +28,7 @@ private:
     void RunDiagnostic(int key);
 
     HexWnd& m_view;
+    const ViewState& m_state;
 
     wxDECLARE_EVENT_TABLE();
 };

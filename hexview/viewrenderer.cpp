@@ -12,6 +12,7 @@
 
 #include "document/hexdoc.h"
 #include "hexview/hexwnd.h"
+#include "hexview/viewstate.h"
 #include "models/shownlines.h"
 #include "models/viewmarks.h"
 #include "toolkit/glyphrun_gui.h"
@@ -72,7 +73,7 @@ void Outline(wxDC& dc, uint32_t colour, const wxRect& rect)
 
 } // namespace
 
-ViewRenderer::ViewRenderer(const HexWnd& view) : m_view(view) {}
+ViewRenderer::ViewRenderer(const HexWnd& view) : m_view(view), m_state(view.State()) {}
 
 ViewRenderer::~ViewRenderer() = default;
 
@@ -100,7 +101,7 @@ void ViewRenderer::RenderToBitmap(wxBitmap& bitmap)
 
 void ViewRenderer::TakeColoursFromSettings()
 {
-    const ViewSettings& settings = m_view.GetSettings();
+    const ViewSettings& settings = m_state.GetSettings();
     m_windowBrush = wxBrush(ToColour(settings.GetTextBackground()));
     m_addressBrush = wxBrush(ToColour(settings.clrAdrBack));
     m_gridPen = wxPen(ToColour(settings.clrGrid), 1, wxPENSTYLE_SOLID);
@@ -133,11 +134,11 @@ void ViewRenderer::FlushText(wxDC& dc)
 
 void ViewRenderer::Render(wxDC& dc, wxRegion region)
 {
-    const ViewSettings& settings = m_view.GetSettings();
-    const int rulerHeight = m_view.GetRulerHeight();
-    const int stickyWidth = m_view.GetStickyWidth();
-    const int visibleWidth = m_view.GetVisibleWidth();
-    const int horizontalPos = m_view.GetHorizontalPosition();
+    const ViewSettings& settings = m_state.GetSettings();
+    const int rulerHeight = m_state.GetRulerHeight();
+    const int stickyWidth = m_state.GetStickyWidth();
+    const int visibleWidth = m_state.GetVisibleWidth();
+    const int horizontalPos = m_state.GetHorizontalPosition();
     m_nPaintedPanes = 0;
     wxRect box = region.GetBox();
     if (box.IsEmpty())
@@ -161,7 +162,7 @@ void ViewRenderer::Render(wxDC& dc, wxRegion region)
     wxRect paneRects[kLaidOutPanes];
     wxRegion window(background);
     for (int i = 0; i < kLaidOutPanes; ++i) {
-        const DisplayPane& pane = m_view.GetPane(i);
+        const DisplayPane& pane = m_state.GetPane(i);
         if (!pane.IsLaidOut() || (pane.IsAddress() && settings.bStickyAddr))
             continue;
         int x = pane.m_x - horizontalPos;
@@ -177,7 +178,7 @@ void ViewRenderer::Render(wxDC& dc, wxRegion region)
             continue;
         wxRegion fill(background);
         fill.Intersect(rect);
-        FillRegion(dc, fill, wxBrush(ToColour(m_view.GetPane(i).m_background)));
+        FillRegion(dc, fill, wxBrush(ToColour(m_state.GetPane(i).m_background)));
         dc.SetPen(m_gridPen);
         dc.DrawLine(rect.GetRight() + 1, box.y, rect.GetRight() + 1, box.GetBottom() + 1);
         dc.SetPen(*wxTRANSPARENT_PEN);
@@ -186,7 +187,7 @@ void ViewRenderer::Render(wxDC& dc, wxRegion region)
     // What the line loop must leave alone.
     const int far = 1 << 24;
     if (horizontalPos == 0)
-        region.Subtract(wxRect(m_view.GetLineWidth(), 0, far, far));
+        region.Subtract(wxRect(m_state.GetLineWidth(), 0, far, far));
     if (settings.bShowRuler)
         region.Subtract(wxRect(0, 0, visibleWidth, rulerHeight));
     if (settings.bStickyAddr)
@@ -194,10 +195,10 @@ void ViewRenderer::Render(wxDC& dc, wxRegion region)
 
     uint64_t first = 0;
     uint64_t last = 0;
-    bool lines = m_view.GetDocument() && LineBand(box.y, box.GetBottom(), first, last);
+    bool lines = m_state.GetDocument() && LineBand(box.y, box.GetBottom(), first, last);
     if (lines)
         ReadBand(first, last);
-    if (lines && m_view.GetAnchor() != m_view.GetCursor())
+    if (lines && m_state.GetAnchor() != m_state.GetCursor())
         PaintSelection(dc);
 
     for (wxRegionIterator it(region); it; ++it)
@@ -224,13 +225,13 @@ void ViewRenderer::Render(wxDC& dc, wxRegion region)
 
 bool ViewRenderer::LineBand(int top, int bottom, uint64_t& first, uint64_t& last) const
 {
-    const ViewSettings& settings = m_view.GetSettings();
-    const int rulerHeight = m_view.GetRulerHeight();
+    const ViewSettings& settings = m_state.GetSettings();
+    const int rulerHeight = m_state.GetRulerHeight();
     if (settings.bShowRuler && top < rulerHeight)
         top = rulerHeight;
     if (bottom < top)
         return false;
-    ViewGeometry geometry = m_view.GetViewGeometry();
+    ViewGeometry geometry = m_state.GetViewGeometry();
     uint64_t lineCount = geometry.lines.GetLineCount();
     first = geometry.YToLine(top);
     last = std::min(geometry.YToLine(bottom), lineCount - 1);
@@ -239,7 +240,7 @@ bool ViewRenderer::LineBand(int top, int bottom, uint64_t& first, uint64_t& last
 
 void ViewRenderer::ReadBand(uint64_t first, uint64_t last)
 {
-    LineGeometry lines = m_view.GetLineGeometry();
+    LineGeometry lines = m_state.GetLineGeometry();
     uint64_t start = 0, lastStart = 0;
     int count = 0, gap = 0;
     lines.GetLineSpan(first, start, count, gap);
@@ -254,7 +255,7 @@ void ViewRenderer::ReadBand(uint64_t first, uint64_t last)
         m_bandFlags.assign(m_nBandLength, 0);
     }
     if (m_nBandLength > 0 &&
-        !m_view.GetDocument()->Read(start, m_nBandLength, m_bandData.data(), m_bandFlags.data()))
+        !m_state.GetDocument()->Read(start, m_nBandLength, m_bandData.data(), m_bandFlags.data()))
         std::fill_n(m_bandFlags.begin(), m_nBandLength, 0);
 }
 
@@ -292,17 +293,17 @@ bool ViewRenderer::BandModified(uint64_t offset) const
 
 wxRect ViewRenderer::PaintLines(wxDC& dc, const wxRect& rect)
 {
-    const ViewSettings& settings = m_view.GetSettings();
+    const ViewSettings& settings = m_state.GetSettings();
     uint64_t first = 0;
     uint64_t last = 0;
     if (!LineBand(rect.y, rect.GetBottom(), first, last))
         return rect;
     wxDCClipper clip(dc, rect);
     for (int i = 0; i < kLaidOutPanes; ++i) {
-        const DisplayPane& pane = m_view.GetPane(i);
+        const DisplayPane& pane = m_state.GetPane(i);
         if (!pane.IsLaidOut() || (pane.IsAddress() && settings.bStickyAddr))
             continue;
-        int x = pane.m_x - m_view.GetHorizontalPosition();
+        int x = pane.m_x - m_state.GetHorizontalPosition();
         if (x > rect.GetRight() || x + pane.m_totalWidth + 1 <= rect.x)
             continue;
         m_nPaintedPanes |= 1 << i;
@@ -313,13 +314,13 @@ wxRect ViewRenderer::PaintLines(wxDC& dc, const wxRect& rect)
 
 void ViewRenderer::PaintLine(wxDC& dc, int pane, uint64_t first, uint64_t last, const wxRect& rect)
 {
-    const DisplayPane& p = m_view.GetPane(pane);
-    int x = m_view.GetPaneScreenX(pane);
+    const DisplayPane& p = m_state.GetPane(pane);
+    int x = m_state.GetPaneScreenX(pane);
     if (x > rect.GetRight() || x + p.m_totalWidth <= rect.x)
         return;
-    LineGeometry lines = m_view.GetLineGeometry();
-    int y = m_view.LineToY(first);
-    for (uint64_t line = first; line <= last; ++line, y += m_view.GetLineHeight()) {
+    LineGeometry lines = m_state.GetLineGeometry();
+    int y = m_state.LineToY(first);
+    for (uint64_t line = first; line <= last; ++line, y += m_state.GetLineHeight()) {
         uint64_t start = 0;
         int count = 0;
         int gap = 0;
@@ -331,33 +332,33 @@ void ViewRenderer::PaintLine(wxDC& dc, int pane, uint64_t first, uint64_t last, 
 
 void ViewRenderer::PaintAddress(wxDC& dc, uint64_t line, uint64_t start, int y)
 {
-    const ViewSettings& settings = m_view.GetSettings();
+    const ViewSettings& settings = m_state.GetSettings();
     const FontState& font = m_view.GetFontState();
     const ViewMarks& marks = m_view.GetMarks();
-    const DisplayPane& pane = m_view.GetPane(0);
+    const DisplayPane& pane = m_state.GetPane(0);
     int pad = settings.iPanePad;
     int textY = y + settings.iExtraLineSpace / 2;
     uint64_t shown = start;
-    bool hovered = marks.IsHovering() && m_view.GetSubLineOffset() == 0 &&
+    bool hovered = marks.IsHovering() && m_state.GetSubLineOffset() == 0 &&
                    line == marks.GetHoverLine() && marks.GetHoverPane() != ViewGeometry::HitAddress;
     if (hovered)
         shown = marks.GetHoverOffset();
     wchar_t text[kCellTextSize];
-    int length = m_view.FormatAddress(shown, text, kCellTextSize);
-    int x = m_view.GetPaneScreenX(0) + pad;
+    int length = m_state.FormatAddress(shown, text, kCellTextSize);
+    int x = m_state.GetPaneScreenX(0) + pad;
     DrawChars(text, length, x, textY, settings.bFakeMonoSpace ? font.GetDigitWidth() : 0,
               settings.clrAdr);
     FlushText(dc);
     if (hovered)
         Outline(dc, InvertColour(pane.m_background),
-                wxRect(m_view.GetPaneScreenX(0) + pad / 2, y, pane.m_contentWidth + pad,
-                       m_view.GetLineHeight()));
+                wxRect(m_state.GetPaneScreenX(0) + pad / 2, y, pane.m_contentWidth + pad,
+                       m_state.GetLineHeight()));
 }
 
 int ViewRenderer::FormatNumberCell(const DisplayPane& pane, const uint8_t* cell, wchar_t* text,
                                    uint8_t& value) const
 {
-    const ViewSettings& settings = m_view.GetSettings();
+    const ViewSettings& settings = m_state.GetSettings();
     int bytes = pane.m_bytesPerCell;
     uint8_t raw[8] = {};
     std::copy(cell, cell + bytes, raw);
@@ -398,7 +399,7 @@ int ViewRenderer::FormatNumberCell(const DisplayPane& pane, const uint8_t* cell,
 wchar_t ViewRenderer::TextCellChar(const DisplayPane& pane, const uint8_t* cell,
                                    uint8_t& value) const
 {
-    const ViewSettings& settings = m_view.GetSettings();
+    const ViewSettings& settings = m_state.GetSettings();
     const FontState& font = m_view.GetFontState();
     if (pane.m_type == DisplayPane::CodePageText) {
         value = cell[0];
@@ -429,8 +430,8 @@ wxString ViewRenderer::CellText(const DisplayPane& pane, const uint8_t* cell) co
 
 wxString ViewRenderer::ShownLinesText(uint64_t start, uint64_t end) const
 {
-    const LineGeometry lines = m_view.GetLineGeometry();
-    if (!m_view.GetDocument() || start >= end)
+    const LineGeometry lines = m_state.GetLineGeometry();
+    if (!m_state.GetDocument() || start >= end)
         return wxString();
     const uint64_t firstLine = lines.OffsetToLine(start);
     const uint64_t lastLine = lines.OffsetToLine(end - 1);
@@ -447,12 +448,12 @@ wxString ViewRenderer::ShownLinesText(uint64_t start, uint64_t end) const
     const uint64_t bytesEnd = shown.back().start + uint64_t(shown.back().count);
     // At most the capped range and a line on either side.
     std::vector<uint8_t> bytes(size_t(bytesEnd - bytesStart));
-    if (!m_view.GetDocument()->Read(bytesStart, uint32_t(bytes.size()), bytes.data()))
+    if (!m_state.GetDocument()->Read(bytesStart, uint32_t(bytes.size()), bytes.data()))
         return wxString();
 
     std::vector<ShownColumn> columns;
     for (int i = 1; i < kLaidOutPanes; ++i) {
-        const DisplayPane& pane = m_view.GetPane(i);
+        const DisplayPane& pane = m_state.GetPane(i);
         if (!pane.IsLaidOut())
             continue;
         ShownColumn column;
@@ -466,10 +467,10 @@ wxString ViewRenderer::ShownLinesText(uint64_t start, uint64_t end) const
         columns.push_back(column);
     }
     std::function<wxString(uint64_t)> address;
-    if (m_view.GetPane(0).IsLaidOut())
+    if (m_state.GetPane(0).IsLaidOut())
         address = [this](uint64_t offset) {
             wchar_t buffer[kCellTextSize];
-            return wxString(buffer, size_t(m_view.FormatAddress(offset, buffer, kCellTextSize)));
+            return wxString(buffer, size_t(m_state.FormatAddress(offset, buffer, kCellTextSize)));
         };
     return RenderShownLines(shown, lines.GetLineBytes(), address, columns, start, end, bytesStart,
                             bytes);
@@ -478,28 +479,28 @@ wxString ViewRenderer::ShownLinesText(uint64_t start, uint64_t end) const
 void ViewRenderer::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t start, int count,
                                  int gap, int y)
 {
-    const ViewSettings& settings = m_view.GetSettings();
+    const ViewSettings& settings = m_state.GetSettings();
     const FontState& font = m_view.GetFontState();
     const ViewMarks& marks = m_view.GetMarks();
-    if (line >= m_view.GetLineCount())
+    if (line >= m_state.GetLineCount())
         return;
     if (paneIndex == 0) {
         PaintAddress(dc, line, start, y);
         return;
     }
-    const DisplayPane& pane = m_view.GetPane(paneIndex);
+    const DisplayPane& pane = m_state.GetPane(paneIndex);
     int bytesPerCell = std::max(1, pane.m_bytesPerCell);
     int extra = settings.iExtraLineSpace;
     int textY = y + extra / 2;
-    int fillHeight = m_view.GetLineHeight() - extra - (settings.bGridLines ? 1 : 0);
+    int fillHeight = m_state.GetLineHeight() - extra - (settings.bGridLines ? 1 : 0);
     int rowHeight = font.GetMetrics().height + extra;
-    int visibleLeft = settings.bStickyAddr ? m_view.GetStickyWidth() : 0;
+    int visibleLeft = settings.bStickyAddr ? m_state.GetStickyWidth() : 0;
     bool fixedPitch = font.IsFixedPitch();
     bool fake = settings.bFakeMonoSpace;
     uint64_t selStart = 0, selEnd = 0;
-    m_view.GetSelectionRange(selStart, selEnd);
+    m_state.GetSelectionRange(selStart, selEnd);
     bool hoverHere =
-        marks.IsHovering() && m_view.GetSubLineOffset() == 0 && paneIndex == marks.GetHoverPane();
+        marks.IsHovering() && m_state.GetSubLineOffset() == 0 && paneIndex == marks.GetHoverPane();
     uint64_t hoverEnd = SaturatingAdd64(marks.GetHoverOffset(), marks.GetHoverLength());
 
     FillCache fill(dc, m_run.get());
@@ -509,8 +510,8 @@ void ViewRenderer::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_
     for (int t = 0; t < cells; ++t) {
         int cell = firstCell + t;
         int width = 0;
-        int x = pane.GetCellSpan(cell, 1, width) - m_view.GetHorizontalPosition();
-        if (x > m_view.GetVisibleWidth())
+        int x = pane.GetCellSpan(cell, 1, width) - m_state.GetHorizontalPosition();
+        if (x > m_state.GetVisibleWidth())
             break;
         // Cells scrolled out on the left, or under the sticky address strip.
         if (x + width <= visibleLeft)
@@ -571,17 +572,18 @@ void ViewRenderer::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_
 
 void ViewRenderer::PaintFrames(wxDC& dc, int paneIndex, uint64_t start, int count, int gap, int y)
 {
-    const ViewSettings& settings = m_view.GetSettings();
+    const ViewSettings& settings = m_state.GetSettings();
     const FontState& font = m_view.GetFontState();
     const ViewMarks& marks = m_view.GetMarks();
-    const int horizontalPos = m_view.GetHorizontalPosition();
-    const DisplayPane& pane = m_view.GetPane(paneIndex);
+    const int horizontalPos = m_state.GetHorizontalPosition();
+    const DisplayPane& pane = m_state.GetPane(paneIndex);
     int bytesPerCell = std::max(1, pane.m_bytesPerCell);
     uint64_t end = start + uint64_t(count);
     int rowHeight = font.GetMetrics().height + settings.iExtraLineSpace;
 
     uint64_t hoverEnd = SaturatingAdd64(marks.GetHoverOffset(), marks.GetHoverLength());
-    if (marks.IsHovering() && m_view.GetSubLineOffset() == 0 && paneIndex != marks.GetHoverPane() &&
+    if (marks.IsHovering() && m_state.GetSubLineOffset() == 0 &&
+        paneIndex != marks.GetHoverPane() &&
         Overlaps(start, end, marks.GetHoverOffset(), hoverEnd)) {
         uint64_t from = std::max(marks.GetHoverOffset(), start);
         int first = int(from - start + uint64_t(gap)) / bytesPerCell;
@@ -605,15 +607,15 @@ void ViewRenderer::PaintFrames(wxDC& dc, int paneIndex, uint64_t start, int coun
 
 void ViewRenderer::PaintRuler(wxDC& dc, const wxRect& rect)
 {
-    const ViewSettings& settings = m_view.GetSettings();
+    const ViewSettings& settings = m_state.GetSettings();
     const FontState& font = m_view.GetFontState();
-    const int rulerHeight = m_view.GetRulerHeight();
-    const int stickyWidth = m_view.GetStickyWidth();
-    const int horizontalPos = m_view.GetHorizontalPosition();
+    const int rulerHeight = m_state.GetRulerHeight();
+    const int stickyWidth = m_state.GetStickyWidth();
+    const int horizontalPos = m_state.GetHorizontalPosition();
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(m_windowBrush);
-    dc.DrawRectangle(0, 0, m_view.GetVisibleWidth(), rulerHeight);
-    int right = m_view.GetLineWidth() - 1 - horizontalPos;
+    dc.DrawRectangle(0, 0, m_state.GetVisibleWidth(), rulerHeight);
+    int right = m_state.GetLineWidth() - 1 - horizontalPos;
     int left = settings.bStickyAddr ? stickyWidth : stickyWidth - horizontalPos;
     dc.SetPen(m_gridPen);
     dc.DrawLine(left, rulerHeight - 1, right, rulerHeight - 1);
@@ -627,7 +629,7 @@ void ViewRenderer::PaintRuler(wxDC& dc, const wxRect& rect)
     int digitWidth = font.GetDigitWidth();
     wchar_t digits[kCellTextSize];
     for (int i = 1; i < kLaidOutPanes; ++i) {
-        const DisplayPane& pane = m_view.GetPane(i);
+        const DisplayPane& pane = m_state.GetPane(i);
         if (!pane.IsLaidOut() || !(m_nPaintedPanes & (1 << i)))
             continue;
         int bytesPerCell = std::max(1, pane.m_bytesPerCell);
@@ -639,7 +641,7 @@ void ViewRenderer::PaintRuler(wxDC& dc, const wxRect& rect)
                 stop = true;
                 break;
             }
-            int column = (m_view.GetLineStartShift() + j * bytesPerCell) % lineBytes;
+            int column = (m_state.GetLineStartShift() + j * bytesPerCell) % lineBytes;
             int cx = x + (width - digitWidth) / 2;
             FormatDigits64(uint64_t(column), digits, unsigned(base), rows);
             if (column % base != 0 || base >= lineBytes) {
@@ -661,15 +663,15 @@ void ViewRenderer::PaintRuler(wxDC& dc, const wxRect& rect)
 
 void ViewRenderer::PaintSelection(wxDC& dc)
 {
-    const ViewSettings& settings = m_view.GetSettings();
-    ViewGeometry geometry = m_view.GetViewGeometry();
+    const ViewSettings& settings = m_state.GetSettings();
+    ViewGeometry geometry = m_state.GetViewGeometry();
     dc.SetBrush(wxBrush(ToColour(settings.clrSelBack)));
     dc.SetPen(wxPen(ToColour(settings.clrSelBorder), 1, wxPENSTYLE_SOLID));
     for (int i = 1; i < kLaidOutPanes; ++i) {
-        if (!m_view.GetPane(i).IsLaidOut())
+        if (!m_state.GetPane(i).IsLaidOut())
             continue;
         for (const std::vector<wxPoint>& polygon :
-             SelectionPolygons(geometry, i, m_view.GetAnchor(), m_view.GetCursor()))
+             SelectionPolygons(geometry, i, m_state.GetAnchor(), m_state.GetCursor()))
             dc.DrawPolygon(int(polygon.size()), polygon.data(), 0, 0, wxODDEVEN_RULE);
     }
     dc.SetPen(*wxTRANSPARENT_PEN);
@@ -677,14 +679,14 @@ void ViewRenderer::PaintSelection(wxDC& dc)
 
 void ViewRenderer::PaintCaret(wxDC& dc)
 {
-    const ViewSettings& settings = m_view.GetSettings();
-    if (!m_view.GetCaretState().IsDrawn() || !m_view.GetDocument())
+    const ViewSettings& settings = m_state.GetSettings();
+    if (!m_view.GetCaretState().IsDrawn() || !m_state.GetDocument())
         return;
-    const DisplayPane& pane = m_view.GetPane(m_view.GetActivePane());
+    const DisplayPane& pane = m_state.GetPane(m_state.GetActivePane());
     CellFacts facts;
     uint64_t start = 0, end = 0;
-    m_view.GetSelectionRange(start, end);
-    uint64_t cursor = m_view.GetCursor();
+    m_state.GetSelectionRange(start, end);
+    uint64_t cursor = m_state.GetCursor();
     facts.selected = cursor >= start && cursor < end;
     facts.modified = BandModified(cursor);
     facts.offset = cursor;

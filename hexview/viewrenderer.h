@@ -1,7 +1,8 @@
 // Painting of the hex view: one document read per paint into buffers the renderer keeps, every
 // pane drawn into the back buffer, which reaches the window in one copy. It draws from the
-// view's state, read through the view's public interface, and changes none of it; the band
-// buffers, the back buffer, the text run and the brushes and pens are its own.
+// view's state (hexview/viewstate.h) and the font, marks and caret the view's public interface
+// gives, and changes none of it; the band buffers, the back buffer, the text run and the
+// brushes and pens are its own.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ class DisplayPane;
 class FontFace;
 class GlyphRun;
 class HexWnd;
+class ViewState;
 
 class ViewRenderer {
 public:
@@ -82,6 +84,7 @@ private:
     wxString CellText(const DisplayPane& pane, const uint8_t* cell) const;
 
     const HexWnd& m_view;
+    const ViewState& m_state;
 
     // The band the last paint read: its first offset, its bytes and their modified flags.
     // The buffers persist between paints and grow to the largest band read.
