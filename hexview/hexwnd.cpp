@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include <wx/caret.h>
 #include <wx/dcclient.h>
 
 #include "document/cachedfile.h"
@@ -35,7 +34,7 @@ int DigitsPerByte(int base)
 } // namespace
 
 HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
-    : m_pOwner(owner), m_state(*this), m_caretTimer(this, kCaretTimerId)
+    : m_pOwner(owner), m_state(*this)
 {
     // Painting covers every pixel, so nothing may erase underneath it.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -415,60 +414,7 @@ void HexWnd::ToggleAddressBase()
     NotifyChange(CF_ALL);
 }
 
-// ---- Caret ----
-
-void HexWnd::UpdateCaret()
-{
-    wxRect rect;
-    bool insertMode = GetAppSettings().bInsertMode;
-    if (!GetDocument() ||
-        !PlaceCaret(GetViewGeometry(), GetCursor(), GetDigit(), insertMode, rect)) {
-        HideCaret(CaretState::OutOfView);
-        return;
-    }
-    RefreshCaret();
-    m_caret.Place(rect);
-    RefreshCaret();
-    ShowCaret(CaretState::OutOfView);
-}
-
-void HexWnd::HideCaret(int reason)
-{
-    if (m_caret.Hide(reason)) {
-        m_caretTimer.Stop();
-        RefreshCaret();
-    }
-}
-
-void HexWnd::ShowCaret(int reason)
-{
-    bool shows = m_caret.Show(reason);
-    if (!m_caret.IsShown())
-        return;
-    if (shows)
-        RefreshCaret();
-    if (!m_caretTimer.IsRunning()) {
-        int blink = wxCaret::GetBlinkTime();
-        if (blink > 0)
-            m_caretTimer.Start(blink);
-    }
-}
-
-void HexWnd::RefreshCaret()
-{
-    if (m_bCreated && m_caret.IsPlaced()) {
-        wxRect rect = m_caret.GetRect();
-        Refresh(false, &rect);
-    }
-}
-
-void HexWnd::OnCaretTimer(wxTimerEvent&)
-{
-    if (m_caret.Blink())
-        RefreshCaret();
-    else
-        m_caretTimer.Stop();
-}
+// ---- Focus ----
 
 void HexWnd::OnSetFocus(wxFocusEvent& event)
 {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <wx/font.h>
-#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "document/docview.h"
@@ -228,12 +227,11 @@ public:
     // The width of the client area the lines take: the client's or the line's, the smaller.
     int GetVisibleWidth() const { return m_state.GetVisibleWidth(); }
 
-    // ---- Caret ----
-    // Places the caret on the cursor's digit, or hides it while the cursor is out of view.
-    void UpdateCaret();
-    void HideCaret(int reason);
-    void ShowCaret(int reason);
-    const CaretState& GetCaretState() const { return m_caret; }
+    // ---- Caret (ViewCaret, hexview/caret.h) ----
+    void UpdateCaret() { m_caret.Update(); }
+    void HideCaret(int reason) { m_caret.Hide(reason); }
+    void ShowCaret(int reason) { m_caret.Show(reason); }
+    const CaretState& GetCaretState() const { return m_caret.GetState(); }
 
     // ---- Scrolling ----
     // Sets the top line and the horizontal position (-1 keeps it); true when either moved.
@@ -310,8 +308,6 @@ public:
     int m_nRegionSortColumn;
 
 private:
-    static constexpr int kCaretTimerId = 2;
-
     // Takes a newly made source when it opened; otherwise destroys it.
     bool TakeNewSource(DataSource* source);
     bool IsShownElsewhere(const DataSource* source) const;
@@ -340,8 +336,6 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
-    void OnCaretTimer(wxTimerEvent& event);
-    void RefreshCaret();
 
     // Keys and mouse (hexwnd_input.cpp).
     void InstallAccelerators();
@@ -387,8 +381,7 @@ private:
     ViewMarks m_marks{[this](uint64_t line) { RefreshLines(line, line, false); },
                       [this](uint64_t start, uint64_t end) { RefreshRange(start, end, false); }};
 
-    CaretState m_caret;
-    wxTimer m_caretTimer;
+    ViewCaret m_caret{*this};
 
     FontState m_fontState;
 
