@@ -74,9 +74,8 @@ void ViewCaret::Update()
 {
     wxRect rect;
     bool insertMode = GetAppSettings().bInsertMode;
-    if (!m_state.GetDocument() ||
-        !PlaceCaret(m_state.GetViewGeometry(), m_state.GetCursor(), m_state.GetDigit(),
-                    insertMode, rect)) {
+    if (!m_state.GetDocument() || !PlaceCaret(m_state.GetViewGeometry(), m_state.GetCursor(),
+                                              m_state.GetDigit(), insertMode, rect)) {
         Hide(CaretState::OutOfView);
         return;
     }
