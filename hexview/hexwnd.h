@@ -357,7 +357,7 @@ private:
     void OnPaint(wxPaintEvent& event);
 
     HexWndOwner* m_pOwner;
-    // Only the view changes it.
+    // Only the view changes it, and the sources part it hands it to.
     ViewState m_state;
     ViewSources m_sources{*this, m_state, [this](const DOC_INFO& entry) { ShowDocument(entry); }};
 
