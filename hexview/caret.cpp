@@ -1,6 +1,11 @@
 #include "hexview/caret.h"
 
+#include <wx/caret.h>
+
+#include "hexview/hexwnd.h"
 #include "hexview/linegeometry.h"
+#include "hexview/viewstate.h"
+#include "settings/appsettings.h"
 
 bool CaretState::Hide(int reason)
 {
@@ -58,4 +63,62 @@ bool PlaceCaret(const ViewGeometry& geometry, uint64_t cursor, int digit, bool i
     }
     caret = wxRect(x, cell.y, width, cell.height);
     return true;
+}
+
+ViewCaret::ViewCaret(HexWnd& view) : m_view(view), m_state(view.State()), m_timer(this)
+{
+    Bind(wxEVT_TIMER, &ViewCaret::OnTimer, this, m_timer.GetId());
+}
+
+void ViewCaret::Update()
+{
+    wxRect rect;
+    bool insertMode = GetAppSettings().bInsertMode;
+    if (!m_state.GetDocument() || !PlaceCaret(m_state.GetViewGeometry(), m_state.GetCursor(),
+                                              m_state.GetDigit(), insertMode, rect)) {
+        Hide(CaretState::OutOfView);
+        return;
+    }
+    Refresh();
+    m_caret.Place(rect);
+    Refresh();
+    Show(CaretState::OutOfView);
+}
+
+void ViewCaret::Hide(int reason)
+{
+    if (m_caret.Hide(reason)) {
+        m_timer.Stop();
+        Refresh();
+    }
+}
+
+void ViewCaret::Show(int reason)
+{
+    bool shows = m_caret.Show(reason);
+    if (!m_caret.IsShown())
+        return;
+    if (shows)
+        Refresh();
+    if (!m_timer.IsRunning()) {
+        int blink = wxCaret::GetBlinkTime();
+        if (blink > 0)
+            m_timer.Start(blink);
+    }
+}
+
+void ViewCaret::Refresh()
+{
+    if (m_view.IsCreated() && m_caret.IsPlaced()) {
+        wxRect rect = m_caret.GetRect();
+        m_view.Refresh(false, &rect);
+    }
+}
+
+void ViewCaret::OnTimer(wxTimerEvent&)
+{
+    if (m_caret.Blink())
+        Refresh();
+    else
+        m_timer.Stop();
 }

@@ -1,12 +1,16 @@
 // The hex view's caret: where it stands, why it is hidden and its blink phase. The view draws
-// it itself while painting (a toolkit caret would draw over the back buffer) and toggles the
-// blink phase from a timer.
+// it itself while painting (a toolkit caret would draw over the back buffer); the caret part
+// places it on the cursor and toggles the blink phase from a timer.
 #pragma once
 
 #include <cstdint>
 
+#include <wx/event.h>
 #include <wx/gdicmn.h>
+#include <wx/timer.h>
 
+class HexWnd;
+class ViewState;
 struct ViewGeometry;
 
 class CaretState {
@@ -49,3 +53,27 @@ private:
 // strip. False when that byte is out of view or under the strip.
 bool PlaceCaret(const ViewGeometry& geometry, uint64_t cursor, int digit, bool insertMode,
                 wxRect& caret);
+
+// The view's caret: follows the cursor, hides and shows for its reasons and blinks. It reads
+// the cursor from the view's state and redraws the caret's rectangle through the view.
+class ViewCaret : public wxEvtHandler {
+public:
+    explicit ViewCaret(HexWnd& view);
+
+    // Places the caret on the cursor's digit, or hides it while the cursor is out of view.
+    void Update();
+    void Hide(int reason);
+    void Show(int reason);
+    const CaretState& GetState() const { return m_caret; }
+    // Clears every reason and forgets the placement.
+    void Reset() { m_caret.Reset(); }
+
+private:
+    void Refresh();
+    void OnTimer(wxTimerEvent& event);
+
+    HexWnd& m_view;
+    const ViewState& m_state;
+    CaretState m_caret;
+    wxTimer m_timer;
+};

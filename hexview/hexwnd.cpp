@@ -3,16 +3,9 @@
 
 #include <cstdio>
 
-#include <wx/caret.h>
 #include <wx/dcclient.h>
 
-#include "document/cachedfile.h"
-#include "document/datasource.h"
-#include "document/diskdatasource.h"
-#include "document/filedatasource.h"
 #include "document/hexdoc.h"
-#include "document/procmemdatasource.h"
-#include "document/unsaveddatasource.h"
 #include "hexview/editcommandhandler.h"
 #include "hexview/fatcommands.h"
 #include "hexview/formataddress.h"
@@ -22,7 +15,6 @@
 #include "hexview/viewcommands.h"
 #include "settings/appsettings.h"
 #include "toolkit/scrollbarroom_gui.h"
-#include "util/userprompts.h"
 
 namespace {
 
@@ -34,8 +26,7 @@ int DigitsPerByte(int base)
 
 } // namespace
 
-HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner)
-    : m_pOwner(owner), m_state(*this), m_caretTimer(this, kCaretTimerId)
+HexWnd::HexWnd(wxWindow* parent, HexWndOwner* owner) : m_pOwner(owner), m_state(*this)
 {
     // Painting covers every pixel, so nothing may erase underneath it.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -67,7 +58,7 @@ HexWnd::~HexWnd()
     RemoveEventHandler(&m_mouse);
     if (m_pOwner)
         m_pOwner->HexWndClosing(this);
-    LetGoOfSource();
+    m_sources.LetGoOfSource();
     LastUsedViewSettings() = GetSettings();
 }
 
@@ -149,142 +140,19 @@ void HexWnd::Redraw()
 
 // ---- Sources and documents ----
 
-bool HexWnd::TakeNewSource(DataSource* source)
+void HexWnd::ShowDocument(const DOC_INFO& entry)
 {
-    if (source->IsOpen())
-        return SetDataSource(source);
-    // A source that failed part-way may have listed documents; nobody else owns them.
-    ShownSource::DeleteSourceDocuments(source, nullptr);
-    source->Release();
-    return false;
-}
-
-bool HexWnd::OpenFile(const wxString& path, bool readOnly)
-{
-    return TakeNewSource(new FileDataSource(path, readOnly));
-}
-
-bool HexWnd::OpenDrive(const wxString& devicePath, bool readOnly)
-{
-    return TakeNewSource(new DiskDataSource(devicePath, readOnly));
-}
-
-bool HexWnd::OpenProcess(int processId, const wxString& name, bool readOnly)
-{
-    return TakeNewSource(new ProcMemDataSource(processId, name, readOnly));
-}
-
-bool HexWnd::OpenCachedFile(const wxString& path)
-{
-    return TakeNewSource(new CachedFile(path));
-}
-
-bool HexWnd::NewDocument()
-{
-    return TakeNewSource(new UnsavedDataSource());
-}
-
-bool HexWnd::OpenVectorMemory(const wxString&)
-{
-    Prompts().ShowMessage("KV-3 vector memory support disabled in this build.", "O. Hex");
-    return false;
-}
-
-bool HexWnd::AttachSource(DataSource* source)
-{
-    if (!source || !source->IsOpen() || IsShownElsewhere(source))
-        return false;
-    source->AddRef();
-    return SetDataSource(source);
-}
-
-ShownSource::ClosingFn HexWnd::DocumentsClosingFn()
-{
-    return [this](const std::vector<HexDoc*>& docs) {
-        if (m_pOwner)
-            m_pOwner->DocumentsClosing(this, docs);
-    };
-}
-
-void HexWnd::LetGoOfSource()
-{
-    m_state.SetDocument(nullptr);
-    m_fatVolume.Attach(nullptr);
-    m_state.GetShown().LetGo(DocumentsClosingFn());
-}
-
-bool HexWnd::IsShownElsewhere(const DataSource* source) const
-{
-    for (HexDoc* doc : source->GetDocs())
-        if (doc->GetView() && doc->GetView() != static_cast<const DocView*>(this))
-            return true;
-    return false;
-}
-
-bool HexWnd::SetDataSource(DataSource* source)
-{
-    // Two views over one source would each delete the documents the other shows.
-    if (source && source != GetSource() && IsShownElsewhere(source)) {
-        source->Release();
-        return false;
-    }
-    LetGoOfSource();
-    if (!source)
-        return false;
-    if (!source->IsOpen() || source->GetDocs().empty()) {
-        ShownSource::DeleteSourceDocuments(source, nullptr);
-        source->Release();
-        return false;
-    }
-    m_state.GetShown().Take(source);
-    for (HexDoc* doc : m_state.GetShown().Docs())
-        doc->SetView(this);
-    return SetDocument(m_state.GetShown().Docs().front());
-}
-
-bool HexWnd::SetDocument(HexDoc* doc)
-{
-    if (!doc || !m_state.GetShown().Holds(doc))
-        return false;
-    int index = m_state.GetShown().EntryOf(doc);
-    if (DOC_INFO* left = m_state.GetShown().CurrentEntry()) {
-        StoreSelection(left->selection);
-        left->topLine = GetTopLine();
-    }
-    m_state.SetDocument(doc);
-    doc->SetView(this);
-    SetByteOrder(GetSettings().iByteOrder);
-    m_nLineCount = GetLineCount();
+    SetByteOrder(m_state.GetSettings().iByteOrder);
+    m_nLineCount = m_state.GetLineCount();
     UpdateLayout();
     NotifyChange(CF_DOCUMENT | CF_DATA | CF_DOC_SIZE);
 
-    const DOC_INFO& entry = m_state.GetShown().Entry(index);
     RestoreSelection(entry.selection);
     ScrollTo(entry.topLine, -1);
     // The top byte later layouts keep is this document's, also when ScrollTo left the top line
     // as the layout above found it from the previous document's.
-    m_nTopOffset = LineColToOffset(GetTopLine(), 0);
+    m_nTopOffset = m_state.LineColToOffset(m_state.GetTopLine(), 0);
     SetModified(false);
-    m_state.GetShown().SetCurrent(index);
-    m_fatVolume.Attach(doc);
-    return true;
-}
-
-void HexWnd::DeleteDocuments()
-{
-    m_state.SetDocument(nullptr);
-    m_fatVolume.Attach(nullptr);
-    m_state.GetShown().DeleteDocuments(DocumentsClosingFn());
-}
-
-wxString HexWnd::GetTitle() const
-{
-    return GetSource() ? GetSource()->GetTitle() : wxString("[No file]");
-}
-
-bool HexWnd::IsSourceOpen() const
-{
-    return GetSource() && GetSource()->IsOpen();
 }
 
 bool HexWnd::IsReadOnly() const
@@ -295,25 +163,6 @@ bool HexWnd::IsReadOnly() const
 uint64_t HexWnd::GetDocSize() const
 {
     return m_state.GetDocSize();
-}
-
-bool HexWnd::ToggleReadOnly()
-{
-    DataSource* source = GetSource();
-    if (!source || !source->ToggleReadOnly())
-        return false;
-    for (HexDoc* doc : m_state.GetShown().Docs())
-        doc->SetWritable(source->HasWriteAccess());
-    return true;
-}
-
-void HexWnd::CallAfterOnDocument(HexDoc* doc, std::function<void(HexDoc*)> fn)
-{
-    uint64_t generation = m_state.GetShown().Generation();
-    CallAfter([this, doc, generation, fn = std::move(fn)]() {
-        if (m_state.GetShown().Generation() == generation && m_state.GetShown().Holds(doc))
-            fn(doc);
-    });
 }
 
 // ---- Change notification ----
@@ -415,60 +264,7 @@ void HexWnd::ToggleAddressBase()
     NotifyChange(CF_ALL);
 }
 
-// ---- Caret ----
-
-void HexWnd::UpdateCaret()
-{
-    wxRect rect;
-    bool insertMode = GetAppSettings().bInsertMode;
-    if (!GetDocument() ||
-        !PlaceCaret(GetViewGeometry(), GetCursor(), GetDigit(), insertMode, rect)) {
-        HideCaret(CaretState::OutOfView);
-        return;
-    }
-    RefreshCaret();
-    m_caret.Place(rect);
-    RefreshCaret();
-    ShowCaret(CaretState::OutOfView);
-}
-
-void HexWnd::HideCaret(int reason)
-{
-    if (m_caret.Hide(reason)) {
-        m_caretTimer.Stop();
-        RefreshCaret();
-    }
-}
-
-void HexWnd::ShowCaret(int reason)
-{
-    bool shows = m_caret.Show(reason);
-    if (!m_caret.IsShown())
-        return;
-    if (shows)
-        RefreshCaret();
-    if (!m_caretTimer.IsRunning()) {
-        int blink = wxCaret::GetBlinkTime();
-        if (blink > 0)
-            m_caretTimer.Start(blink);
-    }
-}
-
-void HexWnd::RefreshCaret()
-{
-    if (m_bCreated && m_caret.IsPlaced()) {
-        wxRect rect = m_caret.GetRect();
-        Refresh(false, &rect);
-    }
-}
-
-void HexWnd::OnCaretTimer(wxTimerEvent&)
-{
-    if (m_caret.Blink())
-        RefreshCaret();
-    else
-        m_caretTimer.Stop();
-}
+// ---- Focus ----
 
 void HexWnd::OnSetFocus(wxFocusEvent& event)
 {

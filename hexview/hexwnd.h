@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/font.h>
-#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "document/docview.h"
@@ -29,6 +29,7 @@
 #include "hexview/selectionmodel.h"
 #include "hexview/shownsource.h"
 #include "hexview/viewrenderer.h"
+#include "hexview/viewsources.h"
 #include "hexview/viewstate.h"
 #include "models/panecells.h"
 #include "models/viewmarks.h"
@@ -65,50 +66,44 @@ public:
     // Invalidates the whole window.
     virtual void Redraw();
 
-    // ---- Sources and documents (true on success) ----
-    // An open that fails leaves the view showing what it showed; the source reports why.
-    bool OpenFile(const wxString& path, bool readOnly);
-    bool OpenDrive(const wxString& devicePath, bool readOnly);
-    // A process id below 1 means this process.
-    bool OpenProcess(int processId, const wxString& name, bool readOnly);
-    bool OpenCachedFile(const wxString& path);
-    bool NewDocument();
-    // Opens nothing: says so and returns false.
-    bool OpenVectorMemory(const wxString& name);
-    // Shows a source that is open and owned elsewhere (a foreign handle); adds a reference.
-    // False for a source that another view shows.
-    bool AttachSource(DataSource* source);
-    // Lets go of the current source, then takes over the caller's reference to `source` and
-    // shows its first document. False (showing nothing) without an open source; false
-    // (showing what it showed, the reference released) for a source another view shows.
-    bool SetDataSource(DataSource* source);
-    // Shows another document of the shown source, restoring its saved state. False for a
-    // document that is not one of them.
-    bool SetDocument(HexDoc* doc);
-    // Deletes every document of the shown source (the view owns them), telling the owner
-    // first.
-    void DeleteDocuments();
+    // ---- Sources and documents (ViewSources, hexview/viewsources.h) ----
+    bool OpenFile(const wxString& path, bool readOnly)
+    {
+        return m_sources.OpenFile(path, readOnly);
+    }
+    bool OpenDrive(const wxString& devicePath, bool readOnly)
+    {
+        return m_sources.OpenDrive(devicePath, readOnly);
+    }
+    bool OpenProcess(int processId, const wxString& name, bool readOnly)
+    {
+        return m_sources.OpenProcess(processId, name, readOnly);
+    }
+    bool OpenCachedFile(const wxString& path) { return m_sources.OpenCachedFile(path); }
+    bool NewDocument() { return m_sources.NewDocument(); }
+    bool OpenVectorMemory(const wxString& name) { return m_sources.OpenVectorMemory(name); }
+    bool AttachSource(DataSource* source) { return m_sources.AttachSource(source); }
+    bool SetDataSource(DataSource* source) { return m_sources.SetDataSource(source); }
+    bool SetDocument(HexDoc* doc) { return m_sources.SetDocument(doc); }
+    void DeleteDocuments() { m_sources.DeleteDocuments(); }
 
     DataSource* GetSource() const { return m_state.GetShown().Source(); }
     HexDoc* GetDocument() const { return m_state.GetDocument(); }
-    // The FAT volume of the shown document (attached to none while none is shown).
-    FatVolume& GetFatVolume() { return m_fatVolume; }
+    FatVolume& GetFatVolume() { return m_sources.GetFatVolume(); }
     // The shown source's documents, in the source's order.
     const std::vector<HexDoc*>& GetDocuments() const { return m_state.GetShown().Docs(); }
     int GetCurrentState() const { return m_state.GetShown().Current(); }
     const std::vector<DOC_INFO>& GetDocStates() const { return m_state.GetShown().States(); }
 
-    // The source's title, or "[No file]".
-    wxString GetTitle() const;
-    bool IsSourceOpen() const;
+    wxString GetTitle() const { return m_sources.GetTitle(); }
+    bool IsSourceOpen() const { return m_sources.IsSourceOpen(); }
     bool IsReadOnly() const;
     uint64_t GetDocSize() const;
-    // Asks the source to switch between read-only and writable in place.
-    bool ToggleReadOnly();
-
-    // Runs `fn` from the event loop with `doc`, but only when the view still holds that
-    // document then: a source let go of in between takes the call with it.
-    void CallAfterOnDocument(HexDoc* doc, std::function<void(HexDoc*)> fn);
+    bool ToggleReadOnly() { return m_sources.ToggleReadOnly(); }
+    void CallAfterOnDocument(HexDoc* doc, std::function<void(HexDoc*)> fn)
+    {
+        m_sources.CallAfterOnDocument(doc, std::move(fn));
+    }
 
     // ---- Cursor and selection ----
     uint64_t GetCursor() const { return m_state.GetCursor(); }
@@ -228,12 +223,11 @@ public:
     // The width of the client area the lines take: the client's or the line's, the smaller.
     int GetVisibleWidth() const { return m_state.GetVisibleWidth(); }
 
-    // ---- Caret ----
-    // Places the caret on the cursor's digit, or hides it while the cursor is out of view.
-    void UpdateCaret();
-    void HideCaret(int reason);
-    void ShowCaret(int reason);
-    const CaretState& GetCaretState() const { return m_caret; }
+    // ---- Caret (ViewCaret, hexview/caret.h) ----
+    void UpdateCaret() { m_caret.Update(); }
+    void HideCaret(int reason) { m_caret.Hide(reason); }
+    void ShowCaret(int reason) { m_caret.Show(reason); }
+    const CaretState& GetCaretState() const { return m_caret.GetState(); }
 
     // ---- Scrolling ----
     // Sets the top line and the horizontal position (-1 keeps it); true when either moved.
@@ -310,13 +304,9 @@ public:
     int m_nRegionSortColumn;
 
 private:
-    static constexpr int kCaretTimerId = 2;
-
-    // Takes a newly made source when it opened; otherwise destroys it.
-    bool TakeNewSource(DataSource* source);
-    bool IsShownElsewhere(const DataSource* source) const;
-    void LetGoOfSource();
-    ShownSource::ClosingFn DocumentsClosingFn();
+    // A document just made the view's: lays out for it, tells the owner and restores the
+    // cursor, selection and top line saved in `entry`.
+    void ShowDocument(const DOC_INFO& entry);
     void SetScrollbar64(int orientation, uint64_t position, int thumb, uint64_t range);
     // Stores a new top line and gives it to the scroll bar.
     void SetTopLine(uint64_t line);
@@ -340,8 +330,6 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
-    void OnCaretTimer(wxTimerEvent& event);
-    void RefreshCaret();
 
     // Keys and mouse (hexwnd_input.cpp).
     void InstallAccelerators();
@@ -369,9 +357,9 @@ private:
     void OnPaint(wxPaintEvent& event);
 
     HexWndOwner* m_pOwner;
-    // Only the view changes it.
+    // Only the view changes it, and the sources part it hands it to.
     ViewState m_state;
-    FatVolume m_fatVolume;
+    ViewSources m_sources{*this, m_state, [this](const DOC_INFO& entry) { ShowDocument(entry); }};
 
     // The byte that was at the start of the top line when the view last scrolled.
     uint64_t m_nTopOffset = 0;
@@ -387,8 +375,7 @@ private:
     ViewMarks m_marks{[this](uint64_t line) { RefreshLines(line, line, false); },
                       [this](uint64_t start, uint64_t end) { RefreshRange(start, end, false); }};
 
-    CaretState m_caret;
-    wxTimer m_caretTimer;
+    ViewCaret m_caret{*this};
 
     FontState m_fontState;
 

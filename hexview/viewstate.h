@@ -1,7 +1,7 @@
 // What the hex view's parts share of the view: the shown source and document, the selection,
 // the panes and settings, and the geometry of lines and cells with the scroll position, with
 // every read and conversion over them. The parts read it through a const reference; only the
-// view that owns it changes it.
+// view that owns it changes it, and the part it hands it to for the sources it shows.
 #pragma once
 
 #include <cstddef>
