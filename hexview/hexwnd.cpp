@@ -74,14 +74,12 @@ HexWnd::~HexWnd()
 void HexWnd::Init()
 {
     m_state.SetTopLine(0);
-    m_nTopOffset = 0;
-    m_nLineCount = 0;
+    m_scroller.Reset();
+    m_state.SetScrollLineCount(0);
     m_state.SetVisibleLines(1);
     m_state.SetHorizontalPosition(0);
     m_state.GetSelectionModel().Reset();
     m_state.SetLineStartShift(0);
-    m_wheel.Reset();
-    m_horizontalWheel.Reset();
     m_marks.ForgetHover();
     m_caret.Reset();
     m_state.SetSubLineOffset(0);
@@ -254,7 +252,7 @@ bool HexWnd::SetDocument(HexDoc* doc)
     m_state.SetDocument(doc);
     doc->SetView(this);
     SetByteOrder(GetSettings().iByteOrder);
-    m_nLineCount = GetLineCount();
+    m_state.SetScrollLineCount(GetLineCount());
     UpdateLayout();
     NotifyChange(CF_DOCUMENT | CF_DATA | CF_DOC_SIZE);
 
@@ -263,7 +261,7 @@ bool HexWnd::SetDocument(HexDoc* doc)
     ScrollTo(entry.topLine, -1);
     // The top byte later layouts keep is this document's, also when ScrollTo left the top line
     // as the layout above found it from the previous document's.
-    m_nTopOffset = LineColToOffset(GetTopLine(), 0);
+    m_scroller.KeepTopOffset();
     SetModified(false);
     m_state.GetShown().SetCurrent(index);
     m_fatVolume.Attach(doc);
@@ -341,7 +339,7 @@ void HexWnd::OnDataChanged(uint64_t offset, uint64_t oldLength, uint64_t newLeng
         return;
     }
     if (GetDocument())
-        m_nLineCount = GetLineCount();
+        m_state.SetScrollLineCount(GetLineCount());
     UpdateLayout();
     NotifyChange(CF_DATA | CF_DOC_SIZE);
 }
