@@ -45,6 +45,8 @@ public:
     bool AutoScroll(int x, int y);
     Autoscroller& GetAutoscroller() { return m_autoscroller; }
 
+    // Sets a scroll bar for a position and a range in lines, which may pass what the
+    // toolkit's bar holds.
     void SetScrollbar64(int orientation, uint64_t position, int thumb, uint64_t range);
     // The byte that was at the start of the top line when the view last scrolled: a layout
     // keeps it on the top line.
