@@ -65,14 +65,12 @@ HexWnd::~HexWnd()
 void HexWnd::Init()
 {
     m_state.SetTopLine(0);
-    m_nTopOffset = 0;
-    m_nLineCount = 0;
+    m_scroller.Reset();
+    m_state.SetScrollLineCount(0);
     m_state.SetVisibleLines(1);
     m_state.SetHorizontalPosition(0);
     m_state.GetSelectionModel().Reset();
     m_state.SetLineStartShift(0);
-    m_wheel.Reset();
-    m_horizontalWheel.Reset();
     m_marks.ForgetHover();
     m_caret.Reset();
     m_state.SetSubLineOffset(0);
@@ -143,7 +141,7 @@ void HexWnd::Redraw()
 void HexWnd::ShowDocument(const DOC_INFO& entry)
 {
     SetByteOrder(m_state.GetSettings().iByteOrder);
-    m_nLineCount = m_state.GetLineCount();
+    m_state.SetScrollLineCount(m_state.GetLineCount());
     UpdateLayout();
     NotifyChange(CF_DOCUMENT | CF_DATA | CF_DOC_SIZE);
 
@@ -151,7 +149,7 @@ void HexWnd::ShowDocument(const DOC_INFO& entry)
     ScrollTo(entry.topLine, -1);
     // The top byte later layouts keep is this document's, also when ScrollTo left the top line
     // as the layout above found it from the previous document's.
-    m_nTopOffset = m_state.LineColToOffset(m_state.GetTopLine(), 0);
+    m_scroller.KeepTopOffset();
     SetModified(false);
 }
 
@@ -190,7 +188,7 @@ void HexWnd::OnDataChanged(uint64_t offset, uint64_t oldLength, uint64_t newLeng
         return;
     }
     if (GetDocument())
-        m_nLineCount = GetLineCount();
+        m_state.SetScrollLineCount(GetLineCount());
     UpdateLayout();
     NotifyChange(CF_DATA | CF_DOC_SIZE);
 }

@@ -16,7 +16,6 @@
 #include "document/docview.h"
 #include "document/selection.h"
 #include "formats/fatvolume.h"
-#include "hexview/autoscroll.h"
 #include "hexview/caret.h"
 #include "hexview/changeflags.h"
 #include "hexview/displaypane.h"
@@ -29,6 +28,7 @@
 #include "hexview/selectionmodel.h"
 #include "hexview/shownsource.h"
 #include "hexview/viewrenderer.h"
+#include "hexview/viewscroller.h"
 #include "hexview/viewsources.h"
 #include "hexview/viewstate.h"
 #include "models/panecells.h"
@@ -40,10 +40,7 @@ class DataSource;
 class HexDoc;
 class HexWndOwner;
 
-class HexWnd : public wxWindow,
-               public DocView,
-               private SelectionHost,
-               private AutoScrollTarget {
+class HexWnd : public wxWindow, public DocView, private SelectionHost {
 public:
     // Creates the window as a child of `parent` and reports to `owner` (may be null).
     HexWnd(wxWindow* parent, HexWndOwner* owner);
@@ -211,6 +208,8 @@ public:
         m_marks.SetHover(offset, length, line, pane);
     }
     void ClearHover() { m_marks.ClearHover(); }
+    // Hovers nothing without a redraw, for a change that redraws the whole view anyway.
+    void ForgetHover() { m_marks.ForgetHover(); }
     // Hovers no bytes, with `line` the line under the pointer (copy address reads it).
     void HoverNothing(uint64_t line) { m_marks.HoverNothing(line); }
     bool IsHovering() const { return m_marks.IsHovering(); }
@@ -231,25 +230,28 @@ public:
 
     // ---- Scrolling ----
     // Sets the top line and the horizontal position (-1 keeps it); true when either moved.
-    bool ScrollTo(uint64_t line, int horizontal);
+    bool ScrollTo(uint64_t line, int horizontal) { return m_scroller.ScrollTo(line, horizontal); }
     // Brings [start, end) into view; flags bits 0-3 the vertical mode, 4-7 the horizontal
     // (ScrollMath::ScrollFlags).
-    void ScrollToRange(uint64_t start, uint64_t end, int flags, int pane) override;
-    void ScrollToCursor() override;
+    void ScrollToRange(uint64_t start, uint64_t end, int flags, int pane) override
+    {
+        m_scroller.ScrollToRange(start, end, flags, pane);
+    }
+    void ScrollToCursor() override { m_scroller.ScrollToCursor(); }
     // Brings one offset into view, its line centred, in the active pane.
-    void ScrollToOffset(uint64_t offset);
+    void ScrollToOffset(uint64_t offset) { m_scroller.ScrollToOffset(offset); }
     // The offset at the start of the top line.
-    uint64_t GetFirstVisibleOffset() const;
+    uint64_t GetFirstVisibleOffset() const { return m_scroller.GetFirstVisibleOffset(); }
     // Moves the contents by pixels (negative up or left); vertically the lines are then drawn
     // up to a line height higher until FinishSmoothScroll brings them to rest on a line.
-    void ScrollByPixels(int dx, int dy) override;
+    void ScrollByPixels(int dx, int dy) { m_scroller.ScrollByPixels(dx, dy); }
     // Covers what is left to the next line boundary in decaying steps, one per timer tick.
-    void FinishSmoothScroll();
+    void FinishSmoothScroll() { m_scroller.FinishSmoothScroll(); }
     int GetSubLineOffset() const { return m_state.GetSubLineOffset(); }
     // Runs the middle-button autoscroll from a click at a client point; true when it runs
     // or there is nothing to scroll.
-    bool AutoScroll(int x, int y);
-    Autoscroller& GetAutoscroller() { return m_autoscroller; }
+    bool AutoScroll(int x, int y) { return m_scroller.AutoScroll(x, y); }
+    Autoscroller& GetAutoscroller() { return m_scroller.GetAutoscroller(); }
 
     // ---- Highlight and link ----
     // Ignored when `owner` is given, the highlight has an owner and the two differ.
@@ -307,20 +309,8 @@ private:
     // A document just made the view's: lays out for it, tells the owner and restores the
     // cursor, selection and top line saved in `entry`.
     void ShowDocument(const DOC_INFO& entry);
-    void SetScrollbar64(int orientation, uint64_t position, int thumb, uint64_t range);
-    // Stores a new top line and gives it to the scroll bar.
-    void SetTopLine(uint64_t line);
     // Whether any of the lines from line1 to line2 (in either order) is on screen.
     bool LinesShown(uint64_t line1, uint64_t line2) const;
-    // The horizontal position that brings the cells of start and end (lines given) into view.
-    int RangeHorizontalPosition(uint64_t start, uint64_t end, uint64_t startLine,
-                                uint64_t endLine, int flags, int pane) const;
-    // What autoscroll and the smooth finish ask of the view (hexwnd_scroll.cpp).
-    wxWindow* GetScrollWindow() override { return this; }
-    bool CanScrollHorizontally() override;
-    bool CanScrollVertically() override;
-    int BeginSmoothFinish() override;
-    void EndSmoothFinish() override;
     void TakeColoursFromSettings();
     // Lays out the panes for the font and the settings as they stand.
     void LayoutPanes();
@@ -340,35 +330,15 @@ private:
     // A new layout puts other cells under the pointer: the hover follows them.
     void RehitHover() { m_mouse.RehitHover(); }
 
-    // Handlers of the event table: the scrolling ones in hexwnd_scroll.cpp, the others
-    // beside their features.
-    void OnMouseWheel(wxMouseEvent& event);
-    void OnScroll(wxScrollWinEvent& event);
-    void OnScrollLineUp(wxCommandEvent& event);
-    void OnScrollLineDown(wxCommandEvent& event);
-    void OnScrollPageUp(wxCommandEvent& event);
-    void OnScrollPageDown(wxCommandEvent& event);
-    // Scrolls as the action asks, keeping the horizontal position; with `keepCursor` the
-    // cursor is then moved onto the view.
-    void ScrollVertically(ScrollMath::ScrollAction action, bool keepCursor);
-    void KeepCursorInView();
-
     // Painting, by the renderer.
     void OnPaint(wxPaintEvent& event);
 
     HexWndOwner* m_pOwner;
-    // Only the view changes it, and the sources part it hands it to.
+    // Only the view changes it, and the parts it hands it to: the sources part and the
+    // scroller (the scroll position).
     ViewState m_state;
     ViewSources m_sources{*this, m_state, [this](const DOC_INFO& entry) { ShowDocument(entry); }};
 
-    // The byte that was at the start of the top line when the view last scrolled.
-    uint64_t m_nTopOffset = 0;
-    uint64_t m_nLineCount = 0;
-    uint64_t m_nScrollRange = 0;
-    // The last vertical pixel scroll: its sign is the way a smooth scroll is finished.
-    int m_nLastSmoothDy = 0;
-    ScrollMath::WheelAccumulator m_wheel;
-    ScrollMath::WheelAccumulator m_horizontalWheel;
     bool m_bCreated = false;
 
     // What a change of the marks leaves to redraw is redrawn here.
@@ -394,8 +364,10 @@ private:
     // where its event table would, behind the pushed handlers and anything bound on it later.
     std::vector<std::unique_ptr<wxEvtHandler>> m_ownCommandGroups;
 
-    // Last, so it ends (and lets go of the mouse) before anything it scrolls goes.
-    Autoscroller m_autoscroller{*this};
+    // Bound on the view for its scroll events and commands; it writes the scroll position of
+    // the view's state. Last, so its autoscroll ends (and lets go of the mouse) before
+    // anything it scrolls goes.
+    ViewScroller m_scroller{*this, m_state};
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -275,7 +275,7 @@ void HexWnd::OnSize(wxSizeEvent& event)
         input.hasDocument = GetDocument() != nullptr;
         input.docSize = GetDocSize();
         input.docStart = GetDocStart();
-        input.topLine = GetLineGeometry().OffsetToLine(m_nTopOffset);
+        input.topLine = GetLineGeometry().OffsetToLine(m_scroller.GetTopOffset());
         input.horizontalPos = GetHorizontalPosition();
         input.lineStartShift = GetLineStartShift();
         input.adjustAddressDigits = GetAppSettings().bAdjustAddressDigits;
@@ -284,19 +284,20 @@ void HexWnd::OnSize(wxSizeEvent& event)
 
         m_state.SetPaneGeometry(layout.geometry);
         m_state.SetLineStartShift(layout.lineStartShift);
-        m_nLineCount = layout.lineCount;
+        m_state.SetScrollLineCount(layout.lineCount);
         m_state.SetMaxAddress(layout.maxAddress);
         m_state.SetVisibleLines(layout.visibleLines);
         m_state.SetTopLine(layout.topLine);
         // The byte scrolled to stays on the top line. Taking the start of the top line at each
         // size event instead would creep upward while a window edge is dragged.
-        uint64_t topLine = GetLineGeometry().OffsetToLine(m_nTopOffset);
+        uint64_t topLine = GetLineGeometry().OffsetToLine(m_scroller.GetTopOffset());
         if (topLine >= layout.topLine && topLine - layout.topLine == 1 &&
-            topLine + uint64_t(GetVisibleLines()) <= m_nLineCount)
+            topLine + uint64_t(GetVisibleLines()) <= m_state.GetScrollLineCount())
             m_state.SetTopLine(topLine);
         m_state.SetHorizontalPosition(layout.horizontalPos);
 
-        SetScrollbar64(wxVERTICAL, GetTopLine(), GetVisibleLines(), m_nLineCount);
+        m_scroller.SetScrollbar64(wxVERTICAL, GetTopLine(), GetVisibleLines(),
+                                  m_state.GetScrollLineCount());
         SetScrollbar(wxHORIZONTAL, GetHorizontalPosition(), GetClientSize().x, GetLineWidth());
         if (!g_bSizePending)
             break;

@@ -1,7 +1,8 @@
 // What the hex view's parts share of the view: the shown source and document, the selection,
 // the panes and settings, and the geometry of lines and cells with the scroll position, with
 // every read and conversion over them. The parts read it through a const reference; only the
-// view that owns it changes it, and the part it hands it to for the sources it shows.
+// view that owns it changes it, and the parts it hands it to: the sources part for the source
+// and document it shows, the scroller for the scroll position.
 #pragma once
 
 #include <cstddef>
@@ -94,6 +95,10 @@ public:
     void SetTopLine(uint64_t line) { m_nTopLine = line; }
     int GetVisibleLines() const { return m_nVisibleLines; }
     void SetVisibleLines(int lines) { m_nVisibleLines = lines; }
+    // The lines the vertical scroll bar spans, as the last layout or the document shown
+    // found them.
+    uint64_t GetScrollLineCount() const { return m_nScrollLineCount; }
+    void SetScrollLineCount(uint64_t lines) { m_nScrollLineCount = lines; }
     int GetHorizontalPosition() const { return m_nHorizontalPos; }
     void SetHorizontalPosition(int position) { m_nHorizontalPos = position; }
     int GetSubLineOffset() const { return m_nSubLineOffset; }
@@ -128,6 +133,7 @@ private:
     const wxWindow* m_window = nullptr;
     uint64_t m_nTopLine = 0;
     int m_nVisibleLines = 1;
+    uint64_t m_nScrollLineCount = 0;
     int m_nHorizontalPos = 0;
     int m_nSubLineOffset = 0;
     int m_nLineStartShift = 0;
