@@ -288,11 +288,11 @@ bool oxFrame::ConfirmClosing(const std::vector<HexWnd*>& views)
     std::vector<HexDoc*> modified;
     wxArrayString titles;
     for (HexWnd* view : views)
-        for (HexDoc* doc : view->GetDocuments())
+        for (HexDoc* doc : view->State().GetDocuments())
             if (doc->IsModified()) {
                 modified.push_back(doc);
                 // A source of several regions names the region too.
-                titles.Add(view->GetDocuments().size() > 1
+                titles.Add(view->State().GetDocuments().size() > 1
                                ? view->GetTitle() + ": " + doc->GetTitle()
                                : view->GetTitle());
             }
@@ -516,7 +516,7 @@ void oxFrame::WriteSettings()
         config->Write("WindowPlacement", FormatPlacement(placement));
     }
     if (m_pActiveHexWnd)
-        LastUsedViewSettings() = m_pActiveHexWnd->GetSettings();
+        LastUsedViewSettings() = m_pActiveHexWnd->State().GetSettings();
     LastUsedViewSettings().Save(*config);
     GetAppSettings().Save(*config);
     config->Write("Perspective", m_mgr.SavePerspective());

@@ -244,7 +244,7 @@ void oxFrame::OnNewFile(wxCommandEvent&)
 void oxFrame::OnSaveAs(wxCommandEvent&)
 {
     HexWnd* view = m_pActiveHexWnd;
-    if (!view || !view->GetDocument())
+    if (!view || !view->State().GetDocument())
         return;
     wxString path;
     if (!Choosers().ChooseFileToSave(this, path))
@@ -252,7 +252,7 @@ void oxFrame::OnSaveAs(wxCommandEvent&)
     // A copy: the document stays with its source. Onto a file that an open document reads,
     // the copy replaces it through a new file and never truncates it. A failure has said
     // what went wrong.
-    HexDoc* doc = view->GetDocument();
+    HexDoc* doc = view->State().GetDocument();
     doc->WriteRange(path, 0, doc->GetSize());
     view->Redraw();
 }
@@ -260,12 +260,12 @@ void oxFrame::OnSaveAs(wxCommandEvent&)
 void oxFrame::OnWriteSpecial(wxCommandEvent&)
 {
     HexWnd* view = m_pActiveHexWnd;
-    if (!view || !view->GetDocument())
+    if (!view || !view->State().GetDocument())
         return;
     if (!m_pPipeOutDialog)
         m_pPipeOutDialog = new oxPipeOutDialog(this, GetAppSettings());
     uint64_t start = 0, end = 0;
-    view->GetSelectionRange(start, end);
+    view->State().GetSelectionRange(start, end);
     m_pPipeOutDialog->UseSelection(end > start);
     if (m_pPipeOutDialog->ShowModal() != wxID_OK)
         return;
@@ -278,7 +278,7 @@ void oxFrame::OnWriteSpecial(wxCommandEvent&)
                                m_pPipeOutDialog->IsSelectionOnly());
         return;
     }
-    HexDoc* doc = view->GetDocument();
+    HexDoc* doc = view->State().GetDocument();
     const bool selectionOnly = m_pPipeOutDialog->IsSelectionOnly();
     const uint64_t offset = selectionOnly ? start : 0;
     const uint64_t length = selectionOnly ? end - start : doc->GetSize();
@@ -306,19 +306,19 @@ void oxFrame::DeleteSpecialOutputDialog()
 void oxFrame::OnToggleReadOnly(wxCommandEvent&)
 {
     HexWnd* view = m_pActiveHexWnd;
-    if (!view || !view->GetSource())
+    if (!view || !view->State().GetSource())
         return;
     if (view->ToggleReadOnly()) {
         ShowActiveHexWnd();
         return;
     }
     // Disks, process memory and new documents have no file to reopen.
-    const wxString path = view->GetSource()->GetFileName();
+    const wxString path = view->State().GetSource()->GetFileName();
     if (path.empty() || IdentifyPath(path).kind != FileKind::Regular)
         return;
     if (!ConfirmClosing({view}))
         return;
-    ReopenInOtherMode(view, path, !view->IsReadOnly());
+    ReopenInOtherMode(view, path, !view->State().IsReadOnly());
 }
 
 void oxFrame::ReopenInOtherMode(HexWnd* old, const wxString& path, bool readOnly)
@@ -330,8 +330,8 @@ void oxFrame::ReopenInOtherMode(HexWnd* old, const wxString& path, bool readOnly
         return;
     }
     const Selection selection = old->GetSelection();
-    const uint64_t topLine = old->GetTopLine();
-    const int horizontal = old->GetHorizontalPosition();
+    const uint64_t topLine = old->State().GetTopLine();
+    const int horizontal = old->State().GetHorizontalPosition();
     SetActiveHexWnd(nullptr);
     if (m_pNotebook->IsShown()) {
         const int page = m_pNotebook->GetPageIndex(old);
@@ -349,6 +349,6 @@ void oxFrame::ReopenInOtherMode(HexWnd* old, const wxString& path, bool readOnly
 
 void oxFrame::OnProperties(wxCommandEvent&)
 {
-    if (m_pActiveHexWnd && m_pActiveHexWnd->GetSource())
-        m_pActiveHexWnd->GetSource()->ShowProperties();
+    if (m_pActiveHexWnd && m_pActiveHexWnd->State().GetSource())
+        m_pActiveHexWnd->State().GetSource()->ShowProperties();
 }

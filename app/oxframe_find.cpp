@@ -18,19 +18,19 @@
 void oxFrame::OnFind(wxCommandEvent&)
 {
     HexWnd* view = m_pActiveHexWnd;
-    if (!view || !view->GetDocument()) {
+    if (!view || !view->State().GetDocument()) {
         Beep();
         return;
     }
     // The selection's own bytes fill the dialog's boxes; only as many as it takes.
     uint64_t start = 0, end = 0;
-    view->GetSelectionRange(start, end);
+    view->State().GetSelectionRange(start, end);
     std::vector<uint8_t> selected(size_t(std::min<uint64_t>(end - start, FindDialog::kMaxSeedBytes)));
     if (!selected.empty() &&
-        !view->GetDocument()->Read(start, uint32_t(selected.size()), selected.data()))
+        !view->State().GetDocument()->Read(start, uint32_t(selected.size()), selected.data()))
         selected.clear();
 
-    const ViewSettings& settings = view->GetSettings();
+    const ViewSettings& settings = view->State().GetSettings();
     FindTextCodec codec;
     codec.codePage = settings.iCodePage;
     codec.bigEndian = settings.iByteOrder != 0;
@@ -66,13 +66,13 @@ void oxFrame::OnFindNext(wxCommandEvent& event)
 void oxFrame::OnGotoAddress(wxCommandEvent&)
 {
     HexWnd* view = m_pActiveHexWnd;
-    if (!view || !view->GetDocument()) {
+    if (!view || !view->State().GetDocument()) {
         Beep();
         return;
     }
     GotoPlace place;
-    place.cursor = view->GetCursor();
-    place.size = view->GetDocSize();
+    place.cursor = view->State().GetCursor();
+    place.size = view->State().GetDocSize();
     place.docStart = view->GetDocStart();
     GotoDlg2 dialog(this, place, GetAppSettings());
     if (dialog.ShowModal() != wxID_OK)

@@ -311,23 +311,24 @@ void oxFrame::UpdateMenus()
     bar->Check(IDM_FULL_SCREEN, settings.bFullScreen);
     if (!m_pActiveHexWnd)
         return;
-    const ViewSettings& viewSettings = m_pActiveHexWnd->GetSettings();
+    const ViewSettings& viewSettings = m_pActiveHexWnd->State().GetSettings();
     bar->Check(IDM_RULER, viewSettings.bShowRuler);
     bar->Check(IDM_STICKY_ADDRESS, viewSettings.bStickyAddr);
     bar->Check(IDM_ADJUST_COLUMNS, viewSettings.bAdjustLineBytes);
-    bar->SetLabel(IDM_TOGGLE_READ_ONLY,
-                  m_pActiveHexWnd->IsReadOnly() ? "Re-open writeable" : "Re-open read-only");
+    bar->SetLabel(IDM_TOGGLE_READ_ONLY, m_pActiveHexWnd->State().IsReadOnly()
+                                            ? "Re-open writeable"
+                                            : "Re-open read-only");
 }
 
 void oxFrame::OnSave(wxCommandEvent&)
 {
     HexWnd* view = m_pActiveHexWnd;
-    if (!view || !view->GetDocument())
+    if (!view || !view->State().GetDocument())
         return;
     // A cancelled "Save File" is no problem to report, and a failure that said why needs
     // no second box.
     MessageCounter messages;
-    if (view->GetDocument()->Save() == SaveResult::Failed && messages.Count() == 0)
+    if (view->State().GetDocument()->Save() == SaveResult::Failed && messages.Count() == 0)
         Prompts().ShowMessage("Problem.", "Message");
     view->Redraw();
 }
@@ -364,11 +365,11 @@ void oxFrame::OnSettings(wxCommandEvent&)
     HexWnd* view = m_pActiveHexWnd;
     if (!view)
         return;
-    ViewSettings settings = view->GetSettings();
+    ViewSettings settings = view->State().GetSettings();
     SettingsDialog dialog(this, settings);
     dialog.ShowModal();
     // Against the view's own quality: the last-used record may be another view's.
-    const bool rebuildFont = dialog.FontQualityChanged(view->GetSettings());
+    const bool rebuildFont = dialog.FontQualityChanged(view->State().GetSettings());
     view->ApplySettings(settings);
     if (rebuildFont)
         view->ApplyFont(view->GetFontState().GetFont());

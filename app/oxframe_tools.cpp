@@ -41,8 +41,8 @@ constexpr int kChoiceHeight = 150;
 CompareSide SideOf(HexWnd* view)
 {
     CompareSide side;
-    side.doc = view->GetDocument();
-    const Selection range = view->GetSelectionOrAll();
+    side.doc = view->State().GetDocument();
+    const Selection range = view->State().GetSelectionOrAll();
     side.start = range.GetStart();
     side.length = range.GetSize();
     side.title = view->GetTitle();
@@ -107,7 +107,7 @@ void oxFrame::CompareBuffers()
     if (views.size() > 2 && !ChooseCompareDocs(2, indexes))
         return;
     HexWnd* const compared[2] = {views[size_t(indexes[0])], views[size_t(indexes[1])]};
-    if (!compared[0]->GetDocument() || !compared[1]->GetDocument())
+    if (!compared[0]->State().GetDocument() || !compared[1]->State().GetDocument())
         return;
     const CompareSide left = SideOf(compared[0]);
     const CompareSide right = SideOf(compared[1]);
@@ -126,7 +126,7 @@ void oxFrame::CompareBuffers()
     }
 
     const uint64_t maxAddress =
-        std::max(compared[0]->GetMaxAddress(), compared[1]->GetMaxAddress());
+        std::max(compared[0]->State().GetMaxAddress(), compared[1]->State().GetMaxAddress());
     const CompareResult result =
         CompareRanges(left, right, CountDigits(maxAddress, 16), kReportFile);
     if (result.outcome != CompareResult::Completed)
@@ -142,7 +142,7 @@ void oxFrame::CompareBuffers()
 
 void oxFrame::OnZipRecovery(wxCommandEvent&)
 {
-    HexDoc* doc = m_pActiveHexWnd ? m_pActiveHexWnd->GetDocument() : nullptr;
+    HexDoc* doc = m_pActiveHexWnd ? m_pActiveHexWnd->State().GetDocument() : nullptr;
     if (!doc || !doc->GetSource() || !doc->GetSource()->IsFile()) {
         ShowMessage("This only works on files.");
         return;
@@ -162,10 +162,10 @@ void oxFrame::OnZipRecovery(wxCommandEvent&)
 
 void oxFrame::OnCompressability(wxCommandEvent&)
 {
-    HexDoc* doc = m_pActiveHexWnd ? m_pActiveHexWnd->GetDocument() : nullptr;
+    HexDoc* doc = m_pActiveHexWnd ? m_pActiveHexWnd->State().GetDocument() : nullptr;
     if (!doc)
         return;
-    const Selection range = m_pActiveHexWnd->GetSelectionOrAll();
+    const Selection range = m_pActiveHexWnd->State().GetSelectionOrAll();
     if (range.GetSize() == 0)
         return;
     CompressibilityResult result;
@@ -187,13 +187,14 @@ void oxFrame::ShowBinaryCharResult(int result)
 void oxFrame::OnNextBinaryChar(wxCommandEvent&)
 {
     HexWnd* view = m_pActiveHexWnd;
-    if (!view || !view->GetDocument())
+    if (!view || !view->State().GetDocument())
         return;
-    const int pane = view->GetActivePane();
+    const int pane = view->State().GetActivePane();
     const bool unicode = pane >= 0 && view->GetPane(pane).m_type == DisplayPane::Utf16Text;
     uint64_t found = 0;
-    const StepResult result = FindNextBinaryChar(*view->GetDocument(), view->GetAnchor(), unicode,
-                                                 view->GetSettings().iByteOrder, found);
+    const StepResult result =
+        FindNextBinaryChar(*view->State().GetDocument(), view->State().GetAnchor(), unicode,
+                           view->State().GetSettings().iByteOrder, found);
     if (result == StepResult::Found) {
         if (unicode)
             view->Select(found, found + 2, 0, 0, ScrollMath::kScrollToCursor);
@@ -206,10 +207,11 @@ void oxFrame::OnNextBinaryChar(wxCommandEvent&)
 void oxFrame::OnPrevBinaryChar(wxCommandEvent&)
 {
     HexWnd* view = m_pActiveHexWnd;
-    if (!view || !view->GetDocument())
+    if (!view || !view->State().GetDocument())
         return;
     uint64_t found = 0;
-    const StepResult result = FindPrevBinaryChar(*view->GetDocument(), view->GetAnchor(), found);
+    const StepResult result =
+        FindPrevBinaryChar(*view->State().GetDocument(), view->State().GetAnchor(), found);
     if (result == StepResult::Found)
         view->MoveCursor(found, false, 0, 0, ScrollMath::kScrollToCursor);
     ShowBinaryCharResult(int(result));
@@ -218,10 +220,10 @@ void oxFrame::OnPrevBinaryChar(wxCommandEvent&)
 void oxFrame::SwapSelection(int groupSize)
 {
     HexWnd* view = m_pActiveHexWnd;
-    if (!view || !view->GetDocument())
+    if (!view || !view->State().GetDocument())
         return;
     const Selection selection = view->GetSelection();
-    switch (SwapByteGroups(*view->GetDocument(), selection.GetStart(), selection.GetSize(),
+    switch (SwapByteGroups(*view->State().GetDocument(), selection.GetStart(), selection.GetSize(),
                            groupSize)) {
     case SwapResult::Empty:
         Prompts().ShowMessage("Select some bytes first.", "Oxbow Hex");

@@ -130,7 +130,7 @@ wxSize oxFrame::HexViewLeastSize(int* wholeLinesWidth)
         return LayoutPanes(panes, settings, view->GetFontState().GetGeometry(),
                            FormatAddress(settings, view->GetDocStart(), 0, nullptr, 0));
     };
-    ViewSettings settings = view->GetSettings();
+    ViewSettings settings = view->State().GetSettings();
     // The ruler's rows come from the real lines.
     const PaneGeometry whole = geometryOf(settings);
     const int rulerHeight = whole.rulerHeight;

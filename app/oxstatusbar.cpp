@@ -66,7 +66,7 @@ void oxStatusBar::UpdateStatus(HexWnd* view, int flags)
 
 void oxStatusBar::UpdateMode()
 {
-    const HexDoc* doc = m_pHexWnd ? m_pHexWnd->GetDocument() : nullptr;
+    const HexDoc* doc = m_pHexWnd ? m_pHexWnd->State().GetDocument() : nullptr;
     const bool readOnly = doc && doc->IsReadOnly();
     SetStatusText(StatusModeText(m_pHexWnd != nullptr, readOnly, GetAppSettings().bInsertMode),
                   kModeField);
@@ -75,15 +75,15 @@ void oxStatusBar::UpdateMode()
 
 void oxStatusBar::UpdatePosition()
 {
-    HexDoc* doc = m_pHexWnd ? m_pHexWnd->GetDocument() : nullptr;
+    HexDoc* doc = m_pHexWnd ? m_pHexWnd->State().GetDocument() : nullptr;
     if (!doc) {
         SetFieldText(wxString(), kPositionField, false);
         SetFieldText(wxString(), kValueField, false);
         return;
     }
     const AppSettings& settings = GetAppSettings();
-    const uint64_t anchor = m_pHexWnd->GetAnchor();
-    const uint64_t cursor = m_pHexWnd->GetCursor();
+    const uint64_t anchor = m_pHexWnd->State().GetAnchor();
+    const uint64_t cursor = m_pHexWnd->State().GetCursor();
     const bool widened = SetFieldText(
         StatusPositionText(anchor, cursor, m_pHexWnd->GetDocStart(), settings.iStatusOffsetBase),
         kPositionField, false);
@@ -98,14 +98,14 @@ void oxStatusBar::UpdatePosition()
         if (!doc->Read(start, uint32_t(selected), bytes.data()))
             std::fill(bytes.begin(), bytes.end(), 0);
     }
-    SetFieldText(StatusValueText(selected, bytes, m_pHexWnd->GetSettings().iByteOrder != 0,
+    SetFieldText(StatusValueText(selected, bytes, m_pHexWnd->State().GetSettings().iByteOrder != 0,
                                  settings.iStatusValueBase),
                  kValueField, widened);
 }
 
 void oxStatusBar::UpdateFileSize()
 {
-    const HexDoc* doc = m_pHexWnd ? m_pHexWnd->GetDocument() : nullptr;
+    const HexDoc* doc = m_pHexWnd ? m_pHexWnd->State().GetDocument() : nullptr;
     const AppSettings& settings = GetAppSettings();
     SetStatusText(StatusSizeText(doc != nullptr, doc ? doc->GetSize() : 0,
                                  settings.bStatusExactSize, settings.iStatusSizeBase),
@@ -115,9 +115,10 @@ void oxStatusBar::UpdateFileSize()
 
 void oxStatusBar::UpdateByteOrder()
 {
-    SetStatusText(StatusByteOrderText(m_pHexWnd != nullptr,
-                                      m_pHexWnd && m_pHexWnd->GetSettings().iByteOrder != 0),
-                  kByteOrderField);
+    SetStatusText(
+        StatusByteOrderText(m_pHexWnd != nullptr,
+                            m_pHexWnd && m_pHexWnd->State().GetSettings().iByteOrder != 0),
+        kByteOrderField);
     FitField(kByteOrderField);
 }
 

@@ -23,15 +23,15 @@ bool SpawnHandler::Start(const std::vector<wxString>& command, const wxString& d
                          bool selectionOnly)
 {
     HexWnd* view = m_frame->GetActiveHexWnd();
-    if (!view || !view->GetDocument())
+    if (!view || !view->State().GetDocument())
         return true;
     PipeJob job;
     job.command = command;
     job.directory = directory;
-    job.doc = view->GetDocument();
+    job.doc = view->State().GetDocument();
     job.selectionOnly = selectionOnly;
     uint64_t start = 0, end = 0;
-    view->GetSelectionRange(start, end);
+    view->State().GetSelectionRange(start, end);
     job.offset = selectionOnly ? start : 0;
     job.length = selectionOnly ? end - start : job.doc->GetSize();
     return m_pump.Run(job).found;

@@ -163,7 +163,7 @@ int Measure(const char* path, int frames)
     LetToolkitSettle();
     if (!view->IsCreated() || !view->OpenFile(wxString::FromUTF8(path), true))
         return Fail("the view could not open the file");
-    ViewSettings settings = view->GetSettings();
+    ViewSettings settings = view->State().GetSettings();
     settings.iLineBytes = kLineBytes;
     settings.bAdjustLineBytes = false;
     view->ApplySettings(settings);
@@ -183,14 +183,14 @@ int Measure(const char* path, int frames)
     std::vector<double> still, scrolling;
     for (int i = 0; i < frames; ++i)
         still.push_back(TimedRender(*view, bitmap));
-    const uint64_t page = uint64_t(std::max(view->GetVisibleLines(), 1));
-    const uint64_t lines = view->GetLineCount();
+    const uint64_t page = uint64_t(std::max(view->State().GetVisibleLines(), 1));
+    const uint64_t lines = view->State().GetLineCount();
     for (int i = 0; i < frames; ++i) {
         view->ScrollTo(lines > page ? (uint64_t(i) + 1) * page % (lines - page) : 0, -1);
         scrolling.push_back(TimedRender(*view, bitmap));
     }
     std::printf("frames %d client %dx%d lines %d still %.9f %.9f scrolling %.9f %.9f\n", frames,
-                client.x, client.y, view->GetVisibleLines(), Percentile(still, 0.5),
+                client.x, client.y, view->State().GetVisibleLines(), Percentile(still, 0.5),
                 Percentile(still, 0.99), Percentile(scrolling, 0.5), Percentile(scrolling, 0.99));
     std::fflush(stdout);
     frame->Destroy();
@@ -207,7 +207,7 @@ int MeasureFileMap(const char* path, int frames)
     LetToolkitSettle();
     if (!view->IsCreated() || !view->OpenFile(wxString::FromUTF8(path), false))
         return Fail("the view could not open the file writable");
-    HexDoc* doc = view->GetDocument();
+    HexDoc* doc = view->State().GetDocument();
     std::mt19937_64 random(20261216);
     const uint8_t byte = 0xA5;
     for (int i = 0; i < 50000; ++i)
@@ -323,7 +323,7 @@ int MeasureDisasm(const char* path)
     LetToolkitSettle();
     if (!view->IsCreated() || !view->OpenFile(wxString::FromUTF8(path), true))
         return Fail("the view could not open the file");
-    view->Select(0, view->GetDocSize(), 0, 0, 0);
+    view->Select(0, view->State().GetDocSize(), 0, 0, 0);
     LetToolkitSettle();
 
     LoopTimer filling([disasm] { return disasm->GetPendingFlags() == 0 && !disasm->IsFilling(); });
@@ -377,7 +377,7 @@ void MeasureRegionList(HexWnd& view, DocList& list, int runs)
 void MeasureHistory(HexWnd& view, DocHistoryView& history, int runs)
 {
     view.NewDocument();
-    HexDoc& doc = *view.GetDocument();
+    HexDoc& doc = *view.State().GetDocument();
     uint8_t byte = 0;
     // Without the view, which would redraw after each step.
     doc.SetView(nullptr);
@@ -499,7 +499,7 @@ public:
         frame->Show();
         LetToolkitSettle();
         view = frame->GetActiveHexWnd();
-        doc = view ? view->GetDocument() : nullptr;
+        doc = view ? view->State().GetDocument() : nullptr;
         if (doc && doc->IsReadOnly())
             doc = nullptr;
     }
@@ -678,7 +678,7 @@ int MeasureFindWindow(const char* path, int runs)
         LetFrameSettle(*opened.frame);
         prompts.windowed = true;
         window.push_back(TimedCommand(*opened.frame, IDM_FIND_NEXT));
-        if (opened.view->GetAnchor() != size - length)
+        if (opened.view->State().GetAnchor() != size - length)
             return Fail("F3 did not select the match");
         LetFrameSettle(*opened.frame);
         prompts.windowed = false;
@@ -749,7 +749,7 @@ double TimedF3Key(FrameOverFile& opened, uint64_t target)
     }
     const auto start = std::chrono::steady_clock::now();
     wxUIActionSimulator().Char(WXK_F3);
-    while (opened.view->GetAnchor() != target) {
+    while (opened.view->State().GetAnchor() != target) {
         if (std::chrono::steady_clock::now() > deadline)
             return -1;
         wxTheApp->ProcessPendingEvents();
@@ -785,7 +785,7 @@ int MeasureFindDialog(const char* path, int runs)
                                                            user.pressedAt)
                                  .count());
         }
-        if (opened.view->GetAnchor() != size - length)
+        if (opened.view->State().GetAnchor() != size - length)
             return Fail("Return in the Find dialog did not select the match");
         opened.view->Select(0, 0, 0, 0, ScrollMath::kScrollToCursor);
         LetFrameSettle(*opened.frame);

@@ -33,7 +33,7 @@ wxEND_EVENT_TABLE()
 HistogramView::HistogramView(wxWindow* parent, HexWnd* hexWnd, int width, int height)
     : oxBarViewCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(width, height))
 {
-    const ViewSettings& settings = hexWnd->GetSettings();
+    const ViewSettings& settings = hexWnd->State().GetSettings();
     m_palette = settings.palText;
     m_evenColour = ToColour(settings.clrEOText0);
     m_oddColour = ToColour(settings.clrEOText1);
@@ -132,13 +132,13 @@ HistogramDialog::HistogramDialog(HexWnd* hexWnd)
     SetSizerAndFit(sizer);
     Show();
 
-    uint64_t start = 0, size = hexWnd->GetDocSize();
+    uint64_t start = 0, size = hexWnd->State().GetDocSize();
     const Selection selection = hexWnd->GetSelection();
     if (selection.GetSize() != 0) {
         start = selection.GetStart();
         size = selection.GetSize();
     }
-    if (HexDoc* doc = hexWnd->GetDocument())
+    if (HexDoc* doc = hexWnd->State().GetDocument())
         m_data.Build(*doc, start, size, hexWnd->GetTitle(), [this] { m_chart->Redraw(true); });
     if (m_data.IsPartial())
         SetTitle(GetTitle() + " (partial)");

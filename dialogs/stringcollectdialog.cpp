@@ -159,7 +159,7 @@ HexDoc* StringCollectDialog::ScannedDocument() const
 {
     if (!m_hexWnd || !m_doc)
         return nullptr;
-    const std::vector<HexDoc*>& docs = m_hexWnd->GetDocuments();
+    const std::vector<HexDoc*>& docs = m_hexWnd->State().GetDocuments();
     return std::find(docs.begin(), docs.end(), m_doc) != docs.end() ? m_doc : nullptr;
 }
 
@@ -240,7 +240,7 @@ void StringCollectDialog::RefreshList()
 
 void StringCollectDialog::OnGo(wxCommandEvent&)
 {
-    HexDoc* doc = m_hexWnd ? m_hexWnd->GetDocument() : nullptr;
+    HexDoc* doc = m_hexWnd ? m_hexWnd->State().GetDocument() : nullptr;
     if (!doc) {
         wxBell();
         return;
@@ -270,7 +270,7 @@ void StringCollectDialog::OnGo(wxCommandEvent&)
     uint64_t start = 0, length = doc->GetSize();
     if (m_selectionOnly->GetValue() && m_hexWnd->GetSelection().GetSize() != 0) {
         uint64_t end = 0;
-        m_hexWnd->GetSelectionRange(start, end);
+        m_hexWnd->State().GetSelectionRange(start, end);
         length = end - start;
     }
     m_doc = doc;
@@ -293,7 +293,7 @@ void StringCollectDialog::OnItemSelected(wxListEvent& event)
         return;
     }
     // A row of another region of the source shows that region first.
-    if (m_hexWnd->GetDocument() != doc && !m_hexWnd->SetDocument(doc)) {
+    if (m_hexWnd->State().GetDocument() != doc && !m_hexWnd->SetDocument(doc)) {
         wxBell();
         return;
     }

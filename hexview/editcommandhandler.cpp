@@ -23,27 +23,27 @@ EditSettings GetEditSettings(const HexWnd& view)
 {
     EditSettings settings;
     settings.insertMode = GetAppSettings().bInsertMode;
-    settings.codePage = view.GetSettings().iCodePage;
-    settings.byteOrder = view.GetSettings().iByteOrder;
+    settings.codePage = view.State().GetSettings().iCodePage;
+    settings.byteOrder = view.State().GetSettings().iByteOrder;
     settings.zeroChar = view.GetFontState().MapByte(0);
-    settings.lineBytes = view.GetSettings().iLineBytes;
-    settings.lineStartShift = view.GetLineStartShift();
-    settings.pane = &view.GetPane(view.GetActivePane());
+    settings.lineBytes = view.State().GetSettings().iLineBytes;
+    settings.lineStartShift = view.State().GetLineStartShift();
+    settings.pane = &view.GetPane(view.State().GetActivePane());
     return settings;
 }
 
 // The owner's clipboard; none without an owner or a document to edit.
 ClipboardManager* EditClipboard(const HexWnd& view)
 {
-    return view.GetDocument() && view.GetOwner() ? view.GetOwner()->GetViewClipboard()
-                                                 : nullptr;
+    return view.State().GetDocument() && view.GetOwner() ? view.GetOwner()->GetViewClipboard()
+                                                         : nullptr;
 }
 
 // The clipboard to paste from; none, with a beep, in a read-only view.
 ClipboardManager* PasteClipboard(const HexWnd& view)
 {
     ClipboardManager* clipboard = EditClipboard(view);
-    if (clipboard && view.IsReadOnly()) {
+    if (clipboard && view.State().IsReadOnly()) {
         Beep();
         return nullptr;
     }
@@ -68,7 +68,7 @@ EditCommandHandler::EditCommandHandler(HexWnd& view) : m_view(view)
 
 void EditCommandHandler::OnSelectAll(wxCommandEvent&)
 {
-    HexDoc* doc = m_view.GetDocument();
+    HexDoc* doc = m_view.State().GetDocument();
     if (!doc)
         return;
     Selection all = EditSelectAll(*doc, m_view.GetSelection());
@@ -80,13 +80,13 @@ bool CopySelectionAs(HexWnd& view, const CopyFormat& format)
     ClipboardManager* clipboard = EditClipboard(view);
     if (!clipboard)
         return false;
-    HexDoc& doc = *view.GetDocument();
+    HexDoc& doc = *view.State().GetDocument();
     CopyFormat copy = format;
     if (copy.format == CopyFormat::AsShownOnScreen) {
         // Made here, since only the view knows how it draws; a failed read leaves the text
         // empty, so the copy places no text.
         uint64_t start = 0, end = 0;
-        view.GetSelectionRange(start, end);
+        view.State().GetSelectionRange(start, end);
         end = std::min({end, doc.GetSize(), start + CopyFormat::kMaxRenderLength});
         copy.shownText = view.ShownLinesText(start, end);
     }
@@ -104,22 +104,22 @@ void EditCommandHandler::OnCut(wxCommandEvent& event)
     if (!clipboard)
         return;
     // A read-only view still copies what the cut would take; only the delete is refused.
-    if (m_view.IsReadOnly()) {
+    if (m_view.State().IsReadOnly()) {
         OnCopy(event);
         Beep();
         return;
     }
-    Selection after =
-        EditCut(*clipboard, *m_view.GetDocument(), m_view.GetSelection(), GetEditSettings(m_view));
+    Selection after = EditCut(*clipboard, *m_view.State().GetDocument(), m_view.GetSelection(),
+                              GetEditSettings(m_view));
     m_view.MoveCursor(after.cursor, false, after.pane, 0, kScrollToCursor);
 }
 
 void EditCommandHandler::OnDelete(wxCommandEvent&)
 {
-    if (m_view.IsReadOnly())
+    if (m_view.State().IsReadOnly())
         return;
     Selection after =
-        EditDelete(*m_view.GetDocument(), m_view.GetSelection(), GetEditSettings(m_view));
+        EditDelete(*m_view.State().GetDocument(), m_view.GetSelection(), GetEditSettings(m_view));
     m_view.MoveCursor(after.cursor, false, after.pane, 0, kScrollToCursor);
 }
 
@@ -128,7 +128,7 @@ void EditCommandHandler::OnPaste(wxCommandEvent&)
     ClipboardManager* clipboard = PasteClipboard(m_view);
     if (!clipboard)
         return;
-    std::optional<Selection> after = EditPaste(*clipboard, *m_view.GetDocument(),
+    std::optional<Selection> after = EditPaste(*clipboard, *m_view.State().GetDocument(),
                                                m_view.GetSelection(), GetEditSettings(m_view));
     if (after)
         m_view.Select(after->anchor, after->cursor, after->pane, after->digit, kScrollToCursor);
@@ -141,7 +141,7 @@ void EditCommandHandler::OnPasteAs(wxCommandEvent&)
         return;
     auto askMode = [this](int& mode) { return GetViewPrompts().AskPasteMode(&m_view, mode); };
     std::optional<Selection> after =
-        EditPasteAs(*clipboard, *m_view.GetDocument(), m_view.GetSelection(),
+        EditPasteAs(*clipboard, *m_view.State().GetDocument(), m_view.GetSelection(),
                     GetEditSettings(m_view), askMode);
     if (after)
         m_view.Select(after->anchor, after->cursor, after->pane, after->digit, kScrollToCursor);
@@ -149,13 +149,13 @@ void EditCommandHandler::OnPasteAs(wxCommandEvent&)
 
 void EditCommandHandler::OnUndo(wxCommandEvent&)
 {
-    if (HexDoc* doc = m_view.GetDocument())
+    if (HexDoc* doc = m_view.State().GetDocument())
         EditUndo(*doc);
 }
 
 void EditCommandHandler::OnRedo(wxCommandEvent&)
 {
-    if (HexDoc* doc = m_view.GetDocument())
+    if (HexDoc* doc = m_view.State().GetDocument())
         EditRedo(*doc);
 }
 

@@ -26,18 +26,18 @@ bool FindInView(HexWnd& view, const uint8_t* pattern, uint32_t length, int flags
         Prompts().ShowMessage("Search string is empty.", kCaption);
         return false;
     }
-    const std::vector<HexDoc*>& docs = view.GetDocuments();
-    auto shown = std::find(docs.begin(), docs.end(), view.GetDocument());
+    const std::vector<HexDoc*>& docs = view.State().GetDocuments();
+    auto shown = std::find(docs.begin(), docs.end(), view.State().GetDocument());
     if (shown == docs.end())
         return false;
     std::vector<uint64_t> sizes;
     for (const HexDoc* doc : docs)
         sizes.push_back(doc->GetSize());
     uint64_t selectionStart = 0, selectionEnd = 0;
-    view.GetSelectionRange(selectionStart, selectionEnd);
+    view.State().GetSelectionRange(selectionStart, selectionEnd);
 
-    const uint64_t topLine = view.GetTopLine();
-    const int horizontalPos = view.GetHorizontalPosition();
+    const uint64_t topLine = view.State().GetTopLine();
+    const int horizontalPos = view.State().GetHorizontalPosition();
     const bool matchCase = (flags & SearchFlags::kIgnoreCase) == 0;
     const bool allRegions = (flags & SearchFlags::kAllRegions) != 0;
     // Regions that could not be read, with what went wrong: a walk through all regions goes
@@ -60,7 +60,7 @@ bool FindInView(HexWnd& view, const uint8_t* pattern, uint32_t length, int flags
                             static_cast<const char*>(failures.utf8_str()));
                 RevealConsole();
             }
-            if (doc != view.GetDocument())
+            if (doc != view.State().GetDocument())
                 view.SetDocument(doc);
             view.Select(start, end, 0, 0, kScrollToCursor);
             return true;
@@ -68,7 +68,7 @@ bool FindInView(HexWnd& view, const uint8_t* pattern, uint32_t length, int flags
         // The user stopped it: nothing more is searched and nothing is said. A region not
         // shown scrolls this view to where it stopped; the shown region stays as it was.
         if (result == kSearchAborted) {
-            if (doc != view.GetDocument())
+            if (doc != view.State().GetDocument())
                 view.ScrollTo(topLine, horizontalPos);
             return false;
         }

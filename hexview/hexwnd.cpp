@@ -153,16 +153,6 @@ void HexWnd::ShowDocument(const DOC_INFO& entry)
     SetModified(false);
 }
 
-bool HexWnd::IsReadOnly() const
-{
-    return m_state.IsReadOnly();
-}
-
-uint64_t HexWnd::GetDocSize() const
-{
-    return m_state.GetDocSize();
-}
-
 // ---- Change notification ----
 
 void HexWnd::NotifyChange(int flags)
@@ -187,8 +177,8 @@ void HexWnd::OnDataChanged(uint64_t offset, uint64_t oldLength, uint64_t newLeng
             Update();
         return;
     }
-    if (GetDocument())
-        m_state.SetScrollLineCount(GetLineCount());
+    if (m_state.GetDocument())
+        m_state.SetScrollLineCount(m_state.GetLineCount());
     UpdateLayout();
     NotifyChange(CF_DATA | CF_DOC_SIZE);
 }
@@ -233,7 +223,8 @@ void HexWnd::ApplySettings(const ViewSettings& settings)
     if (!GetSettings().palText.IsOk())
         GetSettings().SetTextPalette(GetSettings().TextPalette);
     TakeColoursFromSettings();
-    m_state.SetLineStartShift(ClampLineStartShift(GetLineStartShift(), GetSettings().iLineBytes));
+    m_state.SetLineStartShift(
+        ClampLineStartShift(m_state.GetLineStartShift(), GetSettings().iLineBytes));
     // The byte map depends on the code page and the blank for zero as much as on the font.
     if (GetSettings().sFont != old.sFont || GetSettings().iCodePage != old.iCodePage ||
         GetSettings().bZeroAsBlank != old.bZeroAsBlank ||
@@ -241,14 +232,15 @@ void HexWnd::ApplySettings(const ViewSettings& settings)
         ApplyFont(m_fontState.GetFont());
     UpdateLayout();
     // A byte base of fewer digits may leave the cursor's digit outside its cell.
-    SetSelection(GetAnchor(), GetCursor(), GetActivePane(), GetDigit());
+    SetSelection(m_state.GetAnchor(), m_state.GetCursor(), m_state.GetActivePane(),
+                 m_state.GetDigit());
 }
 
 void HexWnd::SetByteOrder(int order)
 {
     GetSettings().iByteOrder = order;
-    if (GetDocument())
-        GetDocument()->SetByteOrder(order);
+    if (m_state.GetDocument())
+        m_state.GetDocument()->SetByteOrder(order);
 }
 
 void HexWnd::ToggleAddressBase()

@@ -31,7 +31,6 @@
 #include "hexview/viewscroller.h"
 #include "hexview/viewsources.h"
 #include "hexview/viewstate.h"
-#include "models/panecells.h"
 #include "models/viewmarks.h"
 #include "settings/viewsettings.h"
 #include "util/scrollmath.h"
@@ -53,7 +52,8 @@ public:
     void SetOwner(HexWndOwner* owner) { m_pOwner = owner; }
     HexWndOwner* GetOwner() const { return m_pOwner; }
     bool IsCreated() const { return m_bCreated; }
-    // What the view's parts read of it.
+    // What the view shows and where (source, document, selection, settings, lines, scroll
+    // position) with the conversions over them: what its parts and callers read of it.
     const ViewState& State() const { return m_state; }
 
     // Never erases: painting covers every pixel.
@@ -84,18 +84,10 @@ public:
     bool SetDocument(HexDoc* doc) { return m_sources.SetDocument(doc); }
     void DeleteDocuments() { m_sources.DeleteDocuments(); }
 
-    DataSource* GetSource() const { return m_state.GetShown().Source(); }
-    HexDoc* GetDocument() const { return m_state.GetDocument(); }
     FatVolume& GetFatVolume() { return m_sources.GetFatVolume(); }
-    // The shown source's documents, in the source's order.
-    const std::vector<HexDoc*>& GetDocuments() const { return m_state.GetShown().Docs(); }
-    int GetCurrentState() const { return m_state.GetShown().Current(); }
-    const std::vector<DOC_INFO>& GetDocStates() const { return m_state.GetShown().States(); }
 
     wxString GetTitle() const { return m_sources.GetTitle(); }
     bool IsSourceOpen() const { return m_sources.IsSourceOpen(); }
-    bool IsReadOnly() const;
-    uint64_t GetDocSize() const;
     bool ToggleReadOnly() { return m_sources.ToggleReadOnly(); }
     void CallAfterOnDocument(HexDoc* doc, std::function<void(HexDoc*)> fn)
     {
@@ -103,16 +95,8 @@ public:
     }
 
     // ---- Cursor and selection ----
-    uint64_t GetCursor() const { return m_state.GetCursor(); }
-    uint64_t GetAnchor() const { return m_state.GetAnchor(); }
-    int GetDigit() const { return m_state.GetDigit(); }
-    int GetActivePane() const { return m_state.GetActivePane(); }
     Selection GetSelection() const override;
     void StoreSelection(Selection& selection) const;
-    // The smaller and the larger of anchor and cursor.
-    void GetSelectionRange(uint64_t& start, uint64_t& end) const;
-    // The selection, or the whole document when nothing is selected.
-    Selection GetSelectionOrAll() const;
     // The one place the selection changes, clamped to the document; pane 0 or -1 keeps the
     // active pane.
     void SetSelection(uint64_t anchor, uint64_t cursor, int pane, int digit);
@@ -122,47 +106,12 @@ public:
     // Refused (false) for an offset past the document; pane 0 means the active pane.
     bool MoveCursor(uint64_t offset, bool extend, int pane, int digit, int scrollFlags);
     void MoveCursorBy(int64_t lines, int64_t bytes, bool extend);
-    uint64_t StepCell(int direction, uint64_t offset, int* digitCounter) const;
     void RestoreSelection(const Selection& selection) override;
-    // An absolute address to a document offset, clamped to the document.
-    uint64_t AddressToOffset(uint64_t address) const;
     // Moves the cursor by an origin (SelectionModel::Origin); false for another origin.
     bool GoTo(uint64_t value, bool extend, int origin);
-    // Characters per cell of a pane; -1 means the active pane.
-    int GetDigitsPerCell(int pane) const;
-    // Typing moves the cursor digit by digit: the document accepts changes and overwrite
-    // mode is on.
-    bool IsDigitCursorMode() const;
 
     // ---- Lines, cells and pixels ----
     LineGeometry GetLineGeometry() const override;
-    // The view's geometry as it stands now, for the conversions between lines and pixels.
-    ViewGeometry GetViewGeometry() const;
-    uint64_t GetLineCount() const;
-    bool GetLineSpan(uint64_t line, uint64_t& start, int& count, int& gap) const;
-    uint64_t LineColToOffset(uint64_t line, int column) const;
-    uint64_t OffsetToLine(uint64_t offset, int* column = nullptr) const;
-    uint64_t LineCellToOffset(uint64_t line, int cell) const;
-    uint64_t OffsetToLineCell(uint64_t offset, int* cell = nullptr) const;
-    // Which bytes each cell of a pane covers over the view's lines.
-    PaneCells GetPaneCells(int pane) const;
-    // Window y of a line; -1 when it lies well outside the view.
-    int LineToY(uint64_t line) const;
-    uint64_t YToLine(int y) const;
-    // The pane at a window point, or where else it lies (ViewGeometry::HitResult).
-    int HitTest(const wxPoint& point, uint64_t& offset, uint64_t& line, int& digit,
-                int& half) const;
-    void HitTestActivePane(const wxPoint& point, uint64_t& line, int& cell, int& digit,
-                           int& half) const;
-    wxRect GetCellRect(uint64_t line, int firstCell, int cellCount, int pane, int flags) const;
-    bool GetRangeRect(uint64_t offset, uint64_t byteCount, int pane, wxRect& rect) const;
-    uint64_t GetViewEnd() const;
-    uint64_t GetTopLine() const { return m_state.GetTopLine(); }
-    int GetVisibleLines() const { return m_state.GetVisibleLines(); }
-    int GetHorizontalPosition() const { return m_state.GetHorizontalPosition(); }
-    int GetLineHeight() const { return m_state.GetLineHeight(); }
-    int GetLineWidth() const { return m_state.GetLineWidth(); }
-    int GetLineStartShift() const { return m_state.GetLineStartShift(); }
     // Moves every line boundary so that the first line holds `shift` bytes (kept below the
     // line length).
     void SetLineStartShift(int shift);
@@ -170,12 +119,6 @@ public:
     // ---- Layout, panes and fonts ----
     const DisplayPane& GetPane(int index) const override { return m_state.GetPane(index); }
     uint64_t GetDocStart() const override;
-    // Window x of a pane.
-    int GetPaneScreenX(int pane) const;
-    // The address text of an offset; its length. Without a buffer the length it would write.
-    int FormatAddress(uint64_t offset, wchar_t* buffer, size_t bufferSize) const;
-    // The largest address shown, as the last layout found it.
-    uint64_t GetMaxAddress() const { return m_state.GetMaxAddress(); }
     const FontFace::Metrics& GetFontMetrics() const { return m_fontState.GetMetrics(); }
     const FontState& GetFontState() const { return m_fontState; }
     // Makes `font` the view's font: rebuilds the width tables and the byte map, lays out.
@@ -184,6 +127,9 @@ public:
     bool StepFont(bool bigger);
     // Takes new view settings and lays out again.
     void ApplySettings(const ViewSettings& settings);
+    // The settings to change in place; the caller lays out or redraws as the change needs.
+    // Reads take State().GetSettings().
+    ViewSettings& GetSettings() { return m_state.GetSettings(); }
     // Makes `palette` the text palette (the selection and modified palettes stay).
     void SetTextPalette(const oxPalette& palette);
     // The byte order (0 little-endian, 1 big-endian) of the view and of the document it
@@ -215,12 +161,6 @@ public:
     bool IsHovering() const { return m_marks.IsHovering(); }
     uint64_t GetHoverOffset() const { return m_marks.GetHoverOffset(); }
     uint64_t GetHoverLine() const { return m_marks.GetHoverLine(); }
-    // The height of the ruler's strip at the top, as the last layout found it.
-    int GetRulerHeight() const { return m_state.GetRulerHeight(); }
-    // The width of the address column, which stays at the left while the address is sticky.
-    int GetStickyWidth() const { return m_state.GetStickyWidth(); }
-    // The width of the client area the lines take: the client's or the line's, the smaller.
-    int GetVisibleWidth() const { return m_state.GetVisibleWidth(); }
 
     // ---- Caret (ViewCaret, hexview/caret.h) ----
     void UpdateCaret() { m_caret.Update(); }
@@ -247,7 +187,6 @@ public:
     void ScrollByPixels(int dx, int dy) { m_scroller.ScrollByPixels(dx, dy); }
     // Covers what is left to the next line boundary in decaying steps, one per timer tick.
     void FinishSmoothScroll() { m_scroller.FinishSmoothScroll(); }
-    int GetSubLineOffset() const { return m_state.GetSubLineOffset(); }
     // Runs the middle-button autoscroll from a click at a client point; true when it runs
     // or there is nothing to scroll.
     bool AutoScroll(int x, int y) { return m_scroller.AutoScroll(x, y); }
@@ -294,10 +233,6 @@ public:
     void SetModified(bool modified) override;
     // Reruns the size handler for the current size.
     void UpdateLayout();
-
-    ViewSettings& GetSettings() { return m_state.GetSettings(); }
-    const ViewSettings& GetSettings() const { return m_state.GetSettings(); }
-    int GetDigitsPerByte() const { return m_state.GetDigitsPerByte(); }
 
     // Sort direction of each column of the region list (1 ascending) and the sort column,
     // kept per view so each view keeps its own order. The region list copies them in when it

@@ -31,26 +31,6 @@ void HexWnd::StoreSelection(Selection& selection) const
     m_state.GetSelectionModel().StoreSelection(selection);
 }
 
-void HexWnd::GetSelectionRange(uint64_t& start, uint64_t& end) const
-{
-    m_state.GetSelectionRange(start, end);
-}
-
-Selection HexWnd::GetSelectionOrAll() const
-{
-    return m_state.GetSelectionModel().GetSelectionOrAll();
-}
-
-int HexWnd::GetDigitsPerCell(int pane) const
-{
-    return m_state.GetDigitsPerCell(pane);
-}
-
-bool HexWnd::IsDigitCursorMode() const
-{
-    return m_state.IsDigitCursorMode();
-}
-
 void HexWnd::SetSelection(uint64_t anchor, uint64_t cursor, int pane, int digit)
 {
     m_state.GetSelectionModel().SetSelection(anchor, cursor, pane, digit);
@@ -76,16 +56,6 @@ void HexWnd::MoveCursorBy(int64_t lines, int64_t bytes, bool extend)
     m_state.GetSelectionModel().MoveCursorBy(lines, bytes, extend);
 }
 
-uint64_t HexWnd::StepCell(int direction, uint64_t offset, int* digitCounter) const
-{
-    return m_state.StepCell(direction, offset, digitCounter);
-}
-
-uint64_t HexWnd::AddressToOffset(uint64_t address) const
-{
-    return m_state.GetSelectionModel().AddressToOffset(address);
-}
-
 bool HexWnd::GoTo(uint64_t value, bool extend, int origin)
 {
     return m_state.GetSelectionModel().GoTo(value, extend, origin);
@@ -104,92 +74,15 @@ LineGeometry HexWnd::GetLineGeometry() const
     return m_state.GetLineGeometry();
 }
 
-ViewGeometry HexWnd::GetViewGeometry() const
-{
-    return m_state.GetViewGeometry();
-}
-
 uint64_t HexWnd::GetDocStart() const
 {
     return m_state.GetDocStart();
 }
 
-uint64_t HexWnd::GetLineCount() const
-{
-    return m_state.GetLineCount();
-}
-
-bool HexWnd::GetLineSpan(uint64_t line, uint64_t& start, int& count, int& gap) const
-{
-    return m_state.GetLineSpan(line, start, count, gap);
-}
-
-uint64_t HexWnd::LineColToOffset(uint64_t line, int column) const
-{
-    return m_state.LineColToOffset(line, column);
-}
-
-uint64_t HexWnd::OffsetToLine(uint64_t offset, int* column) const
-{
-    return m_state.OffsetToLine(offset, column);
-}
-
-uint64_t HexWnd::LineCellToOffset(uint64_t line, int cell) const
-{
-    return m_state.LineCellToOffset(line, cell);
-}
-
-uint64_t HexWnd::OffsetToLineCell(uint64_t offset, int* cell) const
-{
-    return m_state.OffsetToLineCell(offset, cell);
-}
-
-PaneCells HexWnd::GetPaneCells(int pane) const
-{
-    return m_state.GetPaneCells(pane);
-}
-
-int HexWnd::LineToY(uint64_t line) const
-{
-    return m_state.LineToY(line);
-}
-
-uint64_t HexWnd::YToLine(int y) const
-{
-    return m_state.YToLine(y);
-}
-
-int HexWnd::HitTest(const wxPoint& point, uint64_t& offset, uint64_t& line, int& digit,
-                    int& half) const
-{
-    return m_state.HitTest(point, offset, line, digit, half);
-}
-
-void HexWnd::HitTestActivePane(const wxPoint& point, uint64_t& line, int& cell, int& digit,
-                               int& half) const
-{
-    m_state.HitTestActivePane(point, line, cell, digit, half);
-}
-
-wxRect HexWnd::GetCellRect(uint64_t line, int firstCell, int cellCount, int pane, int flags) const
-{
-    return m_state.GetCellRect(line, firstCell, cellCount, pane, flags);
-}
-
-bool HexWnd::GetRangeRect(uint64_t offset, uint64_t byteCount, int pane, wxRect& rect) const
-{
-    return m_state.GetRangeRect(offset, byteCount, pane, rect);
-}
-
-uint64_t HexWnd::GetViewEnd() const
-{
-    return m_state.GetViewEnd();
-}
-
 void HexWnd::SetLineStartShift(int shift)
 {
     shift = ClampLineStartShift(shift, GetSettings().iLineBytes);
-    if (shift == GetLineStartShift())
+    if (shift == m_state.GetLineStartShift())
         return;
     m_state.SetLineStartShift(shift);
     UpdateLayout();
@@ -199,8 +92,8 @@ void HexWnd::SetLineStartShift(int shift)
 
 bool HexWnd::RefreshRange(uint64_t start, uint64_t end, bool updateNow)
 {
-    uint64_t first = OffsetToLine(start);
-    uint64_t last = (end == kAllOnes || end == start) ? first : OffsetToLine(end);
+    uint64_t first = m_state.OffsetToLine(start);
+    uint64_t last = (end == kAllOnes || end == start) ? first : m_state.OffsetToLine(end);
     RefreshLines(first, last, updateNow);
     return LinesShown(first, last);
 }
@@ -209,7 +102,8 @@ bool HexWnd::LinesShown(uint64_t line1, uint64_t line2) const
 {
     if (line1 > line2)
         std::swap(line1, line2);
-    return line1 <= GetTopLine() + uint64_t(GetVisibleLines()) && line2 >= GetTopLine();
+    return line1 <= m_state.GetTopLine() + uint64_t(m_state.GetVisibleLines()) &&
+           line2 >= m_state.GetTopLine();
 }
 
 void HexWnd::RefreshLines(uint64_t line1, uint64_t line2, bool updateNow)
@@ -218,9 +112,10 @@ void HexWnd::RefreshLines(uint64_t line1, uint64_t line2, bool updateNow)
         std::swap(line1, line2);
     if (!LinesShown(line1, line2))
         return;
-    line1 = std::max(line1, GetTopLine());
-    line2 = std::min(line2, GetTopLine() + uint64_t(GetVisibleLines()));
-    wxRect band(0, LineToY(line1), GetLineWidth(), int(line2 - line1 + 1) * GetLineHeight());
+    line1 = std::max(line1, m_state.GetTopLine());
+    line2 = std::min(line2, m_state.GetTopLine() + uint64_t(m_state.GetVisibleLines()));
+    wxRect band(0, m_state.LineToY(line1), m_state.GetLineWidth(),
+                int(line2 - line1 + 1) * m_state.GetLineHeight());
     Refresh(false, &band);
     if (updateNow)
         Update();
@@ -234,20 +129,11 @@ void HexWnd::UpdateLayout()
     OnSize(event);
 }
 
-int HexWnd::GetPaneScreenX(int pane) const
-{
-    return m_state.GetPaneScreenX(pane);
-}
-
-int HexWnd::FormatAddress(uint64_t offset, wchar_t* buffer, size_t bufferSize) const
-{
-    return m_state.FormatAddress(offset, buffer, bufferSize);
-}
-
 void HexWnd::LayoutPanes()
 {
-    PaneGeometry geometry = ::LayoutPanes(m_state.GetPanes(), GetSettings(),
-                                          m_fontState.GetGeometry(), FormatAddress(0, nullptr, 0));
+    PaneGeometry geometry =
+        ::LayoutPanes(m_state.GetPanes(), GetSettings(), m_fontState.GetGeometry(),
+                      m_state.FormatAddress(0, nullptr, 0));
     m_state.SetPaneGeometry(geometry);
 }
 
@@ -272,12 +158,12 @@ void HexWnd::OnSize(wxSizeEvent& event)
         LayoutInput input;
         input.client = GetClientSize();
         input.window = size;
-        input.hasDocument = GetDocument() != nullptr;
-        input.docSize = GetDocSize();
+        input.hasDocument = m_state.GetDocument() != nullptr;
+        input.docSize = m_state.GetDocSize();
         input.docStart = GetDocStart();
         input.topLine = GetLineGeometry().OffsetToLine(m_scroller.GetTopOffset());
-        input.horizontalPos = GetHorizontalPosition();
-        input.lineStartShift = GetLineStartShift();
+        input.horizontalPos = m_state.GetHorizontalPosition();
+        input.lineStartShift = m_state.GetLineStartShift();
         input.adjustAddressDigits = GetAppSettings().bAdjustAddressDigits;
         input.font = m_fontState.GetGeometry();
         LayoutResult layout = ComputeLayout(input, GetSettings(), m_state.GetPanes());
@@ -292,18 +178,19 @@ void HexWnd::OnSize(wxSizeEvent& event)
         // size event instead would creep upward while a window edge is dragged.
         uint64_t topLine = GetLineGeometry().OffsetToLine(m_scroller.GetTopOffset());
         if (topLine >= layout.topLine && topLine - layout.topLine == 1 &&
-            topLine + uint64_t(GetVisibleLines()) <= m_state.GetScrollLineCount())
+            topLine + uint64_t(m_state.GetVisibleLines()) <= m_state.GetScrollLineCount())
             m_state.SetTopLine(topLine);
         m_state.SetHorizontalPosition(layout.horizontalPos);
 
-        m_scroller.SetScrollbar64(wxVERTICAL, GetTopLine(), GetVisibleLines(),
+        m_scroller.SetScrollbar64(wxVERTICAL, m_state.GetTopLine(), m_state.GetVisibleLines(),
                                   m_state.GetScrollLineCount());
-        SetScrollbar(wxHORIZONTAL, GetHorizontalPosition(), GetClientSize().x, GetLineWidth());
+        SetScrollbar(wxHORIZONTAL, m_state.GetHorizontalPosition(), GetClientSize().x,
+                     m_state.GetLineWidth());
         if (!g_bSizePending)
             break;
         size = GetSize();
     }
-    m_state.SetVisibleWidth(std::min(GetClientSize().x, GetLineWidth()));
+    m_state.SetVisibleWidth(std::min(GetClientSize().x, m_state.GetLineWidth()));
     RehitHover();
     UpdateCaret();
     Redraw();

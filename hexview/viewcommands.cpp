@@ -28,7 +28,7 @@ void CheckFrameMenuItem(wxWindow* view, int id, bool check)
 void PutAddressOnClipboard(const HexWnd& view, uint64_t offset)
 {
     wchar_t text[101];
-    const int length = view.FormatAddress(offset, text, sizeof text / sizeof text[0]);
+    const int length = view.State().FormatAddress(offset, text, sizeof text / sizeof text[0]);
     if (length > 0)
         PutTextOnClipboard(wxString(text, size_t(length)));
 }
@@ -56,7 +56,7 @@ ViewCommands::ViewCommands(HexWnd& view) : m_view(view)
 
 void ViewCommands::OnToggleEndian(wxCommandEvent&)
 {
-    m_view.SetByteOrder(m_view.GetSettings().iByteOrder ? 0 : 1);
+    m_view.SetByteOrder(m_view.State().GetSettings().iByteOrder ? 0 : 1);
     m_view.Redraw();
     m_view.NotifyChange(CF_ALL);
 }
@@ -106,30 +106,30 @@ void ViewCommands::OnStickyAddress(wxCommandEvent&)
 
 void ViewCommands::OnLineShiftLeft(wxCommandEvent&)
 {
-    const int lineBytes = std::max(m_view.GetSettings().iLineBytes, 1);
-    const int shift = m_view.GetLineStartShift();
+    const int lineBytes = std::max(m_view.State().GetSettings().iLineBytes, 1);
+    const int shift = m_view.State().GetLineStartShift();
     m_view.SetLineStartShift(shift == 0 ? lineBytes - 1 : shift - 1);
 }
 
 void ViewCommands::OnLineShiftRight(wxCommandEvent&)
 {
-    const int lineBytes = std::max(m_view.GetSettings().iLineBytes, 1);
-    const int shift = m_view.GetLineStartShift();
+    const int lineBytes = std::max(m_view.State().GetSettings().iLineBytes, 1);
+    const int shift = m_view.State().GetLineStartShift();
     m_view.SetLineStartShift(shift + 1 >= lineBytes ? 0 : shift + 1);
 }
 
 void ViewCommands::OnCopyAddress(wxCommandEvent&)
 {
     // A pointer last seen below the last line copies the last line's address.
-    const uint64_t lineCount = m_view.GetLineCount();
+    const uint64_t lineCount = m_view.State().GetLineCount();
     const uint64_t line = std::min(m_view.GetHoverLine(), lineCount ? lineCount - 1 : 0);
-    PutAddressOnClipboard(m_view,
-                          std::min(m_view.LineColToOffset(line, 0), m_view.GetDocSize()));
+    PutAddressOnClipboard(
+        m_view, std::min(m_view.State().LineColToOffset(line, 0), m_view.State().GetDocSize()));
 }
 
 void ViewCommands::OnCopyCursorAddress(wxCommandEvent&)
 {
-    PutAddressOnClipboard(m_view, m_view.GetCursor());
+    PutAddressOnClipboard(m_view, m_view.State().GetCursor());
 }
 
 void ViewCommands::OnFontBigger(wxCommandEvent&)
@@ -144,16 +144,16 @@ void ViewCommands::OnFontSmaller(wxCommandEvent&)
 
 void ViewCommands::OnPrevRegion(wxCommandEvent&)
 {
-    const std::vector<HexDoc*>& docs = m_view.GetDocuments();
-    auto shown = std::find(docs.begin(), docs.end(), m_view.GetDocument());
+    const std::vector<HexDoc*>& docs = m_view.State().GetDocuments();
+    auto shown = std::find(docs.begin(), docs.end(), m_view.State().GetDocument());
     if (shown != docs.end() && shown != docs.begin())
         m_view.SetDocument(*(shown - 1));
 }
 
 void ViewCommands::OnNextRegion(wxCommandEvent&)
 {
-    const std::vector<HexDoc*>& docs = m_view.GetDocuments();
-    auto shown = std::find(docs.begin(), docs.end(), m_view.GetDocument());
+    const std::vector<HexDoc*>& docs = m_view.State().GetDocuments();
+    auto shown = std::find(docs.begin(), docs.end(), m_view.State().GetDocument());
     if (shown != docs.end() && shown + 1 != docs.end())
         m_view.SetDocument(*(shown + 1));
 }
@@ -164,9 +164,9 @@ std::unique_ptr<wxMenu> MakeContextMenu(const HexWnd& view, const wxPoint& point
     if (point != wxDefaultPosition) {
         uint64_t offset = 0, line = 0;
         int digit = 0, half = 0;
-        area = view.HitTest(point, offset, line, digit, half);
+        area = view.State().HitTest(point, offset, line, digit, half);
     }
-    const ViewSettings& settings = view.GetSettings();
+    const ViewSettings& settings = view.State().GetSettings();
     auto menu = std::make_unique<wxMenu>();
     if (area == ViewGeometry::HitAddress) {
         menu->Append(IDM_COPY_ADDRESS, "Copy Address");

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <wx/gdicmn.h>
 
@@ -30,6 +31,11 @@ public:
     // ---- Source and document ----
     const ShownSource& GetShown() const { return m_shown; }
     ShownSource& GetShown() { return m_shown; }
+    DataSource* GetSource() const { return m_shown.Source(); }
+    // The shown source's documents, in the source's order.
+    const std::vector<HexDoc*>& GetDocuments() const { return m_shown.Docs(); }
+    int GetCurrentState() const { return m_shown.Current(); }
+    const std::vector<DOC_INFO>& GetDocStates() const { return m_shown.States(); }
     HexDoc* GetDocument() const { return m_pDoc; }
     void SetDocument(HexDoc* doc) { m_pDoc = doc; }
     bool IsReadOnly() const;
@@ -45,6 +51,8 @@ public:
     int GetActivePane() const { return m_selection.GetActivePane(); }
     // The smaller and the larger of anchor and cursor.
     void GetSelectionRange(uint64_t& start, uint64_t& end) const;
+    // The selection, or the whole document when nothing is selected.
+    Selection GetSelectionOrAll() const { return m_selection.GetSelectionOrAll(); }
     // Characters per cell of a pane; -1 means the active pane.
     int GetDigitsPerCell(int pane) const;
     uint64_t StepCell(int direction, uint64_t offset, int* digitCounter) const;

@@ -31,13 +31,13 @@ void DisasmView::UpdateView()
     m_lister.reset();
     m_listing.clear();
     m_nPieces = 0;
-    HexDoc* doc = m_pHexWnd ? m_pHexWnd->GetDocument() : nullptr;
+    HexDoc* doc = m_pHexWnd ? m_pHexWnd->State().GetDocument() : nullptr;
     if (!doc) {
         Clear();
         return;
     }
     uint64_t start = 0, end = 0;
-    m_pHexWnd->GetSelectionRange(start, end);
+    m_pHexWnd->State().GetSelectionRange(start, end);
     const uint32_t length = uint32_t(std::min<uint64_t>(end - start, kDisasmMaxListed));
     const uint64_t size = doc->GetSize();
     const uint32_t count =
@@ -54,13 +54,12 @@ void DisasmView::UpdateView()
     }
     m_bytes.assign(bytes, bytes + count);
     // Addresses as the hex view formats them at this refresh.
-    m_lister.emplace(m_bytes.data(), count, length, uint32_t(start + doc->GetStartInSource()),
-                     m_options,
-                     [settings = m_pHexWnd->GetSettings(), docStart = m_pHexWnd->GetDocStart(),
-                      start](uint64_t offset, wchar_t* buffer, size_t bufferSize) {
-                         return FormatAddress(settings, docStart, start + offset, buffer,
-                                              bufferSize);
-                     });
+    m_lister.emplace(
+        m_bytes.data(), count, length, uint32_t(start + doc->GetStartInSource()), m_options,
+        [settings = m_pHexWnd->State().GetSettings(), docStart = m_pHexWnd->GetDocStart(),
+         start](uint64_t offset, wchar_t* buffer, size_t bufferSize) {
+            return FormatAddress(settings, docStart, start + offset, buffer, bufferSize);
+        });
     ShowNextPiece();
 }
 

@@ -18,7 +18,7 @@ DocHistoryView::DocHistoryView(wxWindow* parent)
 
 void DocHistoryView::TakeSteps() const
 {
-    HexDoc* doc = m_pHexWnd ? m_pHexWnd->GetDocument() : nullptr;
+    HexDoc* doc = m_pHexWnd ? m_pHexWnd->State().GetDocument() : nullptr;
     const UndoList* list = doc ? doc->GetUndoList() : nullptr;
     const bool sameList = doc == m_pStepsDoc && list == m_pStepsList;
     if (sameList && (!list || list->GetChangeCount() == m_nStepsChangeCount))

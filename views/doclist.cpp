@@ -59,7 +59,7 @@ wxListCtrl* DocList::GetList() const
 
 void DocList::Invalidate(HexWnd* hexWnd, int flags)
 {
-    HexDoc* current = hexWnd ? hexWnd->GetDocument() : nullptr;
+    HexDoc* current = hexWnd ? hexWnd->State().GetDocument() : nullptr;
     // The rule asks for the rows only on a document switch.
     const bool rowsHold = (flags & CF_DOCUMENT) && current && RowsHold(current);
     switch (DecideRegionListUpdate(m_pHexWnd, hexWnd, flags, m_bBusy, rowsHold)) {
@@ -81,7 +81,7 @@ void DocList::Rebuild(HexWnd* hexWnd)
     ClearRows();
     if (!hexWnd)
         return;
-    m_rows = hexWnd->GetDocuments();
+    m_rows = hexWnd->State().GetDocuments();
 
     uint64_t lastStart = 0;
     size_t titleLength = 0, accessLength = 0;
@@ -112,7 +112,7 @@ void DocList::Rebuild(HexWnd* hexWnd)
         m_anSortDirection[column] = hexWnd->m_anRegionSort[column] < 0 ? -1 : 1;
     SortRegions(m_rows, m_nSortColumn, m_anSortDirection[m_nSortColumn]);
     m_pList->SetItemCount(long(m_rows.size()));
-    const long row = RowOf(hexWnd->GetDocument());
+    const long row = RowOf(hexWnd->State().GetDocument());
     if (row >= 0) {
         m_pList->EnsureVisible(row);
         m_pList->SetItemState(row, kFocusedSelected, kFocusedSelected);
@@ -321,5 +321,5 @@ void DocList::OnContextMenu(wxContextMenuEvent& event)
 void DocList::OnActiveDocument(wxCommandEvent&)
 {
     if (m_pHexWnd)
-        SelectRegion(m_pHexWnd->GetDocument());
+        SelectRegion(m_pHexWnd->State().GetDocument());
 }

@@ -68,7 +68,7 @@ void ExportView::UpdateView()
     if (!(m_nPendingFlags & CF_DATA))
         return;
     Clear();
-    HexDoc* doc = m_pHexWnd ? m_pHexWnd->GetDocument() : nullptr;
+    HexDoc* doc = m_pHexWnd ? m_pHexWnd->State().GetDocument() : nullptr;
     DataSource* source = doc ? doc->GetSource() : nullptr;
     if (!source || (!source->IsFile() && !source->IsProcessMemory()))
         return;
@@ -94,13 +94,13 @@ void ExportView::DocumentsClosing(HexWnd*, const std::vector<HexDoc*>& docs)
 bool ExportView::HoldsCurrentImage() const
 {
     return m_pHexWnd && m_exports.found && m_pExportsDoc &&
-           m_pHexWnd->GetDocument() == m_pExportsDoc;
+           m_pHexWnd->State().GetDocument() == m_pExportsDoc;
 }
 
 wxString ExportView::AddressText(uint64_t value) const
 {
     wchar_t buffer[100];
-    if (!m_pHexWnd || m_pHexWnd->FormatAddress(value, buffer, WXSIZEOF(buffer)) <= 0)
+    if (!m_pHexWnd || m_pHexWnd->State().FormatAddress(value, buffer, WXSIZEOF(buffer)) <= 0)
         return wxString();
     return wxString(buffer);
 }

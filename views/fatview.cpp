@@ -17,13 +17,13 @@ void FatView::UpdateView()
 {
     if (!m_pHexWnd || m_nPendingFlags == 0)
         return;
-    HexDoc* doc = m_pHexWnd->GetDocument();
+    HexDoc* doc = m_pHexWnd->State().GetDocument();
     FatVolume& volume = m_pHexWnd->GetFatVolume();
     Source now;
     now.hexWnd = m_pHexWnd;
     now.doc = doc;
     now.changeCount = doc ? doc->GetChangeCount() : 0;
-    now.cursor = m_pHexWnd->GetCursor();
+    now.cursor = m_pHexWnd->State().GetCursor();
     now.volumeState = volume.GetStateCount();
     if (now == m_shown)
         return;

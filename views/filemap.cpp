@@ -101,7 +101,7 @@ void FileMap::Redraw(int flags)
     m_dc.SetBrush(*wxWHITE_BRUSH);
     m_dc.DrawRectangle(0, 0, m_geometry.GetWidth(), m_geometry.GetHeight());
 
-    HexDoc* doc = m_pHexWnd ? m_pHexWnd->GetDocument() : nullptr;
+    HexDoc* doc = m_pHexWnd ? m_pHexWnd->State().GetDocument() : nullptr;
     if (doc && doc->GetSize() > 0 && m_geometry.HasBar()) {
         UpdateBands(doc, flags);
         const uint64_t length = doc->GetSize();
@@ -118,12 +118,12 @@ void FileMap::Redraw(int flags)
         m_rectanglesDrawn = int(m_bands.bands.size()) + 1;
 
         uint64_t selStart = 0, selEnd = 0;
-        m_pHexWnd->GetSelectionRange(selStart, selEnd);
+        m_pHexWnd->State().GetSelectionRange(selStart, selEnd);
         const std::pair<FileMapGeometry::Marker, uint64_t> markers[] = {
             {FileMapGeometry::kSelectionStart, selStart},
             {FileMapGeometry::kSelectionEnd, selEnd},
             {FileMapGeometry::kFirstVisible, m_pHexWnd->GetFirstVisibleOffset()},
-            {FileMapGeometry::kViewEnd, m_pHexWnd->GetViewEnd()},
+            {FileMapGeometry::kViewEnd, m_pHexWnd->State().GetViewEnd()},
         };
         m_dc.SetPen(*wxBLACK_PEN);
         m_dc.SetBrush(*wxBLACK_BRUSH);
@@ -170,8 +170,8 @@ void FileMap::ScrollToHit(const wxPoint& point)
     if (!m_pHexWnd)
         return;
     uint64_t selStart = 0, selEnd = 0, offset = 0;
-    m_pHexWnd->GetSelectionRange(selStart, selEnd);
-    if (m_geometry.HitTest(point.x, point.y, m_pHexWnd->GetDocSize(), selStart, selEnd,
+    m_pHexWnd->State().GetSelectionRange(selStart, selEnd);
+    if (m_geometry.HitTest(point.x, point.y, m_pHexWnd->State().GetDocSize(), selStart, selEnd,
                            offset) != FileMapGeometry::kNothing)
         m_pHexWnd->ScrollToOffset(offset);
 }
@@ -234,9 +234,9 @@ void FileMap::OnCommand(wxCommandEvent& event)
     }
     if (id != ID_BLOCK_START && id != ID_BLOCK_END && id != ID_SELECT_BLOCK)
         return;
-    HexDoc* doc = m_pHexWnd->GetDocument();
+    HexDoc* doc = m_pHexWnd->State().GetDocument();
     uint64_t selStart = 0, selEnd = 0, offset = 0, segmentStart = 0;
-    m_pHexWnd->GetSelectionRange(selStart, selEnd);
+    m_pHexWnd->State().GetSelectionRange(selStart, selEnd);
     if (!doc || m_geometry.HitTest(m_clickPoint.x, m_clickPoint.y, doc->GetSize(), selStart,
                                    selEnd, offset) == FileMapGeometry::kNothing)
         return;

@@ -27,14 +27,14 @@ void NumberView::UpdateView()
 {
     if (!(m_nPendingFlags & (CF_DATA | CF_SELECTION)))
         return;
-    HexDoc* doc = m_pHexWnd ? m_pHexWnd->GetDocument() : nullptr;
+    HexDoc* doc = m_pHexWnd ? m_pHexWnd->State().GetDocument() : nullptr;
     if (!doc) {
         ChangeValue(wxString());
         m_nLastStart = m_nLastSize = ~uint64_t(0);
         return;
     }
     uint64_t start = 0, end = 0;
-    m_pHexWnd->GetSelectionRange(start, end);
+    m_pHexWnd->State().GetSelectionRange(start, end);
     const uint64_t size = std::min<uint64_t>(end - start, 8);
     // The same bytes selected again show the same numbers, unless they changed.
     if (!(m_nPendingFlags & CF_DATA) && start == m_nLastStart && size == m_nLastSize)

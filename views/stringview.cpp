@@ -46,7 +46,7 @@ void StringView::UpdateView()
 {
     if (!(m_nPendingFlags & (CF_DATA | CF_SELECTION | CF_DOCUMENT)))
         return;
-    HexDoc* doc = m_pHexWnd ? m_pHexWnd->GetDocument() : nullptr;
+    HexDoc* doc = m_pHexWnd ? m_pHexWnd->State().GetDocument() : nullptr;
     if (!doc) {
         m_nLastStart = m_nLastSize = ~uint64_t(0);
         m_nLastChangeCount = -1;
@@ -57,7 +57,7 @@ void StringView::UpdateView()
         return;
     }
     uint64_t start = 0, end = 0;
-    m_pHexWnd->GetSelectionRange(start, end);
+    m_pHexWnd->State().GetSelectionRange(start, end);
     TextSpan span;
     if (start == end)
         span = FindTextRun(*doc, start, EncodingOf(m_nEncodingChoice));
@@ -131,13 +131,14 @@ void StringView::OnEncoding(wxCommandEvent& event)
 void StringView::OnTextSelection(wxCommandEvent& event)
 {
     // Positions in a text that no longer shows the document's bytes name nothing.
-    if (!m_pHexWnd || !m_bTextSet || !m_pShownDoc || m_pHexWnd->GetDocument() != m_pShownDoc ||
+    if (!m_pHexWnd || !m_bTextSet || !m_pShownDoc ||
+        m_pHexWnd->State().GetDocument() != m_pShownDoc ||
         m_pShownDoc->GetChangeCount() != m_nLastChangeCount)
         return;
     uint32_t offset = 0, length = 0;
     MapTextSelection(m_shown, event.GetInt(), event.GetExtraLong(), offset, length);
     const uint64_t start = m_shownSpan.start + offset;
-    m_pHexWnd->ScrollToRange(start, start + length, 0, m_pHexWnd->GetActivePane());
+    m_pHexWnd->ScrollToRange(start, start + length, 0, m_pHexWnd->State().GetActivePane());
     HighlightInHexWnd(start, std::max<uint32_t>(length, 1), false);
 }
 

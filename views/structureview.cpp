@@ -155,7 +155,7 @@ void StructureView::Invalidate(HexWnd* hexWnd, int flags)
 
 HexDoc* StructureView::ShownDoc() const
 {
-    return m_pHexWnd && m_nShown >= 0 ? m_pHexWnd->GetDocument() : nullptr;
+    return m_pHexWnd && m_nShown >= 0 ? m_pHexWnd->State().GetDocument() : nullptr;
 }
 
 const VarInfo& StructureView::Member(long row) const
@@ -209,7 +209,7 @@ void StructureView::UpdateView()
     if (!doc)
         return;
     const StructInfo& info = m_structures[size_t(m_nShown)];
-    const uint64_t base = m_pHexWnd->GetAnchor();
+    const uint64_t base = m_pHexWnd->State().GetAnchor();
     const uint64_t docSize = doc->GetSize();
     const uint64_t wanted =
         std::min(SaturatingAdd64(info.GetExtent(), kReadBeyondExtent), kMaxRead);
@@ -218,7 +218,8 @@ void StructureView::UpdateView()
     if (!doc->Read(base, count, bytes.data()))
         return;
 
-    m_pBase->ChangeValue(FormatAddress(m_pHexWnd->GetSettings(), m_pHexWnd->GetDocStart(), base));
+    m_pBase->ChangeValue(
+        FormatAddress(m_pHexWnd->State().GetSettings(), m_pHexWnd->GetDocStart(), base));
 
     for (size_t i = 0; i < info.m_vars.size(); ++i) {
         const VarInfo& var = info.m_vars[i];
@@ -247,8 +248,8 @@ void StructureView::OnItemSelected(wxListEvent& event)
     if (!ShownDoc())
         return;
     const VarInfo& var = Member(m_nSelected);
-    HighlightInHexWnd(SaturatingAdd64(m_pHexWnd->GetAnchor(), var.m_nOffset), var.GetTotalSize(),
-                      false);
+    HighlightInHexWnd(SaturatingAdd64(m_pHexWnd->State().GetAnchor(), var.m_nOffset),
+                      var.GetTotalSize(), false);
 }
 
 void StructureView::OnItemDeselected(wxListEvent&)
@@ -265,7 +266,7 @@ void StructureView::OnItemActivated(wxListEvent& event)
     if (!doc || !Member(m_nSelected).IsPointer())
         return;
     const VarInfo& var = Member(m_nSelected);
-    const uint64_t base = m_pHexWnd->GetAnchor();
+    const uint64_t base = m_pHexWnd->State().GetAnchor();
     const uint64_t at = SaturatingAdd64(base, var.m_nOffset);
     uint8_t bytes[8];
     const uint32_t count = uint32_t(

@@ -139,8 +139,8 @@ TEST_F(BufferToolsTest, F9WithTwoTabsComparesThemIntoTheReport)
     EXPECT_EQ(prompts.shown.back().caption, "Message");
     // The positions take the digits of the views' largest address.
     const std::vector<HexWnd*> views = m_frame->GetHexWnds();
-    const int width =
-        CountDigits(std::max(views[0]->GetMaxAddress(), views[1]->GetMaxAddress()), 16);
+    const int width = CountDigits(
+        std::max(views[0]->State().GetMaxAddress(), views[1]->State().GetMaxAddress()), 16);
     EXPECT_EQ(Report(), "a.bin\nb.bin\n" + wxString::Format("0x%0*X", width, 2).ToStdString() +
                             ",   1 byte  6C => 58\n" + summary + ".\n\n");
 }

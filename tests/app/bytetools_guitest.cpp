@@ -53,19 +53,19 @@ TEST_F(ByteToolsTest, CtrlBStepsToBinaryBytesAndSaysEofAtTheEnds)
 {
     Start({File("mixed.bin", std::string("abc\x01" "def\x02" "gh", 10))});
     Press('B', wxMOD_CONTROL);
-    EXPECT_EQ(Active()->GetCursor(), 3u);
+    EXPECT_EQ(Active()->State().GetCursor(), 3u);
     Press('B', wxMOD_CONTROL);
-    EXPECT_EQ(Active()->GetCursor(), 7u);
+    EXPECT_EQ(Active()->State().GetCursor(), 7u);
     EXPECT_EQ(g_beeps, 0);
     Press('B', wxMOD_CONTROL);
-    EXPECT_EQ(Active()->GetCursor(), 7u);
+    EXPECT_EQ(Active()->State().GetCursor(), 7u);
     EXPECT_EQ(HelpText(), "EOF");
     EXPECT_EQ(g_beeps, 1);
 
     Press('B', wxMOD_CONTROL | wxMOD_SHIFT);
-    EXPECT_EQ(Active()->GetCursor(), 3u);
+    EXPECT_EQ(Active()->State().GetCursor(), 3u);
     Press('B', wxMOD_CONTROL | wxMOD_SHIFT);
-    EXPECT_EQ(Active()->GetCursor(), 3u);
+    EXPECT_EQ(Active()->State().GetCursor(), 3u);
     EXPECT_EQ(g_beeps, 2);
 }
 
@@ -78,7 +78,7 @@ TEST_F(ByteToolsTest, SwapsNeedASelection)
     Active()->SetSelection(0, 5, 0, 0);
     SendCommand(IDM_SWAP_BYTES_2);
     uint8_t bytes[5];
-    ASSERT_TRUE(Active()->GetDocument()->Read(0, 5, bytes));
+    ASSERT_TRUE(Active()->State().GetDocument()->Read(0, 5, bytes));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 5), "\x02\x01\x04\x03\x05");
 }
 

@@ -165,7 +165,7 @@ protected:
     {
         WriteSettings("bDefaultReadOnly=0\n");
         Start({path});
-        HexDoc* doc = Active()->GetDocument();
+        HexDoc* doc = Active()->State().GetDocument();
         const uint8_t edit[] = {'A', 'B'};
         EXPECT_TRUE(doc->ReplaceAt(0, 2, edit, 2));
         return doc;
@@ -186,7 +186,7 @@ TEST_F(FileCommandsTest, ThreeChosenFilesOpenThreeTabsAndTheReadOnlyBoxBecomesTh
         auto* view = dynamic_cast<HexWnd*>(notebook->GetPage(i + 1));
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->GetTitle(), names[i]);
-        EXPECT_FALSE(view->IsReadOnly());
+        EXPECT_FALSE(view->State().IsReadOnly());
     }
     EXPECT_EQ(Active(), notebook->GetPage(3));
     EXPECT_FALSE(GetAppSettings().bDefaultReadOnly);
@@ -223,7 +223,7 @@ TEST_F(FileCommandsTest, LinkFilesOfferTheirTargetsAndFoldersToBrowse)
     ASSERT_EQ(views.size(), 4u);
     EXPECT_EQ(views[1]->GetTitle(), "target.bin");
     EXPECT_EQ(views[2]->GetTitle(), "file.desktop");
-    EXPECT_EQ(DocumentBytes(views[2]->GetDocument()), ReadFile(toFile));
+    EXPECT_EQ(DocumentBytes(views[2]->State().GetDocument()), ReadFile(toFile));
     EXPECT_EQ(views[3]->GetTitle(), "gone.desktop");
 }
 
@@ -236,7 +236,7 @@ TEST_F(FileCommandsTest, SaveAsWritesTheWholeEditedDocumentAndLeavesTheSourceUnt
     SendCommand(IDM_SAVE_AS);
     EXPECT_EQ(ReadFile(copy), "AB23456789");
     EXPECT_EQ(ReadFile(source), "0123456789");
-    EXPECT_EQ(Active()->GetDocument(), doc);
+    EXPECT_EQ(Active()->State().GetDocument(), doc);
     EXPECT_EQ(DocumentBytes(doc), "AB23456789");
     EXPECT_EQ(m_frame->GetTitle(), "source.bin - Oxbow Hex");
     EXPECT_TRUE(prompts.Texts("message").empty());
@@ -251,8 +251,8 @@ TEST_F(FileCommandsTest, NamesThatAreNotUtf8OpenAndSaveByteForByte)
     SendCommand(IDM_OPEN_FILE);
     ASSERT_EQ(m_frame->GetHexWnds().size(), 2u);
     HexWnd* view = m_frame->GetHexWnds()[1];
-    ASSERT_TRUE(view->GetSource());
-    EXPECT_EQ(std::string(view->GetSource()->GetFileName().fn_str()), source);
+    ASSERT_TRUE(view->State().GetSource());
+    EXPECT_EQ(std::string(view->State().GetSource()->GetFileName().fn_str()), source);
     EXPECT_EQ(m_frame->GetTitle(), "\uFFFDt\uFFFD.bin - Oxbow Hex");
 
     const std::string copy = folder.File("copie \xE0 \xE9" "crire.bin");
@@ -313,10 +313,10 @@ TEST_F(FileCommandsTest, ToggleReadOnlyKeepsTheViewsPlaceAndAsksFirstWhenModifie
     PumpEvents();
     HexWnd* before = Active();
     ASSERT_EQ(before, notebook->GetPage(1));
-    ASSERT_TRUE(before->IsReadOnly());
+    ASSERT_TRUE(before->State().IsReadOnly());
     before->SetSelection(0x4000, 0x4010, 0, 0);
     before->ScrollTo(0x300, -1);
-    const uint64_t topLine = before->GetTopLine();
+    const uint64_t topLine = before->State().GetTopLine();
     ASSERT_GT(topLine, 0u);
 
     SendCommand(IDM_TOGGLE_READ_ONLY);
@@ -326,20 +326,20 @@ TEST_F(FileCommandsTest, ToggleReadOnlyKeepsTheViewsPlaceAndAsksFirstWhenModifie
     ASSERT_EQ(notebook->GetPageCount(), 3u);
     EXPECT_EQ(notebook->GetPage(1), after);
     EXPECT_EQ(notebook->GetPageText(1), "b.bin");
-    EXPECT_FALSE(after->IsReadOnly());
-    EXPECT_EQ(after->GetAnchor(), 0x4000u);
-    EXPECT_EQ(after->GetCursor(), 0x4010u);
-    EXPECT_EQ(after->GetTopLine(), topLine);
+    EXPECT_FALSE(after->State().IsReadOnly());
+    EXPECT_EQ(after->State().GetAnchor(), 0x4000u);
+    EXPECT_EQ(after->State().GetCursor(), 0x4010u);
+    EXPECT_EQ(after->State().GetTopLine(), topLine);
 
     // Unsaved changes are asked about: Cancel keeps the view as it is.
     const uint8_t byte = 'y';
-    ASSERT_TRUE(after->GetDocument()->ReplaceAt(0, 1, &byte, 1));
+    ASSERT_TRUE(after->State().GetDocument()->ReplaceAt(0, 1, &byte, 1));
     wxTEST_DIALOG(SendCommand(IDM_TOGGLE_READ_ONLY), AnswerExitSave(ExitSaveDialog::kCancel));
     EXPECT_EQ(Active(), after);
-    EXPECT_TRUE(after->GetDocument()->IsModified());
+    EXPECT_TRUE(after->State().GetDocument()->IsModified());
     wxTEST_DIALOG(SendCommand(IDM_TOGGLE_READ_ONLY), AnswerExitSave(ExitSaveDialog::kSaveNone));
     EXPECT_NE(Active(), after);
-    EXPECT_TRUE(Active()->IsReadOnly());
+    EXPECT_TRUE(Active()->State().IsReadOnly());
     EXPECT_EQ(ReadFile(folder.File("b.bin")), big);
 }
 
@@ -350,16 +350,16 @@ TEST_F(FileCommandsTest, ToggleReadOnlyWithoutTheChangesKeepsTheSelectionInsideT
     WriteSettings("bDefaultReadOnly=0\n");
     Start({File("a.bin", "0123456789")});
     const uint8_t inserted[20] = {};
-    ASSERT_TRUE(Active()->GetDocument()->ReplaceAt(0, 0, inserted, sizeof inserted));
+    ASSERT_TRUE(Active()->State().GetDocument()->ReplaceAt(0, 0, inserted, sizeof inserted));
     Active()->SetSelection(5, 30, 0, 0);
-    ASSERT_EQ(Active()->GetCursor(), 30u);
+    ASSERT_EQ(Active()->State().GetCursor(), 30u);
 
     wxTEST_DIALOG(SendCommand(IDM_TOGGLE_READ_ONLY), AnswerExitSave(ExitSaveDialog::kSaveNone));
     HexWnd* view = Active();
-    ASSERT_TRUE(view->IsReadOnly());
-    ASSERT_EQ(view->GetDocSize(), 10u);
-    EXPECT_EQ(view->GetAnchor(), 5u);
-    EXPECT_EQ(view->GetCursor(), 10u);
+    ASSERT_TRUE(view->State().IsReadOnly());
+    ASSERT_EQ(view->State().GetDocSize(), 10u);
+    EXPECT_EQ(view->State().GetAnchor(), 5u);
+    EXPECT_EQ(view->State().GetCursor(), 10u);
 
     const std::string out = folder.File("out.bin");
     int preselected = -1;
@@ -377,7 +377,7 @@ TEST_F(FileCommandsTest, ToggleReadOnlyReplacesTheCentrePaneAndLeavesNewDocument
     ASSERT_NE(Active(), before);
     EXPECT_EQ(CentreWindow(), Active());
     EXPECT_FALSE(m_frame->GetNotebook()->IsShown());
-    EXPECT_FALSE(Active()->IsReadOnly());
+    EXPECT_FALSE(Active()->State().IsReadOnly());
 
     SendCommand(IDM_NEW_FILE);
     HexWnd* empty = Active();
@@ -392,12 +392,12 @@ TEST_F(FileCommandsTest, NewFileInTheSameWindowAsksFirstWhenModified)
     Start({File("a.bin")});
     HexWnd* view = Active();
     const uint8_t byte = 'y';
-    ASSERT_TRUE(view->GetDocument()->ReplaceAt(0, 1, &byte, 1));
+    ASSERT_TRUE(view->State().GetDocument()->ReplaceAt(0, 1, &byte, 1));
     wxTEST_DIALOG(SendCommand(IDM_NEW_FILE), AnswerExitSave(ExitSaveDialog::kCancel));
     EXPECT_EQ(view->GetTitle(), "a.bin");
     wxTEST_DIALOG(SendCommand(IDM_NEW_FILE), AnswerExitSave(ExitSaveDialog::kSaveNone));
     EXPECT_EQ(Active(), view);
-    EXPECT_EQ(view->GetDocSize(), 0u);
+    EXPECT_EQ(view->State().GetDocSize(), 0u);
     EXPECT_EQ(m_frame->GetTitle(), view->GetTitle() + " - Oxbow Hex");
     EXPECT_EQ(ReadFile(folder.File("a.bin")), "0123456789");
 }
@@ -436,7 +436,7 @@ TEST_F(FileCommandsTest, OpenTestFileReadsTheFileTheSettingsNameIntoMemory)
     SendCommand(IDM_OPEN_TEST_FILE);
     std::vector<HexWnd*> views = m_frame->GetHexWnds();
     ASSERT_EQ(views.size(), 2u);
-    EXPECT_EQ(DocumentBytes(views[1]->GetDocument()), "test bytes");
+    EXPECT_EQ(DocumentBytes(views[1]->State().GetDocument()), "test bytes");
 }
 
 TEST_F(FileCommandsTest, AForeignHandleOfAChildProcessOpensItsFile)
@@ -465,8 +465,8 @@ TEST_F(FileCommandsTest, AForeignHandleOfAChildProcessOpensItsFile)
     ASSERT_EQ(views.size(), 2u);
     EXPECT_EQ(Active(), views[1]);
     EXPECT_EQ(views[1]->GetTitle(), "held.bin");
-    EXPECT_TRUE(views[1]->IsReadOnly());
-    EXPECT_EQ(DocumentBytes(views[1]->GetDocument()), "held by another process");
+    EXPECT_TRUE(views[1]->State().IsReadOnly());
+    EXPECT_EQ(DocumentBytes(views[1]->State().GetDocument()), "held by another process");
     EXPECT_TRUE(prompts.Texts("message").empty());
 }
 
@@ -548,7 +548,7 @@ TEST_F(FileCommandsTest, OpenSpecialReadsAPipeRefusesASocketAndOpensOthersReadOn
     writer.join();
     ASSERT_EQ(m_frame->GetHexWnds().size(), 2u);
     EXPECT_EQ(m_frame->GetHexWnds()[1]->GetTitle(), "fifo");
-    HexDoc* piped = m_frame->GetHexWnds()[1]->GetDocument();
+    HexDoc* piped = m_frame->GetHexWnds()[1]->State().GetDocument();
     ASSERT_EQ(piped->GetSize(), 5u);
     EXPECT_EQ(piped->GetAt(0), 'p');
     EXPECT_TRUE(prompts.Texts("message").empty());
@@ -578,8 +578,8 @@ TEST_F(FileCommandsTest, OpenSpecialReadsAPipeRefusesASocketAndOpensOthersReadOn
     std::vector<HexWnd*> views = m_frame->GetHexWnds();
     ASSERT_EQ(views.size(), 4u);
     EXPECT_EQ(views[2]->GetTitle(), "x1.bin");
-    EXPECT_TRUE(views[2]->IsReadOnly());
-    EXPECT_TRUE(views[3]->IsReadOnly());
+    EXPECT_TRUE(views[2]->State().IsReadOnly());
+    EXPECT_TRUE(views[3]->State().IsReadOnly());
 }
 
 } // namespace

@@ -104,8 +104,8 @@ protected:
 
     void ExpectSelection(uint64_t anchor, uint64_t cursor)
     {
-        EXPECT_EQ(m_view->GetAnchor(), anchor);
-        EXPECT_EQ(m_view->GetCursor(), cursor);
+        EXPECT_EQ(m_view->State().GetAnchor(), anchor);
+        EXPECT_EQ(m_view->State().GetCursor(), cursor);
     }
 
     HexWnd* m_view = nullptr;
@@ -123,7 +123,7 @@ TEST_F(FindGotoTest, TypedTextLandsOnTheMatchAndF3RepeatsBothWays)
         ASSERT_TRUE(WaitUntil([&] { return !dialog.IsModal(); }));
     });
     PressInView('F', wxMOD_CONTROL);
-    ASSERT_TRUE(WaitUntil([&] { return drive.shown && m_view->GetCursor() == 0x26; }));
+    ASSERT_TRUE(WaitUntil([&] { return drive.shown && m_view->State().GetCursor() == 0x26; }));
     ExpectSelection(0x20, 0x26);
     EXPECT_TRUE(prompts.shown.empty());
 
@@ -148,7 +148,7 @@ TEST_F(FindGotoTest, DialogSearchesEveryRegionWithItsOptions)
     for (uint64_t start : {0x00, 0x40, 0x80})
         source->AddDoc(start, 0x40, "region");
     ASSERT_TRUE(m_view->SetDataSource(source));
-    const std::vector<HexDoc*> regions = m_view->GetDocuments();
+    const std::vector<HexDoc*> regions = m_view->State().GetDocuments();
     m_view->SetDocument(regions[1]);
 
     DriveWhenShown<FindDialog> drive([](FindDialog& dialog) {
@@ -159,7 +159,7 @@ TEST_F(FindGotoTest, DialogSearchesEveryRegionWithItsOptions)
     });
     SendCommand(IDM_FIND);
     EXPECT_TRUE(drive.shown);
-    EXPECT_EQ(m_view->GetDocument(), regions[2]);
+    EXPECT_EQ(m_view->State().GetDocument(), regions[2]);
     ExpectSelection(0x10, 0x15);
     EXPECT_TRUE(GetAppSettings().find_bIgnoreCase);
     EXPECT_TRUE(GetAppSettings().bFindAllRegions);
@@ -172,7 +172,7 @@ TEST_F(FindGotoTest, DialogSearchesEveryRegionWithItsOptions)
     });
     SendCommand(IDM_FIND);
     EXPECT_TRUE(previous.shown);
-    EXPECT_EQ(m_view->GetDocument(), regions[0]);
+    EXPECT_EQ(m_view->State().GetDocument(), regions[0]);
     ExpectSelection(0x40, 0x3C);
 }
 

@@ -187,7 +187,7 @@ protected:
     }
 
     HexWnd* View() { return m_frame->GetActiveHexWnd(); }
-    HexDoc* Doc() { return View()->GetDocument(); }
+    HexDoc* Doc() { return View()->State().GetDocument(); }
 
     // A frame over `args` with the pointer over the active view and the focus in it, as a
     // click there leaves them. The pointer stays there: the keys go where the focus is.
@@ -221,10 +221,10 @@ protected:
     void ExpectKeysReachTheView(uint64_t selectionEnd = 0)
     {
         ASSERT_TRUE(WaitUntil([this] { return m_prompts.up == 0 && !m_boxes.IsUp(); }));
-        const uint64_t moved = selectionEnd ? selectionEnd : View()->GetCursor() + 1;
+        const uint64_t moved = selectionEnd ? selectionEnd : View()->State().GetCursor() + 1;
         // The release of a command's key may come late: the keys' effects are waited for.
         wxUIActionSimulator().Char(WXK_RIGHT);
-        ASSERT_TRUE(WaitUntil([&] { return View()->GetCursor() == moved; }))
+        ASSERT_TRUE(WaitUntil([&] { return View()->State().GetCursor() == moved; }))
             << "the focus is in " << FocusName();
         const uint8_t before = ByteAt(moved);
         wxUIActionSimulator().Char('A');
@@ -592,7 +592,7 @@ TEST_F(DialogFocusTest, TheGoToDialogsBoxIsModalOverItAndItTakesKeysAfterwards)
     });
     EXPECT_TRUE(text.StartsWith("I don't understand")) << text;
     EXPECT_TRUE(FitsTheScreen(text)) << text;
-    EXPECT_EQ(View()->GetCursor(), 0x20u);
+    EXPECT_EQ(View()->State().GetCursor(), 0x20u);
     ExpectKeysReachTheView();
 }
 
@@ -758,13 +758,13 @@ protected:
         // been placing the frame when the pointer was moved. The click is handled once the
         // cursor is on that byte; a later one would move the cursor the test set.
         const auto clickFirstByte = [this] {
-            const wxRect cell = View()->GetCellRect(0, 0, 1, 1, 0);
+            const wxRect cell = View()->State().GetCellRect(0, 0, 1, 1, 0);
             wxUIActionSimulator click;
             click.MouseMove(View()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
             click.MouseClick();
         };
         const auto ready = [this] {
-            return m_frame->IsActive() && View()->HasFocus() && View()->GetCursor() == 0;
+            return m_frame->IsActive() && View()->HasFocus() && View()->State().GetCursor() == 0;
         };
         clickFirstByte();
         // A window manager that kept the keyboard with the window of an earlier frame may
@@ -813,15 +813,15 @@ protected:
         // moved the keyboard there, the keys go to the window that is closing.
         ASSERT_TRUE(WaitUntil([this] { return m_frame->IsActive() && XFocusHolder() == m_frame; }))
             << "the focus is in " << FocusName();
-        const uint64_t cursor = View()->GetCursor(), anchor = View()->GetAnchor();
+        const uint64_t cursor = View()->State().GetCursor(), anchor = View()->State().GetAnchor();
         wxUIActionSimulator().Char(WXK_RIGHT);
         ASSERT_TRUE(WaitUntil([&] {
-            return View()->GetCursor() != cursor ||
-                   (anchor != cursor && View()->GetAnchor() == View()->GetCursor());
+            return View()->State().GetCursor() != cursor ||
+                   (anchor != cursor && View()->State().GetAnchor() == View()->State().GetCursor());
         })) << "the focus is in " << FocusName();
         if (!edit)
             return;
-        const uint64_t at = View()->GetCursor(), size = Doc()->GetSize();
+        const uint64_t at = View()->State().GetCursor(), size = Doc()->GetSize();
         const uint8_t before = at < size ? ByteAt(at) : 0;
         wxUIActionSimulator().Char('A');
         EXPECT_TRUE(WaitUntil([&] {
@@ -884,7 +884,7 @@ TEST_F(DesktopFocusTest, KeysReachTheViewAfterEachCommandThatRan)
              RunDialog<FindDialog>({{'F', wxMOD_CONTROL}},
                                    [&](FindDialog& d) { Search(d, "needle"); });
              uint64_t start = 0, end = 0;
-             View()->GetSelectionRange(start, end);
+             View()->State().GetSelectionRange(start, end);
              EXPECT_EQ(start, 60 * kMiB);
          },
          {}},
@@ -1136,7 +1136,7 @@ TEST_P(ToolWindowFocusTest, TheCollectorBroughtUpFromOutsideHasTheKeys)
     ASSERT_NO_FATAL_FAILURE(RunTheCollector(dialog));
     ASSERT_TRUE(WaitUntil([&] { return m_prompts.up == 0 && dialog->IsActive(); }));
     // The user clicks into the frame and searches there.
-    const wxRect cell = View()->GetCellRect(0, 0, 1, 1, 0);
+    const wxRect cell = View()->State().GetCellRect(0, 0, 1, 1, 0);
     wxUIActionSimulator click;
     click.MouseMove(View()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
     click.MouseClick();

@@ -29,8 +29,8 @@ TEST_F(FrameTest, StartsWithOneNewDocumentAndNoTabs)
     EXPECT_EQ(m_frame->GetActiveHexWnd(), views[0]);
     EXPECT_EQ(CentreWindow(), views[0]);
     EXPECT_FALSE(m_frame->GetNotebook()->IsShown());
-    ASSERT_NE(views[0]->GetDocument(), nullptr);
-    EXPECT_EQ(views[0]->GetDocSize(), 0u);
+    ASSERT_NE(views[0]->State().GetDocument(), nullptr);
+    EXPECT_EQ(views[0]->State().GetDocSize(), 0u);
     EXPECT_EQ(m_frame->GetTitle(), views[0]->GetTitle() + " - Oxbow Hex");
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -94,7 +94,7 @@ TEST_F(FrameTest, CloseAsksAboutAModifiedDocumentInAnInactiveTab)
     Start({File("a.bin"), b});
     HexWnd* inactive = m_frame->GetHexWnds()[1];
     ASSERT_NE(m_frame->GetActiveHexWnd(), inactive);
-    ASSERT_TRUE(inactive->GetDocument()->PutByte(0, 'X'));
+    ASSERT_TRUE(inactive->State().GetDocument()->PutByte(0, 'X'));
 
     wxTEST_DIALOG(EXPECT_FALSE(Close()), AnswerExitSave(ExitSaveDialog::kCancel));
     EXPECT_EQ(m_frame->GetHexWnds().size(), 2u);
@@ -112,7 +112,7 @@ TEST_F(FrameTest, SaveStateClosesWithoutSavingTheDocuments)
     WriteSettings("bDefaultReadOnly=0\n");
     const std::string a = File("a.bin", "aaaa");
     Start({a});
-    ASSERT_TRUE(m_frame->GetActiveHexWnd()->GetDocument()->PutByte(0, 'X'));
+    ASSERT_TRUE(m_frame->GetActiveHexWnd()->State().GetDocument()->PutByte(0, 'X'));
     wxTEST_DIALOG(EXPECT_TRUE(Close()), AnswerExitSave(ExitSaveDialog::kSaveState));
     EXPECT_EQ(ReadWholeFile(a), (std::vector<uint8_t>{'a', 'a', 'a', 'a'}));
     EXPECT_NE(ReadSetting("WindowPlacement"), "<missing>");
@@ -124,7 +124,8 @@ TEST_F(FrameTest, SaveAllThatDoesNotSaveKeepsTheFrameOpen)
     Start({});
     m_frame->OpenPath(File("a.bin"), false);
     HexWnd* fresh = m_frame->GetHexWnds()[0];
-    ASSERT_TRUE(fresh->GetDocument()->ReplaceAt(0, 0, reinterpret_cast<const uint8_t*>("new"), 3));
+    ASSERT_TRUE(
+        fresh->State().GetDocument()->ReplaceAt(0, 0, reinterpret_cast<const uint8_t*>("new"), 3));
     // The new document needs a file name; the chooser is cancelled.
     wxTEST_DIALOG(EXPECT_FALSE(Close()), AnswerExitSave(ExitSaveDialog::kSaveAll));
     EXPECT_EQ(prompts.Texts("save").size(), 1u);
@@ -139,7 +140,7 @@ TEST_F(FrameTest, ClosingAModifiedTabAsksAboutItsDocument)
     Start({File("a.bin"), File("b.bin"), File("c.bin")});
     wxAuiNotebook* notebook = m_frame->GetNotebook();
     HexWnd* first = m_frame->GetHexWnds()[0];
-    ASSERT_TRUE(first->GetDocument()->PutByte(1, 'X'));
+    ASSERT_TRUE(first->State().GetDocument()->PutByte(1, 'X'));
 
     // The notebook's close button asks first and deletes only when allowed.
     wxAuiNotebookEvent close(wxEVT_AUINOTEBOOK_PAGE_CLOSE, notebook->GetId());
@@ -256,7 +257,7 @@ TEST_F(FrameTest, ProcessesAndDropsOpenOrSaySo)
     Start({"-p", "0", "-e", "no-such-program"});
     std::vector<HexWnd*> views = m_frame->GetHexWnds();
     ASSERT_EQ(views.size(), 1u);
-    EXPECT_TRUE(views[0]->IsReadOnly());
+    EXPECT_TRUE(views[0]->State().IsReadOnly());
     EXPECT_NE(views[0]->GetTitle(), "[No file]");
     ASSERT_EQ(prompts.Texts("message").size(), 1u);
     EXPECT_EQ(prompts.Texts("message")[0], "Couldn't get PID for 'no-such-program'");
@@ -317,7 +318,7 @@ TEST_F(FrameTest, AnEditingSessionEndsInTheFile)
     typeChar(L'1'); // 0x41 over "0"
     SendCommand(145); // undo the typing
     SendCommand(146); // and redo it
-    ASSERT_EQ(view->GetDocument()->Save(), SaveResult::Saved);
+    ASSERT_EQ(view->State().GetDocument()->Save(), SaveResult::Saved);
 
     std::ifstream reopened(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(reopened)), std::istreambuf_iterator<char>());
@@ -335,7 +336,7 @@ TEST_F(FrameTest, CopyAndPasteGoThroughTheFramesClipboard)
     ASSERT_TRUE(view->MoveCursor(5, false, 0, 0, 0));
     SendCommand(123); // paste
 
-    HexDoc* doc = view->GetDocument();
+    HexDoc* doc = view->State().GetDocument();
     ASSERT_EQ(doc->GetSize(), 12u);
     std::string bytes(12, '\0');
     ASSERT_TRUE(doc->Read(0, 12, reinterpret_cast<uint8_t*>(&bytes[0])));
@@ -351,7 +352,8 @@ TEST_F(FrameTest, PastePreviousPlacesTheStoredCopyAgainAndPastes)
     ASSERT_NE(view, nullptr);
     std::string bytes(10, '\0');
     auto read = [&] {
-        EXPECT_TRUE(view->GetDocument()->Read(0, 10, reinterpret_cast<uint8_t*>(&bytes[0])));
+        EXPECT_TRUE(
+            view->State().GetDocument()->Read(0, 10, reinterpret_cast<uint8_t*>(&bytes[0])));
         return bytes;
     };
     SendCommand(158); // nothing copied yet: nothing happens

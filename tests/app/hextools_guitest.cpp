@@ -128,9 +128,9 @@ protected:
     void ExpectKeyMoves(int key, int modifiers, uint64_t anchor, uint64_t cursor)
     {
         Key(key, modifiers);
-        EXPECT_TRUE(WaitUntil([&] { return View()->GetCursor() == cursor; }))
-            << "at " << View()->GetCursor() << ", expected " << cursor;
-        EXPECT_EQ(View()->GetAnchor(), anchor);
+        EXPECT_TRUE(WaitUntil([&] { return View()->State().GetCursor() == cursor; }))
+            << "at " << View()->State().GetCursor() << ", expected " << cursor;
+        EXPECT_EQ(View()->State().GetAnchor(), anchor);
     }
 
     std::vector<uint8_t> m_deleted;
@@ -173,7 +173,7 @@ TEST_F(HexToolsTest, AStepBackThroughAnOutOfDateMapSaysSoUntilTheFatMatchesAgain
     WriteSettings("bDefaultReadOnly=0\n");
     StartOverImage();
     BuildMap();
-    HexDoc* doc = View()->GetDocument();
+    HexDoc* doc = View()->State().GetDocument();
     const uint8_t end16[2] = {0xFF, 0xFF};
     // /D's first cluster 3 no longer leads to 5.
     ASSERT_TRUE(doc->ReplaceAt(Volume().GetLayout().fatStart + 3 * 2, 2, end16, 2));
@@ -181,10 +181,10 @@ TEST_F(HexToolsTest, AStepBackThroughAnOutOfDateMapSaysSoUntilTheFatMatchesAgain
     Key(WXK_LEFT, wxMOD_ALT);
     ASSERT_TRUE(WaitUntil([this] { return !prompts.Texts("message").empty(); }));
     EXPECT_NE(prompts.Texts("message")[0].find("backward.fat"), std::string::npos);
-    EXPECT_EQ(View()->GetCursor(), Data(5));
+    EXPECT_EQ(View()->State().GetCursor(), Data(5));
     SendCommand(IDM_FIRST_CLUSTER);
     EXPECT_EQ(prompts.Texts("message").size(), 2u);
-    EXPECT_EQ(View()->GetCursor(), Data(5));
+    EXPECT_EQ(View()->State().GetCursor(), Data(5));
 
     ASSERT_TRUE(doc->Undo());
     View()->MoveCursor(Data(5), false, 0, 0, 0);
@@ -235,7 +235,7 @@ TEST_F(HexToolsTest, AStepThatFindsSomethingClearsTheEndNote)
             ASSERT_TRUE(WaitUntil([&] { return !note().empty(); }));
             View()->MoveCursor(0, false, 0, 0, 0);
             Key(finding, wxMOD_CONTROL);
-            EXPECT_TRUE(WaitUntil([&] { return View()->GetAnchor() == 4u; }));
+            EXPECT_TRUE(WaitUntil([&] { return View()->State().GetAnchor() == 4u; }));
             EXPECT_TRUE(WaitUntil([&] { return note().empty(); })) << note();
         }
 }
@@ -246,28 +246,28 @@ TEST_F(HexToolsTest, GoToCommandsLandWhereTheImageSays)
     const uint64_t fat = Volume().GetLayout().fatStart;
     View()->MoveCursor(Data(5) + 3, false, 0, 0, 0);
     SendCommand(IDM_GO_TO_FAT_ENTRY);
-    EXPECT_EQ(View()->GetCursor(), fat + 5 * 2);
+    EXPECT_EQ(View()->State().GetCursor(), fat + 5 * 2);
     SendCommand(IDM_GO_TO_FAT_ENTRY);
-    EXPECT_EQ(View()->GetCursor(), Data(5));
+    EXPECT_EQ(View()->State().GetCursor(), Data(5));
     BuildMap();
     SendCommand(IDM_FIRST_CLUSTER);
-    EXPECT_EQ(View()->GetCursor(), Data(3));
+    EXPECT_EQ(View()->State().GetCursor(), Data(3));
     SendCommand(IDM_LAST_CLUSTER);
-    EXPECT_EQ(View()->GetCursor(), Data(6));
+    EXPECT_EQ(View()->State().GetCursor(), Data(6));
     wxTEST_DIALOG(SendCommand(IDM_GO_TO_PATH), AnswerText("/C"));
-    EXPECT_EQ(View()->GetCursor(), Data(4));
+    EXPECT_EQ(View()->State().GetCursor(), Data(4));
     wxTEST_DIALOG(SendCommand(IDM_GO_TO_CLUSTER), AnswerRecent("0x5"));
-    EXPECT_EQ(View()->GetCursor(), Data(5));
+    EXPECT_EQ(View()->State().GetCursor(), Data(5));
 
     wxTEST_DIALOG(SendCommand(IDM_GO_TO_CLUSTER), AnswerRecent("zz"));
     EXPECT_EQ(prompts.Texts("message"), std::vector<std::string>{"I didn't understand \"zz\""});
-    EXPECT_EQ(View()->GetCursor(), Data(5));
+    EXPECT_EQ(View()->State().GetCursor(), Data(5));
 }
 
 TEST_F(HexToolsTest, AutoSaveWritesADeletedFileWithItsTime)
 {
     StartOverImage();
-    HexDoc* doc = View()->GetDocument();
+    HexDoc* doc = View()->State().GetDocument();
     const uint64_t root = Volume().GetLayout().rootStart;
     uint64_t entry = root;
     while (doc->GetAt(entry) != 0xE5 || doc->GetAt(entry + 1) != ' ' || doc->GetAt(entry + 8) != 'B')
@@ -289,7 +289,7 @@ TEST_F(HexToolsTest, AutoSaveWritesADeletedFileWithItsTime)
 TEST_F(HexToolsTest, AutoSaveFollowsTheClusterChainOfAFragmentedFile)
 {
     StartOverImage();
-    HexDoc* doc = View()->GetDocument();
+    HexDoc* doc = View()->State().GetDocument();
     const uint64_t root = Volume().GetLayout().rootStart;
     uint64_t entry = root;
     while (doc->GetAt(entry) != 'D' || doc->GetAt(entry + 1) != ' ')
@@ -305,7 +305,7 @@ TEST_F(HexToolsTest, AutoSaveFollowsTheClusterChainOfAFragmentedFile)
 
     // A chain cut short under the file saves what it holds and says what is missing.
     const FatLayout layout = Volume().GetLayout();
-    const std::string image = View()->GetSource()->GetFileName().utf8_string();
+    const std::string image = View()->State().GetSource()->GetFileName().utf8_string();
     {
         std::fstream patch(image, std::ios::in | std::ios::out | std::ios::binary);
         for (uint32_t fat = 0; fat < layout.fatCount; ++fat) {
@@ -344,7 +344,7 @@ TEST_F(HexToolsTest, AutoSaveOfADeletedFragmentedFileSaysWhatIsMissing)
                 image.Delete("/BIG"));
     Start({image.Path()});
     ASSERT_TRUE(Volume().IsValid());
-    HexDoc* doc = View()->GetDocument();
+    HexDoc* doc = View()->State().GetDocument();
     const uint64_t root = Volume().GetLayout().rootStart;
     uint64_t entry = root;
     while (doc->GetAt(entry) != 0xE5 || doc->GetAt(entry + 1) != 'I' || doc->GetAt(entry + 2) != 'G')
@@ -365,7 +365,7 @@ TEST_F(HexToolsTest, AutoSaveOfADeletedFragmentedFileSaysWhatIsMissing)
 TEST_F(HexToolsTest, CopySectorAndDifferenceStatus)
 {
     StartOverImage();
-    HexDoc* doc = View()->GetDocument();
+    HexDoc* doc = View()->State().GetDocument();
     wxTEST_DIALOG(SendCommand(IDM_COPY_SECTOR), AnswerRecent("0"));
     const std::string text = ClipboardText().utf8_string();
     ASSERT_EQ(text.size(), 1024u);
@@ -384,7 +384,7 @@ TEST_F(HexToolsTest, CopySectorAndDifferenceStatus)
                     .StartsWith("Reached end of file in "));
     View()->MoveCursor(Data(3), false, 0, 0, 0);
     SendCommand(IDM_FIND_NEXT_DIFF);
-    EXPECT_EQ(View()->GetAnchor(), Data(4)); // "/C" lies between the pieces of "/D"
+    EXPECT_EQ(View()->State().GetAnchor(), Data(4)); // "/C" lies between the pieces of "/D"
 }
 
 // The prompt offers the offsets from which a whole sector can be read, and the last of them
@@ -392,7 +392,7 @@ TEST_F(HexToolsTest, CopySectorAndDifferenceStatus)
 TEST_F(HexToolsTest, CopySectorOffersOnlyOffsetsWithAWholeSector)
 {
     StartOverImage();
-    const uint64_t last = View()->GetDocument()->GetSize() - 512;
+    const uint64_t last = View()->State().GetDocument()->GetSize() - 512;
     wxString prompt;
     wxTEST_DIALOG(SendCommand(IDM_COPY_SECTOR),
                   AnswerRecent(wxString::Format("0x%" PRIX64, last).ToStdString(), &prompt));
@@ -420,7 +420,7 @@ TEST_F(HexToolsTest, Add32TakesEvery32BitAddendAndRefusesOthers)
     WriteSettings("bDefaultReadOnly=0\n");
     Start({File("words.bin", std::string("\x01\0\0\0\0\0\0\0", 8))});
     ASSERT_NE(View(), nullptr);
-    HexDoc* doc = View()->GetDocument();
+    HexDoc* doc = View()->State().GetDocument();
     View()->Select(0, 4, 0, 0, 0);
     for (const char* text : {"-2147483649", "4294967296", "--1"}) {
         prompts.shown.clear();
@@ -444,5 +444,5 @@ TEST_F(HexToolsTest, DiagnosticKeysRun)
     ASSERT_TRUE(WaitUntil([this] { return prompts.Texts("question").size() == 1; }));
     EXPECT_EQ(prompts.Texts("question")[0], "Build backward FAT32?"); // answered No
     Key(WXK_F10);
-    EXPECT_TRUE(WaitUntil([this] { return View()->GetSettings().iByteOrder == 1; }));
+    EXPECT_TRUE(WaitUntil([this] { return View()->State().GetSettings().iByteOrder == 1; }));
 }

@@ -537,7 +537,8 @@ TEST_F(MenusTest, SaveSaysOnceWhyItFailedAndNothingWhenCancelled)
     HexWnd* view = m_frame->GetActiveHexWnd();
 
     // A new document asks for a name; the chooser is cancelled: nothing to report.
-    ASSERT_TRUE(view->GetDocument()->ReplaceAt(0, 0, reinterpret_cast<const uint8_t*>("x"), 1));
+    ASSERT_TRUE(
+        view->State().GetDocument()->ReplaceAt(0, 0, reinterpret_cast<const uint8_t*>("x"), 1));
     Choose(IDM_SAVE);
     EXPECT_EQ(prompts.Texts("save").size(), 1u);
     EXPECT_TRUE(prompts.Texts("message").empty());
@@ -546,12 +547,12 @@ TEST_F(MenusTest, SaveSaysOnceWhyItFailedAndNothingWhenCancelled)
     MemorySource* source = MemorySource::Create({1, 2, 3});
     source->failWritesAfter = 0;
     ASSERT_TRUE(view->SetDataSource(source));
-    ASSERT_TRUE(view->GetDocument()->PutByte(0, 9));
+    ASSERT_TRUE(view->State().GetDocument()->PutByte(0, 9));
     Choose(IDM_SAVE);
     ASSERT_EQ(prompts.Texts("message").size(), 1u);
     EXPECT_NE(prompts.Texts("message")[0].find("failed while writing"), std::string::npos)
         << prompts.Texts("message")[0];
-    EXPECT_TRUE(view->GetDocument()->IsModified());
+    EXPECT_TRUE(view->State().GetDocument()->IsModified());
 
     source->failWritesAfter = -1;
     Choose(IDM_SAVE);

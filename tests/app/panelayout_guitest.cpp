@@ -106,10 +106,10 @@ protected:
     {
         auto* hex = dynamic_cast<HexWnd*>(CentreWindow());
         ASSERT_TRUE(hex);
-        EXPECT_GE(hex->GetSettings().iLineBytes, lineBytes);
-        if (hex->GetSettings().iLineBytes <= 16) {
-            EXPECT_GE(hex->GetClientSize().x, hex->GetLineWidth());
-        } else if (hex->GetClientSize().x < hex->GetLineWidth()) {
+        EXPECT_GE(hex->State().GetSettings().iLineBytes, lineBytes);
+        if (hex->State().GetSettings().iLineBytes <= 16) {
+            EXPECT_GE(hex->GetClientSize().x, hex->State().GetLineWidth());
+        } else if (hex->GetClientSize().x < hex->State().GetLineWidth()) {
             EXPECT_GT(hex->GetScrollRange(wxHORIZONTAL), hex->GetScrollThumb(wxHORIZONTAL));
         }
         const wxRect client(m_frame->GetClientAreaOrigin(), m_frame->GetClientSize());

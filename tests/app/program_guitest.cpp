@@ -486,8 +486,9 @@ TEST_F(ProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds)
         ASSERT_TRUE(fifth.WaitForEnd());
     }
     ASSERT_EQ(frame->GetHexWnds().size(), 5u);
-    ASSERT_TRUE(frame->GetHexWnds()[4]->GetSource());
-    EXPECT_EQ(std::string(frame->GetHexWnds()[4]->GetSource()->GetFileName().fn_str()), latin1);
+    ASSERT_TRUE(frame->GetHexWnds()[4]->State().GetSource());
+    EXPECT_EQ(std::string(frame->GetHexWnds()[4]->State().GetSource()->GetFileName().fn_str()),
+              latin1);
     EXPECT_EQ(frame->GetTitle(), "\uFFFD.bin - Oxbow Hex");
 
     frame->Destroy();
@@ -690,8 +691,8 @@ TEST_F(ProgramTest, AFirstStartOpensWideEnoughAndResizesWithoutAToolkitMessage)
     {
         wxFrame parent(nullptr, wxID_ANY, wxString());
         auto* view = new HexWnd(&parent, nullptr);
-        ASSERT_EQ(view->GetSettings().iLineBytes, 16);
-        needed = view->GetLineWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, view);
+        ASSERT_EQ(view->State().GetSettings().iLineBytes, 16);
+        needed = view->State().GetLineWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, view);
     }
 
     ProgramRun run;

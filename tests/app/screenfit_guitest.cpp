@@ -246,9 +246,9 @@ TEST_P(LineLengthTest, TheFrameFitsTheWorkArea)
     ExpectFrameInsideWorkArea();
     auto* hex = dynamic_cast<HexWnd*>(CentreWindow());
     ASSERT_TRUE(hex);
-    EXPECT_EQ(hex->GetSettings().iLineBytes, GetParam());
-    EXPECT_GE(hex->GetVisibleLines(), 8);
-    if (hex->GetLineWidth() > hex->GetClientSize().x) {
+    EXPECT_EQ(hex->State().GetSettings().iLineBytes, GetParam());
+    EXPECT_GE(hex->State().GetVisibleLines(), 8);
+    if (hex->State().GetLineWidth() > hex->GetClientSize().x) {
         EXPECT_GT(hex->GetScrollRange(wxHORIZONTAL), hex->GetScrollThumb(wxHORIZONTAL));
     }
     ExpectTicksSayWhatIsShown();
@@ -284,9 +284,9 @@ TEST_F(ScreenFitTest, TheHexViewKeepsItsLinesAtTheLeastSize)
     WaitForFrameSize();
     auto* hex = dynamic_cast<HexWnd*>(CentreWindow());
     ASSERT_TRUE(hex);
-    EXPECT_EQ(hex->GetSettings().iLineBytes, 16);
-    EXPECT_GE(hex->GetClientSize().x, hex->GetLineWidth());
-    EXPECT_GE(hex->GetVisibleLines(), 8);
+    EXPECT_EQ(hex->State().GetSettings().iLineBytes, 16);
+    EXPECT_GE(hex->GetClientSize().x, hex->State().GetLineWidth());
+    EXPECT_GE(hex->State().GetVisibleLines(), 8);
     ExpectTicksSayWhatIsShown();
 }
 

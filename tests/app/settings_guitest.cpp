@@ -56,12 +56,12 @@ protected:
         wxBitmap bitmap;
         m_view->RenderToBitmap(bitmap);
         const wxImage image = bitmap.ConvertToImage();
-        const ViewSettings& settings = m_view->GetSettings();
+        const ViewSettings& settings = m_view->State().GetSettings();
         int blended = 0;
         for (int pane : {1, 2}) {
             const DisplayPane& shown = m_view->GetPane(pane);
-            wxRect lines(shown.m_contentLeft, m_view->LineToY(1), shown.m_contentWidth,
-                         4 * m_view->GetLineHeight());
+            wxRect lines(shown.m_contentLeft, m_view->State().LineToY(1), shown.m_contentWidth,
+                         4 * m_view->State().GetLineHeight());
             blended += BlendedPixels(image, lines, ToColour(settings.clrEOBack0),
                                      ToColour(settings.clrEOText0));
         }
@@ -75,36 +75,37 @@ TEST_F(SettingsCommandTest, TheViewFollowsOk)
 {
     DriveWhenShown<SettingsDialog> drive([](SettingsDialog& dialog) { Change(dialog, wxID_OK); });
     PressAltS();
-    ASSERT_TRUE(WaitUntil([&] { return drive.shown && m_view->GetSettings().iLineBytes == 8; }));
-    const ViewSettings& settings = m_view->GetSettings();
+    ASSERT_TRUE(
+        WaitUntil([&] { return drive.shown && m_view->State().GetSettings().iLineBytes == 8; }));
+    const ViewSettings& settings = m_view->State().GetSettings();
     EXPECT_EQ(settings.iCodePage, 437);
     EXPECT_EQ(m_view->GetFontState().GetCodePage(), 437);
     EXPECT_EQ(settings.palText.GetColour(0), MakeRgb(255, 0, 0));
-    EXPECT_EQ(m_view->GetLineCount(), 0x100u / 8 + 1); // and the end's own line
+    EXPECT_EQ(m_view->State().GetLineCount(), 0x100u / 8 + 1); // and the end's own line
     EXPECT_EQ(LastUsedViewSettings().iLineBytes, 8);
     EXPECT_EQ(LastUsedViewSettings().TextPalette, settings.TextPalette);
 }
 
 TEST_F(SettingsCommandTest, TheViewStaysOnCancel)
 {
-    const ViewSettings before = m_view->GetSettings();
+    const ViewSettings before = m_view->State().GetSettings();
     DriveWhenShown<SettingsDialog> drive(
         [](SettingsDialog& dialog) { Change(dialog, wxID_CANCEL); });
     PressAltS();
     ASSERT_TRUE(WaitUntil([&] { return drive.shown; }));
-    const ViewSettings& settings = m_view->GetSettings();
+    const ViewSettings& settings = m_view->State().GetSettings();
     EXPECT_EQ(settings.iLineBytes, before.iLineBytes);
     EXPECT_EQ(settings.iCodePage, before.iCodePage);
     EXPECT_EQ(settings.TextPalette, before.TextPalette);
     EXPECT_EQ(settings.palText.GetColour(0), before.palText.GetColour(0));
-    EXPECT_EQ(m_view->GetLineCount(), 0x100u / 16 + 1);
+    EXPECT_EQ(m_view->State().GetLineCount(), 0x100u / 16 + 1);
 }
 
 // The last-used record may already hold the quality chosen (another view's command left it
 // there): the font is rebuilt because this view's own quality differs.
 TEST_F(SettingsCommandTest, NonAntialiasedQualityRebuildsTheViewsFont)
 {
-    ViewSettings plain = m_view->GetSettings();
+    ViewSettings plain = m_view->State().GetSettings();
     plain.bEvenOddColors = true;
     plain.clrEOBack0 = plain.clrEOBack1 = MakeRgb(255, 255, 255);
     plain.clrEOText0 = plain.clrEOText1 = MakeRgb(0, 0, 0);
@@ -120,7 +121,7 @@ TEST_F(SettingsCommandTest, NonAntialiasedQualityRebuildsTheViewsFont)
     });
     SendCommand(IDM_SETTINGS);
     ASSERT_TRUE(drive.shown);
-    EXPECT_EQ(m_view->GetSettings().iFontQuality, 3);
+    EXPECT_EQ(m_view->State().GetSettings().iFontQuality, 3);
     EXPECT_EQ(BlendedTextPixels(), 0);
 }
 

@@ -83,7 +83,7 @@ TEST_F(SideViewIdleTest, TheNumbersViewIsCurrentAfterACursorMoveThatNoEventFollo
             return G_SOURCE_REMOVE;
         },
         m_view);
-    EXPECT_TRUE(RunLoopUntil([&] { return m_view->GetCursor() == 0x20; }));
+    EXPECT_TRUE(RunLoopUntil([&] { return m_view->State().GetCursor() == 0x20; }));
     EXPECT_TRUE(RunLoopUntil([&] { return m_numbers->GetValue() != before; }))
         << "still " << m_numbers->GetValue();
 }

@@ -113,7 +113,7 @@ TEST_F(StatusBarTest, TheValueFollowsDeleteUndoAndRedo)
     };
     for (const Step& step : steps) {
         SendCommand(step.command);
-        EXPECT_EQ(view->GetCursor(), 2u) << step.command;
+        EXPECT_EQ(view->State().GetCursor(), 2u) << step.command;
         EXPECT_EQ(Text(2).ToStdString(), step.value) << step.command;
     }
 }
@@ -196,7 +196,7 @@ TEST_F(StatusBarTest, ARealDoubleClickTogglesTheByteOrderAndTheMode)
         doubleClick(oxStatusBar::kByteOrderField);
         EXPECT_TRUE(WaitUntil([&] { return Text(3) == orders[i % 2]; })) << i << " " << Text(3);
     }
-    EXPECT_EQ(view->GetSettings().iByteOrder, 1);
+    EXPECT_EQ(view->State().GetSettings().iByteOrder, 1);
     for (int i = 0; i < 3; ++i) {
         doubleClick(oxStatusBar::kModeField);
         EXPECT_TRUE(WaitUntil([&] { return Text(6) == modes[i % 2]; })) << i << " " << Text(6);

@@ -53,7 +53,7 @@ protected:
         const unsigned releases = KeyReleasesSeen();
         wxUIActionSimulator().Char(WXK_RIGHT);
         ASSERT_TRUE(WaitForKeyReleases(releases));
-        EXPECT_EQ(View()->GetCursor(), 1u);
+        EXPECT_EQ(View()->State().GetCursor(), 1u);
     }
 
     Desktop m_desktop;
@@ -84,8 +84,8 @@ TEST_F(DesktopMessagesTest, CtrlNOpensANewDocumentThatTakesTheKeys)
         ASSERT_TRUE(WaitForKeyReleases(releases, 2)) << "the releases of Ctrl and N got lost";
         EXPECT_EQ(m_frame->GetHexWnds().size(), tabs);
         // The new document is empty: the cursor may rest on its end only.
-        ASSERT_TRUE(
-            View()->GetDocument()->ReplaceAt(0, 0, reinterpret_cast<const uint8_t*>("x"), 1));
+        ASSERT_TRUE(View()->State().GetDocument()->ReplaceAt(
+            0, 0, reinterpret_cast<const uint8_t*>("x"), 1));
         ExpectKeysReachANewView(before);
     }
 }
@@ -161,7 +161,7 @@ TEST_F(ToolkitMessagesTest, ReturnInOpenDriveOpensTheDeviceInAViewThatTakesTheKe
     wxUIActionSimulator().Char('D', wxMOD_CONTROL);
     ASSERT_TRUE(WaitUntil([&] { return driver.shown && View() != before; }));
     EXPECT_TRUE(WaitForKeyReleases(releases)) << "the release of Return got lost";
-    EXPECT_EQ(View()->GetDocument()->GetSize(), 4096u);
+    EXPECT_EQ(View()->State().GetDocument()->GetSize(), 4096u);
     ExpectKeysReachANewView(before);
     fs::remove(node);
 }
@@ -189,7 +189,7 @@ TEST_F(DesktopMessagesTest, AnExitThatSavesAll)
     WriteSettings("bDefaultReadOnly=0\n");
     const std::string path = File("data.bin", "0123456789");
     StartWithFocus({path});
-    ASSERT_TRUE(View()->GetDocument()->PutByte(0, 'X'));
+    ASSERT_TRUE(View()->State().GetDocument()->PutByte(0, 'X'));
     wxWeakRef<wxFrame> frame(m_frame);
     DriveWhenShown<ExitSaveDialog> driver([](ExitSaveDialog& dialog) {
         ASSERT_TRUE(WaitUntil([&] { return dialog.IsActive(); }));

@@ -72,11 +72,11 @@ TEST_F(FontCommandTest, OkGivesTheViewTheFaceAndCancelLeavesIt)
     EXPECT_EQ(answer.asked, 1);
     EXPECT_EQ(view->GetFontState().GetFont().GetFaceName(), "DejaVu Sans Mono");
     EXPECT_EQ(view->GetFontState().GetFont().GetPointSize(), 14);
-    EXPECT_NE(view->GetSettings().sFont.find("DejaVu Sans Mono"), wxString::npos);
+    EXPECT_NE(view->State().GetSettings().sFont.find("DejaVu Sans Mono"), wxString::npos);
 
-    const wxString stored = view->GetSettings().sFont;
+    const wxString stored = view->State().GetSettings().sFont;
     answer.ok = false;
     answer.answer = wxFont(wxFontInfo(20).FaceName("DejaVu Serif"));
     SendCommand(IDM_FONT);
-    EXPECT_EQ(view->GetSettings().sFont, stored);
+    EXPECT_EQ(view->State().GetSettings().sFont, stored);
 }

@@ -52,7 +52,7 @@ protected:
     void ReopenReadOnly()
     {
         ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(FilePath()), true));
-        ASSERT_TRUE(View()->IsReadOnly());
+        ASSERT_TRUE(View()->State().IsReadOnly());
     }
 
     static void PlaceText(const wxString& text)
@@ -76,8 +76,8 @@ TEST_F(HexEditTest, SelectAllCopyAndPaste)
 {
     GetAppSettings().bInsertMode = true;
     PostCommand(120);
-    EXPECT_EQ(View()->GetAnchor(), 0u);
-    EXPECT_EQ(View()->GetCursor(), kFileSize);
+    EXPECT_EQ(View()->State().GetAnchor(), 0u);
+    EXPECT_EQ(View()->State().GetCursor(), kFileSize);
 
     View()->Select(4, 8, kBytePane, 0, 17);
     PostCommand(121);
@@ -94,8 +94,8 @@ TEST_F(HexEditTest, CutUndoRedo)
     View()->Select(8, 4, kBytePane, 0, 17);
     PostCommand(124);
     EXPECT_EQ(Doc()->GetSize(), kFileSize - 4);
-    EXPECT_EQ(View()->GetCursor(), 4u);
-    EXPECT_EQ(View()->GetAnchor(), 4u);
+    EXPECT_EQ(View()->State().GetCursor(), 4u);
+    EXPECT_EQ(View()->State().GetAnchor(), 4u);
     EXPECT_EQ(DocBytes(4, 1), FileRange(8, 1));
     PostCommand(145);
     EXPECT_EQ(Doc()->GetSize(), kFileSize);
@@ -111,13 +111,13 @@ TEST_F(HexEditTest, DeleteAndBackspaceOverASelection)
     PostCommand(125);
     EXPECT_EQ(Doc()->GetSize(), kFileSize);
     EXPECT_EQ(DocBytes(1, 5), (std::vector<uint8_t>{FileBytes()[1], 0, 0, 0, FileBytes()[5]}));
-    EXPECT_EQ(View()->GetCursor(), 2u);
+    EXPECT_EQ(View()->State().GetCursor(), 2u);
 
     GetAppSettings().bInsertMode = true;
     View()->Select(10, 12, kBytePane, 0, 17);
     View()->GetPaneInput().Backspace();
     EXPECT_EQ(Doc()->GetSize(), kFileSize - 2);
-    EXPECT_EQ(View()->GetCursor(), 10u);
+    EXPECT_EQ(View()->State().GetCursor(), 10u);
 }
 
 TEST_F(HexEditTest, CopyFromTheTextPaneGivesOtherProgramsEveryByte)
@@ -140,7 +140,7 @@ TEST_F(HexEditTest, TheUtf16PaneCopiesAndPastesItsOwnCells)
 {
     const std::vector<uint8_t> bytes = {'z', 0, 'A', 0, 'B', 0, 'C', '?', 0, 'D', 0, 'E', 0, 'F'};
     ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(MakeFile("units", bytes)), false));
-    ViewSettings settings = View()->GetSettings();
+    ViewSettings settings = View()->State().GetSettings();
     settings.iLineBytes = 7;
     settings.iByteOrder = 1;
     View()->ApplySettings(settings);
@@ -165,7 +165,7 @@ TEST_F(HexEditTest, TheUtf16PaneCopiesAndPastesItsOwnCells)
 TEST_F(HexEditTest, AsShownOnScreenCopiesTheLinesAsDrawn)
 {
     ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(MakeFile("abc", Ascii26())), false));
-    ViewSettings settings = View()->GetSettings();
+    ViewSettings settings = View()->State().GetSettings();
     settings.iLineBytes = 8;
     View()->ApplySettings(settings);
     View()->Select(6, 10, kBytePane, 0, 17);
@@ -199,8 +199,8 @@ TEST_F(HexEditTest, CutOnAReadOnlyViewCopiesAndBeeps)
     EXPECT_EQ(Doc()->GetSize(), kFileSize);
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_EQ(DocBytes(4, 4), FileRange(4, 4));
-    EXPECT_EQ(View()->GetAnchor(), 4u);
-    EXPECT_EQ(View()->GetCursor(), 8u);
+    EXPECT_EQ(View()->State().GetAnchor(), 4u);
+    EXPECT_EQ(View()->State().GetCursor(), 8u);
 }
 
 // Answers "Paste Format" with `mode`, noting its parent and the mode it offered first.
@@ -237,7 +237,7 @@ TEST_F(HexEditTest, PasteAsAsksForTheFormat)
     EXPECT_EQ(offered, PasteAuto);
     EXPECT_EQ(Doc()->GetSize(), kFileSize + 2);
     EXPECT_EQ(DocBytes(4, 3), (std::vector<uint8_t>{0x41, 0x42, FileBytes()[4]}));
-    EXPECT_EQ(View()->GetCursor(), 6u);
+    EXPECT_EQ(View()->State().GetCursor(), 6u);
 
     wxTEST_DIALOG(PostCommand(127), wxExpectDismissableModal<PasteFormatDialog>(wxID_CANCEL));
     EXPECT_EQ(Doc()->GetSize(), kFileSize + 2);

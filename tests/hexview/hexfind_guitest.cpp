@@ -52,7 +52,7 @@ protected:
         PumpEvents();
     }
 
-    HexDoc* Region(int index) const { return View()->GetDocuments()[size_t(index)]; }
+    HexDoc* Region(int index) const { return View()->State().GetDocuments()[size_t(index)]; }
 
     void Show(int region, uint64_t anchor, uint64_t cursor)
     {
@@ -70,9 +70,9 @@ protected:
     // Which region is shown and the selection as anchor and cursor.
     void ExpectShown(int region, uint64_t anchor, uint64_t cursor)
     {
-        EXPECT_EQ(View()->GetDocument(), Region(region));
-        EXPECT_EQ(View()->GetAnchor(), anchor);
-        EXPECT_EQ(View()->GetCursor(), cursor);
+        EXPECT_EQ(View()->State().GetDocument(), Region(region));
+        EXPECT_EQ(View()->State().GetAnchor(), anchor);
+        EXPECT_EQ(View()->State().GetCursor(), cursor);
     }
 
     MemorySource* m_source = nullptr;
@@ -232,7 +232,7 @@ TEST_F(HexFindTest, AStoppedSearchNeverWraps)
     prompts.cancelProgressAtUpdate = 0;
     prompts.yesNoAnswers = {true};
     EXPECT_FALSE(Find("needle", 0));
-    EXPECT_EQ(View()->GetCursor(), 0x80000u);
+    EXPECT_EQ(View()->State().GetCursor(), 0x80000u);
     EXPECT_TRUE(prompts.Texts("message").empty());
     EXPECT_EQ(prompts.Texts("question").size(), 1u);
 }
@@ -247,13 +247,13 @@ TEST_F(HexFindTest, AStopInAnotherRegionLeavesTheShownOneInPlace)
     source->AddDoc(0x10000, 3 * kSearchBlockSize, "large");
     ASSERT_TRUE(View()->SetDataSource(source));
     View()->Select(0, 0, 0, 0, 0);
-    ASSERT_EQ(View()->GetTopLine(), 0u);
+    ASSERT_EQ(View()->State().GetTopLine(), 0u);
     prompts.cancelProgressAtUpdate = 0;
     prompts.yesNoAnswers = {true};
     EXPECT_FALSE(Find("absent", kAllRegions | kBackward));
-    EXPECT_EQ(View()->GetDocument(), source->GetDocs()[0]);
-    EXPECT_EQ(View()->GetTopLine(), 0u);
-    EXPECT_EQ(View()->GetCursor(), 0u);
+    EXPECT_EQ(View()->State().GetDocument(), source->GetDocs()[0]);
+    EXPECT_EQ(View()->State().GetTopLine(), 0u);
+    EXPECT_EQ(View()->State().GetCursor(), 0u);
     EXPECT_EQ(prompts.Texts("question").size(), 1u);
 }
 
@@ -261,13 +261,13 @@ TEST_F(HexFindTest, RegionStepsStopAtEitherEnd)
 {
     Show(0, 0, 0);
     PostCommand(IDM_PREV_REGION);
-    EXPECT_EQ(View()->GetDocument(), Region(0));
+    EXPECT_EQ(View()->State().GetDocument(), Region(0));
     for (int expected : {1, 2, 2}) {
         PostCommand(IDM_NEXT_REGION);
-        EXPECT_EQ(View()->GetDocument(), Region(expected));
+        EXPECT_EQ(View()->State().GetDocument(), Region(expected));
     }
     PostCommand(IDM_PREV_REGION);
-    EXPECT_EQ(View()->GetDocument(), Region(1));
+    EXPECT_EQ(View()->State().GetDocument(), Region(1));
 }
 
 } // namespace

@@ -92,7 +92,7 @@ protected:
     // The screen point of a byte cell's left or right quarter.
     wxPoint CellPoint(uint64_t line, int cell, bool rightHalf)
     {
-        wxRect rect = View()->GetCellRect(line, cell, 1, kBytePane, 0);
+        wxRect rect = View()->State().GetCellRect(line, cell, 1, kBytePane, 0);
         int x = rect.x + (rightHalf ? rect.width * 3 / 4 : rect.width / 4);
         return View()->ClientToScreen(wxPoint(x, rect.y + rect.height / 2));
     }
@@ -134,25 +134,25 @@ TEST_F(HexInputTest, ShiftWithTheLineAndDocumentKeysExtendsTheSelection)
 {
     PlaceCursor(0x25, kBytePane);
     Press(WXK_HOME, wxMOD_SHIFT);
-    EXPECT_EQ(View()->GetAnchor(), 0x25u);
-    EXPECT_EQ(View()->GetCursor(), 0x20u);
+    EXPECT_EQ(View()->State().GetAnchor(), 0x25u);
+    EXPECT_EQ(View()->State().GetCursor(), 0x20u);
     Press(WXK_END, wxMOD_CONTROL | wxMOD_SHIFT);
-    EXPECT_EQ(View()->GetAnchor(), 0x25u);
-    EXPECT_EQ(View()->GetCursor(), kFileSize);
+    EXPECT_EQ(View()->State().GetAnchor(), 0x25u);
+    EXPECT_EQ(View()->State().GetCursor(), kFileSize);
     Press(WXK_RIGHT, wxMOD_NONE);
-    EXPECT_EQ(View()->GetAnchor(), kFileSize);
+    EXPECT_EQ(View()->State().GetAnchor(), kFileSize);
     PlaceCursor(0x10, kBytePane);
     for (int i = 0; i < 3; ++i)
         Press(WXK_RIGHT, wxMOD_SHIFT);
-    EXPECT_EQ(View()->GetAnchor(), 0x10u);
-    EXPECT_EQ(View()->GetCursor(), 0x13u);
+    EXPECT_EQ(View()->State().GetAnchor(), 0x10u);
+    EXPECT_EQ(View()->State().GetCursor(), 0x13u);
 }
 
 TEST_F(HexInputTest, CursorKeysMoveToTheirOffsets)
 {
     GetAppSettings().bInsertMode = true;
-    const uint64_t lineBytes = uint64_t(View()->GetSettings().iLineBytes);
-    const uint64_t page = uint64_t(View()->GetVisibleLines());
+    const uint64_t lineBytes = uint64_t(View()->State().GetSettings().iLineBytes);
+    const uint64_t page = uint64_t(View()->State().GetVisibleLines());
     ASSERT_EQ(lineBytes, 16u);
     ASSERT_GT(page, 2u);
     const uint64_t far = 0x25 + 4 * page * lineBytes;
@@ -179,8 +179,8 @@ TEST_F(HexInputTest, CursorKeysMoveToTheirOffsets)
     for (const Case& c : cases) {
         PlaceCursor(c.from, kBytePane);
         Press(c.key, c.modifiers);
-        EXPECT_EQ(View()->GetCursor(), c.expected) << "from " << c.from << " key " << c.key;
-        EXPECT_EQ(View()->GetAnchor(), c.expected);
+        EXPECT_EQ(View()->State().GetCursor(), c.expected) << "from " << c.from << " key " << c.key;
+        EXPECT_EQ(View()->State().GetAnchor(), c.expected);
     }
 }
 
@@ -188,15 +188,15 @@ TEST_F(HexInputTest, TabStepsThroughTheDataPanesKeepingTheSelection)
 {
     View()->Select(4, 9, kBytePane, 0, 17);
     Press(WXK_TAB);
-    EXPECT_EQ(View()->GetActivePane(), kTextPane);
+    EXPECT_EQ(View()->State().GetActivePane(), kTextPane);
     Press(WXK_TAB);
-    EXPECT_EQ(View()->GetActivePane(), kUtf16Pane);
+    EXPECT_EQ(View()->State().GetActivePane(), kUtf16Pane);
     Press(WXK_TAB);
-    EXPECT_EQ(View()->GetActivePane(), kBytePane);
+    EXPECT_EQ(View()->State().GetActivePane(), kBytePane);
     Press(WXK_TAB, wxMOD_SHIFT);
-    EXPECT_EQ(View()->GetActivePane(), kUtf16Pane);
-    EXPECT_EQ(View()->GetAnchor(), 4u);
-    EXPECT_EQ(View()->GetCursor(), 9u);
+    EXPECT_EQ(View()->State().GetActivePane(), kUtf16Pane);
+    EXPECT_EQ(View()->State().GetAnchor(), 4u);
+    EXPECT_EQ(View()->State().GetCursor(), 9u);
 }
 
 TEST_F(HexInputTest, CtrlTabGoesToTheParentAsNavigation)
@@ -209,7 +209,7 @@ TEST_F(HexInputTest, CtrlTabGoesToTheParentAsNavigation)
     Press(WXK_TAB, wxMOD_CONTROL);
     Press(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_EQ(forward, (std::vector<bool>{true, false}));
-    EXPECT_EQ(View()->GetActivePane(), kBytePane);
+    EXPECT_EQ(View()->State().GetActivePane(), kBytePane);
 }
 
 TEST_F(HexInputTest, ReturnFollowsTheLinkUnderTheCursor)
@@ -217,10 +217,10 @@ TEST_F(HexInputTest, ReturnFollowsTheLinkUnderTheCursor)
     View()->SetLink(0x20, 4, 0x300);
     PlaceCursor(0x10, kBytePane);
     Press(WXK_RETURN);
-    EXPECT_EQ(View()->GetCursor(), 0x10u);
+    EXPECT_EQ(View()->State().GetCursor(), 0x10u);
     PlaceCursor(0x23, kBytePane);
     Press(WXK_RETURN);
-    EXPECT_EQ(View()->GetCursor(), 0x300u);
+    EXPECT_EQ(View()->State().GetCursor(), 0x300u);
     EXPECT_EQ(View()->GetHighlightStart(), View()->GetHighlightEnd());
 }
 
@@ -229,14 +229,14 @@ TEST_F(HexInputTest, HexDigitsOverwriteDigitByDigitAndAreSaved)
     GetAppSettings().bInsertMode = false;
     PlaceCursor(10, kBytePane);
     Type("f");
-    EXPECT_EQ(View()->GetCursor(), 10u);
-    EXPECT_EQ(View()->GetDigit(), 1);
+    EXPECT_EQ(View()->State().GetCursor(), 10u);
+    EXPECT_EQ(View()->State().GetDigit(), 1);
     Type("1");
-    EXPECT_EQ(View()->GetCursor(), 11u);
+    EXPECT_EQ(View()->State().GetCursor(), 11u);
     Type(" ");
     EXPECT_EQ(DocBytes(10, 3), (std::vector<uint8_t>{0xF1, 0x00, FileBytes()[12]}));
-    EXPECT_EQ(View()->GetCursor(), 12u);
-    EXPECT_EQ(View()->GetDigit(), 0);
+    EXPECT_EQ(View()->State().GetCursor(), 12u);
+    EXPECT_EQ(View()->State().GetDigit(), 0);
     Type("g");
     EXPECT_EQ(g_beeps, 1);
     EXPECT_EQ(Doc()->GetSize(), kFileSize);
@@ -255,8 +255,8 @@ TEST_F(HexInputTest, HexDigitsInsertANewByte)
     Type("41");
     EXPECT_EQ(Doc()->GetSize(), kFileSize + 1);
     EXPECT_EQ(DocBytes(9, 3), (std::vector<uint8_t>{FileBytes()[9], 0x41, FileBytes()[10]}));
-    EXPECT_EQ(View()->GetCursor(), 11u);
-    EXPECT_EQ(View()->GetDigit(), 0);
+    EXPECT_EQ(View()->State().GetCursor(), 11u);
+    EXPECT_EQ(View()->State().GetDigit(), 0);
 }
 
 // A byte in base b takes as many digits as 255 does; a digit typed over 0xFF replaces only
@@ -281,18 +281,18 @@ TEST_F(HexInputTest, EveryByteBaseShowsAndTypesTheDigitsOfAByte)
         {16, 2, "0", 0x0F}, // FF -> 0F
     };
     for (const Case& c : cases) {
-        ViewSettings settings = View()->GetSettings();
+        ViewSettings settings = View()->State().GetSettings();
         settings.iByteBase = c.base;
         View()->ApplySettings(settings);
         PumpEvents();
-        EXPECT_EQ(View()->GetDigitsPerByte(), c.digits) << "base " << c.base;
-        EXPECT_EQ(View()->GetDigitsPerCell(kBytePane), c.digits) << "base " << c.base;
+        EXPECT_EQ(View()->State().GetDigitsPerByte(), c.digits) << "base " << c.base;
+        EXPECT_EQ(View()->State().GetDigitsPerCell(kBytePane), c.digits) << "base " << c.base;
         ASSERT_TRUE(Doc()->PutByte(10, 0xFF));
         PlaceCursor(10, kBytePane);
         Type(c.typed);
         EXPECT_EQ(DocBytes(10, 1), std::vector<uint8_t>{c.byte}) << "base " << c.base;
-        EXPECT_EQ(View()->GetCursor(), 10u) << "base " << c.base;
-        EXPECT_EQ(View()->GetDigit(), 1) << "base " << c.base;
+        EXPECT_EQ(View()->State().GetCursor(), 10u) << "base " << c.base;
+        EXPECT_EQ(View()->State().GetDigit(), 1) << "base " << c.base;
     }
     EXPECT_EQ(g_beeps, 0);
 }
@@ -300,17 +300,17 @@ TEST_F(HexInputTest, EveryByteBaseShowsAndTypesTheDigitsOfAByte)
 TEST_F(HexInputTest, ABaseOfFewerDigitsKeepsTheCursorInItsCell)
 {
     GetAppSettings().bInsertMode = false;
-    ViewSettings settings = View()->GetSettings();
+    ViewSettings settings = View()->State().GetSettings();
     settings.iByteBase = 2;
     View()->ApplySettings(settings);
     View()->Select(10, 10, kBytePane, 7, 17);
     PumpEvents();
-    ASSERT_EQ(View()->GetDigit(), 7);
+    ASSERT_EQ(View()->State().GetDigit(), 7);
     settings.iByteBase = 16;
     View()->ApplySettings(settings);
     PumpEvents();
-    EXPECT_EQ(View()->GetDigit(), 1);
-    EXPECT_EQ(View()->GetCursor(), 10u);
+    EXPECT_EQ(View()->State().GetDigit(), 1);
+    EXPECT_EQ(View()->State().GetCursor(), 10u);
 }
 
 TEST_F(HexInputTest, TypedBytesAreChangedRanges)
@@ -361,7 +361,7 @@ TEST_F(HexInputTest, TextPanesTypeThroughTheirEncoding)
     View()->GetSettings().iByteOrder = 1;
     Type("A");
     EXPECT_EQ(DocBytes(4, 4), (std::vector<uint8_t>{0x00, 0x4E, 0x00, 0x41}));
-    EXPECT_EQ(View()->GetCursor(), 8u);
+    EXPECT_EQ(View()->State().GetCursor(), 8u);
 }
 
 // Characters typed in the UTF-16 pane fill the cells as the pane draws them: cells begin at
@@ -391,7 +391,7 @@ TEST_F(HexInputTest, Utf16TypingFillsTheCellsAcrossALineEnd)
     for (const auto& c : cases) {
         // Each case types into the file as it is on disk.
         ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(FilePath()), false));
-        ViewSettings settings = View()->GetSettings();
+        ViewSettings settings = View()->State().GetSettings();
         settings.iLineBytes = 15;
         settings.iByteOrder = c.byteOrder;
         View()->ApplySettings(settings);
@@ -408,7 +408,7 @@ TEST_F(HexInputTest, Utf16TypingFillsTheCellsAcrossALineEnd)
         expected.push_back(FileBytes()[c.insert ? c.cell : lineEnd - 1]);
         expected.insert(expected.end(), cUnit.begin(), cUnit.end());
         EXPECT_EQ(DocBytes(c.cell, uint32_t(expected.size())), expected) << c.name;
-        EXPECT_EQ(View()->GetCursor(), lineEnd + 2) << c.name;
+        EXPECT_EQ(View()->State().GetCursor(), lineEnd + 2) << c.name;
         EXPECT_EQ(Doc()->GetSize(), kFileSize + (c.insert ? 6 : 0)) << c.name;
         EXPECT_EQ(g_beeps, 0) << c.name;
     }
@@ -430,7 +430,7 @@ TEST_F(HexInputTest, Utf16TypingAtTheEndOfAnOddDocumentGoesAfterTheLastByte)
         for (int byteOrder : {0, 1}) {
             const std::string name = "odd" + std::to_string(shift) + std::to_string(byteOrder);
             ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(MakeFile(name, bytes)), false));
-            ViewSettings settings = View()->GetSettings();
+            ViewSettings settings = View()->State().GetSettings();
             settings.iLineBytes = 15;
             settings.iByteOrder = byteOrder;
             View()->ApplySettings(settings);
@@ -440,14 +440,14 @@ TEST_F(HexInputTest, Utf16TypingAtTheEndOfAnOddDocumentGoesAfterTheLastByte)
             Press(WXK_END, wxMOD_CONTROL);
             Press(WXK_TAB);
             Press(WXK_TAB);
-            ASSERT_EQ(View()->GetActivePane(), kUtf16Pane);
+            ASSERT_EQ(View()->State().GetActivePane(), kUtf16Pane);
             Type("Z");
             std::vector<uint8_t> end = {bytes[24], 'Z', 0};
             if (byteOrder)
                 std::swap(end[1], end[2]);
             EXPECT_EQ(Doc()->GetSize(), 27u) << "shift " << shift;
             EXPECT_EQ(DocBytes(24, 3), end) << "shift " << shift << " order " << byteOrder;
-            EXPECT_EQ(View()->GetCursor(), 27u) << "shift " << shift;
+            EXPECT_EQ(View()->State().GetCursor(), 27u) << "shift " << shift;
         }
     }
     EXPECT_EQ(g_beeps, 0);
@@ -477,13 +477,13 @@ TEST_F(HexInputTest, BackspaceZeroesOrDeletesTheByteBefore)
     PlaceCursor(5, kBytePane);
     Press(WXK_BACK);
     EXPECT_EQ(DocBytes(4, 1), std::vector<uint8_t>{0});
-    EXPECT_EQ(View()->GetCursor(), 4u);
+    EXPECT_EQ(View()->State().GetCursor(), 4u);
 
     GetAppSettings().bInsertMode = true;
     Press(WXK_BACK);
     EXPECT_EQ(Doc()->GetSize(), kFileSize - 1);
     EXPECT_EQ(DocBytes(3, 1), std::vector<uint8_t>{0});
-    EXPECT_EQ(View()->GetCursor(), 3u);
+    EXPECT_EQ(View()->State().GetCursor(), 3u);
 }
 
 TEST_F(HexInputTest, DragFromARightHalfSelectsFromTheNextByteAndEndsOnRelease)
@@ -494,15 +494,15 @@ TEST_F(HexInputTest, DragFromARightHalfSelectsFromTheNextByteAndEndsOnRelease)
     sim.MouseDown();
     EXPECT_TRUE(WaitUntil([this] { return View()->IsDragging(); }));
     sim.MouseMove(CellPoint(0, 6, false));
-    EXPECT_TRUE(WaitUntil([this] { return View()->GetCursor() == 6u; }));
+    EXPECT_TRUE(WaitUntil([this] { return View()->State().GetCursor() == 6u; }));
     sim.MouseMove(CellPoint(0, 7, false));
-    EXPECT_TRUE(WaitUntil([this] { return View()->GetCursor() == 7u; }));
+    EXPECT_TRUE(WaitUntil([this] { return View()->State().GetCursor() == 7u; }));
     sim.MouseUp();
     EXPECT_TRUE(WaitUntil([this] { return !View()->IsDragging(); }));
     EXPECT_FALSE(View()->HasCapture());
-    EXPECT_EQ(View()->GetAnchor(), 3u);
-    EXPECT_EQ(View()->GetCursor(), 7u);
-    EXPECT_EQ(View()->GetActivePane(), kBytePane);
+    EXPECT_EQ(View()->State().GetAnchor(), 3u);
+    EXPECT_EQ(View()->State().GetCursor(), 7u);
+    EXPECT_EQ(View()->State().GetActivePane(), kBytePane);
 }
 
 // Shift+click on the right half of a UTF-16 cell takes that whole cell in, as a drag does,
@@ -517,24 +517,26 @@ TEST_F(HexInputTest, ShiftClickOnAUtf16CellsRightHalfTakesTheWholeCell)
     } cases[] = {
         {1, 1, 2, 7}, {1, 1, 6, 15}, {3, 0, 6, 2}, {3, 1, 6, 17}, {3, 2, 3, 26},
     };
-    ViewSettings settings = View()->GetSettings();
+    ViewSettings settings = View()->State().GetSettings();
     settings.iLineBytes = 15;
     View()->ApplySettings(settings);
     wxUIActionSimulator sim;
     for (const auto& c : cases) {
         View()->SetLineStartShift(c.shift);
         PlaceCursor(40, kUtf16Pane);
-        wxRect rect = View()->GetCellRect(c.line, c.cell, 1, kUtf16Pane, 0);
+        wxRect rect = View()->State().GetCellRect(c.line, c.cell, 1, kUtf16Pane, 0);
         sim.MouseMove(View()->ClientToScreen(
             wxPoint(rect.x + rect.width * 3 / 4, rect.y + rect.height / 2)));
         PumpEvents();
         sim.KeyDown(WXK_SHIFT);
         sim.MouseClick();
-        EXPECT_TRUE(WaitUntil([&] { return View()->GetCursor() != 40u && !View()->IsDragging(); }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return View()->State().GetCursor() != 40u && !View()->IsDragging(); }));
         sim.KeyUp(WXK_SHIFT);
         PumpEvents();
-        EXPECT_EQ(View()->GetAnchor(), 40u) << "shift " << c.shift << " cell " << c.cell;
-        EXPECT_EQ(View()->GetCursor(), c.cursor) << "shift " << c.shift << " cell " << c.cell;
+        EXPECT_EQ(View()->State().GetAnchor(), 40u) << "shift " << c.shift << " cell " << c.cell;
+        EXPECT_EQ(View()->State().GetCursor(), c.cursor)
+            << "shift " << c.shift << " cell " << c.cell;
     }
 }
 
@@ -551,7 +553,7 @@ TEST_F(HexInputTest, ALostCaptureEndsTheDrag)
     EXPECT_FALSE(View()->IsDragging());
     sim.MouseUp();
     PumpEvents();
-    EXPECT_EQ(View()->GetCursor(), 0x11u);
+    EXPECT_EQ(View()->State().GetCursor(), 0x11u);
 }
 
 // Keys pressed while the program is busy are handled after their Shift went up: each key
@@ -571,13 +573,13 @@ TEST_F(HexInputTest, KeysQueuedWhileBusyKeepTheirShift)
     wxUIActionSimulator sim;
     sim.Char(WXK_HOME, wxMOD_CONTROL);
     sim.Char(WXK_END, wxMOD_CONTROL | wxMOD_SHIFT);
-    ASSERT_TRUE(WaitUntil([this] { return View()->GetCursor() == kSize; }));
-    EXPECT_EQ(View()->GetAnchor(), 0u);
+    ASSERT_TRUE(WaitUntil([this] { return View()->State().GetCursor() == kSize; }));
+    EXPECT_EQ(View()->State().GetAnchor(), 0u);
 
     sim.Char(WXK_END, wxMOD_CONTROL);
     sim.Char(WXK_LEFT, wxMOD_SHIFT);
-    ASSERT_TRUE(WaitUntil([this] { return View()->GetCursor() == kSize - 1; }));
-    EXPECT_EQ(View()->GetAnchor(), kSize);
+    ASSERT_TRUE(WaitUntil([this] { return View()->State().GetCursor() == kSize - 1; }));
+    EXPECT_EQ(View()->State().GetAnchor(), kSize);
 }
 
 TEST_F(HexInputTest, ShiftFromTheHookExtendsACommand)
@@ -586,8 +588,8 @@ TEST_F(HexInputTest, ShiftFromTheHookExtendsACommand)
     PlaceCursor(0x25, kBytePane);
     PostCommand(105);
     SetShiftStateHook(previous);
-    EXPECT_EQ(View()->GetAnchor(), 0x25u);
-    EXPECT_EQ(View()->GetCursor(), 0x2Fu);
+    EXPECT_EQ(View()->State().GetAnchor(), 0x25u);
+    EXPECT_EQ(View()->State().GetCursor(), 0x2Fu);
 }
 
 } // namespace

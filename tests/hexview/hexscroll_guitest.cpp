@@ -41,7 +41,7 @@ protected:
 
     uint64_t LastTop() const
     {
-        return View()->GetLineCount() - uint64_t(View()->GetVisibleLines());
+        return View()->State().GetLineCount() - uint64_t(View()->State().GetVisibleLines());
     }
 
     // Runs the smooth finish to its end without waiting for its timer.
@@ -56,8 +56,8 @@ protected:
 
     void ExpectAtRest(uint64_t top, const std::string& what)
     {
-        EXPECT_EQ(View()->GetTopLine(), top) << what;
-        EXPECT_EQ(View()->GetSubLineOffset(), 0) << what;
+        EXPECT_EQ(View()->State().GetTopLine(), top) << what;
+        EXPECT_EQ(View()->State().GetSubLineOffset(), 0) << what;
         EXPECT_EQ(uint64_t(View()->GetScrollPos(wxVERTICAL)), top) << what;
         EXPECT_FALSE(View()->GetCaretState().GetHiddenReasons() & CaretState::SmoothScroll)
             << what;
@@ -105,62 +105,62 @@ bool SameRow(const wxImage& a, int rowA, const wxImage& b, int rowB, int width)
 
 TEST_F(HexScrollTest, WheelScrollsByNotchesAndKeepsPartialOnes)
 {
-    ASSERT_GT(View()->GetLineCount(), uint64_t(View()->GetVisibleLines()) + 10);
+    ASSERT_GT(View()->State().GetLineCount(), uint64_t(View()->State().GetVisibleLines()) + 10);
     Wheel(-120);
-    EXPECT_EQ(View()->GetTopLine(), 3u);
+    EXPECT_EQ(View()->State().GetTopLine(), 3u);
     Wheel(120);
-    EXPECT_EQ(View()->GetTopLine(), 0u);
+    EXPECT_EQ(View()->State().GetTopLine(), 0u);
     Wheel(120); // nothing above the first line
-    EXPECT_EQ(View()->GetTopLine(), 0u);
+    EXPECT_EQ(View()->State().GetTopLine(), 0u);
     for (int i = 0; i < 3; ++i) // a fine wheel: 40 units, 3 lines a notch, one line each
         Wheel(-40);
-    EXPECT_EQ(View()->GetTopLine(), 3u);
+    EXPECT_EQ(View()->State().GetTopLine(), 3u);
     Wheel(-120, -1); // a page setting scrolls a page less one line
-    EXPECT_EQ(View()->GetTopLine(), 3u + uint64_t(View()->GetVisibleLines()) - 1);
+    EXPECT_EQ(View()->State().GetTopLine(), 3u + uint64_t(View()->State().GetVisibleLines()) - 1);
 }
 
 TEST_F(HexScrollTest, SidewaysWheelAndCtrlWheelNeverScrollVertically)
 {
     Wheel(-120, 3, wxMOUSE_WHEEL_HORIZONTAL);
-    EXPECT_EQ(View()->GetTopLine(), 0u);
+    EXPECT_EQ(View()->State().GetTopLine(), 0u);
     Wheel(-120, 3, wxMOUSE_WHEEL_VERTICAL, true); // steps the font size instead
-    EXPECT_EQ(View()->GetTopLine(), 0u);
+    EXPECT_EQ(View()->State().GetTopLine(), 0u);
 }
 
 TEST_F(HexScrollTest, ScrollBarEventsMoveTheTopLine)
 {
-    const uint64_t visible = uint64_t(View()->GetVisibleLines());
+    const uint64_t visible = uint64_t(View()->State().GetVisibleLines());
     Bar(wxEVT_SCROLLWIN_LINEDOWN);
-    EXPECT_EQ(View()->GetTopLine(), 1u);
+    EXPECT_EQ(View()->State().GetTopLine(), 1u);
     Bar(wxEVT_SCROLLWIN_PAGEDOWN);
-    EXPECT_EQ(View()->GetTopLine(), 1u + visible);
+    EXPECT_EQ(View()->State().GetTopLine(), 1u + visible);
     Bar(wxEVT_SCROLLWIN_BOTTOM);
-    EXPECT_EQ(View()->GetTopLine(), LastTop());
+    EXPECT_EQ(View()->State().GetTopLine(), LastTop());
     Bar(wxEVT_SCROLLWIN_PAGEDOWN);
-    EXPECT_EQ(View()->GetTopLine(), LastTop());
+    EXPECT_EQ(View()->State().GetTopLine(), LastTop());
     Bar(wxEVT_SCROLLWIN_THUMBTRACK, 100);
-    EXPECT_EQ(View()->GetTopLine(), 100u);
+    EXPECT_EQ(View()->State().GetTopLine(), 100u);
     Bar(wxEVT_SCROLLWIN_TOP);
-    EXPECT_EQ(View()->GetTopLine(), 0u);
+    EXPECT_EQ(View()->State().GetTopLine(), 0u);
 }
 
 TEST_F(HexScrollTest, LineCommandsKeepTheCursorOnTheView)
 {
     View()->Select(0, 0, 1, 0, 0);
     PostCommand(141); // one line down: the cursor on line 0 moves to the new top line
-    EXPECT_EQ(View()->GetTopLine(), 1u);
-    EXPECT_EQ(View()->GetSelection().cursor, uint64_t(View()->LineColToOffset(1, 0)));
+    EXPECT_EQ(View()->State().GetTopLine(), 1u);
+    EXPECT_EQ(View()->GetSelection().cursor, uint64_t(View()->State().LineColToOffset(1, 0)));
     PostCommand(143); // a page down leaves the cursor where it is
-    EXPECT_EQ(View()->GetTopLine(), 1u + uint64_t(View()->GetVisibleLines()));
-    EXPECT_EQ(View()->GetSelection().cursor, uint64_t(View()->LineColToOffset(1, 0)));
+    EXPECT_EQ(View()->State().GetTopLine(), 1u + uint64_t(View()->State().GetVisibleLines()));
+    EXPECT_EQ(View()->GetSelection().cursor, uint64_t(View()->State().LineColToOffset(1, 0)));
     PostCommand(142);
     PostCommand(140);
-    EXPECT_EQ(View()->GetTopLine(), 0u);
+    EXPECT_EQ(View()->State().GetTopLine(), 0u);
 }
 
 TEST_F(HexScrollTest, SmoothScrollComesToRestOnTheNextLineItsWayWent)
 {
-    const int h = View()->GetLineHeight();
+    const int h = View()->State().GetLineHeight();
     ASSERT_GT(h, 6);
     const uint64_t last = LastTop();
     struct Case {
@@ -182,7 +182,7 @@ TEST_F(HexScrollTest, SmoothScrollComesToRestOnTheNextLineItsWayWent)
         View()->ScrollTo(c.from, -1);
         owner.Clear();
         View()->ScrollByPixels(0, c.dy);
-        if (View()->GetSubLineOffset() != 0) {
+        if (View()->State().GetSubLineOffset() != 0) {
             EXPECT_TRUE(View()->GetCaretState().GetHiddenReasons() & CaretState::SmoothScroll)
                 << c.what;
         }
@@ -197,7 +197,7 @@ TEST_F(HexScrollTest, JumpDuringTheSmoothFinishLandsOnItsLine)
     View()->ScrollByPixels(0, 5);
     View()->FinishSmoothScroll();
     View()->GetAutoscroller().GetFinisher().Step();
-    ASSERT_NE(View()->GetSubLineOffset(), 0);
+    ASSERT_NE(View()->State().GetSubLineOffset(), 0);
     View()->ScrollTo(40, -1);
     EXPECT_FALSE(View()->GetAutoscroller().GetFinisher().IsRunning());
     ExpectAtRest(40, "jumped");
@@ -206,7 +206,7 @@ TEST_F(HexScrollTest, JumpDuringTheSmoothFinishLandsOnItsLine)
 TEST_F(HexScrollTest, LinesDrawnHigherBySubLineOffsetArePixelExact)
 {
     for (bool sticky : {false, true}) {
-        ViewSettings settings = View()->GetSettings();
+        ViewSettings settings = View()->State().GetSettings();
         settings.bShowRuler = true;
         settings.bStickyAddr = sticky;
         View()->ApplySettings(settings);
@@ -217,13 +217,14 @@ TEST_F(HexScrollTest, LinesDrawnHigherBySubLineOffsetArePixelExact)
         wxBitmap bitmap;
         View()->RenderToBitmap(bitmap);
         const wxImage atRest = bitmap.ConvertToImage();
-        const int ruler = View()->GetViewGeometry().ShownRulerHeight();
+        const int ruler = View()->State().GetViewGeometry().ShownRulerHeight();
         const int width = atRest.GetWidth();
         const int height = atRest.GetHeight();
         ASSERT_GT(ruler, 0);
-        for (int offset : {1, View()->GetLineHeight() / 2, View()->GetLineHeight() - 1}) {
+        for (int offset :
+             {1, View()->State().GetLineHeight() / 2, View()->State().GetLineHeight() - 1}) {
             View()->ScrollByPixels(0, offset);
-            ASSERT_EQ(View()->GetSubLineOffset(), offset);
+            ASSERT_EQ(View()->State().GetSubLineOffset(), offset);
             View()->RenderToBitmap(bitmap);
             const wxImage shifted = bitmap.ConvertToImage();
             for (int y = 0; y < ruler; ++y)
@@ -255,13 +256,13 @@ TEST_F(HexScrollTest, MiddleButtonAutoscrollMovesTheViewAndLetsGoOfTheMouse)
     sim.MouseUp(wxMOUSE_BTN_MIDDLE);
     PumpEvents();
     EXPECT_TRUE(scroller.IsRunning()) << "releasing the starting click without moving";
-    EXPECT_EQ(View()->GetTopLine(), 0u);
+    EXPECT_EQ(View()->State().GetTopLine(), 0u);
 
     sim.MouseMove(click + wxPoint(0, 80));
     PumpEvents();
     for (int i = 0; i < 200; ++i)
         scroller.Step();
-    EXPECT_GT(View()->GetTopLine(), 0u);
+    EXPECT_GT(View()->State().GetTopLine(), 0u);
     EXPECT_EQ(scroller.GetCursorShape(), ScrollMath::kCursorDown);
 
     sim.MouseDown(wxMOUSE_BTN_MIDDLE);
@@ -271,7 +272,7 @@ TEST_F(HexScrollTest, MiddleButtonAutoscrollMovesTheViewAndLetsGoOfTheMouse)
     EXPECT_EQ(wxWindow::FindFocus(), View()) << "the keyboard is back with the view";
     sim.MouseUp(wxMOUSE_BTN_MIDDLE);
     PumpEvents();
-    uint64_t top = View()->GetTopLine() + (View()->GetSubLineOffset() > 0 ? 1 : 0);
+    uint64_t top = View()->State().GetTopLine() + (View()->State().GetSubLineOffset() > 0 ? 1 : 0);
     Finish();
     ExpectAtRest(top, "after autoscroll");
     EXPECT_TRUE(View()->GetChildren().empty()) << "the marker is gone";
@@ -281,9 +282,10 @@ TEST_F(HexScrollTest, MiddleButtonAutoscrollMovesTheViewAndLetsGoOfTheMouse)
 TEST_F(HexScrollTest, RangeBroughtIntoViewSideways)
 {
     ASSERT_TRUE(ResizeFrameClient(wxSize(320, 400)));
-    ASSERT_TRUE(WaitUntil(
-        [this] { return View()->GetViewGeometry().visibleWidth == View()->GetClientSize().x; }));
-    ASSERT_GT(View()->GetLineWidth(), View()->GetClientSize().x + 100);
+    ASSERT_TRUE(WaitUntil([this] {
+        return View()->State().GetViewGeometry().visibleWidth == View()->GetClientSize().x;
+    }));
+    ASSERT_GT(View()->State().GetLineWidth(), View()->GetClientSize().x + 100);
     const int margin = 2 * View()->GetFontState().GetTextCellWidth();
     enum Expect { RightAtMargin, LeftAtMargin, Centred, AtStart };
     struct Case {
@@ -305,7 +307,7 @@ TEST_F(HexScrollTest, RangeBroughtIntoViewSideways)
         {"near the line's start", 0x10, false, 0, 100000, AtStart},
     };
     for (const Case& c : cases) {
-        ViewSettings settings = View()->GetSettings();
+        ViewSettings settings = View()->State().GetSettings();
         settings.bStickyAddr = c.sticky;
         View()->ApplySettings(settings);
         PumpEvents();
@@ -314,8 +316,8 @@ TEST_F(HexScrollTest, RangeBroughtIntoViewSideways)
         const int client = View()->GetClientSize().x;
         const uint64_t offset = 5 * 16 + uint64_t(c.column);
         View()->ScrollToRange(offset, offset + 1, c.flags, 1);
-        const int left = c.sticky ? View()->GetViewGeometry().stickyWidth : 0;
-        const wxRect cell = View()->GetCellRect(5, c.column, 1, 1, 0);
+        const int left = c.sticky ? View()->State().GetViewGeometry().stickyWidth : 0;
+        const wxRect cell = View()->State().GetCellRect(5, c.column, 1, 1, 0);
         const int cellLeft = cell.x;
         switch (c.expect) {
         case RightAtMargin:
@@ -328,7 +330,7 @@ TEST_F(HexScrollTest, RangeBroughtIntoViewSideways)
             EXPECT_NEAR(cellLeft + cell.width / 2, left + (client - left) / 2, 1) << c.what;
             break;
         case AtStart:
-            EXPECT_EQ(View()->GetHorizontalPosition(), 0) << c.what;
+            EXPECT_EQ(View()->State().GetHorizontalPosition(), 0) << c.what;
             break;
         }
     }
@@ -339,10 +341,10 @@ TEST_F(HexScrollTest, HugeDocumentScrollsToItsEndMiddleAndBackReadingOnlyTheShow
     auto* source = new HugeSource;
     ASSERT_TRUE(View()->SetDataSource(source));
     PumpEvents();
-    const uint64_t lines = View()->GetLineCount();
+    const uint64_t lines = View()->State().GetLineCount();
     ASSERT_EQ(lines, HugeSource::kSize / 16 + 1); // the cursor's line behind the last byte
     EXPECT_EQ(View()->GetScrollRange(wxVERTICAL), 0x8000);
-    const int visible = View()->GetVisibleLines();
+    const int visible = View()->State().GetVisibleLines();
     const uint64_t last = lines - uint64_t(visible);
     const uint64_t middle = uint64_t(0x4000) * (lines / 0x8000);
     const uint64_t centred = (HugeSource::kSize / 3 + 5) / 16 - uint64_t(visible / 2);
@@ -374,7 +376,7 @@ TEST_F(HexScrollTest, HugeDocumentScrollsToItsEndMiddleAndBackReadingOnlyTheShow
         step.act();
         PumpEvents();
         View()->RenderToBitmap(bitmap);
-        EXPECT_EQ(View()->GetTopLine(), step.top) << step.what;
+        EXPECT_EQ(View()->State().GetTopLine(), step.top) << step.what;
         EXPECT_EQ(View()->GetScrollPos(wxVERTICAL), step.bar) << step.what;
         EXPECT_EQ(View()->GetFirstVisibleOffset(), step.top * 16) << step.what;
         // The shown lines, rounded out to the cache's 4 KiB pages.

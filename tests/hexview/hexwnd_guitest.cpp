@@ -34,13 +34,13 @@ TEST_F(HexWndTest, ShowsTheOpenedFile)
     EXPECT_EQ(Doc()->GetSize(), kFileSize);
     EXPECT_EQ(View()->GetTitle(), "data.bin");
     EXPECT_TRUE(View()->IsSourceOpen());
-    EXPECT_FALSE(View()->IsReadOnly());
+    EXPECT_FALSE(View()->State().IsReadOnly());
     EXPECT_EQ(Doc()->GetView(), View());
-    EXPECT_EQ(View()->GetActivePane(), 1);
+    EXPECT_EQ(View()->State().GetActivePane(), 1);
     EXPECT_EQ(View()->GetName(), "HexWnd");
     EXPECT_TRUE(View()->HasFlag(wxWANTS_CHARS));
     EXPECT_EQ(View()->GetBackgroundStyle(), wxBG_STYLE_PAINT);
-    EXPECT_GT(View()->GetVisibleLines(), 1);
+    EXPECT_GT(View()->State().GetVisibleLines(), 1);
 }
 
 // The background follows the settings: the first even/odd colour when those are on.
@@ -59,15 +59,15 @@ TEST_F(HexWndTest, TakesItsBackgroundFromTheSettings)
 TEST_F(HexWndTest, ToggleReadOnlyLeavesTheDocumentAsItWas)
 {
     EXPECT_FALSE(View()->ToggleReadOnly());
-    EXPECT_FALSE(View()->IsReadOnly());
+    EXPECT_FALSE(View()->State().IsReadOnly());
 }
 
 TEST_F(HexWndTest, AViewWithoutSourceShowsNothing)
 {
     HexWnd* view = MakeView();
     EXPECT_EQ(view->GetTitle(), "[No file]");
-    EXPECT_TRUE(view->IsReadOnly());
-    EXPECT_EQ(view->GetDocSize(), 0u);
+    EXPECT_TRUE(view->State().IsReadOnly());
+    EXPECT_EQ(view->State().GetDocSize(), 0u);
     EXPECT_FALSE(view->IsSourceOpen());
     EXPECT_FALSE(view->SetDataSource(nullptr));
     EXPECT_FALSE(view->ToggleReadOnly());
@@ -95,18 +95,18 @@ TEST_F(HexWndTest, OpensEverySourceKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        size_t before = View()->GetDocuments().size();
+        size_t before = View()->State().GetDocuments().size();
         owner.Clear();
         ASSERT_TRUE(c.open(View()));
         ASSERT_NE(Doc(), nullptr);
-        EXPECT_EQ(Doc(), View()->GetDocuments().front());
+        EXPECT_EQ(Doc(), View()->State().GetDocuments().front());
         if (c.size >= 0) {
             EXPECT_EQ(Doc()->GetSize(), uint64_t(c.size));
         }
         EXPECT_NE(owner.Find(CF_DOCUMENT | CF_DATA | CF_DOC_SIZE), -1);
         ASSERT_EQ(owner.closings.size(), 1u);
         EXPECT_EQ(owner.closings[0].size(), before);
-        EXPECT_EQ(View()->GetCurrentState(), 0);
+        EXPECT_EQ(View()->State().GetCurrentState(), 0);
     }
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -114,9 +114,9 @@ TEST_F(HexWndTest, OpensEverySourceKind)
 TEST_F(HexWndTest, OwnMemoryIsListedByRegion)
 {
     ASSERT_TRUE(View()->OpenProcess(0, "self", true));
-    EXPECT_GT(View()->GetDocuments().size(), 1u);
+    EXPECT_GT(View()->State().GetDocuments().size(), 1u);
     EXPECT_TRUE(View()->GetTitle().Contains(wxString::Format("(PID %d)", int(getpid()))));
-    for (HexDoc* doc : View()->GetDocuments())
+    for (HexDoc* doc : View()->State().GetDocuments())
         EXPECT_EQ(doc->GetView(), View());
 }
 
@@ -145,7 +145,7 @@ TEST_F(HexWndTest, AttachedSourceKeepsItsOwnersReference)
 {
     MemorySource* source = ThreeRegionSource();
     ASSERT_TRUE(View()->AttachSource(source));
-    EXPECT_EQ(View()->GetDocuments().size(), 3u);
+    EXPECT_EQ(View()->State().GetDocuments().size(), 3u);
     EXPECT_EQ(View()->GetTitle(), "memory");
     ASSERT_TRUE(View()->NewDocument());
     EXPECT_TRUE(source->GetDocs().empty());
@@ -158,13 +158,13 @@ TEST_F(HexWndTest, AttachedSourceKeepsItsOwnersReference)
 TEST_F(HexWndTest, ASourceShownByAnotherViewIsRefused)
 {
     HexWnd* other = MakeView();
-    DataSource* source = View()->GetSource();
+    DataSource* source = View()->State().GetSource();
     int refs = source->GetRefCount();
     EXPECT_FALSE(other->AttachSource(source));
     source->AddRef();
     EXPECT_FALSE(other->SetDataSource(source));
     EXPECT_EQ(source->GetRefCount(), refs);
-    EXPECT_EQ(other->GetDocument(), nullptr);
+    EXPECT_EQ(other->State().GetDocument(), nullptr);
     EXPECT_EQ(Doc()->GetView(), View());
 }
 
@@ -173,7 +173,7 @@ TEST_F(HexWndTest, SwitchingDocumentsRestoresEachOnesState)
     MemorySource* source = ThreeRegionSource();
     ASSERT_TRUE(View()->AttachSource(source));
     source->Release();
-    std::vector<HexDoc*> docs = View()->GetDocuments();
+    std::vector<HexDoc*> docs = View()->State().GetDocuments();
     HexDoc* a = docs[0];
     HexDoc* b = docs[1];
 
@@ -182,11 +182,11 @@ TEST_F(HexWndTest, SwitchingDocumentsRestoresEachOnesState)
     owner.Clear();
 
     ASSERT_TRUE(View()->SetDocument(b));
-    EXPECT_EQ(View()->GetDocument(), b);
-    EXPECT_EQ(View()->GetCursor(), 0u);
-    EXPECT_EQ(View()->GetAnchor(), 0u);
-    EXPECT_EQ(View()->GetTopLine(), 0u);
-    EXPECT_EQ(View()->GetActivePane(), 2); // a new entry keeps the pane
+    EXPECT_EQ(View()->State().GetDocument(), b);
+    EXPECT_EQ(View()->State().GetCursor(), 0u);
+    EXPECT_EQ(View()->State().GetAnchor(), 0u);
+    EXPECT_EQ(View()->State().GetTopLine(), 0u);
+    EXPECT_EQ(View()->State().GetActivePane(), 2); // a new entry keeps the pane
     int shown = owner.Find(CF_DOCUMENT | CF_DATA | CF_DOC_SIZE);
     ASSERT_NE(shown, -1);
     EXPECT_EQ(owner.flags[size_t(shown)], 76);
@@ -198,18 +198,18 @@ TEST_F(HexWndTest, SwitchingDocumentsRestoresEachOnesState)
     ASSERT_TRUE(View()->ScrollTo(7, -1));
     owner.Clear();
     ASSERT_TRUE(View()->SetDocument(a));
-    EXPECT_EQ(View()->GetAnchor(), 0x100u);
-    EXPECT_EQ(View()->GetCursor(), 0x250u);
-    EXPECT_EQ(View()->GetActivePane(), 2);
-    EXPECT_EQ(View()->GetTopLine(), 200u);
+    EXPECT_EQ(View()->State().GetAnchor(), 0x100u);
+    EXPECT_EQ(View()->State().GetCursor(), 0x250u);
+    EXPECT_EQ(View()->State().GetActivePane(), 2);
+    EXPECT_EQ(View()->State().GetTopLine(), 200u);
     EXPECT_EQ(owner.Find(CF_DOCUMENT), owner.Find(CF_DATA | CF_DOC_SIZE));
 
     ASSERT_TRUE(View()->SetDocument(b));
-    EXPECT_EQ(View()->GetAnchor(), 0x30u);
-    EXPECT_EQ(View()->GetCursor(), 0x10u);
-    EXPECT_EQ(View()->GetActivePane(), 3);
-    EXPECT_EQ(View()->GetTopLine(), 7u);
-    EXPECT_EQ(View()->GetDocStates().size(), 2u);
+    EXPECT_EQ(View()->State().GetAnchor(), 0x30u);
+    EXPECT_EQ(View()->State().GetCursor(), 0x10u);
+    EXPECT_EQ(View()->State().GetActivePane(), 3);
+    EXPECT_EQ(View()->State().GetTopLine(), 7u);
+    EXPECT_EQ(View()->State().GetDocStates().size(), 2u);
 }
 
 // The top byte a layout keeps is the shown document's: the offset that stood at the top of a
@@ -224,9 +224,9 @@ TEST_F(HexWndTest, ALayoutAfterSwitchingDocumentsKeepsTheShownTopLine)
     source->AddDoc(0x4000, 64, "short");
     ASSERT_TRUE(View()->AttachSource(source));
     source->Release();
-    HexDoc* longDoc = View()->GetDocuments()[0];
-    HexDoc* shortDoc = View()->GetDocuments()[1];
-    const ViewSettings settings = View()->GetSettings();
+    HexDoc* longDoc = View()->State().GetDocuments()[0];
+    HexDoc* shortDoc = View()->State().GetDocuments()[1];
+    const ViewSettings settings = View()->State().GetSettings();
     const wxSize size = Frame()->GetClientSize();
 
     struct Case {
@@ -242,8 +242,8 @@ TEST_F(HexWndTest, ALayoutAfterSwitchingDocumentsKeepsTheShownTopLine)
          }},
         {"two lines high",
          [&] {
-             ASSERT_TRUE(ResizeFrameClient(wxSize(size.x, 4 * View()->GetLineHeight())));
-             ASSERT_LT(View()->GetVisibleLines(), 5);
+             ASSERT_TRUE(ResizeFrameClient(wxSize(size.x, 4 * View()->State().GetLineHeight())));
+             ASSERT_LT(View()->State().GetVisibleLines(), 5);
          }},
     };
     for (const Case& c : cases) {
@@ -252,11 +252,11 @@ TEST_F(HexWndTest, ALayoutAfterSwitchingDocumentsKeepsTheShownTopLine)
         ASSERT_TRUE(ResizeFrameClient(size));
         ASSERT_TRUE(View()->SetDocument(longDoc));
         View()->ScrollTo(200, -1);
-        ASSERT_EQ(View()->GetTopLine(), 200u);
+        ASSERT_EQ(View()->State().GetTopLine(), 200u);
         ASSERT_TRUE(View()->SetDocument(shortDoc));
-        ASSERT_EQ(View()->GetTopLine(), 0u);
+        ASSERT_EQ(View()->State().GetTopLine(), 0u);
         c.relayout();
-        EXPECT_EQ(View()->GetTopLine(), 0u);
+        EXPECT_EQ(View()->State().GetTopLine(), 0u);
     }
 }
 
@@ -268,7 +268,7 @@ TEST_F(HexWndTest, ANewDocumentGrowsFromItsOwnTop)
     ASSERT_TRUE(View()->NewDocument());
     const uint8_t zero = 0;
     ASSERT_TRUE(Doc()->ReplaceAt(0, 0, &zero, 1, 0x4000));
-    EXPECT_EQ(View()->GetTopLine(), 0u);
+    EXPECT_EQ(View()->State().GetTopLine(), 0u);
 }
 
 TEST_F(HexWndTest, SwitchingToTheSameStateReportsOnlyTheDocument)
@@ -311,7 +311,7 @@ TEST_F(HexWndTest, DocumentCallsReportTheirChangeFlags)
              ASSERT_TRUE(d->PutByte(5, 0x11));
              v->SetSelection(9, 9, 1, 0);
              ASSERT_TRUE(d->Undo());
-             EXPECT_EQ(v->GetCursor(), 5u); // the selection the step took from the view
+             EXPECT_EQ(v->State().GetCursor(), 5u); // the selection the step took from the view
          }, {16, 8, 16, 8, 16}},
         {"redo of an insertion", [this](HexWnd* v, HexDoc* d) {
              uint8_t b[2] = {1, 2};
@@ -319,7 +319,7 @@ TEST_F(HexWndTest, DocumentCallsReportTheirChangeFlags)
              ASSERT_TRUE(d->Undo());
              owner.Clear();
              ASSERT_TRUE(d->Redo());
-             EXPECT_EQ(v->GetCursor(), 7u);
+             EXPECT_EQ(v->State().GetCursor(), 7u);
          }, {2, 12, 16}},
         {"save", [](HexWnd*, HexDoc* d) {
              ASSERT_TRUE(d->PutByte(7, 0x42));
@@ -395,7 +395,7 @@ TEST_F(HexWndTest, PendingCallsDieWithTheirDocument)
     EXPECT_EQ(ran, 1);
     HexWnd* other = MakeView();
     ASSERT_TRUE(other->NewDocument());
-    other->CallAfterOnDocument(other->GetDocument(), [&](HexDoc*) { ++ran; });
+    other->CallAfterOnDocument(other->State().GetDocument(), [&](HexDoc*) { ++ran; });
     other->Destroy();
     PumpEvents();
     EXPECT_EQ(ran, 1);
@@ -420,8 +420,8 @@ TEST_F(HexWndTest, ANewViewStartsFromTheLastUsedSettings)
     ViewSettings saved = LastUsedViewSettings();
     LastUsedViewSettings().iByteBase = 8;
     HexWnd* view = MakeView();
-    EXPECT_EQ(view->GetDigitsPerByte(), 3);
-    EXPECT_EQ(view->GetSettings().iByteBase, 8);
+    EXPECT_EQ(view->State().GetDigitsPerByte(), 3);
+    EXPECT_EQ(view->State().GetSettings().iByteBase, 8);
     LastUsedViewSettings() = saved;
 }
 
@@ -436,28 +436,28 @@ wxFont TestFont()
 TEST_F(HexWndTest, ResizingKeepsTheTopByte)
 {
     View()->ApplyFont(TestFont());
-    ViewSettings settings = View()->GetSettings();
+    ViewSettings settings = View()->State().GetSettings();
     settings.bAdjustLineBytes = true;
     View()->ApplySettings(settings);
     ASSERT_TRUE(View()->ScrollTo(300, -1));
-    uint64_t top = View()->LineColToOffset(300, 0);
+    uint64_t top = View()->State().LineColToOffset(300, 0);
     std::vector<int> lineBytes;
     for (wxSize size : {wxSize(520, 300), wxSize(1300, 900), wxSize(760, 450), wxSize(761, 450)}) {
         SCOPED_TRACE(size.x);
         ASSERT_TRUE(ResizeFrameClient(size));
-        int length = View()->GetSettings().iLineBytes;
+        int length = View()->State().GetSettings().iLineBytes;
         lineBytes.push_back(length);
-        uint64_t start = View()->LineColToOffset(View()->GetTopLine(), 0);
+        uint64_t start = View()->State().LineColToOffset(View()->State().GetTopLine(), 0);
         EXPECT_LE(start, top);
         EXPECT_LT(top, start + uint64_t(length));
-        EXPECT_LE(View()->GetLineWidth(), View()->GetClientSize().x);
+        EXPECT_LE(View()->State().GetLineWidth(), View()->GetClientSize().x);
     }
     EXPECT_LT(lineBytes[0], lineBytes[1]);
     EXPECT_GT(lineBytes[1], lineBytes[2]);
     // Many size events do not move it either: the byte is remembered, not re-derived.
     for (int i = 0; i < 10; ++i)
         View()->UpdateLayout();
-    EXPECT_EQ(View()->GetTopLine(), View()->OffsetToLine(top));
+    EXPECT_EQ(View()->State().GetTopLine(), View()->State().OffsetToLine(top));
 }
 
 // Steps of a sixth from 20 pixels up, of one pixel below; repeated steps go on from the size
@@ -465,13 +465,13 @@ TEST_F(HexWndTest, ResizingKeepsTheTopByte)
 TEST_F(HexWndTest, FontSizeSteps)
 {
     View()->ApplyFont(FontFace::WithEmPixels(TestFont(), 20));
-    int height = View()->GetLineHeight();
+    int height = View()->State().GetLineHeight();
     PostCommand(134);
     EXPECT_EQ(View()->GetFontState().GetRequestedSize(), 24);
-    EXPECT_GT(View()->GetLineHeight(), height);
+    EXPECT_GT(View()->State().GetLineHeight(), height);
     PostCommand(134);
     EXPECT_EQ(View()->GetFontState().GetRequestedSize(), 28);
-    EXPECT_EQ(View()->GetSettings().sFont, View()->GetFont().GetNativeFontInfoDesc());
+    EXPECT_EQ(View()->State().GetSettings().sFont, View()->GetFont().GetNativeFontInfoDesc());
 
     View()->ApplyFont(FontFace::WithEmPixels(TestFont(), 25));
     PostCommand(135);
@@ -480,33 +480,34 @@ TEST_F(HexWndTest, FontSizeSteps)
     EXPECT_EQ(View()->GetFontState().GetRequestedSize(), 19);
 
     View()->ApplyFont(FontFace::WithEmPixels(TestFont(), 1));
-    wxString font = View()->GetSettings().sFont;
+    wxString font = View()->State().GetSettings().sFont;
     EXPECT_FALSE(View()->StepFont(false));
-    EXPECT_EQ(View()->GetSettings().sFont, font);
+    EXPECT_EQ(View()->State().GetSettings().sFont, font);
 }
 
 // A shorter line, from the settings or from fitting the width, keeps the shift below it.
 TEST_F(HexWndTest, TheLineStartShiftStaysBelowTheLineLength)
 {
     View()->SetLineStartShift(12);
-    EXPECT_EQ(View()->GetLineStartShift(), 12);
-    ViewSettings settings = View()->GetSettings();
+    EXPECT_EQ(View()->State().GetLineStartShift(), 12);
+    ViewSettings settings = View()->State().GetSettings();
     settings.iLineBytes = 8;
     View()->ApplySettings(settings);
-    EXPECT_EQ(View()->GetLineStartShift(), 7);
+    EXPECT_EQ(View()->State().GetLineStartShift(), 7);
 
     settings.iLineBytes = 16;
     View()->ApplySettings(settings);
     View()->SetLineStartShift(15);
-    settings = View()->GetSettings();
+    settings = View()->State().GetSettings();
     settings.bAdjustLineBytes = true;
     ASSERT_TRUE(ResizeFrameClient(wxSize(400, 300)));
     View()->ApplySettings(settings);
-    EXPECT_LT(View()->GetSettings().iLineBytes, 15);
-    EXPECT_LT(View()->GetLineStartShift(), View()->GetSettings().iLineBytes);
+    EXPECT_LT(View()->State().GetSettings().iLineBytes, 15);
+    EXPECT_LT(View()->State().GetLineStartShift(), View()->State().GetSettings().iLineBytes);
     // Every byte still lies on a line the view has.
     int column = 0;
-    EXPECT_LT(View()->OffsetToLine(Doc()->GetSize() - 1, &column), View()->GetLineCount());
+    EXPECT_LT(View()->State().OffsetToLine(Doc()->GetSize() - 1, &column),
+              View()->State().GetLineCount());
 }
 
 } // namespace

@@ -23,7 +23,7 @@ protected:
         HexWndFixture::SetUp();
         ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(MakeFile("small.bin", TestPattern(256))),
                                      false));
-        ViewSettings settings = View()->GetSettings();
+        ViewSettings settings = View()->State().GetSettings();
         settings.iLineBytes = 16;
         settings.bAdjustLineBytes = false;
         settings.bEvenOddColors = true;
@@ -50,7 +50,7 @@ protected:
     wxPoint CellCorner(uint64_t offset, int pane)
     {
         wxRect rect;
-        EXPECT_TRUE(View()->GetRangeRect(offset, 1, pane, rect));
+        EXPECT_TRUE(View()->State().GetRangeRect(offset, 1, pane, rect));
         return wxPoint(rect.x, rect.y + 1);
     }
 
@@ -72,18 +72,18 @@ protected:
         return false;
     }
 
-    const ViewSettings& Settings() { return View()->GetSettings(); }
+    const ViewSettings& Settings() { return View()->State().GetSettings(); }
 };
 
 TEST_F(HexWndPaintTest, AddressColumnHasItsBackgroundAndText)
 {
     wxImage image = Render();
-    int y = View()->LineToY(3);
+    int y = View()->State().LineToY(3);
     ASSERT_GE(y, 0);
     // The pane's margin left of the digits, and the digits themselves.
     EXPECT_TRUE(Near(image, wxPoint(2, y + 2), Settings().clrAdrBack));
     const DisplayPane& address = View()->GetPane(0);
-    wxRect text(address.m_contentLeft, y, address.m_contentWidth, View()->GetLineHeight());
+    wxRect text(address.m_contentLeft, y, address.m_contentWidth, View()->State().GetLineHeight());
     EXPECT_TRUE(AnyNear(image, text, Settings().clrAdr));
 }
 
@@ -95,7 +95,7 @@ TEST_F(HexWndPaintTest, ByteCellsTakeTheirEvenAndOddColours)
     EXPECT_TRUE(Near(image, CellCorner(0x23, 1), Settings().clrEOBack1));
     EXPECT_TRUE(Near(image, CellCorner(0x23, 2), Settings().clrEOBack1));
     wxRect cell;
-    ASSERT_TRUE(View()->GetRangeRect(0x22, 1, 1, cell));
+    ASSERT_TRUE(View()->State().GetRangeRect(0x22, 1, 1, cell));
     EXPECT_TRUE(AnyNear(image, cell, Settings().clrEOText0)); // its digits
 }
 
@@ -121,24 +121,24 @@ TEST_F(HexWndPaintTest, AShiftedLastByteIsShown)
 {
     ASSERT_TRUE(View()->OpenFile(wxString::FromUTF8(MakeFile("18.bin", TestPattern(18))), false));
     View()->SetLineStartShift(1);
-    EXPECT_EQ(View()->GetLineCount(), 3u);
+    EXPECT_EQ(View()->State().GetLineCount(), 3u);
     int column = -1;
-    EXPECT_EQ(View()->OffsetToLine(17, &column), 2u);
+    EXPECT_EQ(View()->State().OffsetToLine(17, &column), 2u);
     EXPECT_EQ(column, 0);
     wxImage image = Render();
     EXPECT_TRUE(Near(image, CellCorner(17, 1), Settings().clrEOBack1));
     EXPECT_TRUE(Near(image, CellCorner(0, 1), Settings().clrEOBack0)); // line 0, right-aligned
     // The line before line 0 lies off the view instead of wrapping to a huge line.
-    EXPECT_EQ(View()->LineToY(~uint64_t(0)), -1);
+    EXPECT_EQ(View()->State().LineToY(~uint64_t(0)), -1);
 }
 
 TEST_F(HexWndPaintTest, TheHoverFrameInvertsTheHoveredCell)
 {
-    uint64_t line = View()->OffsetToLine(0x22);
+    uint64_t line = View()->State().OffsetToLine(0x22);
     View()->SetHover(0x22, 1, line, 1);
     wxImage image = Render();
     wxRect rect;
-    ASSERT_TRUE(View()->GetRangeRect(0x22, 1, 1, rect));
+    ASSERT_TRUE(View()->State().GetRangeRect(0x22, 1, 1, rect));
     EXPECT_TRUE(Near(image, wxPoint(rect.x, rect.y + 1), ~Settings().clrEOBack0 & 0xFFFFFF));
     View()->ClearHover();
     image = Render();
@@ -159,7 +159,7 @@ TEST_F(HexWndPaintTest, TheHoverFollowsANewLayout)
         uint32_t back = offset % 2 ? Settings().clrEOBack1 : Settings().clrEOBack0;
         return Near(image, CellCorner(offset, 1), ~back & 0xFFFFFF);
     };
-    const wxRect byteCell = View()->GetCellRect(3, 5, 1, 1, 0);
+    const wxRect byteCell = View()->State().GetCellRect(3, 5, 1, 1, 0);
     const wxPoint point(byteCell.x + byteCell.width / 2, byteCell.y + byteCell.height / 2);
     for (const auto& c : cases) {
         ViewSettings settings = Settings();
@@ -175,16 +175,16 @@ TEST_F(HexWndPaintTest, TheHoverFollowsANewLayout)
         PumpEvents();
         uint64_t offset = 0, line = 0;
         int digit = 0, half = 0;
-        ASSERT_EQ(View()->HitTest(point, offset, line, digit, half), 1) << c.name;
+        ASSERT_EQ(View()->State().HitTest(point, offset, line, digit, half), 1) << c.name;
         ASSERT_NE(offset, 3u * 16 + 5) << c.name;
         wxImage image = Render();
         EXPECT_TRUE(hovered(image, offset)) << c.name;
         // The address column's frame runs down the left margin of the pointer's row only.
         const DisplayPane& address = View()->GetPane(0);
-        const int x = View()->GetPaneScreenX(0) + Settings().iPanePad / 2;
+        const int x = View()->State().GetPaneScreenX(0) + Settings().iPanePad / 2;
         const uint32_t frame = ~address.m_background & 0xFFFFFF;
         for (uint64_t row = line - 1; row <= line + 1; ++row) {
-            const int y = View()->LineToY(row) + View()->GetLineHeight() / 2;
+            const int y = View()->State().LineToY(row) + View()->State().GetLineHeight() / 2;
             EXPECT_EQ(Near(image, wxPoint(x, y), frame), row == line) << c.name << " row " << row;
         }
     }
@@ -206,8 +206,8 @@ TEST_F(HexWndPaintTest, FontQualityDecidesWhetherTextIsAntialiased)
         int blended = 0;
         for (int pane : {1, 2}) {
             const DisplayPane& shown = View()->GetPane(pane);
-            wxRect lines(shown.m_contentLeft, View()->LineToY(1), shown.m_contentWidth,
-                         4 * View()->GetLineHeight());
+            wxRect lines(shown.m_contentLeft, View()->State().LineToY(1), shown.m_contentWidth,
+                         4 * View()->State().GetLineHeight());
             blended += BlendedPixels(image, lines, ToColour(white), ToColour(settings.clrEOText0));
         }
         EXPECT_EQ(blended > 0, quality == 4) << "quality " << quality << ": " << blended;

@@ -43,8 +43,8 @@ protected:
     // A point in the middle of `line` of the given pane, as window coordinates.
     wxPoint PointIn(int pane, uint64_t line) const
     {
-        return {View()->GetPaneScreenX(pane) + 2,
-                View()->LineToY(line) + View()->GetLineHeight() / 2};
+        return {View()->State().GetPaneScreenX(pane) + 2,
+                View()->State().LineToY(line) + View()->State().GetLineHeight() / 2};
     }
 
     void SendMouse(wxEventType type, const wxPoint& point)
@@ -62,19 +62,19 @@ TEST_F(ViewCommandsTest, ByteOrderFlipsForTheViewAndItsDocument)
     const std::vector<uint8_t>& bytes = FileBytes();
     uint64_t value = 0;
     PostCommand(IDM_TOGGLE_ENDIAN);
-    EXPECT_EQ(View()->GetSettings().iByteOrder, 1);
+    EXPECT_EQ(View()->State().GetSettings().iByteOrder, 1);
     ASSERT_TRUE(Doc()->ReadInt(0, 2, value));
     EXPECT_EQ(value, uint64_t(bytes[0]) << 8 | bytes[1]);
     EXPECT_GE(owner.Find(CF_ALL), 0);
     PostCommand(IDM_TOGGLE_ENDIAN);
-    EXPECT_EQ(View()->GetSettings().iByteOrder, 0);
+    EXPECT_EQ(View()->State().GetSettings().iByteOrder, 0);
     ASSERT_TRUE(Doc()->ReadInt(0, 2, value));
     EXPECT_EQ(value, uint64_t(bytes[1]) << 8 | bytes[0]);
 }
 
 TEST_F(ViewCommandsTest, AppliedSettingsTakeTheirByteOrderToTheDocument)
 {
-    ViewSettings settings = View()->GetSettings();
+    ViewSettings settings = View()->State().GetSettings();
     settings.iByteOrder = 1;
     View()->ApplySettings(settings);
     EXPECT_EQ(Doc()->GetByteOrder(), 1);
@@ -94,7 +94,7 @@ TEST_F(ViewCommandsTest, AddressBaseToggleTakesTheStatusBarAlong)
         owner.Clear();
         SendMouse(wxEVT_LEFT_DOWN, PointIn(0, 1));
         SendMouse(wxEVT_LEFT_UP, PointIn(0, 1));
-        EXPECT_EQ(View()->GetSettings().iAddressBase, c.to) << c.from;
+        EXPECT_EQ(View()->State().GetSettings().iAddressBase, c.to) << c.from;
         const AppSettings& app = GetAppSettings();
         EXPECT_EQ(app.iStatusOffsetBase, c.statusMode) << c.from;
         EXPECT_EQ(app.iStatusValueBase, c.statusMode) << c.from;
@@ -117,13 +117,13 @@ TEST_F(ViewCommandsTest, AddressModeDecidesTheCopiedAddressOfARegion)
     source->AddDoc(0, 0x100, "A");
     source->AddDoc(0x100, 0x200, "B");
     ASSERT_TRUE(View()->SetDataSource(source));
-    ASSERT_TRUE(View()->SetDocument(View()->GetDocuments()[1]));
+    ASSERT_TRUE(View()->SetDocument(View()->State().GetDocuments()[1]));
     View()->Select(0x25, 0x25, 0, 0, 0);
 
     PostCommand(IDM_COPY_CURSOR_ADDRESS);
     EXPECT_EQ(ClipboardAddress(16), 0x125u);
     PostCommand(IDM_RELATIVE_ADDRESSES);
-    EXPECT_FALSE(View()->GetSettings().bAbsoluteAddresses);
+    EXPECT_FALSE(View()->State().GetSettings().bAbsoluteAddresses);
     PostCommand(IDM_COPY_CURSOR_ADDRESS);
     EXPECT_EQ(ClipboardAddress(16), 0x25u);
     // Choosing the mode already in force changes nothing and reports nothing.
@@ -131,26 +131,26 @@ TEST_F(ViewCommandsTest, AddressModeDecidesTheCopiedAddressOfARegion)
     PostCommand(IDM_RELATIVE_ADDRESSES);
     EXPECT_TRUE(owner.flags.empty());
     PostCommand(IDM_ABSOLUTE_ADDRESSES);
-    EXPECT_TRUE(View()->GetSettings().bAbsoluteAddresses);
+    EXPECT_TRUE(View()->State().GetSettings().bAbsoluteAddresses);
     EXPECT_GE(owner.Find(CF_ALL), 0);
 }
 
 TEST_F(ViewCommandsTest, LineShiftStepsRoundTheLine)
 {
-    const int lineBytes = View()->GetSettings().iLineBytes;
-    ASSERT_EQ(View()->GetLineStartShift(), 0);
+    const int lineBytes = View()->State().GetSettings().iLineBytes;
+    ASSERT_EQ(View()->State().GetLineStartShift(), 0);
     for (int expected = lineBytes - 1; expected >= 0; --expected) {
         PostCommand(IDM_LINE_SHIFT_LEFT);
-        ASSERT_EQ(View()->GetLineStartShift(), expected);
+        ASSERT_EQ(View()->State().GetLineStartShift(), expected);
     }
     PostCommand(IDM_LINE_SHIFT_RIGHT);
-    EXPECT_EQ(View()->GetLineStartShift(), 1);
-    EXPECT_EQ(View()->LineColToOffset(1, 0), 1u);
+    EXPECT_EQ(View()->State().GetLineStartShift(), 1);
+    EXPECT_EQ(View()->State().LineColToOffset(1, 0), 1u);
     PostCommand(IDM_LINE_SHIFT_LEFT);
     PostCommand(IDM_LINE_SHIFT_LEFT);
-    EXPECT_EQ(View()->GetLineStartShift(), lineBytes - 1);
+    EXPECT_EQ(View()->State().GetLineStartShift(), lineBytes - 1);
     PostCommand(IDM_LINE_SHIFT_RIGHT);
-    EXPECT_EQ(View()->GetLineStartShift(), 0);
+    EXPECT_EQ(View()->State().GetLineStartShift(), 0);
 }
 
 // Copy Address takes the first byte of the line last under the pointer, wherever the line
@@ -161,7 +161,7 @@ TEST_F(ViewCommandsTest, CopyAddressTakesTheLineUnderThePointer)
         PostCommand(IDM_LINE_SHIFT_RIGHT);
     SendMouse(wxEVT_MOTION, PointIn(1, 3));
     PostCommand(IDM_COPY_ADDRESS);
-    EXPECT_EQ(ClipboardAddress(16), uint64_t(5 + 2 * View()->GetSettings().iLineBytes));
+    EXPECT_EQ(ClipboardAddress(16), uint64_t(5 + 2 * View()->State().GetSettings().iLineBytes));
     SendMouse(wxEVT_MOTION, PointIn(0, 0));
     PostCommand(IDM_COPY_ADDRESS);
     EXPECT_EQ(ClipboardAddress(16), 0u);
@@ -176,22 +176,22 @@ TEST_F(ViewCommandsTest, RulerAndStickyAddressFollowTheFramesMenu)
     bar->Append(menu, "&View");
     Frame()->SetMenuBar(bar);
     PumpEvents();
-    ASSERT_TRUE(View()->GetSettings().bShowRuler);
+    ASSERT_TRUE(View()->State().GetSettings().bShowRuler);
 
     // On the ruler its own menu; with the ruler gone the same point is the address column.
-    const wxPoint rulerPoint(View()->GetPaneScreenX(0) + 2, 1);
+    const wxPoint rulerPoint(View()->State().GetPaneScreenX(0) + 2, 1);
     std::unique_ptr<wxMenu> rulerMenu = MakeContextMenu(*View(), rulerPoint);
     ASSERT_EQ(rulerMenu->GetMenuItemCount(), 1u);
     EXPECT_EQ(rulerMenu->FindItemByPosition(0)->GetId(), IDM_RULER);
     EXPECT_TRUE(rulerMenu->IsChecked(IDM_RULER));
 
     PostCommand(IDM_RULER);
-    EXPECT_FALSE(View()->GetSettings().bShowRuler);
+    EXPECT_FALSE(View()->State().GetSettings().bShowRuler);
     EXPECT_FALSE(bar->IsChecked(IDM_RULER));
     EXPECT_NE(MakeContextMenu(*View(), rulerPoint)->FindItem(IDM_COPY_ADDRESS), nullptr);
 
     PostCommand(IDM_STICKY_ADDRESS);
-    EXPECT_FALSE(View()->GetSettings().bStickyAddr);
+    EXPECT_FALSE(View()->State().GetSettings().bStickyAddr);
     EXPECT_FALSE(bar->IsChecked(IDM_STICKY_ADDRESS));
     PostCommand(IDM_STICKY_ADDRESS);
     EXPECT_TRUE(bar->IsChecked(IDM_STICKY_ADDRESS));

@@ -49,7 +49,7 @@ protected:
     void TearDown() override;
 
     HexWnd* View() const { return m_view; }
-    HexDoc* Doc() const { return m_view ? m_view->GetDocument() : nullptr; }
+    HexDoc* Doc() const { return m_view ? m_view->State().GetDocument() : nullptr; }
     wxFrame* Frame() const { return m_frame; }
     const std::string& FilePath() const { return m_filePath; }
     const std::vector<uint8_t>& FileBytes() const { return m_fileBytes; }

@@ -40,7 +40,7 @@ protected:
         source->AddDoc(0, 0x100, "first");
         source->AddDoc(0x100, bytes.size() - 0x100, "second");
         EXPECT_TRUE(Active()->SetDataSource(source));
-        EXPECT_TRUE(Active()->SetDocument(Active()->GetDocuments()[1]));
+        EXPECT_TRUE(Active()->SetDocument(Active()->State().GetDocuments()[1]));
         return source;
     }
 
@@ -56,7 +56,7 @@ protected:
     std::string Address(uint64_t offset)
     {
         wchar_t text[100];
-        const int length = Active()->FormatAddress(offset, text, 100);
+        const int length = Active()->State().FormatAddress(offset, text, 100);
         return wxString(text, size_t(length)).ToStdString();
     }
 };
@@ -116,7 +116,7 @@ TEST_F(DisasmViewTest, ASourceThatRefusesReadsSaysSo)
                                    Address(2) + "  90        nop\n" + Address(3) +
                                    "  90        nop\n");
     source->failReads = true;
-    Active()->GetDocument()->ClearCache();
+    Active()->State().GetDocument()->ClearCache();
     EXPECT_EQ(ListingOf(0x10, 0x14), "Couldn't read from document.");
 }
 
@@ -131,7 +131,7 @@ TEST_F(DisasmViewTest, ALongListingFillsInPiecesAndANewRefreshDropsTheRest)
     const std::string expected = BuildDisasmListing(
         reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bytes.size(), 0,
         kDisasmIgnoreNulls, [this](uint64_t offset, wchar_t* buffer, size_t size) {
-            return Active()->FormatAddress(offset, buffer, size);
+            return Active()->State().FormatAddress(offset, buffer, size);
         });
     EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 0xFFFF);
     EXPECT_TRUE(listing.ToStdString() == expected);

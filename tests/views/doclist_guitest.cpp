@@ -87,7 +87,7 @@ TEST_F(DocListTest, SortsByEachViewsOwnColumnAndDirection)
 
     m_frame->GetNotebook()->SetSelection(1);
     ASSERT_TRUE(WaitUntil([&] { return List()->GetHexWnd() == Active() && Active() != view; }));
-    EXPECT_EQ(Rows(), Active()->GetDocuments());
+    EXPECT_EQ(Rows(), Active()->State().GetDocuments());
     m_frame->GetNotebook()->SetSelection(0);
     ASSERT_TRUE(WaitUntil([&] { return List()->GetHexWnd() == view; }));
     EXPECT_EQ(Rows(), bySize);
@@ -101,7 +101,7 @@ TEST_F(DocListTest, ActivatingARowSwitchesAndFocusesTheViewWithoutARebuild)
     const int rebuilds = List()->GetRebuildCount();
     List()->GetList()->SetFocus();
     SendListEvent(wxEVT_LIST_ITEM_ACTIVATED, 2, 0);
-    EXPECT_EQ(view->GetDocument(), regions[2]);
+    EXPECT_EQ(view->State().GetDocument(), regions[2]);
     EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == view; }));
     EXPECT_EQ(List()->GetRebuildCount(), rebuilds);
     // Nor reselected: the row the user left stays selected.
@@ -114,7 +114,7 @@ TEST_F(DocListTest, RegionCommandsMoveTheSelectedRow)
     ShowThreeRegions();
     const int rebuilds = List()->GetRebuildCount();
     SendCommand(IDM_NEXT_REGION);
-    EXPECT_EQ(Active()->GetDocument(), regions[1]);
+    EXPECT_EQ(Active()->State().GetDocument(), regions[1]);
     EXPECT_EQ(SelectedDoc(), regions[1]);
     SendCommand(IDM_NEXT_REGION);
     EXPECT_EQ(SelectedDoc(), regions[2]);
@@ -138,12 +138,12 @@ TEST_F(DocListTest, ANewFileInTheSameViewListsOnlyLiveDocuments)
     GetAppSettings().bReuseWindow = true;
     SendCommand(IDM_NEW_FILE);
     HexWnd* view = Active();
-    ASSERT_EQ(view->GetDocuments().size(), 1u);
-    EXPECT_EQ(Rows(), view->GetDocuments());
-    EXPECT_EQ(SelectedDoc(), view->GetDocument());
+    ASSERT_EQ(view->State().GetDocuments().size(), 1u);
+    EXPECT_EQ(Rows(), view->State().GetDocuments());
+    EXPECT_EQ(SelectedDoc(), view->State().GetDocument());
     // Activating the one row is safe and keeps the document.
     SendListEvent(wxEVT_LIST_ITEM_ACTIVATED, 0, 0);
-    EXPECT_EQ(view->GetDocument(), Rows()[0]);
+    EXPECT_EQ(view->State().GetDocument(), Rows()[0]);
 
     // Hidden, the list hears of no switch, but lets go of the documents that go.
     ShowThreeRegions();
@@ -151,7 +151,7 @@ TEST_F(DocListTest, ANewFileInTheSameViewListsOnlyLiveDocuments)
     SendCommand(IDM_NEW_FILE);
     EXPECT_TRUE(Rows().empty());
     SendCommand(IDM_VIEW_DOC_LIST);
-    EXPECT_TRUE(WaitUntil([&] { return Rows() == view->GetDocuments(); }));
+    EXPECT_TRUE(WaitUntil([&] { return Rows() == view->State().GetDocuments(); }));
 }
 
 TEST_F(DocListTest, ContextMenuOnARowButNotOnTheHeader)
@@ -195,13 +195,13 @@ TEST_F(DocListTest, AnInsertRedrawsTheSizeAndWidensItsColumn)
     paints = 0;
     ASSERT_TRUE(Active()->MoveCursor(0, false, 0, 0, 0));
     ASSERT_TRUE(Active()->GetPaneInput().TypeChar(L'4'));
-    ASSERT_EQ(Active()->GetDocSize(), 0xFFFFFu);
+    ASSERT_EQ(Active()->State().GetDocSize(), 0xFFFFFu);
     EXPECT_TRUE(WaitUntil([&] { return paints > 0; })) << "the list was not drawn again";
     EXPECT_EQ(List()->GetCellText(0, kColumnSize), "F FFFF");
 
     ASSERT_TRUE(Active()->MoveCursor(0, false, 0, 0, 0));
     ASSERT_TRUE(Active()->GetPaneInput().TypeChar(L'5'));
-    ASSERT_EQ(Active()->GetDocSize(), 0x100000u);
+    ASSERT_EQ(Active()->State().GetDocSize(), 0x100000u);
     EXPECT_EQ(List()->GetCellText(0, kColumnSize), "10 0000");
     EXPECT_TRUE(WaitUntil([&] { return list->GetColumnWidth(kColumnSize) > widthBefore; }))
         << "the size column stayed as wide as the shorter size";
@@ -223,7 +223,7 @@ protected:
     std::vector<UndoAction*> LiveSteps()
     {
         std::vector<UndoAction*> steps;
-        HexDoc* doc = Active()->GetDocument();
+        HexDoc* doc = Active()->State().GetDocument();
         for (UndoAction* step = doc ? doc->GetUndoList()->GetFirst() : nullptr; step;
              step = step->m_pNewer)
             steps.push_back(step);

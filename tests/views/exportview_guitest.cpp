@@ -28,7 +28,7 @@ protected:
     }
 
     ExportView* View() { return m_frame->GetExportView(); }
-    HexDoc* Doc() { return Active()->GetDocument(); }
+    HexDoc* Doc() { return Active()->State().GetDocument(); }
     HexWnd* Active() { return m_frame->GetActiveHexWnd(); }
     void Command(int id)
     {
@@ -60,19 +60,20 @@ TEST_F(ExportViewTest, ListsEachFunctionAndMovesTheCursorToTheOneActivated)
     activate.m_itemIndex = 2;
     View()->GetList()->GetEventHandler()->ProcessEvent(activate);
     PumpEvents();
-    EXPECT_EQ(Active()->GetCursor(), 0x420u);
+    EXPECT_EQ(Active()->State().GetCursor(), 0x420u);
 }
 
 TEST_F(ExportViewTest, TheCommandsSelectTheDirectoryAndTheName)
 {
     Command(ExportView::ID_GOTO_TABLE);
-    EXPECT_EQ(Active()->GetAnchor(), uint64_t(m_image.directoryPosition + m_image.directorySize));
-    EXPECT_EQ(Active()->GetCursor(), uint64_t(m_image.directoryPosition));
+    EXPECT_EQ(Active()->State().GetAnchor(),
+              uint64_t(m_image.directoryPosition + m_image.directorySize));
+    EXPECT_EQ(Active()->State().GetCursor(), uint64_t(m_image.directoryPosition));
 
     View()->GetList()->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     Command(ExportView::ID_GOTO_NAME);
-    EXPECT_EQ(Active()->GetAnchor(), uint64_t(m_image.namePositions[0]));
-    EXPECT_EQ(Active()->GetCursor(), uint64_t(m_image.namePositions[0] + 5));
+    EXPECT_EQ(Active()->State().GetAnchor(), uint64_t(m_image.namePositions[0]));
+    EXPECT_EQ(Active()->State().GetCursor(), uint64_t(m_image.namePositions[0] + 5));
 }
 
 TEST_F(ExportViewTest, AnotherDocumentEmptiesTheListAndTheCommandsThenDoNothing)
@@ -82,8 +83,8 @@ TEST_F(ExportViewTest, AnotherDocumentEmptiesTheListAndTheCommandsThenDoNothing)
     Active()->SetSelection(7, 7, 0, 0);
     Command(ExportView::ID_GOTO_TABLE);
     Command(ExportView::ID_GOTO_NAME);
-    EXPECT_EQ(Active()->GetAnchor(), 7u);
-    EXPECT_EQ(Active()->GetCursor(), 7u);
+    EXPECT_EQ(Active()->State().GetAnchor(), 7u);
+    EXPECT_EQ(Active()->State().GetCursor(), 7u);
 }
 
 TEST_F(ExportViewTest, ANameShowsItsControlBytesAndAnEmptySlotLeadsNowhere)
@@ -107,8 +108,8 @@ TEST_F(ExportViewTest, ANameShowsItsControlBytesAndAnEmptySlotLeadsNowhere)
         PumpEvents();
     };
     doubleClick(2);
-    ASSERT_TRUE(WaitUntil([this] { return Active()->GetCursor() == 0x420u; }));
+    ASSERT_TRUE(WaitUntil([this] { return Active()->State().GetCursor() == 0x420u; }));
     Active()->MoveCursor(7, false, 0, 0, 0);
     doubleClick(1);
-    EXPECT_EQ(Active()->GetCursor(), 7u);
+    EXPECT_EQ(Active()->State().GetCursor(), 7u);
 }

@@ -82,7 +82,7 @@ TEST_F(FatViewTest, FollowsTheCursorHighlightsTheRunAndLinksEntries)
     EXPECT_EQ(Active()->GetLinkLength(), 32u);
     EXPECT_EQ(Active()->GetLinkTarget(), dirStart);
     PressReturn();
-    ASSERT_TRUE(WaitUntil([&] { return Active()->GetCursor() == dirStart; }));
+    ASSERT_TRUE(WaitUntil([&] { return Active()->State().GetCursor() == dirStart; }));
     EXPECT_TRUE(WaitUntil([&] { return View()->GetValue().Contains("\n It is a directory.\n\n .\n"); }))
         << View()->GetValue();
 
@@ -91,13 +91,13 @@ TEST_F(FatViewTest, FollowsTheCursorHighlightsTheRunAndLinksEntries)
     MoveTo(dirStart + 32, "Data   Cluster ");
     EXPECT_EQ(Active()->GetLinkTarget(), l.rootStart);
     uint64_t fileEntry = dirStart + 64;
-    while (Active()->GetDocument()->GetAt(fileEntry + 11) == 0x0F)
+    while (Active()->State().GetDocument()->GetAt(fileEntry + 11) == 0x0F)
         fileEntry += 32;
     MoveTo(fileEntry, "Data   Cluster ");
     EXPECT_TRUE(View()->GetValue().Contains("\n FILE.BIN\n 2021-03-04  05:06:08")) << View()->GetValue();
     PressReturn();
     const uint64_t fileStart = Volume().GetRegionOffset(kFatRegionData, uint64_t(file));
-    ASSERT_TRUE(WaitUntil([&] { return Active()->GetCursor() == fileStart; }));
+    ASSERT_TRUE(WaitUntil([&] { return Active()->State().GetCursor() == fileStart; }));
     EXPECT_TRUE(WaitUntil([&] {
         return View()->GetValue().StartsWith("Data   Cluster " + FormatDecimalGrouped(uint64_t(file)));
     }));
@@ -138,7 +138,7 @@ TEST_F(FatViewTest, EveryEntryShowsItsNameAndALongNameWins)
     WriteSettings("bFatView=1\n");
     Start({image.Path()});
     ASSERT_NE(View(), nullptr);
-    HexDoc* doc = Active()->GetDocument();
+    HexDoc* doc = Active()->State().GetDocument();
     const uint64_t root = Volume().GetLayout().rootStart;
     uint64_t file = root, unused = root;
     while (doc->GetAt(file + 11) != 0x20)

@@ -144,7 +144,7 @@ TEST_F(FileMapTest, ATypedByteShowsARedBand)
     Start({File("a.bin", std::string(100000, 'a'))});
     WaitForMap();
     const uint8_t byte = 'x';
-    ASSERT_TRUE(Active()->GetDocument()->ReplaceAt(50000, 1, &byte, 1));
+    ASSERT_TRUE(Active()->State().GetDocument()->ReplaceAt(50000, 1, &byte, 1));
     const FileMapGeometry& g = Map()->GetGeometry();
     // Half way along the inner bar.
     const int along = (g.GetLengthAlong() - 6) / 2 + 3;
@@ -158,7 +158,7 @@ TEST_F(FileMapTest, DraggingOnTheBarScrollsWithoutMovingTheCursor)
     Start({File("a.bin", std::string(1 << 20, 'a'))});
     WaitForMap();
     HexWnd* view = Active();
-    const uint64_t cursor = view->GetCursor();
+    const uint64_t cursor = view->State().GetCursor();
     const MapRect inner = Map()->GetGeometry().GetInnerBarRect();
     wxUIActionSimulator sim;
     sim.MouseMove(Map()->ClientToScreen(wxPoint(inner.x + inner.width / 2, inner.y + inner.height / 2)));
@@ -169,7 +169,7 @@ TEST_F(FileMapTest, DraggingOnTheBarScrollsWithoutMovingTheCursor)
     EXPECT_TRUE(WaitUntil([&] { return view->GetFirstVisibleOffset() > 0xC0000; }));
     sim.MouseUp();
     EXPECT_TRUE(WaitUntil([this] { return !Map()->HasCapture(); }));
-    EXPECT_EQ(view->GetCursor(), cursor);
+    EXPECT_EQ(view->State().GetCursor(), cursor);
 }
 
 TEST_F(FileMapTest, SelectBlockSelectsTheSegmentUnderTheClick)
@@ -178,14 +178,14 @@ TEST_F(FileMapTest, SelectBlockSelectsTheSegmentUnderTheClick)
     Start({File("a.bin", std::string(1000, 'a'))});
     WaitForMap();
     const uint8_t bytes[100] = {};
-    ASSERT_TRUE(Active()->GetDocument()->ReplaceAt(500, 100, bytes, 100));
+    ASSERT_TRUE(Active()->State().GetDocument()->ReplaceAt(500, 100, bytes, 100));
     const FileMapGeometry& g = Map()->GetGeometry();
     const int along = g.MarkerPosition(550, 1000);
     Map()->SetClickPoint(wxPoint(g.GetExtentAcross() / 2, along));
     wxCommandEvent select(wxEVT_MENU, FileMap::ID_SELECT_BLOCK);
     Map()->GetEventHandler()->ProcessEvent(select);
-    EXPECT_EQ(Active()->GetAnchor(), 500u);
-    EXPECT_EQ(Active()->GetCursor(), 600u);
+    EXPECT_EQ(Active()->State().GetAnchor(), 500u);
+    EXPECT_EQ(Active()->State().GetCursor(), 600u);
 }
 
 TEST_F(FileMapTest, SideViewsRefreshByTheirMaskAndOnlyWhileShown)

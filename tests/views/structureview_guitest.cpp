@@ -195,23 +195,23 @@ TEST_F(StructureViewTest, APointerMovesTheCursorAndOnePastTheEndSaysSo)
     Start({File("a.bin", HdrFile())});
     WaitForValues();
     ClickRow(3, true);
-    ASSERT_TRUE(WaitUntil([this] { return Active()->GetCursor() == 0x14u; }));
-    EXPECT_EQ(Active()->GetAnchor(), 0x14u);
+    ASSERT_TRUE(WaitUntil([this] { return Active()->State().GetCursor() == 0x14u; }));
+    EXPECT_EQ(Active()->State().GetAnchor(), 0x14u);
     EXPECT_TRUE(prompts.shown.empty());
     // A plain member leads nowhere.
     Active()->MoveCursor(0, false, 0, 0, 0);
     ActivateRow(1);
-    EXPECT_EQ(Active()->GetCursor(), 0u);
+    EXPECT_EQ(Active()->State().GetCursor(), 0u);
 
     // "far" at 0: its pointer at 8 holds the document's size, then one more.
     View()->SelectStruct(1);
     for (uint8_t value : {40, 41}) {
         const uint8_t target[4] = {value, 0, 0, 0};
         Active()->SetSelection(0, 0, 0, 0);
-        ASSERT_TRUE(Active()->GetDocument()->ReplaceAt(8, 4, target, 4));
+        ASSERT_TRUE(Active()->State().GetDocument()->ReplaceAt(8, 4, target, 4));
         ASSERT_TRUE(WaitUntil([&] { return Value(1) == wxString::Format("%d", value); }));
         ActivateRow(1);
-        EXPECT_EQ(Active()->GetCursor(), value == 40 ? 40u : 0u);
+        EXPECT_EQ(Active()->State().GetCursor(), value == 40 ? 40u : 0u);
     }
     EXPECT_EQ(prompts.Texts("message"),
               std::vector<std::string>{"Target is beyond the end of this file."});
@@ -222,7 +222,7 @@ TEST_F(StructureViewTest, APointerMovesTheCursorAndOnePastTheEndSaysSo)
     ASSERT_TRUE(WaitUntil([this] { return Value(0).empty(); }));
     ActivateRow(1);
     EXPECT_EQ(g_beeps, 1);
-    EXPECT_EQ(Active()->GetCursor(), 36u);
+    EXPECT_EQ(Active()->State().GetCursor(), 36u);
     EXPECT_EQ(prompts.shown.size(), 1u);
 }
 
@@ -232,20 +232,20 @@ TEST_F(StructureViewTest, NextAndPrevStepByTheExtentAndStopAtTheEnds)
     Start({File("a.bin", HdrFile())});
     WaitForValues();
     PressButton(StructureView::ID_NEXT);
-    EXPECT_EQ(Active()->GetCursor(), 18u);
+    EXPECT_EQ(Active()->State().GetCursor(), 18u);
     PressButton(StructureView::ID_NEXT);
-    EXPECT_EQ(Active()->GetCursor(), 36u);
+    EXPECT_EQ(Active()->State().GetCursor(), 36u);
     // The last position before the end: Next reaches the end.
     PressButton(StructureView::ID_NEXT);
-    EXPECT_EQ(Active()->GetCursor(), 40u);
+    EXPECT_EQ(Active()->State().GetCursor(), 40u);
     ASSERT_TRUE(WaitUntil([this] { return View()->GetBaseText()->GetValue() == "28"; }));
     // Nothing left to read at the end: every value is empty.
     EXPECT_TRUE(WaitUntil([this] { return Value(0).empty(); }));
     PressButton(StructureView::ID_PREV);
-    EXPECT_EQ(Active()->GetCursor(), 22u);
+    EXPECT_EQ(Active()->State().GetCursor(), 22u);
     PressButton(StructureView::ID_PREV);
     PressButton(StructureView::ID_PREV);
-    EXPECT_EQ(Active()->GetCursor(), 0u);
+    EXPECT_EQ(Active()->State().GetCursor(), 0u);
 }
 
 TEST_F(StructureViewTest, AFileWithAnErrorOffersWhatCameBeforeAndShowsTheError)
@@ -274,7 +274,7 @@ TEST_F(StructureViewTest, NoFileNoStructuresAndTheMenuToggles)
     EXPECT_EQ(View()->GetProblemText(), "");
     // Nothing to step by.
     PressButton(StructureView::ID_NEXT);
-    EXPECT_EQ(Active()->GetCursor(), 0u);
+    EXPECT_EQ(Active()->State().GetCursor(), 0u);
 
     SendCommand(IDM_VIEW_STRUCTURE_VIEW);
     EXPECT_FALSE(m_frame->GetDockingManager().GetPane(View()).IsShown());

@@ -130,7 +130,7 @@ TEST_F(TextViewsTest, AHugeSelectionShowsItsFirstBytesAfterAnEditAndAShorterText
     std::string higher = letters;
     for (char& c : higher)
         ++c;
-    ASSERT_TRUE(view->GetDocument()->ReplaceAt(
+    ASSERT_TRUE(view->State().GetDocument()->ReplaceAt(
         0, higher.size(), reinterpret_cast<const uint8_t*>(higher.data()), higher.size()));
     EXPECT_TRUE(shows(higher, 0, 0xFFFF));
     view->Select(0x20001, 0x20004, 0, 0, 0);
@@ -196,7 +196,7 @@ TEST_F(TextViewsTest, TheNumberViewSkipsAnUnchangedSelectionAndRefreshesAfterAnE
 
     // An edit under the same selection.
     const uint8_t one = 1;
-    ASSERT_TRUE(view->GetDocument()->ReplaceAt(0x100, 1, &one, 1));
+    ASSERT_TRUE(view->State().GetDocument()->ReplaceAt(0x100, 1, &one, 1));
     EXPECT_TRUE(WaitUntil([this] { return NumberLine("u 8") == "1"; }));
     EXPECT_EQ(Numbers()->GetRefreshCount(), refreshes + 1);
 }
