@@ -13,8 +13,8 @@
 
 #include "document/datasource.h"
 #include "document/hexdoc.h"
-#include "hexview/displaypane.h"
 #include "hexview/hexwnd.h"
+#include "models/displaypane.h"
 #include "platform/beep.h"
 #include "settings/appsettings.h"
 #include "tools/buffercompare.h"

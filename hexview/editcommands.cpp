@@ -8,7 +8,7 @@
 #include "document/hexdoc.h"
 #include "document/segmentblob.h"
 #include "hexview/clipboardmanager.h"
-#include "hexview/displaypane.h"
+#include "models/displaypane.h"
 #include "models/panecells.h"
 #include "models/pasteinterpret.h"
 #include "platform/beep.h"

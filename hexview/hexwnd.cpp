@@ -8,11 +8,11 @@
 #include "document/hexdoc.h"
 #include "hexview/editcommandhandler.h"
 #include "hexview/fatcommands.h"
-#include "hexview/formataddress.h"
 #include "hexview/hexwndowner.h"
 #include "hexview/layout.h"
 #include "hexview/toolcommands.h"
 #include "hexview/viewcommands.h"
+#include "models/formataddress.h"
 #include "settings/appsettings.h"
 #include "toolkit/scrollbarroom_gui.h"
 

@@ -3,7 +3,7 @@
 #include <wx/accel.h>
 
 #include "hexview/hexwnd.h"
-#include "hexview/keystate.h"
+#include "models/keystate.h"
 
 void HexWnd::OnCharHook(wxKeyEvent& event)
 {

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "document/hexdoc.h"
-#include "hexview/formataddress.h"
 #include "hexview/hexwnd.h"
 #include "hexview/layout.h"
+#include "models/formataddress.h"
 #include "settings/appsettings.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <wx/debug.h>
 
-#include "hexview/formataddress.h"
 #include "hexview/linegeometry.h"
+#include "models/formataddress.h"
 #include "settings/viewsettings.h"
 #include "util/numformat.h"
 

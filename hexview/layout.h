@@ -8,8 +8,8 @@
 
 #include <wx/gdicmn.h>
 
-#include "hexview/displaypane.h"
 #include "hexview/fontstate.h"
+#include "models/displaypane.h"
 
 class ViewSettings;
 

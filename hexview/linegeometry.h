@@ -7,7 +7,7 @@
 
 #include <wx/gdicmn.h>
 
-#include "hexview/displaypane.h"
+#include "models/displaypane.h"
 
 // Lines of L bytes over a document of N bytes. With a line-start shift s (0 <= s < L) line 0
 // holds only the first s bytes, right-aligned behind L - s empty cells, and every line

@@ -2,8 +2,8 @@
 
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
-#include "hexview/keystate.h"
 #include "hexview/viewstate.h"
+#include "models/keystate.h"
 #include "util/scrollmath.h"
 
 using ScrollMath::kScrollToCursor;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "document/selection.h"
-#include "hexview/displaypane.h"
 #include "hexview/linegeometry.h"
+#include "models/displaypane.h"
 
 class SelectionHost {
 public:

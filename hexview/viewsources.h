@@ -12,7 +12,7 @@
 #include <wx/string.h>
 
 #include "formats/fatvolume.h"
-#include "hexview/shownsource.h"
+#include "models/shownsource.h"
 
 class DataSource;
 class HexDoc;

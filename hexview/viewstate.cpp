@@ -4,7 +4,7 @@
 #include <wx/window.h>
 
 #include "document/hexdoc.h"
-#include "hexview/formataddress.h"
+#include "models/formataddress.h"
 #include "settings/appsettings.h"
 
 // ---- Source and document ----

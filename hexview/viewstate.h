@@ -12,12 +12,12 @@
 #include <wx/gdicmn.h>
 
 #include "document/selection.h"
-#include "hexview/displaypane.h"
 #include "hexview/layout.h"
 #include "hexview/linegeometry.h"
 #include "hexview/selectionmodel.h"
-#include "hexview/shownsource.h"
+#include "models/displaypane.h"
 #include "models/panecells.h"
+#include "models/shownsource.h"
 #include "settings/viewsettings.h"
 
 class HexDoc;

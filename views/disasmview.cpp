@@ -6,8 +6,8 @@
 #include <wx/settings.h>
 
 #include "document/hexdoc.h"
-#include "hexview/formataddress.h"
 #include "hexview/hexwnd.h"
+#include "models/formataddress.h"
 #include "settings/appsettings.h"
 #include "toolkit/textappend_gui.h"
 

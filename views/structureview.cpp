@@ -12,8 +12,8 @@
 
 #include "document/hexdoc.h"
 #include "formats/structparser.h"
-#include "hexview/formataddress.h"
 #include "hexview/hexwnd.h"
+#include "models/formataddress.h"
 #include "platform/beep.h"
 #include "util/numformat.h"
 #include "util/scrollmath.h"

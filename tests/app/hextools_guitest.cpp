@@ -20,7 +20,7 @@
 #include "formats/fatvolume.h"
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
-#include "hexview/keystate.h"
+#include "models/keystate.h"
 #include "support/clipboardtext_gui.h"
 #include "support/fat_fixtures.h"
 

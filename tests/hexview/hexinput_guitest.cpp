@@ -10,7 +10,7 @@
 
 #include "app/waituntil.h"
 #include "document/hexdoc.h"
-#include "hexview/keystate.h"
+#include "models/keystate.h"
 #include "platform/beep.h"
 #include "settings/appsettings.h"
 #include "support/doc_fixtures.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <wx/font.h>
 
-#include "hexview/formataddress.h"
 #include "hexview/layout.h"
 #include "hexview/linegeometry.h"
+#include "models/formataddress.h"
 #include "settings/viewsettings.h"
 #include "support/geometry_fixtures.h"
 

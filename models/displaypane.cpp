@@ -1,4 +1,4 @@
-#include "hexview/displaypane.h"
+#include "models/displaypane.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "hexview/formataddress.h"
+#include "models/formataddress.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Pane cell geometry over made-up character widths; no window is opened.
 #include <gtest/gtest.h>
 
-#include "hexview/displaypane.h"
+#include "models/displaypane.h"
 #include "settings/viewsettings.h"
 
 namespace {

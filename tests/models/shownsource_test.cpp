@@ -7,7 +7,7 @@
 #include "document/filedatasource.h"
 #include "document/segmentblob.h"
 #include "document/sourceregistry.h"
-#include "hexview/shownsource.h"
+#include "models/shownsource.h"
 #include "support/doc_fixtures.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "hexview/keystate.h"
+#include "models/keystate.h"
 
 namespace {
 
