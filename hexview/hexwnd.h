@@ -146,7 +146,8 @@ public:
     {
         return m_renderer.ShownLinesText(start, end);
     }
-    // The hover, the highlight and the link, as painting draws them.
+    // The hover, the highlight and the link, as painting draws them; the setters below change
+    // them and redraw what changed.
     const ViewMarks& GetMarks() const { return m_marks; }
     // The bytes under the pointer, drawn framed: `pane` is the pane under the pointer.
     void SetHover(uint64_t offset, uint64_t length, uint64_t line, int pane)
@@ -158,9 +159,6 @@ public:
     void ForgetHover() { m_marks.ForgetHover(); }
     // Hovers no bytes, with `line` the line under the pointer (copy address reads it).
     void HoverNothing(uint64_t line) { m_marks.HoverNothing(line); }
-    bool IsHovering() const { return m_marks.IsHovering(); }
-    uint64_t GetHoverOffset() const { return m_marks.GetHoverOffset(); }
-    uint64_t GetHoverLine() const { return m_marks.GetHoverLine(); }
 
     // ---- Caret (ViewCaret, hexview/caret.h) ----
     void UpdateCaret() { m_caret.Update(); }
@@ -205,12 +203,6 @@ public:
     {
         m_marks.SetLink(start, length, target);
     }
-    uint64_t GetHighlightStart() const { return m_marks.GetHighlightStart(); }
-    uint64_t GetHighlightEnd() const { return m_marks.GetHighlightEnd(); }
-    const void* GetHighlightOwner() const { return m_marks.GetHighlightOwner(); }
-    uint64_t GetLinkStart() const { return m_marks.GetLinkStart(); }
-    uint64_t GetLinkLength() const { return m_marks.GetLinkLength(); }
-    uint64_t GetLinkTarget() const { return m_marks.GetLinkTarget(); }
 
     // ---- Redrawing ----
     // The lines from that of start to that of end (only start's when end is ~0 or start);
@@ -256,7 +248,7 @@ private:
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
 
-    // Keys and mouse (hexwnd_input.cpp).
+    // Keys, dispatched to the key chain (hexwnd_events.cpp).
     void InstallAccelerators();
     void OnCharHook(wxKeyEvent& event);
     void OnKeyDown(wxKeyEvent& event);

@@ -1,4 +1,4 @@
-// The hex view's selection, line geometry, redrawing of line bands and the size handler.
+// The hex view's selection changes, the redrawing of line bands and the layout at each size.
 #include <algorithm>
 #include <cstdio>
 

@@ -176,11 +176,12 @@ bool MouseInput::HoverAt(const wxPoint& point)
     const bool inData = pane > ViewGeometry::HitAddress;
     m_view.SetCursor(wxCursor(inData ? wxCURSOR_IBEAM : wxCURSOR_ARROW));
     if (!inData) {
-        const bool wasHovering = m_view.IsHovering();
+        const bool wasHovering = m_view.GetMarks().IsHovering();
         m_view.HoverNothing(line);
         return wasHovering;
     }
-    if (m_view.IsHovering() && offset == m_view.GetHoverOffset() && line == m_view.GetHoverLine())
+    const ViewMarks& marks = m_view.GetMarks();
+    if (marks.IsHovering() && offset == marks.GetHoverOffset() && line == marks.GetHoverLine())
         return false;
     m_view.SetHover(offset, uint64_t(m_state.GetPane(pane).m_bytesPerCell), line, pane);
     return true;
@@ -188,7 +189,7 @@ bool MouseInput::HoverAt(const wxPoint& point)
 
 void MouseInput::RehitHover()
 {
-    if (m_view.IsHovering())
+    if (m_view.GetMarks().IsHovering())
         HoverAt(m_view.ScreenToClient(wxGetMousePosition()));
 }
 
@@ -200,7 +201,7 @@ void MouseInput::OnEnterWindow(wxMouseEvent& event)
 
 void MouseInput::OnLeaveWindow(wxMouseEvent& event)
 {
-    if (m_view.IsHovering()) {
+    if (m_view.GetMarks().IsHovering()) {
         m_view.ClearHover();
         m_view.Update();
     }

@@ -137,11 +137,11 @@ void NavigationInput::StepPane(int direction)
 void NavigationInput::FollowLink()
 {
     const uint64_t cursor = m_state.GetCursor();
-    const uint64_t linkStart = m_view.GetLinkStart();
-    if (cursor < linkStart || cursor - linkStart >= m_view.GetLinkLength())
+    const uint64_t linkStart = m_view.GetMarks().GetLinkStart();
+    if (cursor < linkStart || cursor - linkStart >= m_view.GetMarks().GetLinkLength())
         return;
     m_view.SetHighlight(0, 0, nullptr);
-    m_view.MoveCursor(m_view.GetLinkTarget(), false, 0, 0, kScrollToCursor);
+    m_view.MoveCursor(m_view.GetMarks().GetLinkTarget(), false, 0, 0, kScrollToCursor);
 }
 
 void NavigationInput::OnLineStart(wxCommandEvent&)

@@ -122,7 +122,7 @@ void ViewCommands::OnCopyAddress(wxCommandEvent&)
 {
     // A pointer last seen below the last line copies the last line's address.
     const uint64_t lineCount = m_view.State().GetLineCount();
-    const uint64_t line = std::min(m_view.GetHoverLine(), lineCount ? lineCount - 1 : 0);
+    const uint64_t line = std::min(m_view.GetMarks().GetHoverLine(), lineCount ? lineCount - 1 : 0);
     PutAddressOnClipboard(
         m_view, std::min(m_view.State().LineColToOffset(line, 0), m_view.State().GetDocSize()));
 }

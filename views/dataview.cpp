@@ -37,10 +37,10 @@ void DataView::Hidden()
     HexWnd* hexWnd = m_pHighlightWnd;
     m_pHighlightWnd = nullptr;
     // A highlight that another view has set since, or owns, stays.
-    if (!hexWnd || hexWnd->GetHighlightStart() != m_nHighlightStart ||
-        hexWnd->GetHighlightEnd() != m_nHighlightEnd ||
+    if (!hexWnd || hexWnd->GetMarks().GetHighlightStart() != m_nHighlightStart ||
+        hexWnd->GetMarks().GetHighlightEnd() != m_nHighlightEnd ||
         m_nHighlightStart == m_nHighlightEnd ||
-        (hexWnd->GetHighlightOwner() && hexWnd->GetHighlightOwner() != this))
+        (hexWnd->GetMarks().GetHighlightOwner() && hexWnd->GetMarks().GetHighlightOwner() != this))
         return;
     hexWnd->ClearHighlight(nullptr);
 }
@@ -60,8 +60,8 @@ void DataView::LinkInHexWnd(uint64_t start, uint64_t length, uint64_t target)
 void DataView::RememberHighlight()
 {
     m_pHighlightWnd = m_pHexWnd;
-    m_nHighlightStart = m_pHexWnd->GetHighlightStart();
-    m_nHighlightEnd = m_pHexWnd->GetHighlightEnd();
+    m_nHighlightStart = m_pHexWnd->GetMarks().GetHighlightStart();
+    m_nHighlightEnd = m_pHexWnd->GetMarks().GetHighlightEnd();
 }
 
 void DataView::RunPendingUpdate()

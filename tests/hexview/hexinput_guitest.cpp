@@ -221,7 +221,7 @@ TEST_F(HexInputTest, ReturnFollowsTheLinkUnderTheCursor)
     PlaceCursor(0x23, kBytePane);
     Press(WXK_RETURN);
     EXPECT_EQ(View()->State().GetCursor(), 0x300u);
-    EXPECT_EQ(View()->GetHighlightStart(), View()->GetHighlightEnd());
+    EXPECT_EQ(View()->GetMarks().GetHighlightStart(), View()->GetMarks().GetHighlightEnd());
 }
 
 TEST_F(HexInputTest, HexDigitsOverwriteDigitByDigitAndAreSaved)

@@ -365,21 +365,21 @@ TEST_F(HexWndTest, HighlightBelongsToItsOwner)
     int first = 0, second = 0;
     View()->ClearHighlight(&first);
     View()->SetHighlight(10, 5, &first);
-    EXPECT_EQ(View()->GetHighlightStart(), 10u);
-    EXPECT_EQ(View()->GetHighlightEnd(), 15u);
+    EXPECT_EQ(View()->GetMarks().GetHighlightStart(), 10u);
+    EXPECT_EQ(View()->GetMarks().GetHighlightEnd(), 15u);
     View()->SetHighlight(20, 5, &second);
-    EXPECT_EQ(View()->GetHighlightStart(), 10u);
+    EXPECT_EQ(View()->GetMarks().GetHighlightStart(), 10u);
     View()->ClearHighlight(&second);
-    EXPECT_EQ(View()->GetHighlightStart(), View()->GetHighlightEnd());
-    EXPECT_EQ(View()->GetHighlightOwner(), &second);
+    EXPECT_EQ(View()->GetMarks().GetHighlightStart(), View()->GetMarks().GetHighlightEnd());
+    EXPECT_EQ(View()->GetMarks().GetHighlightOwner(), &second);
     View()->SetHighlight(20, 5, &first);
-    EXPECT_EQ(View()->GetHighlightStart(), View()->GetHighlightEnd());
+    EXPECT_EQ(View()->GetMarks().GetHighlightStart(), View()->GetMarks().GetHighlightEnd());
     View()->SetHighlight(20, 5, &second);
-    EXPECT_EQ(View()->GetHighlightStart(), 20u);
+    EXPECT_EQ(View()->GetMarks().GetHighlightStart(), 20u);
 
     View()->SetLink(30, 4, 0x100);
-    EXPECT_EQ(View()->GetHighlightStart(), 30u);
-    EXPECT_EQ(View()->GetLinkTarget(), 0x100u);
+    EXPECT_EQ(View()->GetMarks().GetHighlightStart(), 30u);
+    EXPECT_EQ(View()->GetMarks().GetLinkTarget(), 0x100u);
 }
 
 // A call queued for a document does not run once the view has let go of it.

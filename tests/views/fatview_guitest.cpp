@@ -71,16 +71,16 @@ TEST_F(FatViewTest, FollowsTheCursorHighlightsTheRunAndLinksEntries)
     const uint64_t entry = l.fatStart + uint64_t(file) * 2;
     MoveTo(entry + 1, "FAT 1  Cluster " + FormatDecimalGrouped(uint64_t(file)));
     EXPECT_TRUE(View()->GetValue().EndsWith("\n  Now at cluster 0 of 4")) << View()->GetValue();
-    EXPECT_EQ(Active()->GetHighlightStart(), entry);
-    EXPECT_EQ(Active()->GetHighlightEnd(), entry + 8);
+    EXPECT_EQ(Active()->GetMarks().GetHighlightStart(), entry);
+    EXPECT_EQ(Active()->GetMarks().GetHighlightEnd(), entry + 8);
 
     // The root's entry of the folder links to the folder, and Return goes there.
     const uint64_t rootEntry = l.rootStart; // mmd made it first
     MoveTo(rootEntry + 5, "Root directory 0 (0x0)\n It is a directory.\n\n DIR\n");
     const uint64_t dirStart = Volume().GetRegionOffset(kFatRegionData, uint64_t(dir));
-    EXPECT_EQ(Active()->GetLinkStart(), rootEntry);
-    EXPECT_EQ(Active()->GetLinkLength(), 32u);
-    EXPECT_EQ(Active()->GetLinkTarget(), dirStart);
+    EXPECT_EQ(Active()->GetMarks().GetLinkStart(), rootEntry);
+    EXPECT_EQ(Active()->GetMarks().GetLinkLength(), 32u);
+    EXPECT_EQ(Active()->GetMarks().GetLinkTarget(), dirStart);
     PressReturn();
     ASSERT_TRUE(WaitUntil([&] { return Active()->State().GetCursor() == dirStart; }));
     EXPECT_TRUE(WaitUntil([&] { return View()->GetValue().Contains("\n It is a directory.\n\n .\n"); }))
@@ -89,7 +89,7 @@ TEST_F(FatViewTest, FollowsTheCursorHighlightsTheRunAndLinksEntries)
     // ".." there names the root by cluster 0; the file's entry (after its long-name part, if
     // any) links to its first cluster.
     MoveTo(dirStart + 32, "Data   Cluster ");
-    EXPECT_EQ(Active()->GetLinkTarget(), l.rootStart);
+    EXPECT_EQ(Active()->GetMarks().GetLinkTarget(), l.rootStart);
     uint64_t fileEntry = dirStart + 64;
     while (Active()->State().GetDocument()->GetAt(fileEntry + 11) == 0x0F)
         fileEntry += 32;
@@ -165,14 +165,14 @@ TEST_F(FatViewTest, HidingThePaneTakesItsHighlightAwayAndShowingGivesItBack)
     const int64_t file = Volume().FindPath("/DIR/FILE.BIN");
     const uint64_t entry = Volume().GetLayout().fatStart + uint64_t(file) * 2;
     MoveTo(entry, "FAT 1  Cluster ");
-    ASSERT_EQ(Active()->GetHighlightStart(), entry);
-    ASSERT_EQ(Active()->GetHighlightEnd(), entry + 8);
+    ASSERT_EQ(Active()->GetMarks().GetHighlightStart(), entry);
+    ASSERT_EQ(Active()->GetMarks().GetHighlightEnd(), entry + 8);
     SendCommand(IDM_VIEW_FAT_VIEW);
     ASSERT_FALSE(Pane().IsShown());
-    EXPECT_EQ(Active()->GetHighlightStart(), Active()->GetHighlightEnd());
+    EXPECT_EQ(Active()->GetMarks().GetHighlightStart(), Active()->GetMarks().GetHighlightEnd());
     SendCommand(IDM_VIEW_FAT_VIEW);
-    EXPECT_TRUE(WaitUntil([&] { return Active()->GetHighlightEnd() == entry + 8; }));
-    EXPECT_EQ(Active()->GetHighlightStart(), entry);
+    EXPECT_TRUE(WaitUntil([&] { return Active()->GetMarks().GetHighlightEnd() == entry + 8; }));
+    EXPECT_EQ(Active()->GetMarks().GetHighlightStart(), entry);
 }
 
 // At the frame's least size the view lies inside the frame, and its longest line (an entry's

@@ -148,14 +148,14 @@ TEST_F(StructureViewTest, ASelectedMemberHighlightsExactlyItsBytesAtTheAnchor)
     WaitForValues();
     ClickRow(2);
     ASSERT_TRUE(WaitUntil([this] { return View()->GetSelectedMember() == 2; }));
-    EXPECT_EQ(Active()->GetHighlightStart(), 6u);
-    EXPECT_EQ(Active()->GetHighlightEnd(), 14u);
+    EXPECT_EQ(Active()->GetMarks().GetHighlightStart(), 6u);
+    EXPECT_EQ(Active()->GetMarks().GetHighlightEnd(), 14u);
 
     // A selection made backward: the anchor is the structure's start, for the values and the
     // highlight alike.
     Active()->Select(20, 2, 0, 0, 0);
-    ASSERT_TRUE(WaitUntil([this] { return Active()->GetHighlightStart() == 26u; }));
-    EXPECT_EQ(Active()->GetHighlightEnd(), 34u);
+    ASSERT_TRUE(WaitUntil([this] { return Active()->GetMarks().GetHighlightStart() == 26u; }));
+    EXPECT_EQ(Active()->GetMarks().GetHighlightEnd(), 34u);
     EXPECT_EQ(Value(2), "\"" + wxString(8, wxUniChar(0x00B7)) + "\"");
     EXPECT_EQ(View()->GetBaseText()->GetValue(), "14");
 }
@@ -166,16 +166,16 @@ TEST_F(StructureViewTest, HidingThePaneTakesItsHighlightAway)
     Start({File("a.bin", HdrFile())});
     WaitForValues();
     ClickRow(2);
-    ASSERT_TRUE(WaitUntil([this] { return Active()->GetHighlightEnd() == 14u; }));
+    ASSERT_TRUE(WaitUntil([this] { return Active()->GetMarks().GetHighlightEnd() == 14u; }));
     SendCommand(IDM_VIEW_STRUCTURE_VIEW);
     ASSERT_FALSE(m_frame->GetDockingManager().GetPane(View()).IsShown());
-    EXPECT_EQ(Active()->GetHighlightStart(), Active()->GetHighlightEnd());
+    EXPECT_EQ(Active()->GetMarks().GetHighlightStart(), Active()->GetMarks().GetHighlightEnd());
 
     // Shown again, the selected member is highlighted again; closed by its pane's button,
     // the highlight goes as well.
     SendCommand(IDM_VIEW_STRUCTURE_VIEW);
-    ASSERT_TRUE(WaitUntil([this] { return Active()->GetHighlightEnd() == 14u; }));
-    EXPECT_EQ(Active()->GetHighlightStart(), 6u);
+    ASSERT_TRUE(WaitUntil([this] { return Active()->GetMarks().GetHighlightEnd() == 14u; }));
+    EXPECT_EQ(Active()->GetMarks().GetHighlightStart(), 6u);
     wxAuiManager& manager = m_frame->GetDockingManager();
     wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);
     close.SetManager(&manager);
@@ -185,7 +185,7 @@ TEST_F(StructureViewTest, HidingThePaneTakesItsHighlightAway)
     manager.Update();
     PumpEvents();
     EXPECT_FALSE(GetAppSettings().bStructureView);
-    EXPECT_EQ(Active()->GetHighlightStart(), Active()->GetHighlightEnd());
+    EXPECT_EQ(Active()->GetMarks().GetHighlightStart(), Active()->GetMarks().GetHighlightEnd());
 }
 
 TEST_F(StructureViewTest, APointerMovesTheCursorAndOnePastTheEndSaysSo)

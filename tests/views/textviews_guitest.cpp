@@ -56,12 +56,12 @@ TEST_F(TextViewsTest, TheStringViewShowsTheRunAndTextSelectionsHighlightTheirByt
 
     // Characters 2 to 5 are the bytes 0x102 to 0x104.
     Strings()->SetSelection(2, 5);
-    ASSERT_TRUE(WaitUntil([&] { return view->GetHighlightEnd() == 0x105; }));
-    EXPECT_EQ(view->GetHighlightStart(), 0x102u);
+    ASSERT_TRUE(WaitUntil([&] { return view->GetMarks().GetHighlightEnd() == 0x105; }));
+    EXPECT_EQ(view->GetMarks().GetHighlightStart(), 0x102u);
     // A caret without a selection highlights its one byte.
     Strings()->SetSelection(6, 6);
-    ASSERT_TRUE(WaitUntil([&] { return view->GetHighlightStart() == 0x106; }));
-    EXPECT_EQ(view->GetHighlightEnd(), 0x107u);
+    ASSERT_TRUE(WaitUntil([&] { return view->GetMarks().GetHighlightStart() == 0x106; }));
+    EXPECT_EQ(view->GetMarks().GetHighlightEnd(), 0x107u);
 
     // Typing inside the run shows the new byte, although the run did not move.
     ASSERT_TRUE(view->MoveCursor(0x101, false, 0, 0, 0));
@@ -93,10 +93,10 @@ TEST_F(TextViewsTest, DraggingOverTheTextHighlightsItsBytesOnlyAClickTakesTheFoc
     sim.MouseDown();
     ASSERT_TRUE(WaitUntil([this] { return Strings()->HasCapture(); }));
     sim.MouseMove(at(4));
-    ASSERT_TRUE(WaitUntil([view] { return view->GetHighlightEnd() == 0x104; }));
+    ASSERT_TRUE(WaitUntil([view] { return view->GetMarks().GetHighlightEnd() == 0x104; }));
     sim.MouseUp();
     ASSERT_TRUE(WaitUntil([this] { return !Strings()->HasCapture(); }));
-    EXPECT_EQ(view->GetHighlightStart(), 0x101u);
+    EXPECT_EQ(view->GetMarks().GetHighlightStart(), 0x101u);
     EXPECT_TRUE(Strings()->HasFocus());
 
     // Ctrl+C there copies the text, not the hex view's bytes as the menu's Copy would.
@@ -138,7 +138,7 @@ TEST_F(TextViewsTest, AHugeSelectionShowsItsFirstBytesAfterAnEditAndAShorterText
     view->Select(0x10, 0x20000, 0, 0, 0);
     EXPECT_TRUE(shows(higher, 0x10, 0xFFFF));
     // No text replaced moved the hex view.
-    EXPECT_EQ(view->GetHighlightStart(), view->GetHighlightEnd());
+    EXPECT_EQ(view->GetMarks().GetHighlightStart(), view->GetMarks().GetHighlightEnd());
 }
 
 TEST_F(TextViewsTest, SixteenBitTextMapsTwoBytesACharacter)
@@ -148,8 +148,8 @@ TEST_F(TextViewsTest, SixteenBitTextMapsTwoBytesACharacter)
     ASSERT_TRUE(view->MoveCursor(0x103, false, 0, 0, 0));
     ASSERT_TRUE(WaitUntil([this] { return StringsShow("Word"); }));
     Strings()->SetSelection(1, 3);
-    ASSERT_TRUE(WaitUntil([&] { return view->GetHighlightEnd() == 0x106; }));
-    EXPECT_EQ(view->GetHighlightStart(), 0x102u);
+    ASSERT_TRUE(WaitUntil([&] { return view->GetMarks().GetHighlightEnd() == 0x106; }));
+    EXPECT_EQ(view->GetMarks().GetHighlightStart(), 0x102u);
 
     // A fixed encoding reads its own run at the cursor: in UTF-8 a zero byte is no text.
     wxCommandEvent utf8(wxEVT_MENU, StringView::ID_UTF8);
@@ -174,8 +174,8 @@ TEST_F(TextViewsTest, AFixedEncodingShowsItsTextAroundTheCursor)
     EXPECT_TRUE(WaitUntil([this] { return StringsShow(L"Gr\u00FC\u00DFe"); }));
     // The characters map to their bytes: "ß" is 0x104 and 0x105.
     Strings()->SetSelection(3, 4);
-    ASSERT_TRUE(WaitUntil([&] { return view->GetHighlightEnd() == 0x106; }));
-    EXPECT_EQ(view->GetHighlightStart(), 0x104u);
+    ASSERT_TRUE(WaitUntil([&] { return view->GetMarks().GetHighlightEnd() == 0x106; }));
+    EXPECT_EQ(view->GetMarks().GetHighlightStart(), 0x104u);
 }
 
 TEST_F(TextViewsTest, TheNumberViewSkipsAnUnchangedSelectionAndRefreshesAfterAnEdit)
