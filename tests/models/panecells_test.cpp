@@ -97,6 +97,36 @@ TEST(PaneCellsTest, TheNextCellFollowsALinesLastCellOnTheNextLine)
     }
 }
 
+// A line's cells are drawn from its left edge; line 0 of a shifted layout starts behind the
+// room of its missing bytes in whole cells, so with odd room a cell's place is no byte column
+// halved.
+TEST(PaneCellsTest, CellsStandAtTheirPlacesOnTheirLines)
+{
+    struct {
+        const char* name;
+        Shape shape;
+        uint64_t lineStart;
+        std::vector<uint64_t> offsets; // the cell's offset at places 0, 1, 2, ...
+        std::vector<int> places;       // the place of offsets lineStart, lineStart + 1, ...
+    } cases[] = {
+        {"no line shift", {16, 0}, 16, {16, 18, 20}, {0, 0, 1, 1, 2}},
+        {"line shift 4 over 15: room for 5 cells and a byte", {15, 4}, 0, {0, 0, 0, 0, 0, 0, 2},
+         {5, 5, 6, 6}},
+        {"line shift 3 over 16: room for 6 cells and a byte", {16, 3}, 0, {0, 0, 0, 0, 0, 0, 0, 2},
+         {6, 6, 7}},
+        {"line shift 4 over 15, line 1", {15, 4}, 4, {4, 6}, {0, 0, 1}},
+        {"a line's byte without a cell", {15, 0}, 0, {}, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        PaneCells cells(c.shape.lineBytes, c.shape.shift, 2);
+        for (size_t place = 0; place < c.offsets.size(); ++place)
+            EXPECT_EQ(cells.OffsetAtPlace(c.lineStart, int(place)), c.offsets[place])
+                << c.name << " place " << place;
+        for (size_t i = 0; i < c.places.size(); ++i)
+            EXPECT_EQ(cells.CellPlace(c.lineStart + i), c.places[i]) << c.name << " " << i;
+    }
+}
+
 // Behind the last byte of a document of odd length the caret stands after every byte, so an
 // empty range there stays; anywhere else it moves to the start of its cell.
 TEST(PaneCellsTest, AnEmptyRangeAtTheEndStaysBehindTheLastByte)
