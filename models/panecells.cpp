@@ -50,7 +50,21 @@ uint64_t PaneCells::CellEnd(uint64_t offset) const
 uint64_t PaneCells::NextCell(uint64_t offset) const
 {
     const uint64_t end = CellEnd(offset);
-    return IsInCell(end) ? end : LineEnd(end);
+    return end == LineEnd(offset) || IsInCell(end) ? end : LineEnd(end);
+}
+
+uint64_t PaneCells::PreviousCell(uint64_t offset) const
+{
+    const uint64_t cell = CellStart(offset);
+    if (cell == 0)
+        return 0;
+    const uint64_t before = CellStart(cell - 1);
+    if (IsInCell(before))
+        return before;
+    // `before` begins the cell-less end of the line above: the whole cell before it, or the
+    // line's start when the line holds none.
+    const uint64_t lineStart = LineStart(before);
+    return before > lineStart ? before - m_nCell : lineStart;
 }
 
 uint64_t PaneCells::FirstPlace(uint64_t lineStart) const

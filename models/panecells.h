@@ -29,6 +29,10 @@ public:
     // The first offset of the cell after the one that holds `offset`: the next on its line,
     // or the first of the next line when no whole cell follows on this one.
     uint64_t NextCell(uint64_t offset) const;
+    // The first offset of the cell before the one that holds `offset`: when none precedes it
+    // on its line, the last whole cell of the line above, or that line's start when it holds
+    // none; 0 at the first cell.
+    uint64_t PreviousCell(uint64_t offset) const;
     // Where the cell that holds `offset` is drawn, counted in cells from its line's left edge.
     // Line 0 of a shifted layout draws its first cell behind the room its missing bytes
     // leave, in whole cells; every other line from place 0.
