@@ -82,20 +82,26 @@ uint64_t LineGeometry::LineColToOffset(uint64_t line, int column) const
     return start + uint64_t(std::clamp(column - gap, 0, count));
 }
 
+PaneCells LineGeometry::GetPaneCells(int bytesPerCell) const
+{
+    return PaneCells(m_nLineBytes, m_nShift, bytesPerCell);
+}
+
 uint64_t LineGeometry::LineCellToOffset(uint64_t line, int cell, int bytesPerCell) const
 {
     wxASSERT_MSG(bytesPerCell >= 1, "a pane without bytes has no cells to convert");
-    return LineColToOffset(line, cell * std::max(1, bytesPerCell));
+    // The line's first column and the one behind its last byte bound the cell.
+    const uint64_t start = LineColToOffset(line, 0);
+    return std::min(LineColToOffset(line, m_nLineBytes),
+                    GetPaneCells(bytesPerCell).OffsetAtPlace(start, cell));
 }
 
 uint64_t LineGeometry::OffsetToLineCell(uint64_t offset, int bytesPerCell, int* cell) const
 {
     wxASSERT_MSG(bytesPerCell >= 1, "a pane without bytes has no cells to convert");
-    int column = 0;
-    uint64_t line = OffsetToLine(offset, &column);
     if (cell)
-        *cell = column / std::max(1, bytesPerCell);
-    return line;
+        *cell = m_bDocument ? GetPaneCells(bytesPerCell).CellPlace(std::min(offset, m_nSize)) : 0;
+    return OffsetToLine(offset);
 }
 
 int ViewGeometry::GetPaneScreenX(int pane) const
@@ -145,17 +151,21 @@ wxRect ViewGeometry::GetCellRect(uint64_t line, int firstCell, int cellCount, in
 
 bool ViewGeometry::GetRangeRect(uint64_t offset, uint64_t byteCount, int pane, wxRect& rect) const
 {
-    int column = 0;
-    uint64_t line = lines.OffsetToLine(offset, &column);
-    if (line < topLine || line - topLine > uint64_t(visibleLines))
-        return false;
     const DisplayPane& p = panes[pane];
     wxASSERT_MSG(p.m_bytesPerCell >= 1, "a pane without bytes has no byte rectangles");
     uint64_t bytesPerCell = uint64_t(std::max(1, p.m_bytesPerCell));
-    int firstCell = int(uint64_t(column) / bytesPerCell);
-    // A range past the line ends with the line's last cell.
-    uint64_t endColumn = AddClamped(uint64_t(column), byteCount, uint64_t(p.m_cellsPerLine) * bytesPerCell);
-    uint64_t endCell = (endColumn + bytesPerCell - 1) / bytesPerCell;
+    int firstCell = 0;
+    uint64_t line = lines.OffsetToLineCell(offset, int(bytesPerCell), &firstCell);
+    if (line < topLine || line - topLine > uint64_t(visibleLines))
+        return false;
+    // The bytes from the start of the offset's cell; a range past the line ends with the
+    // line's last cell.
+    offset = std::min(offset, lines.GetDocSize());
+    uint64_t cellsPerLine = uint64_t(std::max(0, p.m_cellsPerLine));
+    uint64_t span = AddClamped(offset - lines.GetPaneCells(int(bytesPerCell)).CellStart(offset),
+                               byteCount, cellsPerLine * bytesPerCell);
+    uint64_t endCell =
+        std::min(uint64_t(firstCell) + (span + bytesPerCell - 1) / bytesPerCell, cellsPerLine);
     int cellCount = int(std::max(endCell, uint64_t(firstCell) + 1) - uint64_t(firstCell));
     if (byteCount == 0)
         cellCount = 0;
@@ -179,7 +189,8 @@ int ViewGeometry::HitTest(const wxPoint& point, uint64_t& offset, uint64_t& line
         if (!pane.IsLaidOut() || pane.GetRight() < x)
             continue;
         int cell = pane.HitTest(x, digit, half);
-        offset = lines.LineColToOffset(line, cell * pane.m_bytesPerCell);
+        // The address pane's one cell stands for the line's start.
+        offset = lines.LineCellToOffset(line, cell, std::max(1, pane.m_bytesPerCell));
         return i;
     }
     return HitOutside;

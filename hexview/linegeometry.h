@@ -8,6 +8,7 @@
 #include <wx/gdicmn.h>
 
 #include "models/displaypane.h"
+#include "models/panecells.h"
 
 // Lines of L bytes over a document of N bytes. With a line-start shift s (0 <= s < L) line 0
 // holds only the first s bytes, right-aligned behind L - s empty cells, and every line
@@ -34,7 +35,11 @@ public:
     uint64_t LineColToOffset(uint64_t line, int column) const;
     // The line and the column of an offset, clamped to N.
     uint64_t OffsetToLine(uint64_t offset, int* column = nullptr) const;
-    // The same in cells of `bytesPerCell` bytes.
+    // Which bytes the cells of `bytesPerCell` bytes cover over these lines.
+    PaneCells GetPaneCells(int bytesPerCell) const;
+    // The same in the cells of `bytesPerCell` bytes as a pane draws them (GetPaneCells): the
+    // first offset of the cell at a place of a line, kept to the line's bytes; the line and
+    // the place of the cell that holds an offset.
     uint64_t LineCellToOffset(uint64_t line, int cell, int bytesPerCell) const;
     uint64_t OffsetToLineCell(uint64_t offset, int bytesPerCell, int* cell = nullptr) const;
 

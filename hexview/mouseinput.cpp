@@ -101,12 +101,6 @@ void MouseInput::EndDrag()
     m_dragTimer.Stop();
 }
 
-uint64_t MouseInput::ActiveCellOffset(uint64_t line, int cell) const
-{
-    const int bytesPerCell = std::max(1, m_state.GetPane(m_state.GetActivePane()).m_bytesPerCell);
-    return m_state.LineColToOffset(line, cell * bytesPerCell);
-}
-
 bool MouseInput::IsLineShown(uint64_t line) const
 {
     const uint64_t top = m_state.GetTopLine();
@@ -115,7 +109,7 @@ bool MouseInput::IsLineShown(uint64_t line) const
 
 void MouseInput::DragTo(uint64_t line, int cell, int half, bool shift)
 {
-    uint64_t offset = ActiveCellOffset(line, cell);
+    uint64_t offset = m_state.LineCellToOffset(line, cell);
     if (offset == m_dragStart && half == m_dragStartHalf) {
         m_view.MoveCursor(offset, shift, 0, m_dragStartDigit, kScrollToCursor);
         return;
@@ -149,7 +143,7 @@ void MouseInput::OnScrollTimer(wxTimerEvent&)
     // Under a grab GTK may send no enter event: back among the lines, the autoscroll ends.
     if (IsLineShown(line))
         m_dragTimer.Stop();
-    const uint64_t offset = ActiveCellOffset(line, cell);
+    const uint64_t offset = m_state.LineCellToOffset(line, cell);
     m_view.ScrollToRange(offset, offset + 1, ScrollMath::kLeastScrolling, m_state.GetActivePane());
     // A tick has no event of its own: the pointer and its modifiers are read as they are.
     DragTo(line, cell, half, wxGetMouseState().ShiftDown());

@@ -38,8 +38,6 @@ private:
     // hover changed.
     bool HoverAt(const wxPoint& point);
     void DragTo(uint64_t line, int cell, int half, bool shift);
-    // The offset of a cell of the active pane.
-    uint64_t ActiveCellOffset(uint64_t line, int cell) const;
     bool IsLineShown(uint64_t line) const;
 
     HexWnd& m_view;

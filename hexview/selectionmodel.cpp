@@ -153,33 +153,27 @@ uint64_t SelectionModel::StepCell(int direction, uint64_t offset, int* digitCoun
 {
     LineGeometry lines = m_host.GetLineGeometry();
     const DisplayPane& pane = m_host.GetPane(m_nActivePane);
-    int lastDigit = std::max(0, pane.m_charsPerCell - 1);
-    int cell = 0;
-    uint64_t line = lines.OffsetToLineCell(offset, pane.m_bytesPerCell, &cell);
-    if (direction > 0 && offset < lines.GetDocSize()) {
-        if (digitCounter && *digitCounter < lastDigit) {
-            ++*digitCounter;
-        } else {
+    const PaneCells cells = lines.GetPaneCells(std::max(1, pane.m_bytesPerCell));
+    const int lastDigit = std::max(0, pane.m_charsPerCell - 1);
+    const uint64_t size = lines.GetDocSize();
+    offset = std::min(offset, size);
+    if (direction > 0 && offset < size) {
+        if (!digitCounter || *digitCounter >= lastDigit) {
             if (digitCounter)
                 *digitCounter = 0;
-            if (++cell >= pane.m_cellsPerLine) {
-                cell = 0;
-                ++line;
-            }
+            return std::min(cells.NextCell(offset), size);
         }
+        ++*digitCounter;
     } else if (direction < 0) {
-        if (digitCounter && *digitCounter > 0) {
-            --*digitCounter;
-        } else if (offset > 0) {
+        if (!digitCounter || *digitCounter == 0) {
+            if (offset == 0)
+                return 0;
             if (digitCounter)
                 *digitCounter = lastDigit;
-            if (cell > 0) {
-                --cell;
-            } else if (line > 0) {
-                --line;
-                cell = std::max(0, pane.m_cellsPerLine - 1);
-            }
+            return cells.PreviousCell(offset);
         }
+        --*digitCounter;
     }
-    return lines.LineCellToOffset(line, cell, pane.m_bytesPerCell);
+    // Within its cell the cursor goes to the cell's start.
+    return cells.CellStart(offset);
 }

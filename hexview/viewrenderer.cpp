@@ -504,19 +504,17 @@ void ViewRenderer::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_
     uint64_t hoverEnd = SaturatingAdd64(marks.GetHoverOffset(), marks.GetHoverLength());
 
     FillCache fill(dc, m_run.get());
-    int firstCell = gap / bytesPerCell;
-    int cells = count / bytesPerCell;
+    const PaneCells cells = m_state.GetPaneCells(paneIndex);
     wchar_t text[kCellTextSize];
-    for (int t = 0; t < cells; ++t) {
-        int cell = firstCell + t;
+    bool pastTheRight = false;
+    cells.ForEachCell(start, start + uint64_t(count), [&](uint64_t offset) {
         int width = 0;
-        int x = pane.GetCellSpan(cell, 1, width) - m_state.GetHorizontalPosition();
-        if (x > m_state.GetVisibleWidth())
-            break;
-        // Cells scrolled out on the left, or under the sticky address strip.
-        if (x + width <= visibleLeft)
-            continue;
-        uint64_t offset = start + uint64_t(t) * uint64_t(bytesPerCell);
+        int x = pane.GetCellSpan(cells.CellPlace(offset), 1, width) -
+                m_state.GetHorizontalPosition();
+        pastTheRight = pastTheRight || x > m_state.GetVisibleWidth();
+        // Cells past the right, scrolled out on the left, or under the sticky address strip.
+        if (pastTheRight || x + width <= visibleLeft)
+            return;
 
         int length = 1;
         uint8_t value = 0;
@@ -565,7 +563,7 @@ void ViewRenderer::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_
                 charX += (width - charWidth) / 2;
             DrawChars(text, 1, charX, textY, 0, colours.text);
         }
-    }
+    });
     FlushText(dc);
     PaintFrames(dc, paneIndex, start, count, gap, y);
 }

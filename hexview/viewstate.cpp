@@ -110,7 +110,7 @@ uint64_t ViewState::OffsetToLineCell(uint64_t offset, int* cell) const
 
 PaneCells ViewState::GetPaneCells(int pane) const
 {
-    return PaneCells(m_settings.iLineBytes, m_nLineStartShift, GetPane(pane).m_bytesPerCell);
+    return GetLineGeometry().GetPaneCells(GetPane(pane).m_bytesPerCell);
 }
 
 int ViewState::LineToY(uint64_t line) const

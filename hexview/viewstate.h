@@ -76,6 +76,7 @@ public:
     bool GetLineSpan(uint64_t line, uint64_t& start, int& count, int& gap) const;
     uint64_t LineColToOffset(uint64_t line, int column) const;
     uint64_t OffsetToLine(uint64_t offset, int* column = nullptr) const;
+    // Between offsets and the places of the active pane's cells on their lines, as drawn.
     uint64_t LineCellToOffset(uint64_t line, int cell) const;
     uint64_t OffsetToLineCell(uint64_t offset, int* cell = nullptr) const;
     // Which bytes each cell of a pane covers over the view's lines.

@@ -29,6 +29,17 @@ public:
     // The first offset of the cell after the one that holds `offset`: the next on its line,
     // or the first of the next line when no whole cell follows on this one.
     uint64_t NextCell(uint64_t offset) const;
+    // The first offset of the cell before the one that holds `offset`: when none precedes it
+    // on its line, the last whole cell of the line above, or that line's start when it holds
+    // none; 0 at the first cell.
+    uint64_t PreviousCell(uint64_t offset) const;
+    // Where the cell that holds `offset` is drawn, counted in cells from its line's left edge.
+    // Line 0 of a shifted layout draws its first cell behind the room its missing bytes
+    // leave, in whole cells; every other line from place 0.
+    int CellPlace(uint64_t offset) const;
+    // The first offset of the cell drawn at `place` on the line that starts at `lineStart`; a
+    // place before the line's first cell gives that cell. The caller keeps it to the line.
+    uint64_t OffsetAtPlace(uint64_t lineStart, int place) const;
     // [start, end) widened to the cells it touches, the end no further than `limit`. An empty
     // range moves to the start of its cell, except at `limit`: behind the last byte it stays.
     void Widen(uint64_t& start, uint64_t& end, uint64_t limit) const;
@@ -80,6 +91,9 @@ public:
     }
 
 private:
+    // The place of the first cell of the line that starts at `lineStart`.
+    uint64_t FirstPlace(uint64_t lineStart) const;
+
     uint64_t m_nLine;
     uint64_t m_nShift;
     uint64_t m_nCell;

@@ -66,9 +66,10 @@ TypedChange TypeIntoPane(const TypingPane& pane, const PaneCells& cells,
         end = std::max(cursor.anchor, cursor.cursor);
     }
     // A unit goes into the UTF-16 cells the cursor or the selection is in, as the pane draws
-    // them; a byte that a line's odd length leaves without a cell takes none.
+    // them; a byte that a line's odd length leaves without a cell takes none. The end of the
+    // document is no byte: inserting there appends, wherever the end stands on its line.
     if (pane.kind == TypingPane::Utf16Text) {
-        if (!cells.IsInCell(start))
+        if (start < size && !cells.IsInCell(start))
             return change;
         cells.Widen(start, end, size);
     }
@@ -118,8 +119,10 @@ TypedChange TypeIntoPane(const TypingPane& pane, const PaneCells& cells,
     change.oldLength = oldLength;
     change.bytes.assign(bytes.begin(), bytes.end());
     // On to the cell after the bytes written (at a line's end the next line's first cell);
-    // a digit typed into a number cell moves to the cell's next digit first.
-    change.next = cells.NextCell(start + bytes.size() - 1);
+    // a digit typed into a number cell moves to the cell's next digit first. The changed
+    // document's end bounds it.
+    change.next = std::min(cells.NextCell(start + bytes.size() - 1),
+                           size - oldLength + uint64_t(bytes.size()));
     if (pane.kind == TypingPane::Number && ch != ' ' && cursor.digit < pane.charsPerCell - 1) {
         change.next = start;
         change.digit = cursor.digit + 1;

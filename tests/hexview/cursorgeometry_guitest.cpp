@@ -1,5 +1,6 @@
 // Cursor, selection and caret over the pure geometry, with a host that records what the view
 // would be asked to do. No window is opened.
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -218,6 +219,52 @@ TEST_F(SelectionModelTest, StepCellAcrossTheShortFirstLine)
     EXPECT_EQ(model.StepCell(1, 2, nullptr), 3u);
     EXPECT_EQ(model.StepCell(-1, 1, nullptr), 0u);
     EXPECT_EQ(model.StepCell(-1, 0, nullptr), 0u);
+}
+
+// Right walks the UTF-16 cells as the pane draws them, passing each byte without a cell by
+// and ending at the document's end; Left walks them back, where from the end it passes the
+// cell the end cuts short (the cursor there already stands in that cell).
+TEST_F(SelectionModelTest, StepCellWalksTheUtf16CellsAsDrawn)
+{
+    struct {
+        int lineBytes, shift;
+        uint64_t size;
+        std::vector<uint64_t> right; // from 0 to the end
+        int cutByTheEnd;             // the stop Left passes by, or -1
+    } cases[] = {
+        {16, 0, 20, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20}, -1},
+        {16, 1, 20, {0, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 20}, 19},
+        {16, 3, 20, {0, 3, 5, 7, 9, 11, 13, 15, 17, 19, 20}, 19},
+        {16, 4, 20, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20}, -1},
+        {15, 0, 20, {0, 2, 4, 6, 8, 10, 12, 15, 17, 19, 20}, 19},
+        {15, 0, 15, {0, 2, 4, 6, 8, 10, 12, 15}, -1},
+        {15, 0, 14, {0, 2, 4, 6, 8, 10, 12, 14}, -1},
+        {15, 1, 20, {0, 1, 3, 5, 7, 9, 11, 13, 16, 18, 20}, -1},
+        {15, 3, 20, {0, 3, 5, 7, 9, 11, 13, 15, 18, 20}, -1},
+        {15, 4, 20, {0, 2, 4, 6, 8, 10, 12, 14, 16, 19, 20}, 19},
+        {15, 4, 19, {0, 2, 4, 6, 8, 10, 12, 14, 16, 19}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "L " << c.lineBytes << " s " << c.shift << " N "
+                                        << c.size);
+        settings.iLineBytes = c.lineBytes;
+        LayoutPanes(host.panes, settings, SmallTestFont(), 8);
+        host.lineBytes = c.lineBytes;
+        host.shift = c.shift;
+        host.size = c.size;
+        model.SetSelection(0, 0, 3, 0);
+        std::vector<uint64_t> right{0};
+        while (right.back() < c.size && right.size() <= c.size)
+            right.push_back(model.StepCell(1, right.back(), nullptr));
+        EXPECT_EQ(right, c.right);
+        std::vector<uint64_t> left{c.size};
+        while (left.back() > 0 && left.size() <= c.size)
+            left.push_back(model.StepCell(-1, left.back(), nullptr));
+        std::vector<uint64_t> expected(c.right.rbegin(), c.right.rend());
+        expected.erase(std::remove(expected.begin(), expected.end(), uint64_t(c.cutByTheEnd)),
+                       expected.end());
+        EXPECT_EQ(left, expected);
+    }
 }
 
 TEST(CaretStateTest, ShowsOnlyWithoutAReason)

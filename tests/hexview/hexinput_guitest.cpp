@@ -540,6 +540,40 @@ TEST_F(HexInputTest, ShiftClickOnAUtf16CellsRightHalfTakesTheWholeCell)
     }
 }
 
+// A click on a UTF-16 cell puts the cursor on the bytes drawn in it, also on a shifted first
+// line whose room before its bytes is odd.
+TEST_F(HexInputTest, AClickOnAUtf16CellTakesTheBytesDrawnThere)
+{
+    struct {
+        int lineBytes, shift;
+        uint64_t line;
+        int cell;
+        uint64_t cursor;
+    } cases[] = {
+        {15, 4, 0, 5, 0}, {15, 4, 0, 6, 2}, {16, 5, 0, 6, 2}, {16, 4, 0, 7, 2}, {15, 0, 1, 6, 27},
+    };
+    wxUIActionSimulator sim;
+    for (const auto& c : cases) {
+        ViewSettings settings = View()->State().GetSettings();
+        settings.iLineBytes = c.lineBytes;
+        View()->ApplySettings(settings);
+        View()->SetLineStartShift(c.shift);
+        // Wide enough for the whole line, so no cell lies beyond the window's right edge.
+        ASSERT_TRUE(ResizeFrameClient(wxSize(View()->State().GetLineWidth() + 40, 300)));
+        PlaceCursor(40, kBytePane);
+        wxRect rect = View()->State().GetCellRect(c.line, c.cell, 1, kUtf16Pane, 0);
+        sim.MouseMove(
+            View()->ClientToScreen(wxPoint(rect.x + rect.width / 4, rect.y + rect.height / 2)));
+        PumpEvents();
+        sim.MouseClick();
+        EXPECT_TRUE(
+            WaitUntil([&] { return View()->State().GetCursor() != 40u && !View()->IsDragging(); }));
+        EXPECT_EQ(View()->State().GetCursor(), c.cursor)
+            << c.lineBytes << " shift " << c.shift << " cell " << c.cell;
+        EXPECT_EQ(View()->State().GetActivePane(), kUtf16Pane);
+    }
+}
+
 TEST_F(HexInputTest, ALostCaptureEndsTheDrag)
 {
     wxUIActionSimulator sim;

@@ -51,9 +51,12 @@ void CheckLines(uint64_t size, int lineBytes, int shift)
         if (offset < size) {
             EXPECT_LT(offset, start + uint64_t(count)) << offset;
         }
+        // Two-byte cells: the cell that holds the offset, at its place, starts its cell.
         int cell = -1;
         EXPECT_EQ(lines.OffsetToLineCell(offset, 2, &cell), line);
-        EXPECT_EQ(cell, column / 2);
+        EXPECT_EQ(lines.LineCellToOffset(line, cell, 2),
+                  PaneCells(lineBytes, shift, 2).CellStart(offset))
+            << offset;
     }
     EXPECT_EQ(lines.OffsetToLine(size + 5), lines.OffsetToLine(size));
 }
@@ -144,20 +147,21 @@ protected:
 };
 
 // Every byte's cell, hit in its middle, gives back that byte (or, in the two-byte cells of the
-// UTF-16 pane, the cell's first byte), in every pane.
+// UTF-16 pane, the cell's first byte), in every pane; also on a shifted first line whose room
+// before its bytes is odd.
 TEST_F(ViewGeometryTest, EveryCellHitMapsToItsOffset)
 {
-    for (int lineBytes : {1, 3, 4, 8})
+    for (int lineBytes : {1, 3, 4, 8, 15, 16})
         for (int shift = 0; shift < lineBytes; ++shift)
             for (uint64_t size : {uint64_t(0), uint64_t(1), uint64_t(2 * lineBytes + 1)}) {
                 Build(size, lineBytes, shift);
                 SCOPED_TRACE(testing::Message() << "N " << size << " L " << lineBytes << " s " << shift);
                 for (uint64_t offset = 0; offset <= size; ++offset)
                     for (int pane = 1; pane < kLaidOutPanes; ++pane) {
-                        int column = 0;
-                        uint64_t line = view.lines.OffsetToLine(offset, &column);
-                        int bytesPerCell = panes[size_t(pane)].m_bytesPerCell;
-                        if (column / bytesPerCell >= panes[size_t(pane)].m_cellsPerLine)
+                        uint64_t line = view.lines.OffsetToLine(offset);
+                        const PaneCells cells =
+                            view.lines.GetPaneCells(panes[size_t(pane)].m_bytesPerCell);
+                        if (!cells.IsInCell(offset))
                             continue; // the odd last byte of a line has no UTF-16 cell
                         wxRect rect;
                         ASSERT_TRUE(view.GetRangeRect(offset, 1, pane, rect)) << offset;
@@ -168,9 +172,7 @@ TEST_F(ViewGeometryTest, EveryCellHitMapsToItsOffset)
                         wxPoint middle(rect.x + rect.width / 2, rect.y + rect.height / 2);
                         ASSERT_EQ(view.HitTest(middle, hitOffset, hitLine, digit, half), pane);
                         EXPECT_EQ(hitLine, line) << offset;
-                        EXPECT_EQ(hitOffset, view.lines.LineCellToOffset(line, column / bytesPerCell,
-                                                                         bytesPerCell))
-                            << offset << " pane " << pane;
+                        EXPECT_EQ(hitOffset, cells.CellStart(offset)) << offset << " pane " << pane;
                         EXPECT_GE(digit, 0);
                     }
             }

@@ -89,11 +89,68 @@ TEST(PaneCellsTest, TheNextCellFollowsALinesLastCellOnTheNextLine)
         {"line shift 3, line 1's last cell", {15, 3}, 15, 17, 18},
         {"no line shift", {15, 0}, 12, 14, 15},
         {"no lines", {0, 0}, 7, 8, 8},
+        {"lines shorter than a cell", {1, 0}, 5, 6, 6},
     };
     for (const auto& c : cases) {
         PaneCells cells(c.shape.lineBytes, c.shape.shift, 2);
         EXPECT_EQ(cells.CellEnd(c.offset), c.cellEnd) << c.name;
         EXPECT_EQ(cells.NextCell(c.offset), c.nextCell) << c.name;
+    }
+}
+
+// The cell before: on the same line, else the last whole cell of the line above, passing the
+// byte a line's odd length leaves without a cell by.
+TEST(PaneCellsTest, ThePreviousCellPassesTheBytesWithoutOneBy)
+{
+    struct {
+        const char* name;
+        Shape shape;
+        uint64_t offset, previous;
+    } cases[] = {
+        {"inside a line", {16, 0}, 6, 4},
+        {"from a cell's second byte", {16, 0}, 7, 4},
+        {"the first cell stays", {16, 0}, 1, 0},
+        {"no line shift, line 1's first cell", {15, 0}, 15, 12},
+        {"no line shift, a line's byte without a cell", {15, 0}, 14, 12},
+        {"line shift 1, line 1's first cell before a line without cells", {16, 1}, 1, 0},
+        {"line shift 3, line 1's first cell", {16, 3}, 3, 0},
+        {"line shift 4, line 1's first cell", {15, 4}, 4, 2},
+        {"line shift 4, line 2's first cell", {15, 4}, 19, 16},
+        {"lines shorter than a cell", {1, 0}, 5, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PaneCells(c.shape.lineBytes, c.shape.shift, 2).PreviousCell(c.offset),
+                  c.previous)
+            << c.name;
+}
+
+// A line's cells are drawn from its left edge; line 0 of a shifted layout starts behind the
+// room of its missing bytes in whole cells, so with odd room a cell's place is no byte column
+// halved.
+TEST(PaneCellsTest, CellsStandAtTheirPlacesOnTheirLines)
+{
+    struct {
+        const char* name;
+        Shape shape;
+        uint64_t lineStart;
+        std::vector<uint64_t> offsets; // the cell's offset at places 0, 1, 2, ...
+        std::vector<int> places;       // the place of offsets lineStart, lineStart + 1, ...
+    } cases[] = {
+        {"no line shift", {16, 0}, 16, {16, 18, 20}, {0, 0, 1, 1, 2}},
+        {"line shift 4 over 15: room for 5 cells and a byte", {15, 4}, 0, {0, 0, 0, 0, 0, 0, 2},
+         {5, 5, 6, 6}},
+        {"line shift 3 over 16: room for 6 cells and a byte", {16, 3}, 0, {0, 0, 0, 0, 0, 0, 0, 2},
+         {6, 6, 7}},
+        {"line shift 4 over 15, line 1", {15, 4}, 4, {4, 6}, {0, 0, 1}},
+        {"a line's byte without a cell", {15, 0}, 0, {}, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        PaneCells cells(c.shape.lineBytes, c.shape.shift, 2);
+        for (size_t place = 0; place < c.offsets.size(); ++place)
+            EXPECT_EQ(cells.OffsetAtPlace(c.lineStart, int(place)), c.offsets[place])
+                << c.name << " place " << place;
+        for (size_t i = 0; i < c.places.size(); ++i)
+            EXPECT_EQ(cells.CellPlace(c.lineStart + i), c.places[i]) << c.name << " " << i;
     }
 }
 
