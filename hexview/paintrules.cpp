@@ -51,31 +51,32 @@ namespace {
 
 using Polygon = std::vector<wxPoint>;
 
-// The cells of one pane as a selection outline sees them: columns are bytes, in window x.
+// The cells of one pane as a selection outline sees them, in window x.
 class PaneSpans {
 public:
     PaneSpans(const ViewGeometry& geometry, int pane)
         : m_pane(geometry.panes[pane]), m_scroll(geometry.horizontalPos),
-          m_bytesPerCell(std::max(1, m_pane.m_bytesPerCell))
+          m_cells(geometry.lines.GetPaneCells(m_pane.m_bytesPerCell))
     {
     }
 
     int Left() const { return m_pane.m_contentLeft - m_scroll; }
     int Width() const { return m_pane.m_contentWidth; }
+    const PaneCells& Cells() const { return m_cells; }
 
-    // The span of the cells that hold the columns [first, end).
-    void Span(int first, int end, int& x, int& width) const
+    // The span of the cells drawn over the bytes [from, to) of one line.
+    void Span(uint64_t from, uint64_t to, int& x, int& width) const
     {
         int cells = m_pane.m_cellsPerLine;
-        int firstCell = std::min(first / m_bytesPerCell, cells);
-        int endCell = std::min((end + m_bytesPerCell - 1) / m_bytesPerCell, cells);
+        int firstCell = std::min(m_cells.CellPlace(from), cells);
+        int endCell = std::min(m_cells.CellPlace(to - 1) + 1, cells);
         x = m_pane.GetCellSpan(firstCell, std::max(0, endCell - firstCell), width) - m_scroll;
     }
 
 private:
     const DisplayPane& m_pane;
     int m_scroll;
-    int m_bytesPerCell;
+    PaneCells m_cells;
 };
 
 Polygon Octagon(int x, int y, int w, int h)
@@ -117,6 +118,8 @@ std::vector<Polygon> SelectionPolygons(const ViewGeometry& geometry, int pane, u
     int H = geometry.lineHeight;
     int yS = geometry.LineToY(startLine);
     int yE = geometry.LineToY(endLine);
+    const uint64_t startLineEnd = spans.Cells().LineEnd(start);
+    const uint64_t endLineStart = spans.Cells().LineStart(end - 1);
     int x = 0;
     int w = 0;
 
@@ -124,18 +127,18 @@ std::vector<Polygon> SelectionPolygons(const ViewGeometry& geometry, int pane, u
     if (startLine < top) {
         outline = {{L, -1}, {L + W - 1, -1}};
     } else if (startColumn == 0 && endLine > startLine) {
-        spans.Span(0, lineBytes, x, w);
+        spans.Span(start, startLineEnd, x, w);
         outline = {{x, yS + 2}, {x + 2, yS}, {x + w - 3, yS}, {x + w - 1, yS + 2}};
     } else if (endLine == startLine || end - start <= uint64_t(lineBytes)) {
-        spans.Span(startColumn, endLine == startLine ? endColumn : lineBytes, x, w);
+        spans.Span(start, endLine == startLine ? end : startLineEnd, x, w);
         polygons.push_back(Octagon(x, yS, w, H));
         if (endLine != startLine && endLine <= lastShown) {
-            spans.Span(0, endColumn, x, w);
+            spans.Span(endLineStart, end, x, w);
             polygons.push_back(Octagon(x, yE, w, H));
         }
         return polygons;
     } else {
-        spans.Span(startColumn, lineBytes, x, w);
+        spans.Span(start, startLineEnd, x, w);
         outline = {{L, yS + H + 2}, {L + 2, yS + H}, {x - 2, yS + H}, {x, yS + H - 2},
                    {x, yS + 2},     {x + 2, yS},     {x + w - 3, yS}, {x + w - 1, yS + 2}};
     }
@@ -149,7 +152,7 @@ std::vector<Polygon> SelectionPolygons(const ViewGeometry& geometry, int pane, u
                                        {L + 2, yE + H - 1},
                                        {L, yE + H - 3}});
     } else {
-        spans.Span(0, endColumn, x, w);
+        spans.Span(endLineStart, end, x, w);
         outline.insert(outline.end(), {{L + W - 1, yE - 2},
                                        {L + W - 3, yE},
                                        {x + w + 2, yE},

@@ -326,7 +326,7 @@ void ViewRenderer::PaintLine(wxDC& dc, int pane, uint64_t first, uint64_t last, 
         int gap = 0;
         if (!lines.GetLineSpan(line, start, count, gap))
             break;
-        PaintPaneLine(dc, line, pane, start, count, gap, y);
+        PaintPaneLine(dc, line, pane, start, count, y);
     }
 }
 
@@ -477,7 +477,7 @@ wxString ViewRenderer::ShownLinesText(uint64_t start, uint64_t end) const
 }
 
 void ViewRenderer::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_t start, int count,
-                                 int gap, int y)
+                                 int y)
 {
     const ViewSettings& settings = m_state.GetSettings();
     const FontState& font = m_view.GetFontState();
@@ -565,42 +565,37 @@ void ViewRenderer::PaintPaneLine(wxDC& dc, uint64_t line, int paneIndex, uint64_
         }
     });
     FlushText(dc);
-    PaintFrames(dc, paneIndex, start, count, gap, y);
+    PaintFrames(dc, paneIndex, start, count, y);
 }
 
-void ViewRenderer::PaintFrames(wxDC& dc, int paneIndex, uint64_t start, int count, int gap, int y)
+void ViewRenderer::PaintFrames(wxDC& dc, int paneIndex, uint64_t start, int count, int y)
 {
     const ViewSettings& settings = m_state.GetSettings();
     const FontState& font = m_view.GetFontState();
     const ViewMarks& marks = m_view.GetMarks();
     const int horizontalPos = m_state.GetHorizontalPosition();
     const DisplayPane& pane = m_state.GetPane(paneIndex);
-    int bytesPerCell = std::max(1, pane.m_bytesPerCell);
-    uint64_t end = start + uint64_t(count);
-    int rowHeight = font.GetMetrics().height + settings.iExtraLineSpace;
+    const PaneCells cells = m_state.GetPaneCells(paneIndex);
+    const uint64_t end = start + uint64_t(count);
+    const int rowHeight = font.GetMetrics().height + settings.iExtraLineSpace;
+    // The cells drawn over the bytes of [from, to) that lie on this line.
+    auto frameCells = [&](uint64_t from, uint64_t to, uint32_t colour) {
+        from = std::max(from, start);
+        to = std::min(to, end);
+        const int first = cells.CellPlace(from);
+        int width = 0;
+        int x = pane.GetCellSpan(first, cells.CellPlace(to - 1) + 1 - first, width) - horizontalPos;
+        Outline(dc, colour, wxRect(x, y, width, rowHeight));
+    };
 
     uint64_t hoverEnd = SaturatingAdd64(marks.GetHoverOffset(), marks.GetHoverLength());
     if (marks.IsHovering() && m_state.GetSubLineOffset() == 0 &&
-        paneIndex != marks.GetHoverPane() &&
-        Overlaps(start, end, marks.GetHoverOffset(), hoverEnd)) {
-        uint64_t from = std::max(marks.GetHoverOffset(), start);
-        int first = int(from - start + uint64_t(gap)) / bytesPerCell;
-        int cells = int((hoverEnd - from + uint64_t(bytesPerCell) - 1) / uint64_t(bytesPerCell));
-        int width = 0;
-        int x = pane.GetCellSpan(first, cells, width) - horizontalPos;
-        Outline(dc, InvertColour(pane.m_background), wxRect(x, y, width, rowHeight));
-    }
+        paneIndex != marks.GetHoverPane() && Overlaps(start, end, marks.GetHoverOffset(), hoverEnd))
+        frameCells(marks.GetHoverOffset(), hoverEnd, InvertColour(pane.m_background));
 
     if (marks.GetHighlightStart() != marks.GetHighlightEnd() &&
-        Overlaps(start, end, marks.GetHighlightStart(), marks.GetHighlightEnd())) {
-        uint64_t from = std::max(marks.GetHighlightStart(), start) - start + uint64_t(gap);
-        uint64_t to = std::min(marks.GetHighlightEnd(), end) - start + uint64_t(gap);
-        int first = int(from / uint64_t(bytesPerCell));
-        int last = int((to + uint64_t(bytesPerCell) - 1) / uint64_t(bytesPerCell));
-        int width = 0;
-        int x = pane.GetCellSpan(first, last - first, width) - horizontalPos;
-        Outline(dc, settings.clrHighlight, wxRect(x, y, width, rowHeight));
-    }
+        Overlaps(start, end, marks.GetHighlightStart(), marks.GetHighlightEnd()))
+        frameCells(marks.GetHighlightStart(), marks.GetHighlightEnd(), settings.clrHighlight);
 }
 
 void ViewRenderer::PaintRuler(wxDC& dc, const wxRect& rect)

@@ -52,11 +52,10 @@ private:
     void ReadBand(uint64_t first, uint64_t last);
     wxRect PaintLines(wxDC& dc, const wxRect& rect);
     void PaintLine(wxDC& dc, int pane, uint64_t first, uint64_t last, const wxRect& rect);
-    void PaintPaneLine(wxDC& dc, uint64_t line, int pane, uint64_t start, int count, int gap,
-                       int y);
+    void PaintPaneLine(wxDC& dc, uint64_t line, int pane, uint64_t start, int count, int y);
     void PaintAddress(wxDC& dc, uint64_t line, uint64_t start, int y);
     // The hover frame and the highlight outline over one pane's line.
-    void PaintFrames(wxDC& dc, int pane, uint64_t start, int count, int gap, int y);
+    void PaintFrames(wxDC& dc, int pane, uint64_t start, int count, int y);
     void PaintRuler(wxDC& dc, const wxRect& rect);
     void PaintSelection(wxDC& dc);
     void PaintCaret(wxDC& dc);

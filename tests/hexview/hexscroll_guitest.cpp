@@ -336,6 +336,41 @@ TEST_F(HexScrollTest, RangeBroughtIntoViewSideways)
     }
 }
 
+// A range brought into view in a UTF-16 pane brings the cells drawn over its bytes, also on a
+// shifted first line whose room before its bytes is odd.
+TEST_F(HexScrollTest, RangeBroughtIntoViewInAUtf16PaneShowsItsCells)
+{
+    constexpr int kUtf16Pane = 3;
+    struct {
+        int lineBytes, shift;
+        uint64_t start, end;
+        uint64_t line;
+        int lastPlace;
+    } cases[] = {
+        {15, 4, 1, 2, 0, 5},   {16, 3, 1, 2, 0, 6},   {16, 1, 4, 5, 1, 1},
+        {15, 0, 17, 18, 1, 1}, {16, 0, 21, 23, 1, 3},
+    };
+    ASSERT_TRUE(ResizeFrameClient(wxSize(320, 400)));
+    const int margin = 2 * View()->GetFontState().GetTextCellWidth();
+    for (const auto& c : cases) {
+        ViewSettings settings = View()->State().GetSettings();
+        settings.iLineBytes = c.lineBytes;
+        View()->ApplySettings(settings);
+        View()->SetLineStartShift(c.shift);
+        PumpEvents();
+        ASSERT_EQ(View()->GetPane(kUtf16Pane).m_bytesPerCell, 2);
+        View()->ScrollTo(0, 0);
+        // As the view reads it now: on a loaded display a scroll bar may still come or go.
+        const int client = View()->GetClientSize().x;
+        View()->ScrollToRange(c.start, c.end, 0x00, kUtf16Pane);
+        // The least scrolling to the right puts the range's last cell at the right margin (none
+        // of these cells ends its line, where the line's end would hold the view).
+        const wxRect cell = View()->State().GetCellRect(c.line, c.lastPlace, 1, kUtf16Pane, 0);
+        EXPECT_EQ(cell.x + cell.width + margin, client)
+            << c.lineBytes << " shift " << c.shift << " from " << c.start;
+    }
+}
+
 TEST_F(HexScrollTest, HugeDocumentScrollsToItsEndMiddleAndBackReadingOnlyTheShownLines)
 {
     auto* source = new HugeSource;

@@ -190,6 +190,58 @@ TEST_F(HexWndPaintTest, TheHoverFollowsANewLayout)
     }
 }
 
+// The hover and highlight frames over a UTF-16 pane surround the cells drawn over the marked
+// bytes, also on a shifted first line whose room before its bytes is odd.
+TEST_F(HexWndPaintTest, FramesSurroundTheUtf16CellsDrawnOverTheirBytes)
+{
+    constexpr int kUtf16Pane = 3;
+    struct {
+        int lineBytes, shift;
+        uint64_t from, to;
+        uint64_t line;
+        int firstPlace, lastPlace;
+    } cases[] = {
+        {15, 4, 1, 2, 0, 5, 5}, {15, 4, 1, 4, 0, 5, 6}, {16, 3, 1, 2, 0, 6, 6},
+        {16, 1, 2, 4, 1, 0, 1}, {15, 0, 16, 17, 1, 0, 0}, {16, 0, 19, 22, 1, 1, 2},
+    };
+    ViewSettings settings = Settings();
+    settings.clrUnicodeBack = MakeRgb(0, 120, 0);
+    settings.clrHighlight = MakeRgb(255, 128, 0);
+    const uint32_t hoverFrame = InvertColour(settings.clrUnicodeBack);
+    for (const auto& c : cases) {
+        settings.iLineBytes = c.lineBytes;
+        View()->ApplySettings(settings);
+        View()->SetLineStartShift(c.shift);
+        ASSERT_TRUE(ResizeFrameClient(wxSize(View()->State().GetLineWidth() + 40, 300)));
+        ASSERT_EQ(View()->GetPane(kUtf16Pane).m_bytesPerCell, 2);
+        auto cells = [&](int first, int count) {
+            return View()->State().GetCellRect(c.line, first, count, kUtf16Pane, 0);
+        };
+        const wxRect framed = cells(c.firstPlace, c.lastPlace - c.firstPlace + 1);
+        const int y = framed.y + framed.height / 2;
+        // The frame's left and right edges, and the left edges of the cells on either side.
+        const wxPoint left(framed.x, y), right(framed.GetRight(), y);
+        const wxPoint before(cells(c.firstPlace - 1, 1).x, y);
+        const wxPoint after(cells(c.lastPlace + 1, 1).x, y);
+        for (bool hover : {true, false}) {
+            if (hover)
+                View()->SetHover(c.from, c.to - c.from, c.line, 1);
+            else
+                View()->SetHighlight(c.from, c.to - c.from, this);
+            const uint32_t frame = hover ? hoverFrame : settings.clrHighlight;
+            const wxImage image = Render();
+            EXPECT_TRUE(Near(image, left, frame) && Near(image, right, frame))
+                << c.lineBytes << " shift " << c.shift << " hover " << hover;
+            EXPECT_FALSE(c.firstPlace > 0 && Near(image, before, frame))
+                << c.lineBytes << " shift " << c.shift << " hover " << hover;
+            EXPECT_FALSE(Near(image, after, frame))
+                << c.lineBytes << " shift " << c.shift << " hover " << hover;
+            View()->ClearHover();
+            View()->SetHighlight(0, 0, this);
+        }
+    }
+}
+
 // Without antialiasing every pixel of the text panes is the text's colour or the background's;
 // greyscale antialiasing blends the two at the glyphs' edges.
 TEST_F(HexWndPaintTest, FontQualityDecidesWhetherTextIsAntialiased)

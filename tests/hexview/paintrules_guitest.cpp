@@ -172,6 +172,40 @@ TEST_F(SelectionPolygonTest, WholeLinesEndAtTheLineAbove)
     EXPECT_EQ(polygons[0], expected);
 }
 
+// In a UTF-16 pane each line's part of the selection is outlined over the cells drawn over its
+// bytes, also on a shifted first line whose room before its bytes is odd.
+TEST_F(SelectionPolygonTest, AUtf16PaneOutlinesTheCellsDrawnOverTheSelectedBytes)
+{
+    constexpr int kUtf16Pane = 3;
+    struct LinePart {
+        int line, firstPlace, lastPlace;
+    };
+    struct {
+        int lineBytes, shift;
+        uint64_t start, end;
+        std::vector<LinePart> parts;
+    } cases[] = {
+        {15, 4, 1, 2, {{0, 5, 5}}},   {15, 4, 1, 6, {{0, 5, 6}, {1, 0, 0}}},
+        {16, 3, 0, 2, {{0, 6, 6}}},   {16, 1, 2, 4, {{1, 0, 1}}},
+        {15, 0, 16, 19, {{1, 0, 1}}}, {16, 0, 30, 34, {{1, 7, 7}, {2, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        m_settings.iLineBytes = c.lineBytes;
+        LayoutPanes(m_panes, m_settings, SmallTestFont(), 10);
+        ASSERT_EQ(m_panes[kUtf16Pane].m_bytesPerCell, 2);
+        m_geometry.lines = LineGeometry(256, c.lineBytes, c.shift);
+        std::vector<std::vector<wxPoint>> expected;
+        for (const LinePart& part : c.parts) {
+            int w = 0;
+            const int x = m_panes[kUtf16Pane].GetCellSpan(part.firstPlace,
+                                                          part.lastPlace - part.firstPlace + 1, w);
+            expected.push_back(Octagon(x, part.line * H, w));
+        }
+        EXPECT_EQ(SelectionPolygons(m_geometry, kUtf16Pane, c.start, c.end), expected)
+            << c.lineBytes << " shift " << c.shift << " from " << c.start;
+    }
+}
+
 TEST_F(SelectionPolygonTest, ASelectionBeyondTheViewRunsOffBothEdges)
 {
     m_geometry.topLine = 3;

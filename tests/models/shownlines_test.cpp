@@ -48,6 +48,35 @@ TEST(ShownLines, AShiftedFirstLineAndTwoByteCellsWithoutAnAddress)
                     "42 43  44 45  BD\r\n");
 }
 
+// Two-byte cells stand where the view draws them: each line's cells from its first byte on,
+// on a shifted first line behind its empty room in whole cells.
+TEST(ShownLines, TwoByteCellsOverLinesOfEachShape)
+{
+    std::vector<uint8_t> bytes(32);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t('0' + i);
+    struct {
+        int lineBytes, shift;
+        const char* expected;
+    } cases[] = {
+        {15, 0, "02468:<\r\n?ACEGIK\r\n"},
+        {15, 1, "\r\n13579;=\r\n"},
+        {15, 4, "     02\r\n468:<>@\r\n"},
+        {16, 3, "      0\r\n3579;=?A\r\n"},
+        {16, 0, "02468:<>\r\n@BDFHJLN\r\n"},
+    };
+    for (const auto& c : cases) {
+        const int shift = c.shift;
+        const uint64_t second = shift > 0 ? uint64_t(shift) : uint64_t(c.lineBytes);
+        const std::vector<ShownLine> lines = {
+            {0, shift > 0 ? c.lineBytes - shift : 0, shift > 0 ? shift : c.lineBytes},
+            {second, 0, c.lineBytes}};
+        EXPECT_EQ(RenderShownLines(lines, c.lineBytes, nullptr, {TextColumn(2)}, 0, 32, 0, bytes),
+                  c.expected)
+            << c.lineBytes << " shift " << c.shift;
+    }
+}
+
 TEST(ShownLines, CellsPastTheReadBytesStayBlank)
 {
     const std::vector<ShownLine> lines = {{4, 0, 4}};
