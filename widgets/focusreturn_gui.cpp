@@ -146,7 +146,7 @@ void FocusReturn::LastClosed()
     g_returnTo->FocusEachOwnControl();
     FocusReturn* keeper = g_returnTo;
     // Once the toolkit has put away the window that closed and enabled the others again.
-    keeper->m_window.CallAfter([keeper] { keeper->ReturnWhenActive(); });
+    keeper->m_window.CallAfter([keeper] { keeper->ReturnWhenActive(true); });
 }
 
 bool FocusReturn::Usable() const
@@ -178,7 +178,7 @@ void FocusReturn::FocusEachOwnControl()
         own->SetFocus();
 }
 
-void FocusReturn::ReturnWhenActive()
+void FocusReturn::ReturnWhenActive(bool windowJustWent)
 {
     if (!g_pending || g_returnTo != this || ModalWindowUp())
         return;
@@ -189,11 +189,13 @@ void FocusReturn::ReturnWhenActive()
     if (wxWindow* own = Choose(m_hadFocus.get()); own && !own->HasFocus())
         own->SetFocus();
     // Whatever the window manager activated when the modal window went, or none: this one
-    // asks for the keyboard until it has it.
-    if (!m_window.IsActive()) {
+    // asks for the keyboard until it has it. Just after the window went the toolkit may still
+    // have this one active while a window manager slower than the program has yet to handle
+    // the going, and then activates another window: asked now, it handles this request after.
+    if (windowJustWent || !m_window.IsActive())
         BringUpWithFocus(m_window);
+    if (!m_window.IsActive())
         return;
-    }
     g_pending = false;
     RaiseRevealedConsoleWindow();
 }
@@ -203,7 +205,7 @@ void FocusReturn::FocusOwnControlIfNone()
     if (ModalWindowUp() || !m_window.IsActive())
         return;
     if (g_pending && g_returnTo == this) {
-        ReturnWhenActive();
+        ReturnWhenActive(false);
         return;
     }
     // GTK forgot the focus of a window that was disabled under a modal one.

@@ -53,8 +53,9 @@ private:
     wxWindow* Choose(wxWindow* hadFocus) const;
     // Focuses the chosen control of every kept window, this one's last.
     void FocusEachOwnControl();
-    // The window that the focus returns to: brought up with its control focused.
-    void ReturnWhenActive();
+    // The window that the focus returns to: brought up with its control focused, asking the
+    // window manager at least once when `windowJustWent` (the last modal window has).
+    void ReturnWhenActive(bool windowJustWent);
     void FocusOwnControlIfNone();
     void OnChildFocus(wxChildFocusEvent& event);
     void OnActivate(wxActivateEvent& event);
