@@ -1,4 +1,5 @@
-// Life cycle of the hex view, the sources and documents it shows, and its notifications.
+// The hex view's life cycle and the wiring of its parts, what showing a document does to the
+// window, its settings and font, and its change notifications.
 #include "hexview/hexwnd.h"
 
 #include <cstdio>

@@ -4,7 +4,6 @@
 
 #include "hexview/commandids.h"
 #include "hexview/hexwnd.h"
-#include "hexview/hexwndowner.h"
 #include "models/keystate.h"
 
 wxBEGIN_EVENT_TABLE(HexWnd, wxWindow)
