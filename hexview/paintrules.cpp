@@ -47,6 +47,15 @@ CellColours Inverted(const CellColours& colours)
     return inverted;
 }
 
+int CellsSpan(const DisplayPane& pane, const PaneCells& cells, uint64_t from, uint64_t to,
+              int& width)
+{
+    const int cellsPerLine = pane.m_cellsPerLine;
+    const int firstCell = std::min(cells.CellPlace(from), cellsPerLine);
+    const int endCell = std::min(cells.CellPlace(to - 1) + 1, cellsPerLine);
+    return pane.GetCellSpan(firstCell, std::max(0, endCell - firstCell), width);
+}
+
 namespace {
 
 using Polygon = std::vector<wxPoint>;
@@ -67,10 +76,7 @@ public:
     // The span of the cells drawn over the bytes [from, to) of one line.
     void Span(uint64_t from, uint64_t to, int& x, int& width) const
     {
-        int cells = m_pane.m_cellsPerLine;
-        int firstCell = std::min(m_cells.CellPlace(from), cells);
-        int endCell = std::min(m_cells.CellPlace(to - 1) + 1, cells);
-        x = m_pane.GetCellSpan(firstCell, std::max(0, endCell - firstCell), width) - m_scroll;
+        x = CellsSpan(m_pane, m_cells, from, to, width) - m_scroll;
     }
 
 private:

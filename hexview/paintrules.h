@@ -8,6 +8,8 @@
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 
+class DisplayPane;
+class PaneCells;
 class ViewSettings;
 class oxPalette;
 struct ViewGeometry;
@@ -54,6 +56,12 @@ CellColours ChooseCellColours(const ViewSettings& settings, const CellFacts& fac
 uint32_t InvertColour(uint32_t bgr);
 // A cell drawn inverted, as under the hover frame.
 CellColours Inverted(const CellColours& colours);
+
+// The x before horizontal scrolling and the width of the cells drawn over the bytes
+// [from, to) of one line (from < to), kept to the pane's cells: what the frames and the
+// selection's outline surround.
+int CellsSpan(const DisplayPane& pane, const PaneCells& cells, uint64_t from, uint64_t to,
+              int& width);
 
 // The selection's outline in one pane: filled polygons of window points, none for an empty
 // selection or one wholly out of view. A selection that starts inside a line and holds more

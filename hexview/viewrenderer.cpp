@@ -12,6 +12,7 @@
 
 #include "document/hexdoc.h"
 #include "hexview/hexwnd.h"
+#include "hexview/paintrules.h"
 #include "hexview/viewstate.h"
 #include "models/shownlines.h"
 #include "models/viewmarks.h"
@@ -582,9 +583,8 @@ void ViewRenderer::PaintFrames(wxDC& dc, int paneIndex, uint64_t start, int coun
     auto frameCells = [&](uint64_t from, uint64_t to, uint32_t colour) {
         from = std::max(from, start);
         to = std::min(to, end);
-        const int first = cells.CellPlace(from);
         int width = 0;
-        int x = pane.GetCellSpan(first, cells.CellPlace(to - 1) + 1 - first, width) - horizontalPos;
+        const int x = CellsSpan(pane, cells, from, to, width) - horizontalPos;
         Outline(dc, colour, wxRect(x, y, width, rowHeight));
     };
 
